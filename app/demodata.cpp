@@ -62,7 +62,7 @@ void addClerk(store::Db &db)
     const store::ReservedNumber code = store::reserveNumber(db, store::CounterKind::Operator, store::kHeadOfficeCode);
     db.execWrite(QStringLiteral("INSERT INTO 操作员信息表 (操作员代号, 操作员姓名, 操作员类别, 操作员密码, 所属部门, 部门编号) "
                                 "VALUES (?, ?, ?, ?, ?, ?)"),
-                 {code.number, QStringLiteral("陈芳"), QStringLiteral("操作员"), store::hashPassword(QStringLiteral("123456")),
+                 {code.number, QStringLiteral("陈芳"), QStringLiteral("操作员"), store::hashPassword(kDemoClerkPassword),
                   store::kHeadOfficeName, store::kHeadOfficeCode});
     for (const char *f : {"托修单录入", "托修单查询", "结算单录入", "结算单查询", "物品查询", "修改密码"})
         db.execWrite(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) VALUES (?, ?)"), {code.number, QString::fromUtf8(f)});

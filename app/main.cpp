@@ -1,8 +1,6 @@
-#include "app/registerforms.h"
-#include "shell/application.h"
+#include "app/program.h"
 
 int main(int argc, char **argv)
 {
-    shell::addFormRegistrar(&app::registerAllForms);
-    return shell::runApplication(argc, argv);
+    return app::runProgram(argc, argv);
 }

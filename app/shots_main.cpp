@@ -33,14 +33,14 @@ int main(int argc, char **argv)
 
     shell::TMainForm window(settings);
     window.show();
-    shell::TLoginForm login(&window);
-    login.show();
-    login.codeBox()->setText(QStringLiteral("000000"));
-    login.departmentBox()->setText(QStringLiteral("骏程汽车维修中心"));
+    auto *login = new shell::TLoginForm(&window);   // owned by the window; deletes itself on close
+    login->show();
+    login->codeBox()->setText(QStringLiteral("000000"));
+    login->departmentBox()->setText(QStringLiteral("骏程汽车维修中心"));
     app.processEvents();
     QTimer::singleShot(300, [&] {
-        login.grab().save(out + QStringLiteral("/login.png"));
-        login.hide();
+        login->grab().save(out + QStringLiteral("/login.png"));
+        login->hide();
         shell::OperatorRecord who;
         shell::logIn(db, QStringLiteral("000000"), store::kInitialPassword, QStringLiteral("骏程汽车维修中心"), &who);
         shell::OperatorContext op = shell::currentOperator();

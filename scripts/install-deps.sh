@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev libsodium-dev
   postgresql postgresql-client sqlite3
-  fonts-noto-cjk xvfb xauth poppler-utils
+  fonts-noto-cjk xvfb xauth poppler-utils xdotool imagemagick x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #include "shell/application.h"
+#include "shell/common/modal.h"
 #include "shell/common/database.h"
 #include "shell/common/formregistry.h"
 #include "shell/common/messages.h"
@@ -40,17 +41,14 @@ static bool firstActivation(TMainForm &window, const WorkstationSettings &settin
         runRecovery(settings, interactiveRecoveryDialogs(&window), &window);
         return false;
     }
-    TLoginForm login(&window);
-    window.setBanner(bannerText(login.headOffice(), window.bannerText()));
-    if (login.exec() != QDialog::Accepted)
+    auto *login = new TLoginForm(&window);
+    window.setBanner(bannerText(login->headOffice(), window.bannerText()));
+    if (runModal(login) != QDialog::Accepted)
         return false;
     window.showOperator();
     for (const QString &reminder : {QStringLiteral("TAlterClientForm"), QStringLiteral("客户到期提醒")}) {
         if (hasForm(reminder)) {
-            if (QDialog *form = createForm(reminder, &window)) {
-                form->setAttribute(Qt::WA_DeleteOnClose, true);
-                form->exec();
-            }
+            runModal(createForm(reminder, &window));
             break;
         }
     }
@@ -62,7 +60,8 @@ int runApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("juncheng"));
-    QApplication::setApplicationDisplayName(QStringLiteral("骏程汽车美容信息管理系统"));
+    // No application display name: Qt would append it to every window title on X11, and each
+    // window's title is exactly its own caption. Message boxes name the application themselves.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -1,4 +1,5 @@
 #include "shell/mainwindow.h"
+#include "shell/common/modal.h"
 #include "shell/aboutform.h"
 #include "shell/common/database.h"
 #include "shell/common/formframe.h"
@@ -173,11 +174,11 @@ void TMainForm::buildStatusBar()
         if (i == 6) statusBar()->addWidget(l, 1); else statusBar()->addWidget(l);
         m_panels << l;
     }
+    statusBar()->setStyleSheet(QStringLiteral("QStatusBar QLabel { color: blue; }"));
 }
 
 void TMainForm::tick()
 {
-    statusBar()->setStyleSheet(QStringLiteral("QStatusBar QLabel { color: blue; }"));
     m_panels[5]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
@@ -257,11 +258,10 @@ bool TMainForm::runCommand(const QString &caption, bool fromButton)
         else form->setWindowTitle(c->heading);
     }
     form->setAttribute(Qt::WA_DeleteOnClose, true);
-    if (m_launcher) {
+    if (m_launcher)
         m_launcher(form);
-    } else {
-        form->exec();
-    }
+    else
+        runModal(form);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "customers/suppliers/listclientform.h"
+#include "shell/common/modal.h"
 #include "customers/suppliers/initprividerform.h"
 #include "customers/suppliers/supplierservice.h"
 
@@ -89,7 +90,7 @@ void TListClientForm::openSetup()
         return;
     }
     auto *setup = new TInitPrividerForm(this);
-    setup->exec();
+    shell::runModal(setup);
     // A supplier just set up is there to be picked.
     runSearch();
 }

@@ -1,4 +1,5 @@
 #include "stock/forms/enterproductinfoform.h"
+#include "shell/common/modal.h"
 #include "stock/forms/listproductobjectform.h"
 #include "stock/goodsservice.h"
 #include "stock/stockquery.h"
@@ -229,7 +230,7 @@ void TEnterProDuctInfoForm::chooseCategory()
     const QString before = m_category->text();
     auto *chooser = new TListProDuctObjectForm(this);
     chooser->setCallerTag(QStringLiteral("物品设置"));
-    if (chooser->exec() == QDialog::Accepted && !m_category->text().isEmpty())
+    if (shell::runModal(chooser) == QDialog::Accepted && !m_category->text().isEmpty())
         categoryPicked();
     else
         m_category->setText(before);

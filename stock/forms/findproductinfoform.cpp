@@ -1,4 +1,5 @@
 #include "stock/forms/findproductinfoform.h"
+#include "shell/common/modal.h"
 #include "stock/forms/listproductobjectform.h"
 #include "stock/stockquery.h"
 
@@ -83,7 +84,7 @@ void TFindProductInfoForm::chooseCategory()
 {
     auto *chooser = new TListProDuctObjectForm(this);
     chooser->setCallerTag(QStringLiteral("物品查询"));
-    chooser->exec();
+    shell::runModal(chooser);
 }
 
 bool TFindProductInfoForm::eventFilter(QObject *watched, QEvent *event)

@@ -1,4 +1,5 @@
 #include "stock/forms/initproductinfoform.h"
+#include "shell/common/modal.h"
 #include "stock/forms/enterproductinfoform.h"
 #include "stock/goodsservice.h"
 #include "stock/stockquery.h"
@@ -126,7 +127,7 @@ void TInitProductInfoForm::openDialog(TEnterProDuctInfoForm *dialog)
         showGoods();
         showStatus(status);
     });
-    dialog->exec();
+    shell::runModal(dialog);
     // The dialog is gone: the list is the category's again, the starting point forgotten.
     m_lastName.clear();
     m_lastBrand.clear();

@@ -1,4 +1,5 @@
 #include "stock/stockin/enterinlibnoteform.h"
+#include "shell/common/modal.h"
 #include "stock/stockin/listproducetoinlibform.h"
 #include "stock/stockin/stockinprint.h"
 #include "stock/stockin/stockinservice.h"
@@ -328,7 +329,7 @@ void TEnterInLibNoteForm::openPicker(bool changing)
     if (line)
         picker->changeLine(*line);
     connect(picker, &TListProduceToInLibForm::lineWritten, this, &TEnterInLibNoteForm::linesChanged);
-    picker->exec();
+    shell::runModal(picker);
 }
 
 void TEnterInLibNoteForm::chooseSupplier()
@@ -347,7 +348,7 @@ void TEnterInLibNoteForm::chooseSupplier()
     chooser->setCallerTag(kCallerTag);
     if (!transfer && !m_supplier->text().trimmed().isEmpty())
         QMetaObject::invokeMethod(chooser, "search", Q_ARG(QString, m_supplier->text().trimmed()));
-    chooser->exec();
+    shell::runModal(chooser);
 }
 
 void TEnterInLibNoteForm::chooseWarehouse()
@@ -356,7 +357,7 @@ void TEnterInLibNoteForm::chooseWarehouse()
         return;
     auto *chooser = new TListLibBoxForm(this);
     chooser->setCallerTag(kCallerTag);
-    chooser->exec();
+    shell::runModal(chooser);
 }
 
 void TEnterInLibNoteForm::scanBarcode()

@@ -1,4 +1,5 @@
 #include "stock/stockin/listproducetoinlibform.h"
+#include "shell/common/modal.h"
 #include "store/ruleerror.h"
 
 #include "shell/commandtable.h"
@@ -344,7 +345,7 @@ void TListProduceToInLibForm::openGoodsSetup()
         shell::Messages::error(this, QStringLiteral("物品信息设置功能不可用!"));
         return;
     }
-    form->exec();
+    shell::runModal(form);
     // Goods just set up are there to be picked.
     showCategory(m_categories->currentRow());
 }

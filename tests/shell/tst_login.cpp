@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -86,50 +87,52 @@ private slots:
         setDatabase(&t.db());
         t.db().execWrite(QStringLiteral("UPDATE 部门信息 SET 车牌字头 = '湘A' WHERE 部门编号 = '0000'"));
         MessageRecorder messages;
-        TLoginForm form;
+        // Heap-made and guarded: the form deletes itself once it has closed.
+        QPointer<TLoginForm> form = new TLoginForm;
         QCOMPARE(currentOperator().platePrefix, QStringLiteral("湘A"));
-        QCOMPARE(form.codeBox()->text(), QStringLiteral("000000"));
-        QCOMPARE(form.codeBox()->maxLength(), 6);
-        QCOMPARE(form.passwordBox()->maxLength(), 24);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form->codeBox()->text(), QStringLiteral("000000"));
+        QCOMPARE(form->codeBox()->maxLength(), 6);
+        QCOMPARE(form->passwordBox()->maxLength(), 24);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
 
         // An unknown code: message, box cleared, focus back.
-        form.codeBox()->setFocus();
-        form.codeBox()->setText(QStringLiteral("123'45"));
-        QTest::keyClick(form.codeBox(), Qt::Key_Return);
+        form->codeBox()->setFocus();
+        form->codeBox()->setText(QStringLiteral("123'45"));
+        QTest::keyClick(form->codeBox(), Qt::Key_Return);
         QCOMPARE(messages.texts.value(0), QStringLiteral("用户编号不正确!,请重新输入!"));
-        QCOMPARE(form.codeBox()->text(), QString());
+        QCOMPARE(form->codeBox()->text(), QString());
 
         // Empty code: only the top label speaks.
-        auto *login = form.findChild<QPushButton *>(QString(), Qt::FindChildrenRecursively);
-        for (QPushButton *b : form.findChildren<QPushButton *>())
+        auto *login = form->findChild<QPushButton *>(QString(), Qt::FindChildrenRecursively);
+        for (QPushButton *b : form->findChildren<QPushButton *>())
             if (b->text() == QStringLiteral("登录")) login = b;
         login->click();
-        QCOMPARE(form.topLabel()->text(), QStringLiteral("请输入用户编号!"));
+        QCOMPARE(form->topLabel()->text(), QStringLiteral("请输入用户编号!"));
         QCOMPARE(messages.texts.size(), 1);
 
         // A known code fills name and department; a wrong password clears only its own box.
-        form.codeBox()->setFocus();
-        form.codeBox()->setText(QStringLiteral("000000"));
-        QTest::keyClick(form.codeBox(), Qt::Key_Return);
-        QCOMPARE(form.topLabel()->text(), QStringLiteral("管理员"));
-        QCOMPARE(form.departmentBox()->text(), QStringLiteral("骏程汽车维修中心"));
-        form.passwordBox()->setText(QStringLiteral("888888 "));
+        form->codeBox()->setFocus();
+        form->codeBox()->setText(QStringLiteral("000000"));
+        QTest::keyClick(form->codeBox(), Qt::Key_Return);
+        QCOMPARE(form->topLabel()->text(), QStringLiteral("管理员"));
+        QCOMPARE(form->departmentBox()->text(), QStringLiteral("骏程汽车维修中心"));
+        form->passwordBox()->setText(QStringLiteral("888888 "));
         login->click();
         QCOMPARE(messages.texts.last(), QStringLiteral("您所输入的密码错误!请重新输入!!"));
-        QCOMPARE(form.passwordBox()->text(), QString());
-        QCOMPARE(form.codeBox()->text(), QStringLiteral("000000"));
-        QCOMPARE(form.departmentBox()->text(), QStringLiteral("骏程汽车维修中心"));
-        QVERIFY(form.isVisible());
+        QCOMPARE(form->passwordBox()->text(), QString());
+        QCOMPARE(form->codeBox()->text(), QStringLiteral("000000"));
+        QCOMPARE(form->departmentBox()->text(), QStringLiteral("骏程汽车维修中心"));
+        QVERIFY(form->isVisible());
 
-        form.passwordBox()->setText(QStringLiteral("888888"));
+        form->passwordBox()->setText(QStringLiteral("888888"));
         login->click();
-        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form->result(), int(QDialog::Accepted));
         QCOMPARE(currentOperator().code, QStringLiteral("000000"));
         QCOMPARE(currentOperator().category, QStringLiteral("管理员"));
         QCOMPARE(currentOperator().department, QStringLiteral("骏程汽车维修中心"));
         QCOMPARE(loginRows(t.db()), 1);
+        delete form.data();
         setDatabase(nullptr);
     }
 

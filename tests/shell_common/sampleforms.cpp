@@ -1,4 +1,5 @@
 #include "tests/shell_common/sampleforms.h"
+#include "shell/common/modal.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
@@ -94,7 +95,7 @@ bool FeeListForm::eventFilter(QObject *watched, QEvent *event)
     if (watched == deptBox && event->type() == QEvent::MouseButtonDblClick) {
         auto *chooser = new DeptChooser(this);
         chooser->setCallerTag(QStringLiteral("收费查询"));
-        chooser->exec();
+        shell::runModal(chooser);
         return true;
     }
     return FunctionForm::eventFilter(watched, event);

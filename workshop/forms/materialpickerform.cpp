@@ -1,4 +1,5 @@
 #include "workshop/forms/materialpickerform.h"
+#include "shell/common/modal.h"
 #include "workshop/forms/notelinegrid.h"
 #include "workshop/forms/serviceitemchooser.h"
 #include "workshop/forms/serviceitemform.h"
@@ -338,14 +339,14 @@ void TListInforToProNoteForm::openServiceItems()
 {
     auto *chooser = new TListServiceItemForm(this);
     chooser->setCallerTag(QStringLiteral("托收单录入"));
-    chooser->exec();
+    shell::runModal(chooser);
 }
 
 void TListInforToProNoteForm::newItemClicked()
 {
     if (!granted(this, QStringLiteral("服务项目设置")))
         return;
-    (new TInitServiceItemForm(this))->exec();
+    shell::runModal<TInitServiceItemForm>(this);
 }
 
 void TListInforToProNoteForm::newGoodsClicked()
@@ -353,7 +354,7 @@ void TListInforToProNoteForm::newGoodsClicked()
     if (!granted(this, QStringLiteral("物品信息设置")))
         return;
     if (QDialog *form = shell::createForm(kGoodsForm, this)) {
-        form->exec();
+        shell::runModal(form);
         // The new goods can be picked at once.
         if (!m_search->text().trimmed().isEmpty())
             searchClicked();

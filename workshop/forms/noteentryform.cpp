@@ -1,4 +1,5 @@
 #include "workshop/forms/noteentryform.h"
+#include "shell/common/modal.h"
 #include "workshop/forms/materialpickerform.h"
 #include "workshop/workshoperror.h"
 #include "customers/customerrecords.h"
@@ -472,7 +473,7 @@ void NoteEntryForm::openPicker()
     picker->setCallerTag(m_noun + QStringLiteral("录入"));
     picker->setWarehouse(shell::currentOperator().department);
     picker->setNoteNumber(m_number->text());
-    picker->exec();
+    shell::runModal(picker);
 }
 
 void NoteEntryForm::receiveLine(const NoteLine &line)

@@ -1,4 +1,5 @@
 #include "workshop/queries/notedisplayforms.h"
+#include "shell/common/modal.h"
 #include "workshop/forms/notelinegrid.h"
 #include "workshop/forms/notepreview.h"
 #include "workshop/settlements/settlements.h"
@@ -155,7 +156,7 @@ void TShowProduNoteForm::open(QWidget *parent, const QString &number)
 {
     auto *form = new TShowProduNoteForm(parent);
     form->showNote(number);
-    form->exec();
+    shell::runModal(form);
 }
 
 void TShowProduNoteForm::printOrder()
@@ -239,7 +240,7 @@ void TShowPayNoteForm::open(QWidget *parent, const QString &number)
 {
     auto *form = new TShowPayNoteForm(parent);
     form->showNote(number);
-    form->exec();
+    shell::runModal(form);
 }
 
 void TShowPayNoteForm::printSettlement()

@@ -1,4 +1,5 @@
 #include "workshop/queries/notequeryforms.h"
+#include "shell/common/modal.h"
 #include "workshop/queries/notedisplayforms.h"
 #include "workshop/forms/repairorderform.h"
 #include "workshop/settlements/settlementform.h"
@@ -220,7 +221,7 @@ void NoteQueryForm::openModification(const QString &number)
         return;
     }
     connect(form, &NoteEntryForm::noteSaved, this, &NoteQueryForm::requery);
-    form->exec();
+    shell::runModal(form);
 }
 
 TFindProduNoteForm::TFindProduNoteForm(QWidget *parent)

@@ -51,14 +51,14 @@ void DateBox::setDate(const QDate &date)
 void DateBox::settle()
 {
     if (text().trimmed().isEmpty()) {
-        setDate(defaultDate());
+        if (m_kind == Optional) clear(); else setDate(defaultDate());
         return;
     }
     const QDate d = date();
     if (d.isValid())
         setDate(d);   // one spelling: "2024-3-5" becomes "2024-03-05"
     else
-        setDate(m_lastValid.isValid() ? m_lastValid : defaultDate());
+        setDate(m_lastValid.isValid() ? m_lastValid : m_kind == Optional ? QDate() : defaultDate());
 }
 
 void DateBox::focusInEvent(QFocusEvent *event)

@@ -8,6 +8,7 @@
 //   auto *from = new shell::DateBox(shell::DateBox::From, 30);   // 30-day query form
 //   auto *to = new shell::DateBox(shell::DateBox::To);
 //   from->setDate(from->defaultDate());  // what the form puts in at creation
+//   auto *due = new shell::DateBox(shell::DateBox::Optional);      // may stay empty
 
 #include <QDate>
 #include <QLineEdit>
@@ -17,7 +18,8 @@ namespace shell {
 class DateBox : public QLineEdit {
     Q_OBJECT
 public:
-    enum Kind { From, To, Single };
+    // Optional: a date that may stay unknown (a due date): left empty, the box stays empty.
+    enum Kind { From, To, Single, Optional };
 
     explicit DateBox(Kind kind = Single, int fromDays = 0, QWidget *parent = nullptr);
 

@@ -1,6 +1,7 @@
 // The frame every form shares: look and lifecycle, hints, the Enter chain, date boxes,
 // typing rules, message boxes, choosers and opening forms by function name.
 
+#include "shell/common/boxbehaviour.h"
 #include "shell/common/chooser.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
@@ -8,14 +9,20 @@
 #include "shell/common/gridview.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 #include "shell/common/statushints.h"
 #include "shell/common/textrules.h"
 #include "tests/shell_common/sampleforms.h"
 #include "tests/support/testdb.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
+#include "store/db.h"
+#include "store/ruleerror.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -69,6 +76,10 @@ private slots:
     void enterChainPassesOverDisabledBoxes();
     void emptyDateBoxTakesItsDefault_data();
     void emptyDateBoxTakesItsDefault();
+    void optionalDateBoxStaysEmpty();
+    void leavingABoxRunsItsAction();
+    void chooserBoxOpensOnDoubleClickAndF1();
+    void serviceCallShowsRefusalsAndFocusesTheBox();
     void typingRules();
     void messagesAreRecordedAndAnswered();
     void realMessageBoxesHaveChineseButtons();
@@ -248,6 +259,110 @@ void TestFormFrame::emptyDateBoxTakesItsDefault()
     // A single date box, like a "to" box, gets today.
     shell::DateBox single(shell::DateBox::Single);
     QCOMPARE(single.defaultDate(), QDate::currentDate());
+}
+
+void TestFormFrame::optionalDateBoxStaysEmpty()
+{
+    ui::FormFixture f;
+    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("日期"));
+    auto *due = new shell::DateBox(shell::DateBox::Optional, 0, form->body());
+    auto *other = new QLineEdit(form->body());
+    auto *layout = new QVBoxLayout(form->body());
+    layout->addWidget(due);
+    layout->addWidget(other);
+    f.show(form);
+    ui::activate(form);
+    for (const auto &[typed, expected] : {std::pair{"", ""}, {"2025/7/1", "2025-07-01"}, {"junk", "2025-07-01"}, {" ", ""}}) {
+        ui::type(due, QString::fromUtf8(typed));
+        ui::leave(due);
+        QCOMPARE(due->text(), QString::fromUtf8(expected));
+    }
+    form->close();
+}
+
+void TestFormFrame::leavingABoxRunsItsAction()
+{
+    ui::FormFixture f;
+    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("离开"));
+    auto *layout = new QVBoxLayout(form->body());
+    auto *code = new QLineEdit(form->body());
+    auto *next = new QLineEdit(form->body());
+    layout->addWidget(code);
+    layout->addWidget(next);
+    QPushButton *exit = form->addExitButton();
+    int lookUps = 0;
+    shell::onLeave(code, [&] { ++lookUps; }, {exit});
+    form->setEnterChain({code, next}, nullptr);
+    f.show(form);
+    ui::activate(form);
+
+    code->setFocus(Qt::OtherFocusReason);
+    ui::pressEnter(code);                         // along the chain
+    QCOMPARE(lookUps, 1);
+    code->setFocus(Qt::TabFocusReason);
+    next->setFocus(Qt::MouseFocusReason);          // a click on another box
+    QCOMPARE(lookUps, 2);
+    code->setFocus(Qt::TabFocusReason);
+    exit->setFocus(Qt::MouseFocusReason);          // on the way out: no look-up
+    QCOMPARE(lookUps, 2);
+    code->setFocus(Qt::TabFocusReason);
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);   // another window takes over
+    QApplication::sendEvent(code, &away);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);          // a calendar opens
+    QApplication::sendEvent(code, &popup);
+    QCOMPARE(lookUps, 2);
+    form->close();
+}
+
+void TestFormFrame::chooserBoxOpensOnDoubleClickAndF1()
+{
+    ui::FormFixture f;
+    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("选择"));
+    auto *box = new QLineEdit(form->body());
+    int opened = 0;
+    shell::onChoose(box, [&] { ++opened; });
+    f.show(form);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_F1);
+    QTest::keyClick(box, Qt::Key_A);
+    QCOMPARE(opened, 2);
+    QCOMPARE(box->text(), QStringLiteral("a"));
+    box->setEnabled(false);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    QCOMPARE(opened, 2);
+    form->close();
+}
+
+void TestFormFrame::serviceCallShowsRefusalsAndFocusesTheBox()
+{
+    ui::FormFixture f;
+    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("保存"));
+    auto *layout = new QFormLayout(form->body());
+    auto *name = new QLineEdit(form->body());
+    auto *other = new QLineEdit(form->body());
+    auto *label = new QLabel(QStringLiteral("物品名称："), form->body());
+    label->setBuddy(name);
+    layout->addRow(label, name);
+    layout->addRow(QStringLiteral("其它"), other);
+    f.show(form);
+    ui::activate(form);
+    other->setFocus();
+
+    QVERIFY(shell::callService(form, [] {}));
+    QCOMPARE(f.messages().count(), 0);
+
+    QString refusedField;
+    QVERIFY(!shell::callService(form, [] { throw store::RuleError(QStringLiteral("物品名称不能为空!"), QStringLiteral("物品名称")); },
+                                {QMessageBox::Information, [&](const store::RuleError &e) { refusedField = e.field(); }}));
+    QCOMPARE(f.messages().lastText(), QStringLiteral("物品名称不能为空!"));
+    QCOMPARE(f.messages().shown().last().icon, QMessageBox::Information);
+    QCOMPARE(QApplication::focusWidget(), name);
+    QCOMPARE(refusedField, QStringLiteral("物品名称"));
+
+    QVERIFY(!shell::callService(form, [] { throw store::DbError(QStringLiteral("server gone")); }));
+    QCOMPARE(f.messages().lastText(), QStringLiteral("server gone"));
+    QCOMPARE(f.messages().shown().last().icon, QMessageBox::Critical);
+    form->close();
 }
 
 void TestFormFrame::typingRules()

@@ -1,9 +1,8 @@
 #include "workshop/forms/repairorderform.h"
 #include "workshop/forms/notepreview.h"
-#include "workshop/forms/optionaldatebox.h"
+#include "shell/common/datebox.h"
 #include "workshop/workshoperror.h"
 #include "shell/common/database.h"
-#include "shell/common/datebox.h"
 #include "shell/common/enterchain.h"
 #include "shell/common/linemodel.h"
 #include "shell/common/messages.h"
@@ -37,7 +36,7 @@ TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent) : NoteEntryForm(parent
     m_status->addItems(vehicleStatusWords());
     m_inspection = textBox(100);
     createTotalBoxes();
-    m_nextService = new OptionalDateBox(this);
+    m_nextService = new shell::DateBox(shell::DateBox::Optional, 0, this);
     createRemarkBox();
     m_adviser = staffBox();
     m_technician = staffBox();

@@ -13,7 +13,6 @@ namespace shell { class DateBox; }
 
 namespace workshop {
 
-class OptionalDateBox;
 
 class TEnterProduNoteForm : public NoteEntryForm {
     Q_OBJECT
@@ -47,7 +46,7 @@ private:
     shell::DateBox *m_expected;
     QComboBox *m_status;
     QLineEdit *m_inspection;
-    OptionalDateBox *m_nextService;
+    shell::DateBox *m_nextService;
     QComboBox *m_adviser, *m_technician, *m_inspector;
     QLineEdit *m_signature;
 

@@ -1,0 +1,77 @@
+#include "shell/common/boxbehaviour.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace shell {
+
+namespace {
+
+class LeaveWatcher : public QObject {
+public:
+    LeaveWatcher(QWidget *box, std::function<void()> action, const QList<QWidget *> &except)
+        : QObject(box), m_action(std::move(action))
+    {
+        for (QWidget *w : except) m_except << QPointer<QWidget>(w);
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        // QApplication already holds the widget that takes the focus.
+        QWidget *next = QApplication::focusWidget();
+        for (const QPointer<QWidget> &w : m_except)
+            if (w && next == w)
+                return false;
+        m_action();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+    QList<QPointer<QWidget>> m_except;
+};
+
+class ChooseWatcher : public QObject {
+public:
+    ChooseWatcher(QWidget *box, std::function<void()> open) : QObject(box), m_open(std::move(open))
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool open = event->type() == QEvent::MouseButtonDblClick
+                          || (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1);
+        if (!open || !static_cast<QWidget *>(watched)->isEnabled())
+            return false;
+        m_open();
+        return true;
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+} // namespace
+
+void onLeave(QWidget *box, std::function<void()> action, const QList<QWidget *> &except)
+{
+    new LeaveWatcher(box, std::move(action), except);
+}
+
+void onChoose(QWidget *box, std::function<void()> open)
+{
+    new ChooseWatcher(box, std::move(open));
+}
+
+} // namespace shell

@@ -1,0 +1,27 @@
+#pragma once
+// Behaviours of boxes, declared once where the form lays the box out instead of coded in an
+// eventFilter per form, so every box of every form behaves alike.
+//
+//   shell::onLeave(m_code, [this] { lookUpCode(); }, {exitButton});
+//   shell::onChoose(m_supplier, [this] { chooseSupplier(); });
+//
+// Leaving a box means the focus moved on inside the form: Tab, Enter along the chain, a click
+// on another box or button. The window losing the focus (another window, a chooser or a
+// message box opening over it) and a pop-up taking it (a calendar, a drop-down list) are not
+// leaving: the user comes back to the same box.
+
+#include <QList>
+#include <functional>
+
+class QWidget;
+
+namespace shell {
+
+// Runs action when the focus leaves box, except when it moves to one of `except` (a "退出"
+// button: leaving the form needs no look-up).
+void onLeave(QWidget *box, std::function<void()> action, const QList<QWidget *> &except = {});
+
+// A chooser box: a double-click on it or F1 in it runs open (which opens the chooser).
+void onChoose(QWidget *box, std::function<void()> open);
+
+} // namespace shell

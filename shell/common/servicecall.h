@@ -1,0 +1,33 @@
+#pragma once
+// How a form calls a service: the one place where a refusal and a database failure become
+// what the user sees.
+//
+//   if (!shell::callService(this, [&] { service.save(note); }))
+//       return;                              // the message was shown; the form stays as it was
+//
+// A store::RuleError shows its message (with the icon the form gives: the documented boxes are
+// information or warning boxes) and puts the focus back on the box its field names (the box
+// whose label reads the field). A store::DbError shows the server's message in an error box.
+
+#include <QMessageBox>
+#include <functional>
+
+class QWidget;
+
+namespace store { class RuleError; }
+
+namespace shell {
+
+struct ServiceCallOptions {
+    QMessageBox::Icon ruleIcon = QMessageBox::Warning;
+    // Runs after a refusal's message, e.g. to focus a grid cell the field names.
+    std::function<void(const store::RuleError &)> onRefusal;
+};
+
+// True when call returned normally.
+bool callService(QWidget *form, const std::function<void()> &call, const ServiceCallOptions &options = {});
+
+// The box under root whose label reads text ("物品数量" also finds "物品数量："), or nullptr.
+QWidget *boxByLabel(QWidget *root, const QString &text);
+
+} // namespace shell

@@ -1,6 +1,7 @@
 #include "customers/suppliers/initprividerform.h"
 #include "customers/suppliers/listclientform.h"
 #include "customers/suppliers/registersuppliers.h"
+#include "shell/common/modal.h"
 #include "customers/suppliers/supplierservice.h"
 #include "store/ruleerror.h"
 
@@ -295,7 +296,7 @@ private slots:
             chooser->setCallerTag(QStringLiteral("物品入库"));
             ui::doubleClickRow(chooser->grid(), 0);
         });
-        chooser->exec();
+        shell::runModal(chooser);
         QCOMPARE(supplierBox->text(), QStringLiteral("东方油品"));
         QCOMPARE(opener->focusWidget(), nextBox);
         QTRY_VERIFY(!alive);

@@ -226,8 +226,9 @@ void deleteGoods(Db &db, const QString &code, const shell::OperatorContext &who)
     const auto goods = goodsByCode(db, code);
     if (!goods)
         throw store::RuleError(QStringLiteral("没有找到您所选择的物品编号的信息!"));
-    // Stock rows go by name: an imported goods of the same name loses its rows too.
-    db.execWrite(QStringLiteral("DELETE FROM 物品库存表 WHERE 物品名称 = ?"), {goods->name});
+    // Stock rows go by code: another goods may carry the same name (an import, a second
+    // size) and keeps its stock.
+    db.execWrite(QStringLiteral("DELETE FROM 物品库存表 WHERE 物品编号 = ?"), {goods->code});
     store::writeJournal(db, QStringLiteral("删除物品信息:") + goods->name, who.name);
     db.execWrite(QStringLiteral("DELETE FROM 物品信息表 WHERE 物品编号 = ?"), {goods->code});
     tx.commit();

@@ -68,7 +68,7 @@ QString addGoods(store::Db &db, const Goods &goods, std::optional<double> openin
 // rows, and the journal entry. Note lines keep the names they were saved with.
 void updateGoods(store::Db &db, const Goods &goods, const QString &operatorName);
 
-// Deletes the goods and the stock rows that carry its name, with the journal entry.
+// Deletes the goods and its stock rows (by 物品编号), with the journal entry.
 // Refuses operators who may not delete.
 void deleteGoods(store::Db &db, const QString &code, const shell::OperatorContext &who);
 

@@ -129,6 +129,7 @@ void updateServiceItem(store::Db &db, const ServiceItem &original, const Service
     if (!removeOneRow(db, original))
         throw WorkshopError(QStringLiteral("该服务项目已经被删除或修改,请重新打开维修项目设置!"));
     insertItem(db, changed);
+    // Journalled as a change, not as an addition: managers audit changes by this text.
     store::writeJournal(db, QStringLiteral("修改服务项目信息:") + changed.name, operatorName);
     tx.commit();
 }

@@ -85,7 +85,8 @@ void TListClientForm::runSearch()
 
 void TListClientForm::openSetup()
 {
-    if (!shell::isGranted(shell::database(), shell::currentOperator().code, QStringLiteral("物品查询"))) {
+    // "新建" opens the supplier setup, so it needs the right to that setup.
+    if (!shell::isGranted(shell::database(), shell::currentOperator().code, QStringLiteral("供销商设置"))) {
         shell::Messages::info(this, shell::kDefaultDenial);
         return;
     }

@@ -244,6 +244,10 @@ void TEnterInLibNoteForm::saveNote()
     header.warehouse = m_warehouse->text();
     header.inType = m_type->currentText();
     header.actualNumber = m_actual->text();
+    // Lines copied from a transfer keep naming it even when the box was emptied since,
+    // so the transfer counts as received.
+    if (header.inType == kTransferIn && header.actualNumber.trimmed().isEmpty())
+        header.actualNumber = m_copiedFrom;
     header.handler = m_handler->currentText();
     header.remark = m_remark->text();
     try {
@@ -252,6 +256,8 @@ void TEnterInLibNoteForm::saveNote()
         shell::Messages::info(this, e.message());
         if (e.field() == QStringLiteral("入库仓库"))
             m_warehouse->setFocus(Qt::OtherFocusReason);
+        else if (e.field() == QStringLiteral("实际单号"))
+            m_actual->setFocus(Qt::OtherFocusReason);
         showLines();    // the lines as they stand
         return;
     } catch (const store::DbError &e) {

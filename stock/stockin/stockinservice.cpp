@@ -48,6 +48,27 @@ void insertLine(Db &db, const QString &number, const StockInLine &l)
                  values);
 }
 
+const QString kTransferOut = QStringLiteral("调拨出库");
+
+// A stock-out note may be received by a transfer-in only when it is an "调拨出库" note that
+// no saved stock-in note has received yet. A saved note carries its in-type (an open one
+// has only its number), and a transfer-in records the note it received in 实际单号.
+// `lock` holds the stock-out header row until the transaction ends, so a second save of
+// the same transfer waits and then sees the first.
+void checkTransferSource(Db &db, const QString &number, const QString &stockOutNumber, bool lock)
+{
+    const auto head = db.one(QStringLiteral("SELECT 出库类型 FROM 出库单主表 WHERE 出库单编号 = ?%1")
+                                 .arg(lock ? db.forUpdate() : QString()),
+                             {stockOutNumber});
+    if (!head || head->value(0).toString().trimmed() != kTransferOut)
+        throw store::RuleError(kNotATransferOut, QStringLiteral("实际单号"));
+    const QVariant received = db.scalar(QStringLiteral("SELECT 入库单编号 FROM 入库单主表 WHERE 入库类型 = ? AND 实际单号 = ? "
+                                                       "AND 入库单编号 <> ? ORDER BY 入库单编号"),
+                                        {kTransferIn, stockOutNumber, number});
+    if (received.isValid())
+        throw store::RuleError(transferAlreadyReceived(received.toString().trimmed()), QStringLiteral("实际单号"));
+}
+
 void checkQuantity(const QString &inType, double quantity)
 {
     if (quantity == 0)
@@ -57,6 +78,11 @@ void checkQuantity(const QString &inType, double quantity)
 }
 
 } // namespace
+
+QString transferAlreadyReceived(const QString &stockInNumber)
+{
+    return QStringLiteral("该调拨出库单已经由入库单%1入库,不能重复入库!").arg(stockInNumber);
+}
 
 QStringList stockInTypes()
 {
@@ -186,9 +212,10 @@ std::optional<StockInLine> addLineByBarcode(Db &db, const QString &number, const
 
 int copyTransferLines(Db &db, const QString &number, const QString &stockOutNumber)
 {
+    const QString from = stockOutNumber.trimmed();
     QSqlQuery rows = db.exec(QStringLiteral("SELECT 物品编号, 物品类型, 物品名称, 物品规格, 物品单位, 物品单价, 物品数量, 金额合计 "
                                             "FROM 出库单子表 WHERE 出库单编号 = ? ORDER BY 物品编号, 出库单明细编号"),
-                             {stockOutNumber.trimmed()});
+                             {from});
     QList<StockInLine> copies;
     while (rows.next()) {
         StockInLine l;
@@ -205,6 +232,7 @@ int copyTransferLines(Db &db, const QString &number, const QString &stockOutNumb
     if (copies.isEmpty())
         throw store::RuleError(kNoTransferLines, QStringLiteral("实际单号"));
     store::Transaction tx(db);
+    checkTransferSource(db, number, from, false);
     db.execWrite(QStringLiteral("DELETE FROM 入库单子表 WHERE 入库单编号 = ?"), {number});
     for (const StockInLine &l : copies)
         insertLine(db, number, l);
@@ -239,6 +267,9 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
         throw store::RuleError(kWarehouseRequired, QStringLiteral("入库仓库"));
 
     store::Transaction tx(db);
+    const QString transferFrom = header.actualNumber.trimmed();
+    if (header.inType == kTransferIn && !transferFrom.isEmpty())
+        checkTransferSource(db, header.number, transferFrom, true);
     const QList<StockInLine> lines = stockInLines(db, header.number);
     StockNote note;
     note.movement = Movement::In;

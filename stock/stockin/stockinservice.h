@@ -35,6 +35,9 @@ inline const QString kWarehouseRequired = QStringLiteral("请选择收料仓库�
 inline const QString kNoLines = QStringLiteral("你还没有输入入库物品,没有物品单据是无效的!");
 inline const QString kGoodsAlreadyOnNote = QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!");
 inline const QString kNoTransferLines = QStringLiteral("该调拨出库单中设有物品信息,请输入其他的调拨出库单编号");
+inline const QString kNotATransferOut = QStringLiteral("该出库单不是调拨出库单,请输入其他的调拨出库单编号");
+// The stock-out note was already received by the saved stock-in note `stockInNumber`.
+QString transferAlreadyReceived(const QString &stockInNumber);
 inline const QString kReturnNeedsNegative = QStringLiteral("物品入库退出,要录入负数进行冲减入库量!");
 inline const QString kNoGoodsChosen = QStringLiteral("请先选择一种物品然后输入单价与数量，再进行保存！");
 inline const QString kPriceEmpty = QStringLiteral("实际单价不能为空，请输入实际单价然后再保存！");
@@ -96,8 +99,10 @@ void deleteLine(store::Db &db, const QString &number, qint64 lineId);
 std::optional<StockInLine> addLineByBarcode(store::Db &db, const QString &number, const QString &inType,
                                             const QString &barcode);
 // Replaces the note's lines by copies of the stock-out note's lines (same goods, prices,
-// quantities and amounts), in one transaction. store::RuleError kNoTransferLines, nothing
-// changed, when the stock-out note has no lines. Returns the number of lines copied.
+// quantities and amounts), in one transaction. Refuses with store::RuleError, nothing
+// changed: kNoTransferLines when the stock-out note has no lines, kNotATransferOut when it
+// is not an "调拨出库" note, transferAlreadyReceived() when a saved stock-in note (other
+// than this one) already received it. Returns the number of lines copied.
 int copyTransferLines(store::Db &db, const QString &number, const QString &stockOutNumber);
 
 // The line picker's search: a trimmed text that is the barcode of exactly one goods picks
@@ -111,8 +116,10 @@ PickerSearch pickerSearch(store::Db &db, const QString &text);
 // Saves the note: store::RuleError kWarehouseRequired or kNoLines (nothing written) first; then,
 // in one transaction, deletes this note's zero-quantity lines, moves the stock of the
 // remaining lines summed per goods, fills the header (制单人 = operatorName) and writes
-// the journal entry "新增物品入库单 {number}". Throws store::RuleError or store::DbError, with
-// nothing of the save kept, when a step fails.
+// the journal entry "新增物品入库单 {number}". A transfer note naming a stock-out note in
+// 实际单号 is checked again as copyTransferLines() does, inside the transaction, so one
+// transfer is received once even when two workstations save at the same moment. Throws
+// store::RuleError or store::DbError, with nothing of the save kept, when a step fails.
 std::vector<GoodsMovement> saveStockInNote(store::Db &db, const StockInHeader &header, const QString &operatorName);
 
 // A whole note without any window (bench, imports): begins a note, writes the lines and

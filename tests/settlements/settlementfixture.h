@@ -52,6 +52,16 @@ inline std::optional<QSqlRecord> cashBookRow(store::Db &db, const QString &settl
     return db.one(QStringLiteral("SELECT * FROM 现金帐表 WHERE 业务名称 = '汽车维修' AND 单据编号 = ?"), {settlement});
 }
 
+// The receipt of an on-account settlement on `date`, as the receivable entry records it.
+inline void collect(store::Db &db, const workshop::Settlement &s, const QDate &date)
+{
+    db.execWrite(QStringLiteral("UPDATE 现金帐表 SET 收费标志 = 1, 收款时间 = ? WHERE 单据编号 = ? AND 业务名称 = '汽车维修'"),
+                 {date, s.number});
+    db.execWrite(QStringLiteral("UPDATE 结算单主表 SET 付款标志 = 1, 付款时间 = ?, 结算类型 = '已付款' WHERE 结算单编号 = ?"),
+                 {date, s.number});
+    db.execWrite(QStringLiteral("UPDATE 托修单主表 SET 完成标志 = 1 WHERE 托修单编号 = ?"), {s.repairOrder});
+}
+
 inline bool finished(store::Db &db, const QString &order)
 {
     return store::toBool(db.scalar(QStringLiteral("SELECT 完成标志 FROM 托修单主表 WHERE 托修单编号 = ?"), {order}));

@@ -148,7 +148,8 @@ private slots:
         QVERIFY(ui::click(form, QStringLiteral("退出")));
     }
 
-    // A repair order number typed without Enter is checked when the settlement is saved.
+    // A repair order number typed without Enter, or none at all, is checked when the
+    // settlement is saved.
     void orderNumberTypedWithoutEnterIsRefusedAtTheSave()
     {
         ui::FormFixture f;
@@ -159,9 +160,12 @@ private slots:
 
         auto *form = qobject_cast<TEnterPayNoteForm *>(f.open(QStringLiteral("TEnterPayNoteForm")));
         QVERIFY(ui::click(form, QStringLiteral("新增")));
-        ui::type(edit(form, "对应托修单号"), order);                    // no Enter
         ui::type(edit(form, "车牌号码"), QStringLiteral("粤A55555"));
         form->receiveLine(labourLine(QStringLiteral("洗车"), 20));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("请输入对应托修单号,然后再进行保存!"));
+        QVERIFY(edit(form, "对应托修单号")->hasFocus());
+        ui::type(edit(form, "对应托修单号"), order);                    // no Enter
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("该托修单号已经进行结算过。结算单编号： 000000000001"));
         QVERIFY(edit(form, "对应托修单号")->hasFocus());
@@ -208,6 +212,37 @@ private slots:
         f.messages().answerNext(QMessageBox::Yes);
         QVERIFY(ui::click(form, QStringLiteral("退出")));
         QVERIFY(loadSettlement(db, s.number));      // leaving a modification deletes nothing
+    }
+
+    // A collected settlement opens with its payment fixed and saves with its receipt kept.
+    void collectedSettlementKeepsItsReceiptThroughTheForm()
+    {
+        ui::FormFixture f(QStringLiteral("000001"), QStringLiteral("经理"), QStringLiteral("王经理"));
+        seedShop(f);
+        store::Db &db = f.db();
+        Settlement s = settlementOf(db, savedOrder(db), PaymentKind::OnAccount);
+        saveSettlement(db, s, newMode(f.operatorContext()));
+        collect(db, s, QDate(2024, 5, 20));
+
+        auto *form = f.show(new TEnterPayNoteForm(f.owner()));
+        QVERIFY(form->openForModification(s.number));
+        auto *cash = qobject_cast<QRadioButton *>(ui::button(form, QStringLiteral("现金")));
+        auto *onAccount = qobject_cast<QRadioButton *>(ui::button(form, QStringLiteral("记帐")));
+        QVERIFY(!cash->isEnabled() && !onAccount->isEnabled());
+        form->receiveLine(labourLine(QStringLiteral("洗车"), 20));
+        QCOMPARE(form->totalText(), QStringLiteral("175.00"));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QVERIFY(form->isSaved());
+
+        const Settlement saved = *loadSettlement(db, s.number);
+        QCOMPARE(saved.settlementType, QStringLiteral("已付款"));
+        QCOMPARE(saved.paidOn, QDate(2024, 5, 20));
+        QCOMPARE(saved.storedTotal, Money::fromYuan(175));
+        const auto row = cashBookRow(db, s.number);
+        QVERIFY(store::toBool(row->value("收费标志")));
+        QCOMPARE(store::toDate(row->value("收款时间")), QDate(2024, 5, 20));
+        QCOMPARE(Money::fromVariant(row->value("总收费金额")), Money::fromYuan(175));
+        QVERIFY(ui::click(form, QStringLiteral("退出")));
     }
 };
 

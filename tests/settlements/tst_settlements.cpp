@@ -223,23 +223,31 @@ private slots:
         QTest::addColumn<QString>("plate");
         QTest::addColumn<int>("completionDays");
         QTest::addColumn<bool>("withLines");
+        QTest::addColumn<QString>("repairOrder");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("box");
-        QTest::newRow("empty plate") << " " << 4 << true << "请输入车牌号码,以便以后进行查询与分析!" << "车牌号码";
-        QTest::newRow("completion before reception") << "粤A1" << -1 << true
+        QTest::newRow("empty plate") << " " << 4 << true << "loaded" << "请输入车牌号码,以便以后进行查询与分析!" << "车牌号码";
+        QTest::newRow("completion before reception") << "粤A1" << -1 << true << "loaded"
                                                      << "完工时间不正确,接车时间不能大于完工时间" << "完工时间";
-        QTest::newRow("no lines") << "粤A1" << 4 << false << "请双击表格选择维修项目和材料,再进行保存!" << "";
+        QTest::newRow("no lines") << "粤A1" << 4 << false << "loaded" << "请双击表格选择维修项目和材料,再进行保存!" << "";
+        QTest::newRow("empty repair order") << "粤A1" << 4 << true << " "
+                                            << "请输入对应托修单号,然后再进行保存!" << "对应托修单号";
+        QTest::newRow("unknown repair order") << "粤A1" << 4 << true << "000000009999"
+                                              << "没有找到该编号的托修单，请查正后再录入。" << "对应托修单号";
     }
     void checksAtTheSave()
     {
         QFETCH(QString, plate);
         QFETCH(int, completionDays);
         QFETCH(bool, withLines);
+        QFETCH(QString, repairOrder);
         QFETCH(QString, message);
         QFETCH(QString, box);
         testsupport::TestDatabase t;
         store::Db &db = t.db();
         Settlement s = settlementOf(db, savedOrder(db));
+        if (repairOrder != QStringLiteral("loaded"))
+            s.repairOrder = repairOrder;
         s.plate = plate;
         s.completed = s.received.addDays(completionDays);
         if (!withLines)
@@ -317,17 +325,85 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("客户信息表")), 1);
     }
 
-    // The header's total is the cash book's total to the ten-thousandth, so the receipt
-    // of an on-account settlement finds its cash-book row by amount.
+    // The header's total is the total as shown, to the cent, and the cash book's total is
+    // the same amount, so the receipt of an on-account settlement finds its cash-book row
+    // by amount and a query's footer is the sum of the totals it lists.
+    void headerTotalIsTheCashBookTotal_data()
+    {
+        QTest::addColumn<double>("labour");
+        QTest::addColumn<double>("material");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a fraction of a cent below half") << 10.0 << 33.33 << "46.66";     // 46.663
+        QTest::newRow("half a cent") << 10.0 << 0.05 << "10.06";                           // 10.055
+        QTest::newRow("whole cents") << 100.0 << 50.0 << "155.00";
+    }
     void headerTotalIsTheCashBookTotal()
     {
+        QFETCH(double, labour);
+        QFETCH(double, material);
+        QFETCH(QString, shown);
         testsupport::TestDatabase t;
         store::Db &db = t.db();
-        Settlement s = settlementOf(db, savedOrder(db, 10, 33.33, 10), PaymentKind::OnAccount);
-        saveSettlement(db, s, newMode());
-        const Money total = Money::fromVariant(cashBookRow(db, s.number)->value("总收费金额"));
-        QCOMPARE(total, Money::parse(QStringLiteral("46.663")));
+        Settlement s = settlementOf(db, savedOrder(db, labour, material, 10), PaymentKind::OnAccount);
+        const SettlementSaveResult r = saveSettlement(db, s, newMode());
+        QCOMPARE(r.totals.total.toString2(), shown);
+        const Money total = Money::parse(shown);
         QCOMPARE(loadSettlement(db, s.number)->storedTotal, total);
+        QCOMPARE(Money::fromVariant(cashBookRow(db, s.number)->value("总收费金额")), total);
+        QCOMPARE(Money::fromVariant(db.scalar(QStringLiteral("SELECT 收费金额 FROM 客户消费表 WHERE 单据编号 = ?"), {s.number})),
+                 total);
+    }
+
+    // A collected settlement modified afterwards keeps its receipt: the day it was received
+    // may be closed already. Only its amounts and lines change, whatever payment the form
+    // shows and even when the receipt came in after the form loaded it.
+    void modifyingACollectedSettlementKeepsItsReceipt_data()
+    {
+        QTest::addColumn<int>("payment");
+        QTest::addColumn<bool>("loadedBeforeTheReceipt");
+        QTest::newRow("opened as cash") << int(PaymentKind::Cash) << false;
+        QTest::newRow("on account chosen") << int(PaymentKind::OnAccount) << false;
+        QTest::newRow("collected meanwhile") << int(PaymentKind::OnAccount) << true;
+    }
+    void modifyingACollectedSettlementKeepsItsReceipt()
+    {
+        QFETCH(int, payment);
+        QFETCH(bool, loadedBeforeTheReceipt);
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const QString order = savedOrder(db, 100, 50, 10);
+        const Settlement s = settlementOf(db, order, PaymentKind::OnAccount);
+        saveSettlement(db, s, newMode());
+        const QDate receipt(2024, 5, 20);
+        Settlement again = *loadSettlement(db, s.number);
+        if (!loadedBeforeTheReceipt) {
+            collect(db, s, receipt);
+            again = *loadSettlement(db, s.number);
+            QVERIFY(again.collected());
+        } else {
+            collect(db, s, receipt);
+        }
+        again.lines.append(labourLine(QStringLiteral("洗车"), 20));
+        again.completed = QDate(2024, 5, 11);
+        again.payment = PaymentKind(payment);
+        saveSettlement(db, again, modifyMode());
+
+        const Settlement saved = *loadSettlement(db, s.number);
+        QCOMPARE(saved.settlementType, QStringLiteral("已付款"));
+        QVERIFY(saved.paid);
+        QCOMPARE(saved.paidOn, receipt);
+        QCOMPARE(saved.storedTotal, Money::fromYuan(175));
+        QCOMPARE(saved.completed, QDate(2024, 5, 11));
+        QCOMPARE(saved.lines.size(), 3);
+        QVERIFY(finished(db, order));
+        QCOMPARE(count(db, QStringLiteral("现金帐表"), QStringLiteral("单据编号 = ?"), {s.number}), 1);
+        const auto cash = cashBookRow(db, s.number);
+        QVERIFY(store::toBool(cash->value("收费标志")));
+        QCOMPARE(store::toDate(cash->value("收款时间")), receipt);
+        QCOMPARE(cash->value("收款方式").toString(), QStringLiteral("记帐"));    // a receipt never changes it
+        QCOMPARE(Money::fromVariant(cash->value("总收费金额")), Money::fromYuan(175));
+        QCOMPARE(Money::fromVariant(cash->value("服务收费金额")), Money::fromYuan(120));
+        QCOMPARE(journal(db).last(), QStringLiteral("修改结算单:") + s.number);
     }
 
     void printDataCarriesHeaderDepartmentLinesAndTotals()

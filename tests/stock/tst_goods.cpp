@@ -201,7 +201,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(store::RuleError, updateGoods(db, g, QStringLiteral("王经理")));
     }
 
-    void deletingGoodsRemovesTheStockRowsOfItsName()
+    // A goods' stock rows go with it; another goods of the same name keeps its own.
+    void deletingGoodsRemovesItsOwnStockRows()
     {
         testsupport::TestDatabase t;
         store::Db &db = t.db();
@@ -219,8 +220,10 @@ private slots:
 
         deleteGoods(db, code, manager());
         QVERIFY(!goodsByCode(db, code));
-        QCOMPARE(count(db, QStringLiteral("物品库存表"), QStringLiteral("物品名称 = '美孚机油'")), 0);
-        QCOMPARE(count(db, QStringLiteral("物品库存表")), 1);
+        QCOMPARE(count(db, QStringLiteral("物品库存表"), QStringLiteral("物品编号 = ?"), {code}), 0);
+        QCOMPARE(count(db, QStringLiteral("物品库存表"), QStringLiteral("物品编号 = '2010001' AND 物品数量 = 5")), 1);
+        QCOMPARE(count(db, QStringLiteral("物品库存表"), QStringLiteral("物品编号 = ?"), {other}), 1);
+        QCOMPARE(count(db, QStringLiteral("物品库存表")), 2);
         QCOMPARE(count(db, QStringLiteral("业务流水"), QStringLiteral("物品编号 = ?"), {code}), 2);
         QCOMPARE(journalText(db), QStringLiteral("删除物品信息:美孚机油"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT 操作员 FROM 操作流水表 ORDER BY 流水号 DESC")).toString(), QStringLiteral("王经理"));

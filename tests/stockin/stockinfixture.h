@@ -54,6 +54,13 @@ inline Level level(store::Db &db, const QString &code, const QString &warehouse 
 
 using testsupport::count;
 
+// The header of a saved stock-out note of this out-type.
+inline void addStockOutNote(store::Db &db, const QString &number, const QString &outType = QStringLiteral("调拨出库"))
+{
+    db.execWrite(QStringLiteral("INSERT INTO 出库单主表 (出库单编号, 出库日期, 领料部门, 出料仓库, 出库类型) VALUES (?,?,?,?,?)"),
+                 {number, QDate(2024, 5, 18), kHeadWarehouse, QStringLiteral("城东分店"), outType});
+}
+
 // A line of a stock-out note, as the stock-out form writes it.
 inline void addStockOutLine(store::Db &db, const QString &number, const QString &code, double price, double quantity)
 {

@@ -231,6 +231,7 @@ private slots:
         store::Db &db = t.db();
         const QString oil = addGoods(db, QStringLiteral("美孚机油"));
         const QString filter = addGoods(db, QStringLiteral("机油滤芯"));
+        addStockOutNote(db, QStringLiteral("000000000007"));
         addStockOutLine(db, QStringLiteral("000000000007"), filter, 12.5, 2);
         addStockOutLine(db, QStringLiteral("000000000007"), oil, 4.123456, 3);
         addStockOutLine(db, QStringLiteral("000000000008"), oil, 9, 9);
@@ -258,6 +259,101 @@ private slots:
         saveStockInNote(db, h, kOperator);
         QCOMPARE(level(db, filter).average, 12.5);
         QCOMPARE(lastLedgerRow(db, filter).value("统计标志").toString(), kTransferIn);
+    }
+
+    // One transfer is received once: only an "调拨出库" note, and only while no saved
+    // stock-in note names it; the save checks again, as another note may have got there first.
+    void aTransferIsReceivedOnce()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const QString oil = addGoods(db, QStringLiteral("美孚机油"));
+        const QString transfer = QStringLiteral("000000000007");
+        addStockOutNote(db, transfer);
+        addStockOutLine(db, transfer, oil, 4.5, 3);
+        addStockOutNote(db, QStringLiteral("000000000008"), QStringLiteral("领用出库"));
+        addStockOutLine(db, QStringLiteral("000000000008"), oil, 4.5, 1);
+        addStockOutLine(db, QStringLiteral("000000000009"), oil, 4.5, 1);     // lines without a header
+
+        const QString first = beginStockInNote(db);
+        addPickedLine(db, first, kTransferIn, picked(db, oil, 1, 1));
+        for (const char *other : {"000000000008", "000000000009"}) {
+            expectRefusal([&] { copyTransferLines(db, first, QLatin1String(other)); }, kNotATransferOut);
+            QCOMPARE(stockInLines(db, first).first().quantity, 1.0);
+        }
+
+        // Two open notes may both copy it; the first saved receives it.
+        const QString second = beginStockInNote(db);
+        QCOMPARE(copyTransferLines(db, first, transfer), 1);
+        QCOMPARE(copyTransferLines(db, second, transfer), 1);
+        StockInHeader h = header(first, kTransferIn);
+        h.actualNumber = transfer;
+        saveStockInNote(db, h, kOperator);
+        QCOMPARE(level(db, oil).quantity, 3.0);
+
+        const QString received = QStringLiteral("该调拨出库单已经由入库单000000000001入库,不能重复入库!");
+        QCOMPARE(transferAlreadyReceived(first), received);
+        h.number = second;
+        h.actualNumber = QStringLiteral(" 000000000007");
+        expectRefusal([&] { saveStockInNote(db, h, kOperator); }, received);
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(level(db, oil).quantity, 3.0);
+        QCOMPARE(lineCount(db, second), 1);
+        QVERIFY(db.scalar(QStringLiteral("SELECT 入库类型 FROM 入库单主表 WHERE 入库单编号 = ?"), {second}).isNull());
+        const QString third = beginStockInNote(db);
+        expectRefusal([&] { copyTransferLines(db, third, transfer); }, received);
+        QCOMPARE(lineCount(db, third), 0);
+
+        // Only transfer notes receive: a purchase's paper number may be anything.
+        h = header(third);
+        h.actualNumber = transfer;
+        addPickedLine(db, third, kPurchaseIn, picked(db, oil, 4, 1));
+        saveStockInNote(db, h, kOperator);
+        QCOMPARE(level(db, oil).quantity, 4.0);
+    }
+
+    // Two workstations saving notes of the same transfer at once: one receives it.
+    void concurrentSavesReceiveATransferOnce()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const QString oil = addGoods(db, QStringLiteral("美孚机油"));
+        const QString transfer = QStringLiteral("000000000007");
+        addStockOutNote(db, transfer);
+        addStockOutLine(db, transfer, oil, 4.5, 3);
+        QString notes[2];
+        for (QString &n : notes) {
+            n = beginStockInNote(db);
+            copyTransferLines(db, n, transfer);
+        }
+        const store::ConnectionSettings settings = t.settings();
+        QString outcome[2];
+        QThread *threads[2];
+        for (int i = 0; i < 2; ++i) {
+            threads[i] = QThread::create([&, i] {
+                try {
+                    store::Db own(settings);
+                    StockInHeader h = header(notes[i], kTransferIn);
+                    h.actualNumber = transfer;
+                    saveStockInNote(own, h, kOperator);
+                    outcome[i] = QStringLiteral("saved");
+                } catch (const store::RuleError &e) {
+                    outcome[i] = e.message();
+                } catch (const std::exception &e) {
+                    outcome[i] = QString::fromUtf8(e.what());
+                }
+            });
+            threads[i]->start();
+        }
+        for (QThread *thread : threads) {
+            QVERIFY(thread->wait(120000));
+            delete thread;
+        }
+        const int winner = outcome[0] == QStringLiteral("saved") ? 0 : 1;
+        QCOMPARE(outcome[winner], QStringLiteral("saved"));
+        QCOMPARE(outcome[1 - winner], transferAlreadyReceived(notes[winner]));
+        QCOMPARE(level(db, oil).quantity, 3.0);
+        QCOMPARE(count(db, QStringLiteral("业务流水")), 1);
     }
 
     // A save that fails at the ledger leaves stock, ledger, header and lines as they were,

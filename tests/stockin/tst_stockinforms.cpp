@@ -210,13 +210,15 @@ private slots:
     }
 
     // A transfer: the department chooser fills the delivering party, the stock-out note's
-    // lines arrive through "实际单号".
+    // lines arrive through "实际单号"; the note records the transfer it received even when
+    // the box was emptied after the copy, and a second note cannot receive it again.
     void transferThroughTheForm()
     {
         ui::FormFixture f(QStringLiteral("000101"), QStringLiteral("操作员"), QStringLiteral("库管小李"));
         store::Db &db = f.db();
         const QString oil = addGoods(db, QStringLiteral("美孚机油"));
         const QString filter = addGoods(db, QStringLiteral("机油滤芯"));
+        addStockOutNote(db, QStringLiteral("000000000007"));
         addStockOutLine(db, QStringLiteral("000000000007"), oil, 4.5, 3);
         addStockOutLine(db, QStringLiteral("000000000007"), filter, 12, 2);
 
@@ -239,10 +241,23 @@ private slots:
         ui::leave(actual);
         QCOMPARE(form->grid()->rowCount(), 2);
         QCOMPARE(form->grid()->footerText(QStringLiteral("金额合计")), QStringLiteral("37.50"));
+        ui::type(actual, QString());
+        ui::leave(actual);
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QVERIFY(form->isSaved());
         QCOMPARE(level(db, oil).average, 4.5);
         QCOMPARE(level(db, filter).quantity, 2.0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 实际单号 FROM 入库单主表 WHERE 入库类型 = ?"), {stock::kTransferIn}).toString(),
+                 QStringLiteral("000000000007"));
+
+        QVERIFY(ui::click(form, QStringLiteral("新建")));
+        type->setCurrentText(stock::kTransferIn);
+        ui::type(actual, QStringLiteral("000000000007"));
+        ui::leave(actual);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该调拨出库单已经由入库单000000000001入库,不能重复入库!"));
+        QCOMPARE(form->grid()->rowCount(), 0);
+        QCOMPARE(level(db, filter).quantity, 2.0);
+        f.messages().answerNext(QMessageBox::Yes);
         QVERIFY(ui::click(form, QStringLiteral("退出")));
     }
 

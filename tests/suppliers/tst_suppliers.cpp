@@ -287,8 +287,7 @@ private slots:
         QPointer<TListClientForm> alive(chooser);
         ui::onNextModal([&](QDialog *) {
             QCOMPARE(chooser->grid()->rowCount(), 1);
-            // "新建" needs the right to "物品查询".
-            QVERIFY(ui::click(chooser, QStringLiteral("新建")));
+            QVERIFY(ui::click(chooser, QStringLiteral("新建")));     // no right to "供销商设置"
             QCOMPARE(f.messages().lastText(), QStringLiteral("您没有使用该功能的权限,请与系统管理员联系!谢谢合作!"));
             chooser->setCallerTag(QStringLiteral("未知用途"));
             QVERIFY(!chooser->choose());
@@ -301,6 +300,36 @@ private slots:
         QCOMPARE(opener->focusWidget(), nextBox);
         QTRY_VERIFY(!alive);
         opener->close();
+    }
+
+    // The chooser's "新建" opens the supplier setup: the right to look up goods is not
+    // enough, the right to "供销商设置" is; a supplier set up there is listed at once.
+    void chooserNewNeedsTheSupplierSetupRight()
+    {
+        ui::FormFixture f(QStringLiteral("000101"), QStringLiteral("操作员"), QStringLiteral("小李"));
+        addSupplier(f.db(), supplier(QStringLiteral("华通配件")), QStringLiteral("管理员"));
+        f.grant(QStringLiteral("物品查询"));
+        auto *chooser = qobject_cast<TListClientForm *>(shell::createForm(QStringLiteral("TListClientForm"), f.owner()));
+        QVERIFY(chooser);
+        QPointer<TListClientForm> alive(chooser);
+        QPointer<QDialog> setup;
+        ui::onNextModal([&](QDialog *) {
+            QVERIFY(ui::click(chooser, QStringLiteral("新建")));
+            QCOMPARE(f.messages().lastText(), QStringLiteral("您没有使用该功能的权限,请与系统管理员联系!谢谢合作!"));
+            f.grant(QStringLiteral("供销商设置"));
+            ui::onNextModal([&](QDialog *d) {
+                setup = d;
+                QCOMPARE(d->windowTitle(), QStringLiteral("供销商设置"));
+                addSupplier(f.db(), supplier(QStringLiteral("东方油品")), QStringLiteral("管理员"));
+                ui::click(d, QStringLiteral("退出"));
+            });
+            QVERIFY(ui::click(chooser, QStringLiteral("新建")));
+            QCOMPARE(chooser->grid()->rowCount(), 2);
+            chooser->close();
+        });
+        chooser->exec();
+        QTRY_VERIFY(!setup);
+        QTRY_VERIFY(!alive);
     }
 };
 

@@ -8,12 +8,15 @@
 #include "workshop/repairorderprint.h"
 #include "workshop/workshopforms.h"
 #include "print/renderer.h"
+#include "stock/forms/initproductinfoform.h"
+#include "stock/registergoodsforms.h"
 #include "shell/common/operatorcontext.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace workshop;
@@ -351,6 +354,41 @@ private slots:
         QVERIFY2(print::writePdf(pages, pdf, &error), qPrintable(error));
         QVERIFY(QFileInfo(pdf).size() > 1000);
         keepPicture(print::renderPage(pages, 0, 100), QStringLiteral("repair-order-print.png"));
+    }
+
+    // "新建物品" in the picker passes the gate of "物品信息设置" and opens the goods setup;
+    // a goods added there can be picked as soon as the setup closes. (Last: it installs
+    // the stock forms, which the earlier tests run without.)
+    void newGoodsOpensTheGoodsSetup()
+    {
+        stock::registerGoodsForms();
+        ui::FormFixture f(QStringLiteral("000102"), QStringLiteral("操作员"), QStringLiteral("小李"));
+        seedShop(f);
+        auto *form = qobject_cast<TEnterProduNoteForm *>(f.open(QStringLiteral("TEnterProduNoteForm")));
+        QVERIFY(ui::click(form, QStringLiteral("新增")));
+        QPointer<QDialog> setup;
+        inPicker(form, [&](TListInforToProNoteForm *picker) {
+            picker->categoryGrid()->setCurrentRow(0);              // 机油
+            QCOMPARE(picker->goodsGrid()->rowCount(), 1);
+            QVERIFY(ui::click(picker, QStringLiteral("新建物品")));
+            QCOMPARE(f.messages().lastText(), QStringLiteral("您没有使用该功能的权限,请与系统管理员联系!谢谢合作!"));
+
+            f.grant(QStringLiteral("物品信息设置"));
+            ui::onNextModal([&](QDialog *d) {
+                setup = d;
+                QVERIFY(qobject_cast<stock::TInitProductInfoForm *>(d));
+                QCOMPARE(d->windowTitle(), QStringLiteral("物品信息设置"));
+                addGoods(f.db(), QStringLiteral("1010002"), QStringLiteral("壳牌机油"), QStringLiteral("5W-30"),
+                         QStringLiteral("机油"));
+                ui::click(d, QStringLiteral("退出"));
+            });
+            QVERIFY(ui::click(picker, QStringLiteral("新建物品")));
+            QCOMPARE(picker->goodsGrid()->rowCount(), 2);
+            QCOMPARE(picker->goodsGrid()->value(1, QStringLiteral("物品编号")).toString(), QStringLiteral("1010002"));
+        });
+        QTRY_VERIFY(!setup);                                        // it deleted itself on close
+        f.messages().answerNext(QMessageBox::Yes);
+        QVERIFY(ui::click(form, QStringLiteral("退出")));
     }
 };
 

@@ -105,6 +105,7 @@ private slots:
         addServiceCategory(db, QStringLiteral("保养"), QStringLiteral("管理员"));
         const ServiceItem wash = item(QStringLiteral("保养"), QStringLiteral("洗车"), 20, 15);
         addServiceItem(db, wash, QStringLiteral("管理员"));
+        QCOMPARE(journal(db).last(), QStringLiteral("新增服务项目信息:洗车"));
         addServiceItem(db, wash, QStringLiteral("管理员"));
         ServiceItem dearer = wash;
         dearer.fee = Money::parse(QStringLiteral("25.5"));

@@ -33,7 +33,9 @@ const QString kGoodsCode = QStringLiteral("物品编号");
 const QString kGoodsName = QStringLiteral("物品名称");
 const QString kGoodsSpec = QStringLiteral("物品规格");
 const QString kZero = QStringLiteral("0.00");
-const QString kGoodsForm = QStringLiteral("TEnterProDuctInfoForm");
+// "新建物品" opens the goods setup ("物品信息设置"), where goods are added, changed and
+// deleted by category; the stock subsystem registers it under its class name.
+const QString kGoodsForm = QStringLiteral("TInitProductInfoForm");
 
 // The permission gate for a function the picker opens; false after the refusal.
 bool granted(QWidget *parent, const QString &function)
@@ -150,7 +152,7 @@ TListInforToProNoteForm::TListInforToProNoteForm(QWidget *opener)
     m_newGoods = addButton(QStringLiteral("新建物品"), QStringLiteral("按下本按钮将新建物品资料!"));
     if (!shell::hasForm(kGoodsForm)) {
         m_newGoods->setEnabled(false);
-        m_newGoods->setToolTip(QStringLiteral("物品资料录入在本程序中尚未提供"));
+        m_newGoods->setToolTip(QStringLiteral("物品信息设置在本程序中尚未提供"));
     }
 
     setHint(m_search, QStringLiteral("输入物品的名称或规格可以进行模糊查询！"));

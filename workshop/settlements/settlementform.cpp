@@ -168,6 +168,9 @@ void TEnterPayNoteForm::showSettlement(const Settlement &s)
     m_inspector->setEditText(s.chiefInspector);
     m_customerSignature = s.customerSignature;
     m_payment.show(s.payment);
+    // A collected settlement stays collected when it is saved again: no payment to choose.
+    m_payment.cash->setEnabled(!s.collected());
+    m_payment.onAccount->setEnabled(!s.collected());
 }
 
 void TEnterPayNoteForm::loadRepairOrder()

@@ -17,22 +17,72 @@ QString unknownOrderMessage()
     return QStringLiteral("没有找到该编号的托修单，请查正后再录入。");
 }
 
+// How a save leaves the payment. A collected settlement ("已付款") stays collected when
+// it is modified: its receipt date is part of a day that may already be closed, so only
+// its amounts and lines change.
+struct PaymentState {
+    bool collected = false;
+    QDate paidOn;                       // 付款时间 of the collected settlement
+    // The cash-book row as the receipt left it (used only when collected).
+    bool received = true;               // 收费标志
+    QVariant receivedOn;                // 收款时间
+    QVariant receivedBy;                // 收款方式
+};
+
+PaymentState storedPayment(store::Db &db, const Settlement &s, SaveMode mode)
+{
+    PaymentState p;
+    if (mode != SaveMode::Modify)
+        return p;
+    // Read inside the save's transaction (and held on PostgreSQL): a receipt entered at
+    // another workstation since the form opened counts too.
+    const auto head = db.one(QStringLiteral("SELECT 结算类型, 付款时间 FROM 结算单主表 WHERE 结算单编号 = ?%1")
+                                 .arg(db.forUpdate()),
+                             {s.number});
+    if (!head || head->value(0).toString().trimmed() != kCollected)
+        return p;
+    p.collected = true;
+    p.paidOn = store::toDate(head->value(1));
+    const auto row = db.one(QStringLiteral("SELECT 收费标志, 收款时间, 收款方式 FROM 现金帐表 WHERE 业务名称 = ? AND 单据编号 = ? "
+                                           "ORDER BY 流水号"),
+                            {kBusiness, s.number});
+    if (row) {
+        p.received = store::toBool(row->value(0));
+        p.receivedOn = row->value(1);
+        p.receivedBy = row->value(2);
+    } else {
+        p.receivedOn = dateOrNull(p.paidOn);
+        p.receivedBy = paymentWord(PaymentKind::OnAccount);
+    }
+    return p;
+}
+
+// The amount charged: the total as the note shows and prints it, to the cent.
+store::Money chargedTotal(const NoteTotals &t)
+{
+    return t.total.roundedToCents();
+}
+
 // Sets the repair order's 完成标志 and, by that update, holds its row until the save
 // ends: two workstations settling one order queue here, and the second then finds
 // the first one's settlement. Zero rows means the order does not exist.
 void markRepairOrder(store::Db &db, const QString &repairOrder, bool finished, const QString &settlement)
 {
-    if (repairOrder.trimmed().isEmpty()
-        || db.execWrite(QStringLiteral("UPDATE 托修单主表 SET 完成标志 = ? WHERE 托修单编号 = ?"),
-                        {finished ? 1 : 0, repairOrder}) == 0)
+    if (repairOrder.trimmed().isEmpty())
+        throw WorkshopError(kRepairOrderRequired, QStringLiteral("对应托修单号"));
+    if (db.execWrite(QStringLiteral("UPDATE 托修单主表 SET 完成标志 = ? WHERE 托修单编号 = ?"),
+                     {finished ? 1 : 0, repairOrder}) == 0)
         throw WorkshopError(unknownOrderMessage(), QStringLiteral("对应托修单号"));
     if (const auto other = settlementOfRepairOrder(db, repairOrder, settlement))
         throw AlreadySettled(*other);
 }
 
-void writeHeader(store::Db &db, const Settlement &s, const NoteTotals &t, const SettlementSaveOptions &opt)
+void writeHeader(store::Db &db, const Settlement &s, const NoteTotals &t, const PaymentState &p,
+                 const SettlementSaveOptions &opt)
 {
     const bool cash = s.payment == PaymentKind::Cash;
+    const QString type = p.collected ? kCollected : paymentWord(s.payment);
+    const QVariant paidOn = p.collected ? dateOrNull(p.paidOn) : cash ? dateOrNull(s.completed) : dateOrNull({});
     HeaderWrite w;
     w.columns = QStringList{QStringLiteral("托修单编号"), QStringLiteral("接车时间"), QStringLiteral("完工时间"),
                             QStringLiteral("应结算时间"), QStringLiteral("实际单号")}
@@ -43,8 +93,8 @@ void writeHeader(store::Db &db, const Settlement &s, const NoteTotals &t, const 
                               QStringLiteral("总质检员"), QStringLiteral("客户名"), QStringLiteral("制单员")};
     w.values = QVariantList{s.repairOrder, dateOrNull(s.received), dateOrNull(s.completed), dateOrNull(s.due), s.number}
                + vehicleValues(s)
-               + QVariantList{s.surchargeRate, t.total.toVariant(), kSettled, paymentWord(s.payment), cash ? 1 : 0,
-                              cash ? dateOrNull(s.completed) : dateOrNull({}), s.remark, s.clerk, s.technician,
+               + QVariantList{s.surchargeRate, chargedTotal(t).toVariant(), kSettled, type, (p.collected || cash) ? 1 : 0,
+                              paidOn, s.remark, s.clerk, s.technician,
                               s.chiefInspector, s.customerSignature, opt.who.name};
     w.zeroFlags = {QStringLiteral("审核标志")};
     // The reserving department stays; a header inserted again takes the saver's.
@@ -53,18 +103,22 @@ void writeHeader(store::Db &db, const Settlement &s, const NoteTotals &t, const 
     writeNoteHeader(db, settlementTables(), s.number, opt.mode, w);
 }
 
-store::Money writeCashBookRow(store::Db &db, const Settlement &s, const NoteTotals &t, const QString &department)
+store::Money writeCashBookRow(store::Db &db, const Settlement &s, const NoteTotals &t, const PaymentState &p,
+                             const QString &department)
 {
     db.execWrite(QStringLiteral("DELETE FROM 现金帐表 WHERE 业务名称 = ? AND 单据编号 = ?"), {kBusiness, s.number});
     const store::Money cost = store::Money::fromVariant(
         db.scalar(QStringLiteral("SELECT SUM(材料总成本) FROM 结算单子表 WHERE 结算单编号 = ?"), {s.number}));
     const bool cash = s.payment == PaymentKind::Cash;
+    const bool received = p.collected ? p.received : cash;
+    const QVariant receivedOn = p.collected ? p.receivedOn : cash ? dateOrNull(s.completed) : dateOrNull({});
+    const QVariant receivedBy = p.collected ? p.receivedBy : QVariant(paymentWord(s.payment));
     db.execWrite(QStringLiteral(
         "INSERT INTO 现金帐表 (单据编号, 部门名称, 业务名称, 收费时间, 服务收费金额, 材料成本金额, 材料收费金额, "
         "总收费金额, 收费人, 收费标志, 收款时间, 收款方式) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
         {s.number, department, kBusiness, dateOrNull(s.completed), t.labour.toVariant(), cost.toVariant(),
-         t.materialWithSurcharge().toVariant(), t.total.toVariant(), s.clerk, cash ? 1 : 0,
-         cash ? dateOrNull(s.completed) : dateOrNull({}), paymentWord(s.payment)});
+         t.materialWithSurcharge().toVariant(), chargedTotal(t).toVariant(), s.clerk, received ? 1 : 0,
+         receivedOn, receivedBy});
     return cost;
 }
 
@@ -74,7 +128,7 @@ void writeConsumptionRow(store::Db &db, const Settlement &s, const NoteTotals &t
     db.execWrite(QStringLiteral(
         "INSERT INTO 客户消费表 (车牌号码, 客户姓名, 消费类型, 消费时间, 服务部门, 服务员工, 收费金额, 单据编号) "
         "VALUES (?,?,?,?,?,?,?,?)"),
-        {s.plate, s.owner, kBusiness, dateOrNull(s.completed), department, s.technician, t.total.toVariant(),
+        {s.plate, s.owner, kBusiness, dateOrNull(s.completed), department, s.technician, chargedTotal(t).toVariant(),
          s.number});
 }
 
@@ -187,11 +241,11 @@ std::optional<QString> settlementOfRepairOrder(store::Db &db, const QString &rep
 
 RepairOrder repairOrderToSettle(store::Db &db, const QString &repairOrder, const QString &settlement)
 {
+    if (repairOrder.trimmed().isEmpty())
+        throw WorkshopError(kRepairOrderRequired, QStringLiteral("对应托修单号"));
     if (const auto other = settlementOfRepairOrder(db, repairOrder, settlement))
         throw AlreadySettled(*other);
-    std::optional<RepairOrder> order;
-    if (!repairOrder.trimmed().isEmpty())
-        order = loadRepairOrder(db, repairOrder);
+    const std::optional<RepairOrder> order = loadRepairOrder(db, repairOrder);
     if (!order)
         throw WorkshopError(unknownOrderMessage(), QStringLiteral("对应托修单号"));
     return *order;
@@ -213,6 +267,8 @@ void fillFromRepairOrder(Settlement &s, const RepairOrder &o)
 void checkSettlement(const Settlement &s)
 {
     checkNote(s, s.received, s.completed, QStringLiteral("完工时间"), s.lines);
+    if (s.repairOrder.trimmed().isEmpty())
+        throw WorkshopError(kRepairOrderRequired, QStringLiteral("对应托修单号"));
 }
 
 SettlementSaveResult saveSettlement(store::Db &db, const Settlement &s, const SettlementSaveOptions &options)
@@ -224,10 +280,11 @@ SettlementSaveResult saveSettlement(store::Db &db, const Settlement &s, const Se
     result.totals = s.totals();
     const QString department = options.who.department;
     store::Transaction tx(db);
-    markRepairOrder(db, s.repairOrder, s.payment == PaymentKind::Cash, s.number);
-    writeHeader(db, s, result.totals, options);
+    const PaymentState payment = storedPayment(db, s, options.mode);
+    markRepairOrder(db, s.repairOrder, payment.collected || s.payment == PaymentKind::Cash, s.number);
+    writeHeader(db, s, result.totals, payment, options);
     result.linesStored = writeNoteLines(db, settlementTables(), s.number, s.lines);
-    result.materialCost = writeCashBookRow(db, s, result.totals, department);
+    result.materialCost = writeCashBookRow(db, s, result.totals, payment, department);
     writeConsumptionRow(db, s, result.totals, department);
     result.customerCreated = customers::createOrRefreshFromNote(db, vehicleOwnerOf(s), customers::NoteKind::Settlement,
                                                                 department, options.today)

@@ -30,6 +30,10 @@ enum class PaymentKind {
     OnAccount,  // "记帐": collected later by the receivable entry
 };
 QString paymentWord(PaymentKind kind);
+// 结算类型 of an on-account settlement whose receivable has been collected.
+inline const QString kCollected = QStringLiteral("已付款");
+// A settlement saved with an empty "对应托修单号" box.
+inline const QString kRepairOrderRequired = QStringLiteral("请输入对应托修单号,然后再进行保存!");
 
 // The vehicle and owner (plate, model, ..., fax) come from NoteVehicle.
 struct Settlement : NoteVehicle {
@@ -49,7 +53,7 @@ struct Settlement : NoteVehicle {
     QList<NoteLine> lines;          // in 结算单明细编号 order
 
     // As stored; a save writes them from the fields above.
-    QString settlementType;         // 结算类型: "现金", "记帐" or "已付款" after collection
+    QString settlementType;         // 结算类型: "现金", "记帐" or "已付款" (kCollected) after collection
     bool paid = false;              // 付款标志
     QDate paidOn;                   // 付款时间
     store::Money storedTotal;       // 整单金额合计
@@ -57,6 +61,7 @@ struct Settlement : NoteVehicle {
     QString maker;                  // 制单员
 
     NoteTotals totals() const { return noteTotals(lines, surchargeRate); }
+    bool collected() const { return settlementType.trimmed() == kCollected; }
 };
 
 // A settlement whose 付款标志 is set opens for modification only for managers and
@@ -98,9 +103,10 @@ private:
     QString m_settlement;
 };
 
-// The repair order a settlement is to bill, loaded with its lines. Refuses an order
-// billed by another settlement than `settlement` (AlreadySettled) and a number that
-// names no order ("没有找到该编号的托修单，请查正后再录入。", box "对应托修单号").
+// The repair order a settlement is to bill, loaded with its lines. Refuses an empty
+// number (kRepairOrderRequired), an order billed by another settlement than `settlement`
+// (AlreadySettled) and a number that names no order ("没有找到该编号的托修单，请查正后再录入。",
+// box "对应托修单号").
 RepairOrder repairOrderToSettle(store::Db &db, const QString &repairOrder, const QString &settlement = {});
 
 // Copies the repair order into the settlement: its number, vehicle and owner, rate,
@@ -109,7 +115,8 @@ RepairOrder repairOrderToSettle(store::Db &db, const QString &repairOrder, const
 void fillFromRepairOrder(Settlement &settlement, const RepairOrder &order);
 
 // The save checks, in the order the entry form makes them; WorkshopError names the box
-// ("车牌号码", "完工时间", or empty for the line grid).
+// ("车牌号码", "完工时间", empty for the line grid, then "对应托修单号" when it is empty:
+// kRepairOrderRequired).
 void checkSettlement(const Settlement &settlement);
 
 struct SettlementSaveOptions {
@@ -130,13 +137,17 @@ struct SettlementSaveResult {
 // checked again here (it must exist and be billed by no other settlement), so a number
 // typed without Enter cannot bill an unknown order or settle one twice. Writes the
 // header (车辆状态 "已结算"; cash: 付款标志 1, 付款时间 = 完工时间, 结算类型 "现金";
-// on account: 付款标志 0, no 付款时间, 结算类型 "记帐"; 整单金额合计 = T, the same
-// amount as the cash book's 总收费金额), the repair order's 完成标志 (1 cash, 0 on
-// account), the lines, the one "汽车维修" cash-book row (L, C, M + S, T; 收费人 =
-// 结算员; cash: 收费标志 1 with 收款时间 = 完工时间 and 收款方式 "现金"; on account:
-// 收费标志 0, 收款方式 "记帐"), the one "汽车维修" consumption row (T, 服务员工 = the
-// technician), the customer record created or refreshed with 客户姓名 = 车主, and the
-// journal entry "新增结算单:{no}" / "修改结算单:{no}".
+// on account: 付款标志 0, no 付款时间, 结算类型 "记帐"; 整单金额合计 = T to the cent as
+// shown, the same amount as the cash book's 总收费金额), the repair order's 完成标志 (1
+// cash, 0 on account), the lines, the one "汽车维修" cash-book row (L, C, M + S, T to
+// the cent; 收费人 = 结算员; cash: 收费标志 1 with 收款时间 = 完工时间 and 收款方式
+// "现金"; on account: 收费标志 0, 收款方式 "记帐"), the one "汽车维修" consumption row
+// (T to the cent, 服务员工 = the technician), the customer record created or refreshed
+// with 客户姓名 = 车主, and the journal entry "新增结算单:{no}" / "修改结算单:{no}".
+// A modified settlement that is stored as collected ("已付款") stays collected whatever
+// payment the form shows: 结算类型, 付款标志 and 付款时间 are kept, the repair order stays
+// finished, and the cash-book row keeps its 收费标志, 收款时间 and 收款方式, so a day
+// already closed keeps its receipts; only amounts and lines change.
 SettlementSaveResult saveSettlement(store::Db &db, const Settlement &settlement, const SettlementSaveOptions &options);
 
 // What a printed settlement shows: the header row (every 结算单主表 column), the

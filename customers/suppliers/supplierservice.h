@@ -35,7 +35,7 @@ struct Supplier {
     static Supplier fromMap(const QVariantMap &values);
 };
 
-// The columns of 供销商信息表 in table order, with their widths in GBK bytes.
+// The columns of 供销商信息表 in table order, with their widths in GBK bytes (from the schema).
 struct SupplierColumn {
     QString name;
     int width;

@@ -200,7 +200,7 @@ private slots:
             store::ConnectionSettings lite;
             lite.sqliteFile = dir.filePath(QStringLiteral("lite.db"));
             {
-                store::Db db(lite);
+                store::Db db(lite, store::OpenMode::Create);
                 store::createBlankDatabase(db);
                 db.execWrite(QStringLiteral("INSERT INTO 会员类别信息表 (会员类别) VALUES ('金卡')"));
                 db.execWrite(QStringLiteral("INSERT INTO 登录日志表 (登录时间, 操作员) VALUES (?, 'x')"), {QDateTime::currentDateTime()});

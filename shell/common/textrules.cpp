@@ -13,7 +13,7 @@ namespace {
 // One validator per box carries all its rules.
 class BoxRules : public QValidator {
 public:
-    explicit BoxRules(QLineEdit *edit) : QValidator(edit)
+    explicit BoxRules(QLineEdit *edit) : QValidator(edit), m_edit(edit)
     {
         // What the box held last, so a change too wide can be told from what was there.
         m_held = edit->text();
@@ -33,7 +33,9 @@ public:
                 if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('-') && c != QLatin1Char('.'))
                     return Invalid;
         }
-        if (maxBytes > 0 && store::gbkWidth(input) > maxBytes)
+        // Text the program sets (a stored record shown again) is kept whole, so nothing is
+        // lost unseen; the save then refuses it, naming the box.
+        if (maxBytes > 0 && m_edit->isModified() && store::gbkWidth(input) > maxBytes)
             keepWhatFits(input, pos);
         return Acceptable;
     }
@@ -65,6 +67,7 @@ private:
         pos = int(head.size() + fitted.size());
     }
 
+    QLineEdit *m_edit;
     QString m_held;
 };
 

@@ -8,8 +8,9 @@
 //   shell::limitGbkBytes(nameBox, 8);      // a form's own limit (four Chinese characters)
 //
 // A box bound to a column takes its width from the schema (store/schematables.cpp), so a
-// width is written once. A box never holds more than its limit: a typed character that
-// does not fit is refused, pasted or set text keeps only what fits.
+// width is written once. Nothing typed or pasted goes past the limit: a character that
+// does not fit is refused, of pasted text only what fits is kept. Text the program sets
+// (setText) is shown whole, so a stored value is never cut unseen; the save refuses it.
 
 class QComboBox;
 class QLineEdit;

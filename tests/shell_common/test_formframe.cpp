@@ -272,8 +272,8 @@ void TestFormFrame::typingRules()
     form->close();
 }
 
-// 车型 of a repair order is 50 GBK bytes: whatever way text arrives, the box ends up
-// with what was there and as much of the new text as fits.
+// 车型 of a repair order is 50 GBK bytes: typed or pasted, the box ends up with what was
+// there and as much of the new text as fits.
 void TestFormFrame::boxBoundToAColumnTakesNoMoreThanItsWidth_data()
 {
     QTest::addColumn<QString>("before");
@@ -290,7 +290,11 @@ void TestFormFrame::boxBoundToAColumnTakesNoMoreThanItsWidth_data()
                                                            << x48.left(10) + QStringLiteral("ab") + x48.mid(10);
     QTest::newRow("a Chinese character never half fits") << QString(49, QLatin1Char('x')) << 49 << "type" << car
                                                         << QString(49, QLatin1Char('x'));
-    QTest::newRow("set") << QString() << 0 << "set" << QString(60, QLatin1Char('z')) << QString(50, QLatin1Char('z'));
+    // Shown whole, so a stored value is never cut unseen, and refused by name at the save.
+    QTest::newRow("set by the program") << QString() << 0 << "set" << QString(60, QLatin1Char('z'))
+                                        << QString(60, QLatin1Char('z'));
+    QTest::newRow("nothing typed into a box set too full") << QString(60, QLatin1Char('z')) << 60 << "type"
+                                                          << QStringLiteral("a") << QString(60, QLatin1Char('z'));
     QTest::newRow("a full box can still be shortened") << x50 << 50 << "backspace" << QString() << x50.left(49);
 }
 

@@ -158,6 +158,34 @@ private slots:
         QVERIFY(ui::click(form, QStringLiteral("退出")));
     }
 
+    // The customer's 传真 (20 bytes) is wider than the order's (12): the box shows it whole,
+    // the save refuses it by name with the box in focus, and goes through once shortened.
+    void storedTextTooWideForTheOrderIsRefusedByName()
+    {
+        ui::FormFixture f;
+        const QString fax = QStringLiteral("020-12345678-1234567");
+        f.db().execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 传真) VALUES (?, ?)"), {QStringLiteral("粤A12345"), fax});
+        auto *form = f.show(new TEnterProduNoteForm(f.owner()));
+        QVERIFY(ui::click(form, QStringLiteral("新增")));
+        auto *plate = qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("车牌号码")));
+        ui::type(plate, QStringLiteral("粤A12345"));
+        ui::leave(plate);
+        auto *faxBox = qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("传真")));
+        QCOMPARE(faxBox->text(), fax);
+        form->receiveLine(labourLine(QStringLiteral("洗车"), 20));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("传真最长12个字节(6个汉字),请重新输入!"));
+        QVERIFY(!form->isSaved());
+        QVERIFY(faxBox->hasFocus());
+        QVERIFY(journal(f.db()).isEmpty());
+        ui::type(faxBox, QStringLiteral("020-12345678-1"));     // typing stops at the width
+        QCOMPARE(faxBox->text(), QStringLiteral("020-12345678"));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QVERIFY(form->isSaved());
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT 传真 FROM 客户信息表")).toString(), QStringLiteral("020-12345678"));
+        QVERIFY(ui::click(form, QStringLiteral("退出")));
+    }
+
     void linesOfEveryKindAreStoredBlankOnesDropped()
     {
         testsupport::TestDatabase t;

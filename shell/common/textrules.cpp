@@ -41,8 +41,8 @@ public:
     }
 
 private:
-    // Of the text just typed, pasted or set (what differs from the text held before),
-    // only the start that still fits stays; the rest of the box is left as it was.
+    // Of the text just typed or pasted (what differs from the text held before), only
+    // the start that still fits stays; the rest of the box is left as it was.
     void keepWhatFits(QString &input, int &pos) const
     {
         const QString &before = m_held;

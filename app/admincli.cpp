@@ -99,7 +99,7 @@ int create(const Args &a, QTextStream &out)
     if (s.backend == store::Backend::Postgres)
         store::pgCreateDatabase(s);
     try {
-        store::Db db(s);
+        store::Db db(s, store::OpenMode::Create);
         store::createBlankDatabase(db);
         if (a.demo)
             app::loadDemoData(db);
@@ -158,7 +158,7 @@ int restore(const Args &a, QTextStream &out)
         throw store::DbError(QStringLiteral("请用 --from FILE 指定备份文件"));
     if (s.backend == store::Backend::Postgres && !store::pgDatabaseExists(s))
         store::pgCreateDatabase(s);
-    store::Db db(s);
+    store::Db db(s, store::OpenMode::Create);   // restoring into a new file is allowed
     store::restoreFromFile(db, a.from);
     out << QStringLiteral("已用 %1 恢复数据库 %2\n").arg(a.from, s.describe());
     return 0;

@@ -26,7 +26,7 @@ int main(int argc, char **argv)
     shell::WorkstationSettings settings;
     settings.connection.sqliteFile = dir.filePath(QStringLiteral("demo.db"));
     settings.backupFolder = dir.filePath(QStringLiteral("bk"));
-    store::Db db(settings.connection);
+    store::Db db(settings.connection, store::OpenMode::Create);
     store::createBlankDatabase(db);
     app::loadDemoData(db);
     shell::setDatabase(&db);

@@ -110,7 +110,7 @@ store::ConnectionSettings prepareDatabase(const QString &backend, const Options 
         return s;
     }
     say(QStringLiteral("%1: generating %2 year(s), seed %3, into %4").arg(backend).arg(o.data.years).arg(o.data.seed).arg(s.describe()));
-    store::Db db(s);
+    store::Db db(s, store::OpenMode::Create);
     store::createBlankDatabase(db);
     const DataSetReport report = generateDataSet(db, o.data, say);
     *load = loadJson(report);

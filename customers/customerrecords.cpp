@@ -1,4 +1,5 @@
 #include "customers/customerrecords.h"
+#include "store/ruleerror.h"
 
 namespace customers {
 
@@ -30,6 +31,17 @@ std::optional<VehicleOwner> findByPlate(store::Db &db, const QString &plate)
 RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKind kind,
                                     const QString &department, const QDate &today)
 {
+    // Named as the note forms label them.
+    store::requireColumnWidths(
+        QStringLiteral("客户信息表"),
+        {QStringLiteral("车牌号码"), QStringLiteral("车型"), QStringLiteral("颜色"), QStringLiteral("车架码"),
+         QStringLiteral("机头码"), QStringLiteral("客户姓名"), QStringLiteral("联系人"), QStringLiteral("联系电话"),
+         QStringLiteral("手机号码"), QStringLiteral("地址"), QStringLiteral("邮编"), QStringLiteral("传真"),
+         QStringLiteral("建档部门")},
+        {n.plate, n.model, n.colour, n.vin, n.engineNo, n.owner, n.contact, n.phone, n.mobile, n.address, n.postcode,
+         n.fax, department},
+        {{QStringLiteral("车架码"), QStringLiteral("VIN码")}, {QStringLiteral("机头码"), QStringLiteral("发动机码")},
+         {QStringLiteral("客户姓名"), QStringLiteral("车主")}, {QStringLiteral("手机号码"), QStringLiteral("手机")}});
     if (!db.exists(QStringLiteral("SELECT 1 FROM 客户信息表 WHERE 车牌号码 = ?"), {n.plate})) {
         db.execWrite(QStringLiteral(
             "INSERT INTO 客户信息表 (车牌号码, 车型, 颜色, 车架码, 机头码, 里程数, 单位, 客户姓名, 联系人, 联系电话, "

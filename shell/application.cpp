@@ -8,6 +8,7 @@
 #include "shell/loginform.h"
 #include "shell/mainwindow.h"
 #include "shell/recovery.h"
+#include "store/schema.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -35,7 +36,7 @@ void addFormRegistrar(void (*registrar)())
 static bool firstActivation(TMainForm &window, const WorkstationSettings &settings, std::unique_ptr<store::Db> &db)
 {
     try {
-        db = std::make_unique<store::Db>(settings.connection);
+        db = store::openDatabase(settings.connection);
         setDatabase(db.get());
     } catch (const store::DbError &) {
         runRecovery(settings, interactiveRecoveryDialogs(&window), &window);

@@ -2,6 +2,7 @@
 #include "shell/common/database.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/textrules.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -28,7 +29,8 @@ TLoginForm::TLoginForm(QWidget *parent)
 
     auto *form = new QFormLayout;
     m_code = new QLineEdit(QStringLiteral("000000"), body());
-    m_code->setMaxLength(6);
+    m_code->setMaxLength(6);    // six characters, and no more bytes than the column holds
+    shell::bindToColumn(m_code, QStringLiteral("操作员信息表"), QStringLiteral("操作员代号"));
     m_department = new QLineEdit(body());
     m_department->setReadOnly(true);
     m_department->setFocusPolicy(Qt::NoFocus);

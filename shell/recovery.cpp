@@ -105,7 +105,8 @@ RecoveryOutcome runRecovery(WorkstationSettings settings, const RecoveryDialogs 
         store::ConnectionSettings target = settings.connection;
         if (target.backend == store::Backend::Postgres && !store::pgDatabaseExists(target))
             store::pgCreateDatabase(target);
-        store::Db db(target);
+        // The restore puts the database in place, so a missing SQLite file may be created.
+        store::Db db(target, store::OpenMode::Create);
         store::restoreFromFile(db, file);
     } catch (const store::DbError &e) {
         Messages::error(parent, e.message());

@@ -1,6 +1,7 @@
 #include "stock/categoryservice.h"
 #include "store/journal.h"
 #include "store/ruleerror.h"
+#include "store/schema.h"
 
 using store::Db;
 
@@ -55,8 +56,8 @@ Category addCategory(Db &db, const QString &name, const QString &operatorName)
     const QString n = name.trimmed();
     if (n.isEmpty())
         throw store::RuleError(QStringLiteral("请输入物品类别名称,该项不能为空!"), QStringLiteral("物品类别"));
-    if (store::gbkWidth(n) > 24)
-        throw store::RuleError(QStringLiteral("物品类别名称最长24个字节(12个汉字),请重新输入!"), QStringLiteral("物品类别"));
+    if (const int width = store::textWidth(QStringLiteral("物品类别"), QStringLiteral("物品类别")); store::gbkWidth(n) > width)
+        throw store::RuleError(store::tooWideMessage(QStringLiteral("物品类别名称"), width), QStringLiteral("物品类别"));
     store::Transaction tx(db);
     if (categoryByName(db, n))
         throw store::RuleError(QStringLiteral("该物品类别已经存在，无需重复设置！"), QStringLiteral("物品类别"));

@@ -161,11 +161,11 @@ void checkGoods(const Goods &goods, GoodsMode mode)
                                 : QStringLiteral("请输入最低销售价,这个属必填项!系统需要调用!"), QStringLiteral("最低销售价"));
     if (limitsReversed(goods.upperLimit, goods.lowerLimit))
         throw store::RuleError(QStringLiteral("最低库存限额大于最高库存限额这是不正确,请重新输入!"), QStringLiteral("最高库存限额"));
-    store::requireGbkWidth(g.name, 50, QStringLiteral("物品全称"));
-    store::requireGbkWidth(g.barcode, 24, QStringLiteral("条形码"));
-    store::requireGbkWidth(g.specs, 50, QStringLiteral("物品规格"));
-    store::requireGbkWidth(g.brand, 24, QStringLiteral("品牌"));
-    store::requireGbkWidth(g.unit, 12, QStringLiteral("物品单位"));
+    store::requireColumnWidths(QStringLiteral("物品信息表"),
+                               {QStringLiteral("物品名称"), QStringLiteral("条形码"), QStringLiteral("物品规格"),
+                                QStringLiteral("品牌"), QStringLiteral("物品单位")},
+                               {g.name, g.barcode, g.specs, g.brand, g.unit},
+                               {{QStringLiteral("物品名称"), QStringLiteral("物品全称")}});
 }
 
 QString addGoods(Db &db, const Goods &goods, std::optional<double> openingQuantity, const QString &operatorName)

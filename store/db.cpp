@@ -2,9 +2,12 @@
 #include "store/money.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <QUrl>
 
 namespace store {
 
@@ -20,6 +23,73 @@ QString errorText(const QSqlError &e)
         text = e.text().trimmed();
     return text;
 }
+
+// The columns the '?' placeholders of a plain INSERT or UPDATE bind, in order ("" where
+// a placeholder is not a column's whole value). Empty for other statements.
+QStringList placeholderColumns(const QString &sql)
+{
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*INSERT\\s+INTO\\s+\\S+\\s*\\(([^)]*)\\)\\s*VALUES\\s*\\((.*)\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression update(
+        QStringLiteral("^\\s*UPDATE\\s+\\S+\\s+SET\\s+(.*?)(\\s+WHERE\\s.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList bound;
+    if (const auto m = insert.match(sql); m.hasMatch()) {
+        const QStringList columns = m.captured(1).split(QLatin1Char(','));
+        const QStringList values = m.captured(2).split(QLatin1Char(','));
+        if (columns.size() != values.size())
+            return {};
+        for (int i = 0; i < values.size(); ++i) {
+            const QString v = values[i].trimmed();
+            if (v == QLatin1String("?"))
+                bound << columns[i].trimmed();
+            else
+                for (qsizetype n = v.count(QLatin1Char('?')); n > 0; --n) bound << QString();
+        }
+    } else if (const auto m = update.match(sql); m.hasMatch()) {
+        for (const QString &assignment : m.captured(1).split(QLatin1Char(','))) {
+            const qsizetype eq = assignment.indexOf(QLatin1Char('='));
+            const QString value = assignment.mid(eq + 1).trimmed();
+            if (eq > 0 && value == QLatin1String("?"))
+                bound << assignment.left(eq).trimmed();
+            else
+                for (qsizetype n = value.count(QLatin1Char('?')); n > 0; --n) bound << QString();
+        }
+    }
+    return bound;
+}
+
+// A text too long for its column, as SQLite's length check or PostgreSQL's
+// "value too long for type character varying(n)" (SQLSTATE 22001) reports it, becomes
+// a refusal naming the column where the statement tells which one it is.
+std::optional<DbError> tooLongError(const QSqlError &e, const QString &sql, const QVariantList &bound)
+{
+    const QString text = errorText(e);
+    static const QRegularExpression sqliteCheck(QStringLiteral("CHECK constraint failed: length\\(([^)]+)\\) <= (\\d+)"));
+    if (const auto m = sqliteCheck.match(text); m.hasMatch()) {
+        const QString column = m.captured(1).trimmed();
+        return DbError(tooWideMessage(column, m.captured(2).toInt()), sql, column, text);
+    }
+    // The type's width is the first number in brackets; the driver adds the SQLSTATE
+    // "(22001)" after the message.
+    static const QRegularExpression pgWidth(QStringLiteral("\\((\\d+)\\)"));
+    if (e.nativeErrorCode() != QLatin1String("22001") && !text.contains(QLatin1String("value too long for type")))
+        return std::nullopt;
+    const int width = pgWidth.match(text).captured(1).toInt();
+    if (width <= 0)
+        return std::nullopt;
+    const QStringList columns = placeholderColumns(sql);
+    QString column;
+    for (int i = 0; i < bound.size() && i < columns.size(); ++i) {
+        if (!columns[i].isEmpty() && bound[i].metaType().id() == QMetaType::QString
+            && bound[i].toString().size() > width) {
+            column = columns[i];
+            break;
+        }
+    }
+    return DbError(tooWideMessage(column.isEmpty() ? QStringLiteral("输入的内容") : column, width), sql, column, text);
+}
 } // namespace
 
 QString ConnectionSettings::describe() const
@@ -34,8 +104,14 @@ DbError::DbError(const QString &message, const QString &sql)
 {
 }
 
-Db::Db(const ConnectionSettings &settings)
+DbError::DbError(const QString &message, const QString &sql, const QString &field, const QString &serverText)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sql(sql), m_field(field), m_serverText(serverText)
+{
+}
+
+Db::Db(const ConnectionSettings &settings, OpenMode mode)
     : m_settings(settings),
+      m_mode(mode),
       m_name(QStringLiteral("juncheng-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
 {
     open();
@@ -51,11 +127,28 @@ void Db::open()
     const bool sqlite = isSqlite();
     QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
     if (sqlite) {
+        const auto fail = [&](const QString &message) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(message);
+        };
         if (m_settings.sqliteFile.isEmpty())
-            throw DbError(QStringLiteral("没有指定数据库文件"));
-        db.setDatabaseName(m_settings.sqliteFile);
+            fail(QStringLiteral("没有指定数据库文件"));
         // Two workstations on one file wait for each other's write lock.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000");
+        if (m_mode == OpenMode::Existing) {
+            // The driver would create a missing file, and the program would then run on an
+            // empty database; "mode=rw" makes SQLite itself refuse to create it.
+            const QFileInfo file(m_settings.sqliteFile);
+            if (!file.isFile())
+                fail(QStringLiteral("数据库文件 %1 不存在").arg(m_settings.sqliteFile));
+            db.setDatabaseName(QStringLiteral("file:%1?mode=rw")
+                                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(file.absoluteFilePath(), "/"))));
+            options += QStringLiteral(";QSQLITE_OPEN_URI");
+        } else {
+            db.setDatabaseName(m_settings.sqliteFile);
+        }
+        db.setConnectOptions(options);
     } else {
         db.setHostName(m_settings.host);
         db.setPort(m_settings.port);
@@ -134,6 +227,8 @@ QVariant Db::toBindable(const QVariant &value) const
 
 void Db::failOn(const QSqlQuery &q, const QString &sql) const
 {
+    if (auto tooLong = tooLongError(q.lastError(), sql, q.boundValues()))
+        throw *tooLong;
     throw DbError(errorText(q.lastError()), sql);
 }
 
@@ -358,13 +453,20 @@ int gbkWidth(const QString &text)
 QString gbkTruncate(const QString &text, int bytes)
 {
     int used = 0;
-    int i = 0;
-    for (; i < text.size(); ++i) {
-        const int w = text[i].unicode() < 0x80 ? 1 : 2;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const int w = pair ? 4 : text[i].unicode() < 0x80 ? 1 : 2;
         if (used + w > bytes) break;
         used += w;
+        i += pair ? 2 : 1;
     }
     return text.left(i);
+}
+
+QString tooWideMessage(const QString &label, int bytes)
+{
+    return QStringLiteral("%1最长%2个字节(%3个汉字),请重新输入!").arg(label).arg(bytes).arg(bytes / 2);
 }
 
 } // namespace store

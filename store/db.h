@@ -31,20 +31,36 @@ struct ConnectionSettings {
     QString describe() const;      // for messages: file path or user@host:port/db
 };
 
-// A failed statement or connection; what() and message() carry the server's own text.
+// A failed statement or connection; what() and message() carry the server's own text,
+// except for a text too long for its column: message() then names the column and its
+// width in the words of a refusal, field() is the column (empty when the server's text
+// does not tell which one) and serverText() keeps what the server said.
 class DbError : public std::runtime_error {
 public:
     DbError(const QString &message, const QString &sql = {});
+    DbError(const QString &message, const QString &sql, const QString &field, const QString &serverText);
     const QString &message() const { return m_message; }
     const QString &sql() const { return m_sql; }
+    const QString &field() const { return m_field; }
+    const QString &serverText() const { return m_serverText.isEmpty() ? m_message : m_serverText; }
 private:
     QString m_message;
     QString m_sql;
+    QString m_field;
+    QString m_serverText;
+};
+
+// How a connection treats a SQLite file that is not there. PostgreSQL databases are
+// created on the server (store/pgadmin.h), so the mode changes nothing there.
+enum class OpenMode {
+    Existing,   // the file must exist; it is opened read-write and never created
+    Create,     // a missing file is created empty (creating or restoring a database)
 };
 
 class Db {
 public:
-    explicit Db(const ConnectionSettings &settings);   // connects; throws DbError
+    // Connects; throws DbError (also for a missing SQLite file in Existing mode).
+    explicit Db(const ConnectionSettings &settings, OpenMode mode = OpenMode::Existing);
     ~Db();
     Db(const Db &) = delete;
     Db &operator=(const Db &) = delete;
@@ -96,6 +112,7 @@ private:
     void open();
     void failOn(const QSqlQuery &q, const QString &sql) const;
     ConnectionSettings m_settings;
+    OpenMode m_mode;
     QString m_name;
     int m_depth = 0;
     bool m_failed = false;
@@ -125,8 +142,13 @@ QDateTime toDateTime(const QVariant &v);
 bool toBool(const QVariant &v);
 
 // Text widths of the data model are bytes of the GBK code page: a character
-// outside ASCII takes two bytes.
+// outside ASCII takes two bytes (one outside the basic plane, a surrogate pair, four).
 int gbkWidth(const QString &text);
+// The longest start of the text within the bytes; never half a surrogate pair.
 QString gbkTruncate(const QString &text, int bytes);
+
+// The one text of a value too wide for its box or column:
+// "部门名称最长50个字节(25个汉字),请重新输入!".
+QString tooWideMessage(const QString &label, int bytes);
 
 } // namespace store

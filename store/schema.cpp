@@ -4,6 +4,7 @@
 
 #include <QSqlField>
 #include <QSqlRecord>
+#include <stdexcept>
 
 namespace store {
 
@@ -218,6 +219,36 @@ QStringList checkSchema(Db &db)
     if (problems.isEmpty() && v != Schema::version)
         problems << QStringLiteral("数据库结构版本为 %1, 程序需要 %2").arg(v).arg(Schema::version);
     return problems;
+}
+
+void requireSchema(Db &db)
+{
+    const int v = storedSchemaVersion(db);
+    if (v == 0)
+        throw DbError(QStringLiteral("数据库 %1 中没有本系统的数据表").arg(db.settings().describe()));
+    if (v != Schema::version)
+        throw DbError(QStringLiteral("数据库结构版本为 %1, 程序需要 %2").arg(v).arg(Schema::version));
+}
+
+std::unique_ptr<Db> openDatabase(const ConnectionSettings &settings)
+{
+    auto db = std::make_unique<Db>(settings, OpenMode::Existing);
+    requireSchema(*db);
+    return db;
+}
+
+int textWidth(const QString &table, const QString &column)
+{
+    const Table *t = Schema::instance().table(table);
+    const Column *c = t ? t->column(column) : nullptr;
+    if (!c || c->type != ColumnType::Text)
+        throw std::logic_error(QStringLiteral("%1.%2 is not a text column of the schema").arg(table, column).toStdString());
+    return c->width;
+}
+
+QString cutToColumn(const QString &table, const QString &column, const QString &text)
+{
+    return gbkTruncate(text, textWidth(table, column));
 }
 
 } // namespace store

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace store {
@@ -62,5 +63,19 @@ QStringList checkSchema(Db &db);
 // Column names of a table as the server reports them, in table order.
 QStringList databaseColumns(Db &db, const QString &table);
 QStringList databaseTables(Db &db);
+
+// Throws DbError unless the database holds this program's schema at its version.
+void requireSchema(Db &db);
+// The program's connection: an existing database (a missing SQLite file is never
+// created) that holds this schema. Anything else throws DbError, which sends the
+// start-up to the connection recovery.
+std::unique_ptr<Db> openDatabase(const ConnectionSettings &settings);
+
+// The width in GBK bytes of a text column, so boxes, line grids and services take it
+// from the one description. A name that is not a text column of the schema is a fault
+// of the program and throws std::logic_error.
+int textWidth(const QString &table, const QString &column);
+// The text cut to its column (for values copied from a wider column of another table).
+QString cutToColumn(const QString &table, const QString &column, const QString &text);
 
 } // namespace store

@@ -38,6 +38,19 @@ std::optional<double> numberOrNone(const QVariant &v)
     return v.toDouble();
 }
 
+// The labels of the entry forms' boxes whose columns are named otherwise.
+const QHash<QString, QString> &boxLabels()
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("托修单位"), QStringLiteral("车主")},
+        {QStringLiteral("发动机号"), QStringLiteral("发动机码")},
+        {QStringLiteral("联系手机"), QStringLiteral("手机")},
+        {QStringLiteral("客户名"), QStringLiteral("客户签名")},
+        {QStringLiteral("托修单编号"), QStringLiteral("对应托修单号")},
+    };
+    return labels;
+}
+
 } // namespace
 
 const NoteTables &repairOrderTables()
@@ -108,6 +121,11 @@ QList<NoteLine> readNoteLines(store::Db &db, const NoteTables &t, const QString 
 
 int writeNoteLines(store::Db &db, const NoteTables &t, const QString &number, const QList<NoteLine> &lines)
 {
+    const QStringList texts{QStringLiteral("维修项目"), QStringLiteral("物品编号"), QStringLiteral("物品名称"),
+                            QStringLiteral("单位"), QStringLiteral("备注")};
+    for (const NoteLine &l : lines)
+        if (!l.isBlank())
+            requireColumnWidths(t.lines, texts, {l.item, l.goodsCode, l.goodsName, l.unit, l.remark});
     db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lines, t.key), {number});
     const QStringList columns = lineColumns(t);
     QSqlQuery &insert = db.prepared(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
@@ -130,6 +148,7 @@ int writeNoteLines(store::Db &db, const NoteTables &t, const QString &number, co
 
 void writeNoteHeader(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode, const HeaderWrite &w)
 {
+    requireColumnWidths(t.header, w.columns + w.insertOnlyColumns, w.values + w.insertOnlyValues, boxLabels());
     QStringList assignments;
     for (const QString &c : w.columns)
         assignments << c + QStringLiteral(" = ?");

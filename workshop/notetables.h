@@ -31,7 +31,8 @@ QString beginNote(store::Db &db, const NoteTables &t, const QString &department)
 void abandonNote(store::Db &db, const NoteTables &t, const QString &number);
 
 QList<NoteLine> readNoteLines(store::Db &db, const NoteTables &t, const QString &number);
-// Replaces the note's lines by the non-blank ones; returns how many were stored.
+// Replaces the note's lines by the non-blank ones; returns how many were stored. A text
+// too wide for its column is refused first (WorkshopError naming the grid's column).
 int writeNoteLines(store::Db &db, const NoteTables &t, const QString &number, const QList<NoteLine> &lines);
 
 // The header row of a save: `columns` = `values` both ways; `zeroFlags` set to 0 both
@@ -43,7 +44,8 @@ struct HeaderWrite {
     QStringList insertOnlyColumns;
     QVariantList insertOnlyValues;
 };
-// Updates the reserved header row. When it is gone, a modification is refused
+// Updates the reserved header row; a text too wide for its column is refused first
+// (WorkshopError naming the box by the entry form's label). When it is gone, a modification is refused
 // ("没有找到…,该…可能已经被删除!") and a new note is inserted under its number rather
 // than losing what the clerk entered.
 void writeNoteHeader(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode, const HeaderWrite &w);

@@ -73,6 +73,7 @@ bool serviceCategoryExists(store::Db &db, const QString &name)
 
 void addServiceCategory(store::Db &db, const QString &name, const QString &operatorName)
 {
+    requireColumnWidths(QStringLiteral("服务项目类别信息表"), {QStringLiteral("服务项目类别")}, {name});
     store::Transaction tx(db);
     if (serviceCategoryExists(db, name))
         throw WorkshopError(QStringLiteral("该服务类别已经存在，无需重复设置！"), QStringLiteral("服务项目类别"));
@@ -110,6 +111,8 @@ void checkServiceItem(const ServiceItem &item)
         throw WorkshopError(QStringLiteral("请输入服务项目名称,再进行保存!服务名称不能为空"), QStringLiteral("服务项目名称"));
     if (!item.fee)
         throw WorkshopError(QStringLiteral("请输入服务项目的服务收费金额,再进行保存!"), QStringLiteral("服务收费金额"));
+    requireColumnWidths(QStringLiteral("服务项目信息表"), {QStringLiteral("服务项目类别"), QStringLiteral("服务项目名称")},
+                        {item.category, item.name});
 }
 
 void addServiceItem(store::Db &db, const ServiceItem &item, const QString &operatorName)

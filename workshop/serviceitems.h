@@ -40,7 +40,8 @@ int deleteServiceCategory(store::Db &db, const QString &name, const shell::Opera
 QList<ServiceItem> serviceItems(store::Db &db, const QString &category);
 
 // The save checks of an item, in the order the item form makes them: a name
-// ("服务项目名称") and a fee ("服务收费金额"). Throws WorkshopError naming the field.
+// ("服务项目名称") and a fee ("服务收费金额"), then category and name within their
+// columns. Throws WorkshopError naming the field.
 void checkServiceItem(const ServiceItem &item);
 
 // Adds an item with the journal entry "新增服务项目信息:{name}".

@@ -18,4 +18,17 @@ private:
     QString m_caption;
 };
 
+// store::requireColumnWidths, refusing with a WorkshopError as the workshop forms expect.
+inline void requireColumnWidths(const QString &table, const QStringList &columns, const QVariantList &values,
+                                const QHash<QString, QString> &labels = {})
+{
+    try {
+        store::requireColumnWidths(table, columns, values, labels);
+    } catch (const WorkshopError &) {
+        throw;
+    } catch (const store::RuleError &e) {
+        throw WorkshopError(e.message(), e.field());
+    }
+}
+
 } // namespace workshop

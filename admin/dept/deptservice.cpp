@@ -29,11 +29,10 @@ void checkDepartment(Db &db, const Department &d, const QString &exceptCode)
 {
     if (d.name.isEmpty())
         throw store::RuleError(QStringLiteral("请输入部门的名称,该项不能为空！"), QStringLiteral("部门名称"));
-    store::requireGbkWidth(d.name, 50, QStringLiteral("部门名称"));
-    store::requireGbkWidth(d.address, 50, QStringLiteral("部门地址"));
-    store::requireGbkWidth(d.phone, 24, QStringLiteral("部门电话"));
-    store::requireGbkWidth(d.fax, 24, QStringLiteral("部门传真"));
-    store::requireGbkWidth(d.contact, 50, QStringLiteral("联系人"));
+    store::requireColumnWidths(QStringLiteral("部门信息"),
+                               {QStringLiteral("部门名称"), QStringLiteral("部门地址"), QStringLiteral("部门电话"),
+                                QStringLiteral("部门传真"), QStringLiteral("联系人")},
+                               {d.name, d.address, d.phone, d.fax, d.contact});
     const QVariant other = db.scalar(QStringLiteral("SELECT 部门编号 FROM 部门信息 WHERE 部门名称 = ? AND 部门编号 <> ?"),
                                      {d.name, exceptCode.isNull() ? QStringLiteral("") : exceptCode});
     if (other.isValid())

@@ -40,9 +40,13 @@ Employee addEmployee(Db &db, const Employee &employee, const QString &operatorNa
         throw store::RuleError(QStringLiteral("请选择该员工的所在的分店，然后再进行保存！"), QStringLiteral("所属部门"));
     if (store::gbkWidth(e.name) > kEmployeeNameBytes)
         throw store::RuleError(QStringLiteral("员工姓名最长四个字(8个字节),请重新输入!"), QStringLiteral("员工姓名"));
-    store::requireGbkWidth(e.shortCode, 12, QStringLiteral("员工代号"));
-    store::requireGbkWidth(e.group, 24, QStringLiteral("员工组别"));
-    store::requireGbkWidth(e.grade, 24, QStringLiteral("员工级别"));
+    store::requireColumnWidths(QStringLiteral("员工信息表"),
+                               {QStringLiteral("员工代号"), QStringLiteral("组别"), QStringLiteral("级别"),
+                                QStringLiteral("所在部门")},
+                               {e.shortCode, e.group, e.grade, e.department},
+                               {{QStringLiteral("组别"), QStringLiteral("员工组别")},
+                                {QStringLiteral("级别"), QStringLiteral("员工级别")},
+                                {QStringLiteral("所在部门"), QStringLiteral("所属部门")}});
 
     store::Transaction tx(db);
     const QString code = store::departmentCodeByName(db, e.department);

@@ -32,12 +32,11 @@ Department fromLine(const QVariantMap &l)
 
 QList<shell::LineField> deptFields()
 {
-    return {{kCode, shell::LineField::Text, 4, {}},
-            {kName, shell::LineField::Text, 50, {}},
-            {QStringLiteral("部门地址"), shell::LineField::Text, 50, {}},
-            {QStringLiteral("部门电话"), shell::LineField::Text, 24, {}},
-            {QStringLiteral("部门传真"), shell::LineField::Text, 24, {}},
-            {QStringLiteral("联系人"), shell::LineField::Text, 50, {}}};
+    QList<shell::LineField> fields;
+    for (const QString &column : {kCode, kName, QStringLiteral("部门地址"), QStringLiteral("部门电话"),
+                                  QStringLiteral("部门传真"), QStringLiteral("联系人")})
+        fields << shell::LineField::column(QStringLiteral("部门信息"), column);
+    return fields;
 }
 
 QList<shell::GridColumn> deptColumns()

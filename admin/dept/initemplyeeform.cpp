@@ -34,11 +34,11 @@ TInitEmplyeeForm::TInitEmplyeeForm(QWidget *parent) : FunctionForm(parent, QStri
     m_department->setObjectName(QStringLiteral("deptBox"));
     m_department->installEventFilter(this);
     m_shortCode = new QLineEdit(body());
-    shell::limitGbkBytes(m_shortCode, 12);
+    shell::bindToColumn(m_shortCode, QStringLiteral("员工信息表"), QStringLiteral("员工代号"));
     m_group = new QLineEdit(body());
-    shell::limitGbkBytes(m_group, 24);
+    shell::bindToColumn(m_group, QStringLiteral("员工信息表"), QStringLiteral("组别"));
     m_grade = new QLineEdit(body());
-    shell::limitGbkBytes(m_grade, 24);
+    shell::bindToColumn(m_grade, QStringLiteral("员工信息表"), QStringLiteral("级别"));
 
     const QList<QPair<QString, QWidget *>> boxes = {
         {QStringLiteral("员工编号："), m_number}, {QStringLiteral("员工姓名："), m_name},

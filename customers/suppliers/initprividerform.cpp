@@ -22,7 +22,7 @@ QList<shell::LineField> supplierFields()
 {
     QList<shell::LineField> fields;
     for (const SupplierColumn &c : supplierColumns())
-        fields.append({c.name, shell::LineField::Text, c.width, {}});
+        fields.append(shell::LineField::column(QStringLiteral("供销商信息表"), c.name));
     return fields;
 }
 

@@ -2,6 +2,7 @@
 #include "store/journal.h"
 #include "store/likepattern.h"
 #include "store/ruleerror.h"
+#include "store/schema.h"
 
 namespace customers {
 
@@ -27,13 +28,14 @@ Supplier fromRecord(const QSqlRecord &r)
     return Supplier::fromMap(values);
 }
 
-// Text cut to the column's width, so an over-long value never fails the save.
+// The values in column order; a text too wide for its column is refused, naming it.
 QVariantList boundValues(const Supplier &s)
 {
     const QVariantMap values = s.toMap();
     QVariantList bound;
     for (const SupplierColumn &c : supplierColumns())
-        bound << store::gbkTruncate(values.value(c.name).toString().trimmed(), c.width);
+        bound << values.value(c.name).toString().trimmed();
+    store::requireColumnWidths(QStringLiteral("供销商信息表"), columnNames(), bound);
     return bound;
 }
 
@@ -77,13 +79,13 @@ Supplier Supplier::fromMap(const QVariantMap &v)
 
 const QList<SupplierColumn> &supplierColumns()
 {
-    static const QList<SupplierColumn> columns = {
-        {QStringLiteral("供销商编号"), 6},  {QStringLiteral("供销商名称"), 100}, {QStringLiteral("供销商类型"), 12},
-        {QStringLiteral("联系人"), 20},     {QStringLiteral("职务"), 24},        {QStringLiteral("联系电话"), 24},
-        {QStringLiteral("传真号码"), 24},   {QStringLiteral("手机号码"), 24},    {QStringLiteral("收款全称"), 50},
-        {QStringLiteral("开户行"), 50},     {QStringLiteral("帐号"), 24},        {QStringLiteral("联系地址"), 50},
-        {QStringLiteral("电子邮箱"), 50},
-    };
+    // Every column of the table is text; names and widths come from the schema.
+    static const QList<SupplierColumn> columns = [] {
+        QList<SupplierColumn> list;
+        for (const store::Column &c : store::Schema::instance().table(QStringLiteral("供销商信息表"))->columns)
+            list.append({c.name, c.width});
+        return list;
+    }();
     return columns;
 }
 

@@ -35,7 +35,7 @@ struct Supplier {
     static Supplier fromMap(const QVariantMap &values);
 };
 
-// The columns of 供销商信息表 in table order, with their widths in GBK bytes.
+// The columns of 供销商信息表 in table order, with their widths in GBK bytes (from the schema).
 struct SupplierColumn {
     QString name;
     int width;
@@ -58,12 +58,13 @@ inline const QString kSupplierNameRequired = QStringLiteral("请填写供销商�
 inline const QString kSupplierNameTaken = QStringLiteral("该供销商名称已经存在数据库中,请使用不同的供销商名称!");
 inline const QString kSupplierDeleteRefused = QStringLiteral("只有经理或管理员才能删除供商信息!");
 
-// Adds a new supplier. Refuses an empty name and a name that exists. The proposed code
+// Adds a new supplier. Refuses an empty name, a name that exists and a text wider than
+// its column (named by its column, as the grid titles it). The proposed code
 // is kept unless another workstation took it meanwhile; then the next free code is
 // given. Returns the code given. Journal "新增供应商信息:{name}".
 QString addSupplier(store::Db &db, const Supplier &supplier, const QString &operatorName);
-// Saves changed suppliers (found by code), all or none; an empty name is refused,
-// names are not tested for duplicates. Journal "修改供应商信息:{name}" per supplier.
+// Saves changed suppliers (found by code), all or none; an empty name and a text wider
+// than its column are refused, names are not tested for duplicates. Journal "修改供应商信息:{name}" per supplier.
 void updateSuppliers(store::Db &db, const QList<Supplier> &changed, const QString &operatorName);
 // Deletes a supplier with the journal entry "删除供销商信息:{name}". Managers and
 // administrators only. Stock notes naming the supplier keep the name.

@@ -1,8 +1,14 @@
 #include "shell/common/linemodel.h"
 #include "store/db.h"
 #include "store/money.h"
+#include "store/schema.h"
 
 namespace shell {
+
+LineField LineField::column(const QString &table, const QString &column, const QString &name)
+{
+    return {name.isEmpty() ? column : name, Text, store::textWidth(table, column), {}};
+}
 
 LineModel::LineModel(const QList<LineField> &fields, QObject *parent)
     : QAbstractTableModel(parent), m_fields(fields)

@@ -5,7 +5,7 @@
 // edited. The horizontal header gives the field names, so a DataGrid can show it.
 //
 //   shell::LineModel lines({
-//       {"维修项目", LineField::Text, 100},
+//       LineField::column("托修单子表", "维修项目"),      // text as wide as its column
 //       {"工时费", LineField::Money},
 //       {"物品数量", LineField::Number},
 //       {"物品单价", LineField::Money},
@@ -27,6 +27,11 @@ struct LineField {
     Kind kind = Text;
     int maxBytes = 0;       // Text: at most this many GBK bytes (0: no limit)
     std::function<QVariant(const QVariantMap &line)> compute;   // set: a computed field
+
+    // A text field stored in a column of the schema, as wide as the column; named as the
+    // column unless `name` is given. An unknown column throws std::logic_error.
+    //   LineField::column("托修单子表", "维修项目")
+    static LineField column(const QString &table, const QString &column, const QString &name = {});
 };
 
 class LineModel : public QAbstractTableModel {

@@ -91,7 +91,9 @@ TEnterProDuctInfoForm::TEnterProDuctInfoForm(QWidget *parent) : FunctionForm(par
     layout->addWidget(m_codeLabel, 0, 3);
     setHint(m_category, QStringLiteral("双击这里(或按F4)选择物品类别"));
 
-    const QList<QPair<QString, int>> texts = {{kName, 50}, {kBarcode, 24}, {kSpec, 50}, {kBrand, 24}, {kUnit, 12}};
+    // Label and column of 物品信息表.
+    const QList<QPair<QString, QString>> texts = {{kName, QStringLiteral("物品名称")}, {kBarcode, kBarcode},
+                                                  {kSpec, kSpec}, {kBrand, kBrand}, {kUnit, kUnit}};
     const QStringList numbers = {kPurchase, kSale, kLowest, kUpper, kLower, kOpening};
     QList<QWidget *> chain;
     int at = 4;   // two label-box pairs a row, below the category row
@@ -106,9 +108,9 @@ TEnterProDuctInfoForm::TEnterProDuctInfoForm(QWidget *parent) : FunctionForm(par
         if (label == kOpening)
             m_openingLabel = l;
     };
-    for (const auto &[label, bytes] : texts) {
+    for (const auto &[label, column] : texts) {
         auto *box = new QLineEdit(body());
-        shell::limitGbkBytes(box, bytes);
+        shell::bindToColumn(box, QStringLiteral("物品信息表"), column);
         place(label, box);
     }
     for (const QString &label : numbers) {

@@ -25,7 +25,9 @@ QList<shell::GridColumn> categoryColumns()
 
 TInitProductObjectForm::TInitProductObjectForm(QWidget *parent)
     : SetupForm(parent, QStringLiteral("物品类别设置"),
-                {{kCode, shell::LineField::Text, 3, {}}, {kName, shell::LineField::Text, 24, {}}}, categoryColumns(),
+                {shell::LineField::column(QStringLiteral("物品类别"), kCode),
+                 shell::LineField::column(QStringLiteral("物品类别"), kName)},
+                categoryColumns(),
                 EscapeCancelsNew)
 {
     grid()->setAccessibleName(QStringLiteral("物品类别"));

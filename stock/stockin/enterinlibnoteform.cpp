@@ -64,7 +64,7 @@ TEnterInLibNoteForm::TEnterInLibNoteForm(QWidget *parent) : FunctionForm(parent,
     m_date = new shell::DateBox(shell::DateBox::Single, 0, m_entry);
     m_supplier = new QLineEdit(m_entry);
     m_supplier->setObjectName(QStringLiteral("supplierBox"));
-    shell::limitGbkBytes(m_supplier, 50);
+    shell::bindToColumn(m_supplier, QStringLiteral("入库单主表"), QStringLiteral("交货单位"));
     QToolButton *supplierButton = nullptr;
     QWidget *supplierHolder = withChooserButton(m_entry, m_supplier, QStringLiteral("选择交货单位"), &supplierButton);
     m_type = new QComboBox(m_entry);
@@ -73,19 +73,19 @@ TEnterInLibNoteForm::TEnterInLibNoteForm(QWidget *parent) : FunctionForm(parent,
     m_numberLabel->setObjectName(QStringLiteral("numberLabel"));
     m_numberLabel->setMinimumWidth(110);
     m_actual = new QLineEdit(m_entry);
-    shell::limitGbkBytes(m_actual, 12);
+    shell::bindToColumn(m_actual, QStringLiteral("入库单主表"), QStringLiteral("实际单号"));
     m_remark = new QLineEdit(m_entry);
-    shell::limitGbkBytes(m_remark, 100);
+    shell::bindToColumn(m_remark, QStringLiteral("入库单主表"), QStringLiteral("摘要"));
     m_warehouse = new QLineEdit(m_entry);
     m_warehouse->setObjectName(kWarehouseBoxName);
     m_warehouse->setReadOnly(true);
     QToolButton *warehouseButton = nullptr;
     QWidget *warehouseHolder = withChooserButton(m_entry, m_warehouse, QStringLiteral("选择入库仓库"), &warehouseButton);
     m_barcode = new QLineEdit(m_entry);
-    shell::limitGbkBytes(m_barcode, 24);
+    shell::bindToColumn(m_barcode, QStringLiteral("物品信息表"), QStringLiteral("条形码"));
     m_handler = new QComboBox(m_entry);
     m_handler->setEditable(true);
-    shell::limitGbkBytes(m_handler->lineEdit(), 12);
+    shell::bindToColumn(m_handler, QStringLiteral("入库单主表"), QStringLiteral("经办人"));
 
     const QList<std::tuple<QString, QWidget *, QWidget *>> boxes = {
         {QStringLiteral("入库日期："), m_date, m_date},

@@ -3,6 +3,7 @@
 
 #include "store/journal.h"
 #include "store/numbering.h"
+#include "store/schema.h"
 
 namespace stock {
 
@@ -12,10 +13,13 @@ using store::Money;
 namespace {
 
 const QString kHeadOffice = QStringLiteral("0000");
+const QString kLines = QStringLiteral("入库单子表");
+const QString kHeader = QStringLiteral("入库单主表");
 
-QString cut(const QString &text, int bytes)
+// Line values come from the catalogue or another note, whose columns may be wider.
+QString cut(const QString &column, const QString &text)
 {
-    return store::gbkTruncate(text, bytes);
+    return store::cutToColumn(kLines, column, text);
 }
 
 StockInLine lineFromRecord(const QSqlRecord &r)
@@ -35,8 +39,9 @@ StockInLine lineFromRecord(const QSqlRecord &r)
 
 QVariantList lineValues(const StockInLine &l)
 {
-    return {cut(l.goodsCode.trimmed(), 12), cut(l.category, 24), cut(l.name, 50), cut(l.size, 50),
-            cut(l.unit, 12), l.price, l.quantity, l.amount.toVariant()};
+    return {cut(QStringLiteral("物品编号"), l.goodsCode.trimmed()), cut(QStringLiteral("物品类型"), l.category),
+            cut(QStringLiteral("物品名称"), l.name), cut(QStringLiteral("物品规格"), l.size),
+            cut(QStringLiteral("物品单位"), l.unit), l.price, l.quantity, l.amount.toVariant()};
 }
 
 void insertLine(Db &db, const QString &number, const StockInLine &l)
@@ -265,6 +270,15 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
     const QString warehouse = header.warehouse.trimmed();
     if (warehouse.isEmpty())
         throw store::RuleError(kWarehouseRequired, QStringLiteral("入库仓库"));
+    const QString supplier = header.supplier.trimmed(), actualNumber = header.actualNumber.trimmed();
+    const QString handler = header.handler.trimmed();
+    const QString clerk = store::cutToColumn(kHeader, QStringLiteral("制单人"), operatorName);
+    store::requireColumnWidths(kHeader,
+                               {QStringLiteral("交货单位"), QStringLiteral("收料仓库"), QStringLiteral("入库类型"),
+                                QStringLiteral("实际单号"), QStringLiteral("经办人"), QStringLiteral("摘要")},
+                               {supplier, warehouse, header.inType, actualNumber, handler, header.remark},
+                               {{QStringLiteral("收料仓库"), QStringLiteral("入库仓库")},
+                                {QStringLiteral("经办人"), QStringLiteral("经办员")}});
 
     store::Transaction tx(db);
     const QString transferFrom = header.actualNumber.trimmed();
@@ -277,7 +291,7 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
     note.date = header.date.isValid() ? header.date : QDate::currentDate();
     note.warehouse = warehouse;
     note.statisticsFlag = header.inType;
-    note.handler = header.handler.trimmed();
+    note.handler = handler;
     note.operatorName = operatorName;
     for (const StockInLine &l : lines) {
         if (l.quantity == 0)
@@ -297,15 +311,12 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
     const int updated = db.execWrite(
         QStringLiteral("UPDATE 入库单主表 SET 入库日期 = ?, 交货单位 = ?, 收料仓库 = ?, 入库类型 = ?, 实际单号 = ?, "
                        "制单人 = ?, 经办人 = ?, 摘要 = ? WHERE 入库单编号 = ?"),
-        {note.date, cut(header.supplier.trimmed(), 50), cut(warehouse, 50), cut(header.inType, 24),
-         cut(header.actualNumber.trimmed(), 12), cut(operatorName, 12), cut(note.handler, 12),
-         cut(header.remark, 100), header.number});
+        {note.date, supplier, warehouse, header.inType, actualNumber, clerk, handler, header.remark, header.number});
     if (updated == 0)   // the header row went missing: write it whole
         db.execWrite(QStringLiteral("INSERT INTO 入库单主表 (入库单编号, 入库日期, 交货单位, 收料仓库, 入库类型, 实际单号, "
                                     "制单人, 经办人, 摘要) VALUES (?,?,?,?,?,?,?,?,?)"),
-                     {header.number, note.date, cut(header.supplier.trimmed(), 50), cut(warehouse, 50),
-                      cut(header.inType, 24), cut(header.actualNumber.trimmed(), 12), cut(operatorName, 12),
-                      cut(note.handler, 12), cut(header.remark, 100)});
+                     {header.number, note.date, supplier, warehouse, header.inType, actualNumber, clerk, handler,
+                      header.remark});
     store::writeJournal(db, QStringLiteral("新增物品入库单 %1").arg(header.number), operatorName);
     tx.commit();
     return moved;

@@ -113,7 +113,8 @@ struct PickerSearch {
 };
 PickerSearch pickerSearch(store::Db &db, const QString &text);
 
-// Saves the note: store::RuleError kWarehouseRequired or kNoLines (nothing written) first; then,
+// Saves the note: store::RuleError kWarehouseRequired, a header text too wide for its column
+// (naming the box) or kNoLines (nothing written) first; then,
 // in one transaction, deletes this note's zero-quantity lines, moves the stock of the
 // remaining lines summed per goods, fills the header (制单人 = operatorName) and writes
 // the journal entry "新增物品入库单 {number}". A transfer note naming a stock-out note in

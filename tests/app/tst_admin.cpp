@@ -52,6 +52,13 @@ private slots:
         const QString backup = dir.filePath(QStringLiteral("b.bak"));
         QCOMPARE(app::runAdminCli({exe, QStringLiteral("backup"), QStringLiteral("--sqlite"), file, QStringLiteral("--to"), backup}), 0);
         QCOMPARE(app::runAdminCli({exe, QStringLiteral("restore"), QStringLiteral("--sqlite"), file, QStringLiteral("--from"), backup}), 0);
+        // A restore may put the database into a file that is not there yet; the program opens it.
+        store::ConnectionSettings fresh;
+        fresh.sqliteFile = dir.filePath(QStringLiteral("fresh.db"));
+        QCOMPARE(app::runAdminCli({exe, QStringLiteral("restore"), QStringLiteral("--sqlite"), fresh.sqliteFile,
+                                   QStringLiteral("--from"), backup}),
+                 0);
+        QCOMPARE(store::openDatabase(fresh)->scalar(QStringLiteral("SELECT COUNT(*) FROM 部门信息")).toInt(), 3);
         // Wrong use and missing databases fail with a non-zero status.
         QCOMPARE(app::runAdminCli({exe, QStringLiteral("check"), QStringLiteral("--sqlite"), dir.filePath(QStringLiteral("none.db"))}), 1);
         QCOMPARE(app::runAdminCli({exe, QStringLiteral("bogus")}), 2);

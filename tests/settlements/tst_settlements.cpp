@@ -293,8 +293,13 @@ private slots:
         store::Db &db = t.db();
         const QString order = savedOrder(db);
         Settlement s = settlementOf(db, order);
-        s.clerk = QStringLiteral("一个名字长得放不进收费人一栏的结算员");   // fits 结算员, not 收费人
-        QVERIFY_THROWS_EXCEPTION(store::DbError, saveSettlement(db, s, newMode()));
+        s.clerk = QStringLiteral("Alexander Smith");   // fits 结算员, not the cash book's 收费人
+        try {
+            saveSettlement(db, s, newMode());
+            QFAIL("the settlement was saved");
+        } catch (const WorkshopError &e) {
+            QCOMPARE(e.message(), QStringLiteral("结算员最长12个字节(6个汉字),请重新输入!"));
+        }
         QVERIFY(!finished(db, order));
         QVERIFY(!cashBookRow(db, s.number));
         QCOMPARE(count(db, QStringLiteral("结算单子表")), 0);

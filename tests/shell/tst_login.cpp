@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "store/blankdb.h"
 #include "store/password.h"
+#include "store/schema.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -203,7 +204,7 @@ private slots:
             store::ConnectionSettings lite;
             lite.sqliteFile = dir.filePath(QStringLiteral("lite.db"));
             {
-                store::Db db(lite);
+                store::Db db(lite, store::OpenMode::Create);
                 store::createBlankDatabase(db);
                 db.execWrite(QStringLiteral("INSERT INTO 会员类别信息表 (会员类别) VALUES ('金卡')"));
                 db.execWrite(QStringLiteral("INSERT INTO 登录日志表 (登录时间, 操作员) VALUES (?, 'x')"), {QDateTime::currentDateTime()});
@@ -225,6 +226,18 @@ private slots:
         db->execWrite(QStringLiteral("INSERT INTO 登录日志表 (登录时间, 操作员) VALUES (?, 'y')"), {QDateTime::currentDateTime()});
         QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(DISTINCT 流水编号) FROM 登录日志表")).toInt(),
                  db->scalar(QStringLiteral("SELECT COUNT(*) FROM 登录日志表")).toInt());
+
+        // A workstation whose database file is missing: the start refuses it, the recovery
+        // puts the backup in its place and the next start opens it.
+        if (testsupport::testBackend() == store::Backend::Sqlite) {
+            s.connection.sqliteFile = dir.filePath(QStringLiteral("missing.db"));
+            QVERIFY_THROWS_EXCEPTION(store::DbError, store::openDatabase(s.connection));
+            QVERIFY(!QFile::exists(s.connection.sqliteFile));
+            QCOMPARE(runRecovery(s, dialogs, nullptr, dir.filePath(QStringLiteral("Database.bin"))),
+                     RecoveryOutcome::Restored);
+            QCOMPARE(store::openDatabase(s.connection)->scalar(QStringLiteral("SELECT 会员类别 FROM 会员类别信息表")).toString(),
+                     QStringLiteral("金卡"));
+        }
     }
 };
 

@@ -1,9 +1,17 @@
+#include "store/blankdb.h"
 #include "store/db.h"
 #include "store/journal.h"
 #include "store/money.h"
+#include "store/pgadmin.h"
+#include "store/ruleerror.h"
+#include "store/schema.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace store;
@@ -83,11 +91,130 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 服务项目类别信息表")).toInt(), 1);
     }
 
-    void overlongTextIsRefusedOnEveryBackend()
+    // A text that reaches the server too long for its column is refused in words naming
+    // the column, on both backends, never with the server's text alone.
+    void overlongTextIsRefusedNamingItsColumn_data()
     {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("field");
+        const QString x80(80, QLatin1Char('x'));
+        QTest::newRow("insert") << "INSERT INTO 会员类别信息表 (会员类别, 会员描述) VALUES (?, ?)"
+                                << QVariantList{QStringLiteral("金卡"), x80}
+                                << "会员描述最长50个字节(25个汉字),请重新输入!" << "会员描述";
+        QTest::newRow("insert with a literal") << "INSERT INTO 托修单主表 (托修单编号, 审核标志, 车型) VALUES (?, 0, ?)"
+                                               << QVariantList{QStringLiteral("000000000009"), x80}
+                                               << "车型最长50个字节(25个汉字),请重新输入!" << "车型";
+        QTest::newRow("update") << "UPDATE 部门信息 SET 部门电话 = ?, 部门名称 = ? WHERE 部门编号 = ?"
+                                << QVariantList{QStringLiteral("020-1234"), x80, QStringLiteral("0000")}
+                                << "部门名称最长50个字节(25个汉字),请重新输入!" << "部门名称";
+    }
+    void overlongTextIsRefusedNamingItsColumn()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QFETCH(QString, message);
+        QFETCH(QString, field);
         testsupport::TestDatabase t;
-        QVERIFY_THROWS_EXCEPTION(DbError, t.db().execWrite(
-            QStringLiteral("INSERT INTO 会员类别信息表 (会员类别) VALUES (?)"), {QString(25, QLatin1Char('x'))}));
+        try {
+            t.db().execWrite(sql, params);
+            QFAIL("the server took the text");
+        } catch (const DbError &e) {
+            QCOMPARE(e.message(), message);
+            QCOMPARE(e.field(), field);
+            QVERIFY(!e.serverText().isEmpty() && e.serverText() != e.message());
+        }
+        QCOMPARE(t.db().scalar(QStringLiteral("SELECT 部门名称 FROM 部门信息 WHERE 部门编号 = '0000'")).toString(),
+                 kHeadOfficeName);
+    }
+
+    // The checks of a row before its write: the first text too wide for its column, by
+    // the label of its box; values of other columns pass.
+    void rowIsCheckedAgainstItsColumns()
+    {
+        const QStringList columns{QStringLiteral("物品名称"), QStringLiteral("参考进货价"), QStringLiteral("条形码")};
+        const QHash<QString, QString> labels{{QStringLiteral("物品名称"), QStringLiteral("物品全称")}};
+        const auto refusal = [&](const QVariantList &values) {
+            try {
+                requireColumnWidths(QStringLiteral("物品信息表"), columns, values, labels);
+            } catch (const RuleError &e) {
+                return e.message() + QLatin1Char('|') + e.field();
+            }
+            return QString();
+        };
+        QCOMPARE(refusal({QString(25, QChar(0x6CB9)), 12.5, QString(24, QLatin1Char('6'))}), QString());
+        QCOMPARE(refusal({QString(26, QChar(0x6CB9)), 12.5, QString(30, QLatin1Char('6'))}),
+                 QStringLiteral("物品全称最长50个字节(25个汉字),请重新输入!|物品全称"));
+        QCOMPARE(refusal({QStringLiteral("机油"), 12.5, QString(25, QLatin1Char('6'))}),
+                 QStringLiteral("条形码最长24个字节(12个汉字),请重新输入!|条形码"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 requireColumnWidths(QStringLiteral("物品信息表"), {QStringLiteral("没有的列")}, {QString()}));
+    }
+
+    // The program's connection needs an existing database of this schema: a missing
+    // SQLite file is not created, an empty or foreign one is refused.
+    void programOpensOnlyADatabaseOfThisSchema_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("missing file") << "missing" << false;
+        QTest::newRow("empty file") << "empty" << false;
+        QTest::newRow("other tables") << "other" << false;
+        QTest::newRow("blank database") << "blank" << true;
+    }
+    void programOpensOnlyADatabaseOfThisSchema()
+    {
+        if (testsupport::testBackend() != Backend::Sqlite)
+            QSKIP("SQLite files; the PostgreSQL case is emptyServerDatabaseIsRefused");
+        QFETCH(QString, kind);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        ConnectionSettings s;
+        s.sqliteFile = dir.filePath(QStringLiteral("sub/ve0z160_db.sqlite"));
+        QDir().mkpath(dir.filePath(QStringLiteral("sub")));
+        if (kind == QLatin1String("empty")) {
+            QFile f(s.sqliteFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("other")) {
+            Db db(s, OpenMode::Create);
+            db.exec(QStringLiteral("CREATE TABLE foo (a INTEGER)"));
+        } else if (kind == QLatin1String("blank")) {
+            Db db(s, OpenMode::Create);
+            createBlankDatabase(db);
+        }
+        try {
+            const std::unique_ptr<Db> db = openDatabase(s);
+            QVERIFY(opens);
+            QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM 部门信息")).toInt(), 1);
+        } catch (const DbError &e) {
+            QVERIFY2(!opens, qPrintable(e.message()));
+        }
+        if (kind == QLatin1String("missing")) {
+            QVERIFY_THROWS_EXCEPTION(DbError, Db{s});
+            QVERIFY(!QFileInfo::exists(s.sqliteFile));
+            QCOMPARE(QDir(dir.filePath(QStringLiteral("sub"))).entryList(QDir::Files), QStringList());
+            Db created(s, OpenMode::Create);    // creating and restoring still may
+            QVERIFY(QFileInfo::exists(s.sqliteFile));
+        }
+    }
+
+    void emptyServerDatabaseIsRefused()
+    {
+        if (testsupport::testBackend() != Backend::Postgres)
+            QSKIP("a PostgreSQL database");
+        ConnectionSettings s = testsupport::pgServer();
+        s.database = QStringLiteral("jc_empty_%1").arg(QCoreApplication::applicationPid());
+        pgDropDatabase(s);
+        pgCreateDatabase(s);
+        QString refusal;
+        try {
+            openDatabase(s);
+        } catch (const DbError &e) {
+            refusal = e.message();
+        }
+        pgDropDatabase(s);
+        QCOMPARE(refusal, QStringLiteral("数据库 %1 中没有本系统的数据表").arg(s.describe()));
     }
 
     void moneyArithmeticIsExact_data()

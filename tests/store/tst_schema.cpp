@@ -39,7 +39,7 @@ private slots:
         QTemporaryDir dir;
         ConnectionSettings s;
         s.sqliteFile = dir.filePath(QStringLiteral("x.db"));
-        Db lite(s);
+        Db lite(s, OpenMode::Create);
         createBlankDatabase(lite);
         QStringList a = databaseTables(pg.db()), b = databaseTables(lite);
         a.sort();

@@ -125,6 +125,20 @@ private slots:
         } catch (const store::RuleError &e) {
             QCOMPARE(e.message(), kSupplierNameRequired);
         }
+        // A text wider than its column is refused by name, on adding and on saving changes.
+        Supplier wide = supplier(QStringLiteral("长名供销商"));
+        wide.contact = QString(21, QLatin1Char('c'));
+        try {
+            addSupplier(db, wide, QStringLiteral("管理员"));
+            QFAIL("a contact wider than its column was stored");
+        } catch (const store::RuleError &e) {
+            QCOMPARE(e.message(), QStringLiteral("联系人最长20个字节(10个汉字),请重新输入!"));
+            QCOMPARE(e.field(), QStringLiteral("联系人"));
+        }
+        wide = *supplierByCode(db, first);
+        wide.address = QString(26, QChar(0x8DEF));
+        QVERIFY_THROWS_EXCEPTION(store::RuleError, updateSuppliers(db, {wide}, QStringLiteral("管理员")));
+        QVERIFY(supplierByCode(db, first)->address.isEmpty());
         QCOMPARE(suppliers(db).size(), 2);
 
         // Renaming onto an existing name is accepted.

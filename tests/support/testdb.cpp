@@ -41,7 +41,7 @@ QString sqliteTemplate()
         {
             store::ConnectionSettings s;
             s.sqliteFile = p;
-            store::Db db(s);
+            store::Db db(s, store::OpenMode::Create);
             store::createBlankDatabase(db);
             db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
             db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));

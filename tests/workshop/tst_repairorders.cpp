@@ -1,15 +1,20 @@
 #include "customers/customerrecords.h"
 #include "tests/support/testdb.h"
+#include "tests/support/ui/formfixture.h"
+#include "tests/support/ui/uidriver.h"
 #include "tests/workshop/workshopfixture.h"
+#include "workshop/forms/repairorderform.h"
 #include "workshop/repairorders.h"
 #include "workshop/workshoperror.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace workshop;
 using namespace workshoptest;
 using store::Money;
+namespace ui = testsupport::ui;
 
 class RepairOrdersTest : public QObject {
     Q_OBJECT
@@ -82,19 +87,25 @@ private slots:
         QTest::addColumn<QString>("plate");
         QTest::addColumn<int>("completionDays");
         QTest::addColumn<bool>("withLines");
+        QTest::addColumn<QString>("overfilled");   // a text given more than its column holds
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("box");
-        QTest::newRow("empty plate") << " " << 0 << true << "请输入车牌号码,以便以后进行查询与分析!" << "车牌号码";
-        QTest::newRow("completion before reception") << "粤A1" << -1 << true << "完工时间不正确,接车时间不能大于完工时间"
+        QTest::newRow("empty plate") << " " << 0 << true << "" << "请输入车牌号码,以便以后进行查询与分析!" << "车牌号码";
+        QTest::newRow("completion before reception") << "粤A1" << -1 << true << "" << "完工时间不正确,接车时间不能大于完工时间"
                                                      << "预计完工时间";
-        QTest::newRow("no lines") << "粤A1" << 3 << false << "请双击表格选择维修项目和材料,再进行保存!" << "";
-        QTest::newRow("same day is fine") << "粤A1" << 0 << true << "" << "";
+        QTest::newRow("no lines") << "粤A1" << 3 << false << "" << "请双击表格选择维修项目和材料,再进行保存!" << "";
+        QTest::newRow("same day is fine") << "粤A1" << 0 << true << "" << "" << "";
+        QTest::newRow("80 characters of 车型") << "粤A1" << 3 << true << "车型" << "车型最长50个字节(25个汉字),请重新输入!"
+                                            << "车型";
+        QTest::newRow("26 Chinese characters of 车主") << "粤A1" << 3 << true << "车主"
+                                                   << "车主最长50个字节(25个汉字),请重新输入!" << "车主";
     }
     void saveChecks()
     {
         QFETCH(QString, plate);
         QFETCH(int, completionDays);
         QFETCH(bool, withLines);
+        QFETCH(QString, overfilled);
         QFETCH(QString, message);
         QFETCH(QString, box);
         testsupport::TestDatabase t;
@@ -103,6 +114,10 @@ private slots:
         o.expectedCompletion = o.received.addDays(completionDays);
         if (!withLines)
             o.lines = {NoteLine{}};     // a blank line counts as none
+        if (overfilled == QStringLiteral("车型"))
+            o.model = QString(80, QLatin1Char('X'));
+        else if (overfilled == QStringLiteral("车主"))
+            o.owner = QString(26, QChar(0x987A));   // fits the server's 50 characters, not 50 bytes
         try {
             saveRepairOrder(db, o, orderNewMode());
             QVERIFY2(message.isEmpty(), "the order was saved");
@@ -111,8 +126,64 @@ private slots:
             QCOMPARE(e.message(), message);
             QCOMPARE(e.box(), box);
             QVERIFY(loadRepairOrder(db, o.number)->plate.isEmpty());
+            QCOMPARE(count(db, QStringLiteral("托修单子表")), 0);
+            QCOMPARE(count(db, QStringLiteral("客户信息表")), 0);
             QVERIFY(journal(db).isEmpty());
         }
+    }
+
+    // Typed or pasted, 80 characters in 车型 (50 bytes) leave 50 in the box, and the
+    // order saves with them.
+    void modelBoxTakesWhatItsColumnHolds()
+    {
+        ui::FormFixture f;
+        auto *form = f.show(new TEnterProduNoteForm(f.owner()));
+        QVERIFY(ui::click(form, QStringLiteral("新增")));
+        auto *model = qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("车型")));
+        QVERIFY(model);
+        ui::type(model, QString(80, QLatin1Char('X')));
+        QCOMPARE(model->text(), QString(50, QLatin1Char('X')));
+        model->selectAll();
+        model->insert(QString(80, QChar(0x8F66)));     // pasted over the selection
+        QCOMPARE(model->text(), QString(25, QChar(0x8F66)));
+
+        auto *plate = qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("车牌号码")));
+        ui::type(plate, QStringLiteral("粤A12345"));
+        ui::leave(plate);
+        form->receiveLine(labourLine(QStringLiteral("洗车"), 20));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QVERIFY2(form->isSaved(), qPrintable(f.messages().lastText()));
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT 车型 FROM 托修单主表")).toString(), QString(25, QChar(0x8F66)));
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT 车型 FROM 客户信息表")).toString(), QString(25, QChar(0x8F66)));
+        QVERIFY(ui::click(form, QStringLiteral("退出")));
+    }
+
+    // The customer's 传真 (20 bytes) is wider than the order's (12): the box shows it whole,
+    // the save refuses it by name with the box in focus, and goes through once shortened.
+    void storedTextTooWideForTheOrderIsRefusedByName()
+    {
+        ui::FormFixture f;
+        const QString fax = QStringLiteral("020-12345678-1234567");
+        f.db().execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 传真) VALUES (?, ?)"), {QStringLiteral("粤A12345"), fax});
+        auto *form = f.show(new TEnterProduNoteForm(f.owner()));
+        QVERIFY(ui::click(form, QStringLiteral("新增")));
+        auto *plate = qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("车牌号码")));
+        ui::type(plate, QStringLiteral("粤A12345"));
+        ui::leave(plate);
+        auto *faxBox = qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("传真")));
+        QCOMPARE(faxBox->text(), fax);
+        form->receiveLine(labourLine(QStringLiteral("洗车"), 20));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("传真最长12个字节(6个汉字),请重新输入!"));
+        QVERIFY(!form->isSaved());
+        QVERIFY(faxBox->hasFocus());
+        QVERIFY(journal(f.db()).isEmpty());
+        ui::type(faxBox, QStringLiteral("020-12345678-1"));     // typing stops at the width
+        QCOMPARE(faxBox->text(), QStringLiteral("020-12345678"));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QVERIFY(form->isSaved());
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT 传真 FROM 客户信息表")).toString(), QStringLiteral("020-12345678"));
+        QVERIFY(ui::click(form, QStringLiteral("退出")));
     }
 
     void linesOfEveryKindAreStoredBlankOnesDropped()
@@ -224,7 +295,13 @@ private slots:
         store::Db &db = t.db();
         RepairOrder o = sampleOrder(beginRepairOrder(db, kDept));
         o.lines.append(labourLine(QString(101, QLatin1Char('x')), 1));   // wider than 维修项目 holds
-        QVERIFY_THROWS_EXCEPTION(store::DbError, saveRepairOrder(db, o, orderNewMode()));
+        try {
+            saveRepairOrder(db, o, orderNewMode());   // refused after the header is written
+            QFAIL("the order was saved");
+        } catch (const WorkshopError &e) {
+            QCOMPARE(e.message(), QStringLiteral("维修项目最长100个字节(50个汉字),请重新输入!"));
+            QCOMPARE(e.box(), QStringLiteral("维修项目"));
+        }
         QCOMPARE(count(db, QStringLiteral("托修单子表")), 0);
         QCOMPARE(count(db, QStringLiteral("客户信息表")), 0);
         QVERIFY(journal(db).isEmpty());

@@ -134,12 +134,12 @@ TListInforToProNoteForm::TListInforToProNoteForm(QWidget *opener)
     auto *l = new QGridLayout(labourBox);
     m_item = new QLineEdit(body());
     m_item->setObjectName(kServiceItemBox);
-    shell::limitGbkBytes(m_item, 100);
+    shell::bindToColumn(m_item, QStringLiteral("托修单子表"), QStringLiteral("维修项目"));
     m_fee = new QLineEdit(body());
     m_fee->setObjectName(kLabourFeeBox);
     shell::makeDigitsOnly(m_fee);
     m_remark = new QLineEdit(body());
-    shell::limitGbkBytes(m_remark, 100);
+    shell::bindToColumn(m_remark, QStringLiteral("托修单子表"), QStringLiteral("备注"));
     labelled(l, 0, 0, QStringLiteral("维修项目"), m_item);
     labelled(l, 0, 2, QStringLiteral("工时费"), m_fee);
     labelled(l, 1, 0, QStringLiteral("备注"), m_remark);

@@ -24,70 +24,74 @@
 
 namespace workshop {
 
-NoteEntryForm::NoteEntryForm(QWidget *parent, const QString &noun)
-    : FunctionForm(parent, noun + QStringLiteral("录入")), m_noun(noun)
+NoteEntryForm::NoteEntryForm(QWidget *parent, const QString &noun, const QString &table)
+    : FunctionForm(parent, noun + QStringLiteral("录入")), m_noun(noun), m_table(table)
 {
 }
 
-QLineEdit *NoteEntryForm::textBox(int gbkBytes)
+QLineEdit *NoteEntryForm::textBox(const QString &column)
 {
     auto *box = new QLineEdit(this);
-    if (gbkBytes > 0)
-        shell::limitGbkBytes(box, gbkBytes);
+    if (!column.isEmpty())
+        shell::bindToColumn(box, m_table, column);
     return box;
 }
 
-QComboBox *NoteEntryForm::staffBox()
+QComboBox *NoteEntryForm::staffBox(const QString &column)
 {
     auto *box = new QComboBox(this);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    if (!column.isEmpty())
+        shell::bindToColumn(box, m_table, column);
     return box;
 }
 
 void NoteEntryForm::createNumberBox()
 {
-    m_number = textBox(0);
+    m_number = textBox();
     m_number->setReadOnly(true);
 }
 
 void NoteEntryForm::createPlateBox()
 {
-    m_plate = textBox(30);
+    m_plate = textBox(QStringLiteral("车牌号码"));
     shell::makeUpperCase(m_plate);
 }
 
 void NoteEntryForm::createVehicleBoxes()
 {
-    m_model = textBox(50);
-    m_colour = textBox(12);
-    m_vin = textBox(24);
-    m_engine = textBox(24);
-    m_mileage = textBox(6);
+    m_model = textBox(QStringLiteral("车型"));
+    m_colour = textBox(QStringLiteral("颜色"));
+    m_vin = textBox(QStringLiteral("VIN码"));
+    m_engine = textBox(QStringLiteral("发动机号"));
+    m_mileage = textBox();
+    shell::limitGbkBytes(m_mileage, 6);
     shell::makeDigitsOnly(m_mileage);
-    m_owner = textBox(50);
-    m_contact = textBox(20);
-    m_phone = textBox(24);
-    m_mobile = textBox(12);
-    m_address = textBox(100);
-    m_postcode = textBox(6);
-    m_fax = textBox(12);
+    m_owner = textBox(QStringLiteral("托修单位"));
+    m_contact = textBox(QStringLiteral("联系人"));
+    m_phone = textBox(QStringLiteral("联系电话"));
+    m_mobile = textBox(QStringLiteral("联系手机"));
+    m_address = textBox(QStringLiteral("地址"));
+    m_postcode = textBox(QStringLiteral("邮编"));
+    m_fax = textBox(QStringLiteral("传真"));
 }
 
 void NoteEntryForm::createTotalBoxes()
 {
-    m_rate = textBox(12);
+    m_rate = textBox();
+    shell::limitGbkBytes(m_rate, 12);
     shell::makeDigitsOnly(m_rate);
     m_rate->setText(QStringLiteral("0"));
-    m_surcharge = textBox(0);
+    m_surcharge = textBox();
     m_surcharge->setReadOnly(true);
-    m_total = textBox(0);
+    m_total = textBox();
     m_total->setReadOnly(true);
 }
 
 void NoteEntryForm::createRemarkBox()
 {
-    m_remark = textBox(100);
+    m_remark = textBox(QStringLiteral("备注"));
 }
 
 void NoteEntryForm::offerStaff(const QList<QComboBox *> &boxes)
@@ -263,7 +267,16 @@ void NoteEntryForm::fillFromRecord(const customers::VehicleOwner &found)
 
 QWidget *NoteEntryForm::boxNamed(const QString &label) const
 {
-    return label == QStringLiteral("车牌号码") ? m_plate : nullptr;
+    if (label.isEmpty())
+        return nullptr;
+    for (const QLabel *l : findChildren<QLabel *>()) {
+        QString text = l->text();
+        if (text.endsWith(QStringLiteral("：")))
+            text.chop(1);
+        if (l->buddy() && text == label)
+            return l->buddy();
+    }
+    return nullptr;
 }
 
 void NoteEntryForm::refuse(const WorkshopError &e)
@@ -419,8 +432,13 @@ void NoteEntryForm::saveClicked()
     } catch (const WorkshopError &e) {
         saveRefused(e);
         return;
+    } catch (const store::RuleError &e) {
+        saveRefused(WorkshopError(e.message(), e.field()));
+        return;
     } catch (const store::DbError &e) {
         shell::Messages::error(this, e.message());
+        if (QWidget *box = boxNamed(e.field()))
+            box->setFocus(Qt::OtherFocusReason);
         return;
     }
     m_saved = true;

@@ -50,12 +50,14 @@ signals:
     void noteSaved(const QString &number);
 
 protected:
-    // `noun` names the note in the titles ("托修单录入", "托修单修改"), hints and messages.
-    NoteEntryForm(QWidget *parent, const QString &noun);
+    // `noun` names the note in the titles ("托修单录入", "托修单修改"), hints and messages;
+    // `table` is its header table, whose columns the boxes are bound to.
+    NoteEntryForm(QWidget *parent, const QString &noun, const QString &table);
 
-    // Box builders. The forms call them in the order the boxes take the Tab key.
-    QLineEdit *textBox(int gbkBytes);
-    QComboBox *staffBox();
+    // Box builders. The forms call them in the order the boxes take the Tab key. A box
+    // given a column of the header table takes at most its width.
+    QLineEdit *textBox(const QString &column = {});
+    QComboBox *staffBox(const QString &column = {});
     void createNumberBox();
     void createPlateBox();
     void createVehicleBoxes();      // 车型 … 传真
@@ -95,7 +97,8 @@ protected:
     virtual void noteBegun() = 0;
     // After the typed plate was looked up (found: the boxes hold the customer record).
     virtual void plateLookedUp(bool found) = 0;
-    // The box a refusal names by its label, if the form has it.
+    // The box a refusal names by its label, if the form has it (by default the box
+    // whose label reads so).
     virtual QWidget *boxNamed(const QString &label) const;
     // A save the service refused; by default as refuse().
     virtual void saveRefused(const WorkshopError &e);
@@ -110,6 +113,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     const QString m_noun;
+    const QString m_table;
     QWidget *m_input = nullptr;     // the boxes above the grid
     QWidget *m_bottom = nullptr;    // the boxes below it
     QLineEdit *m_number = nullptr;

@@ -7,19 +7,21 @@ QList<shell::LineField> noteLineFields(bool withLabourRate)
 {
     using shell::LineField;
     const auto number = [](const QVariantMap &l, const char *f) { return l.value(QString::fromUtf8(f)).toDouble(); };
-    QList<LineField> fields{{QStringLiteral("维修项目"), LineField::Text, 100}};
+    // Settlement lines are the ones with a labour rate.
+    const QString table = withLabourRate ? QStringLiteral("结算单子表") : QStringLiteral("托修单子表");
+    QList<LineField> fields{LineField::column(table, QStringLiteral("维修项目"))};
     if (withLabourRate)
         fields.append({QStringLiteral("工时单价"), LineField::Number});
     fields.append({
         {QStringLiteral("工时"), LineField::Number},
         {QStringLiteral("工时费"), LineField::Number},
-        {QStringLiteral("物品编号"), LineField::Text, 20},
-        {QStringLiteral("物品名称"), LineField::Text, 100},
-        {QStringLiteral("单位"), LineField::Text, 12},
+        LineField::column(table, QStringLiteral("物品编号")),
+        LineField::column(table, QStringLiteral("物品名称")),
+        LineField::column(table, QStringLiteral("单位")),
         {QStringLiteral("物品成本价"), LineField::Number},
         {QStringLiteral("物品单价"), LineField::Number},
         {QStringLiteral("物品数量"), LineField::Number},
-        {QStringLiteral("备注"), LineField::Text, 100},
+        LineField::column(table, QStringLiteral("备注")),
         {QStringLiteral("材料金额合计"), LineField::Number, 0,
          [=](const QVariantMap &l) { return QVariant(number(l, "物品数量") * number(l, "物品单价")); }},
         {QStringLiteral("材料总成本"), LineField::Number, 0,

@@ -21,7 +21,8 @@ namespace {
 constexpr int kCompletionDays = 3;
 } // namespace
 
-TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent) : NoteEntryForm(parent, QStringLiteral("托修单"))
+TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent)
+    : NoteEntryForm(parent, QStringLiteral("托修单"), QStringLiteral("托修单主表"))
 {
     resize(980, 700);
     auto *layout = new QVBoxLayout(body());
@@ -32,16 +33,16 @@ TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent) : NoteEntryForm(parent
     // Left empty, the expected completion takes today plus three days.
     m_expected = new shell::DateBox(shell::DateBox::From, -kCompletionDays, this);
     createVehicleBoxes();
-    m_status = staffBox();
+    m_status = staffBox(QStringLiteral("车辆状态"));
     m_status->addItems(vehicleStatusWords());
-    m_inspection = textBox(100);
+    m_inspection = textBox(QStringLiteral("接车前检查"));
     createTotalBoxes();
     m_nextService = new shell::DateBox(shell::DateBox::Optional, 0, this);
     createRemarkBox();
-    m_adviser = staffBox();
-    m_technician = staffBox();
-    m_inspector = staffBox();
-    m_signature = textBox(12);
+    m_adviser = staffBox(QStringLiteral("业务接待"));
+    m_technician = staffBox(QStringLiteral("维修技师"));
+    m_inspector = staffBox(QStringLiteral("质检员"));
+    m_signature = textBox(QStringLiteral("客户名"));
 
     m_input = new QWidget(body());
     auto *top = new QGridLayout(m_input);
@@ -202,6 +203,8 @@ void TEnterProduNoteForm::storeNote()
 void TEnterProduNoteForm::saveRefused(const WorkshopError &e)
 {
     shell::Messages::warning(this, e.message());
+    if (QWidget *box = boxNamed(e.box()))
+        box->setFocus(Qt::OtherFocusReason);
 }
 
 void TEnterProduNoteForm::printNote()

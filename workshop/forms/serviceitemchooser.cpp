@@ -34,8 +34,10 @@ TListServiceItemForm::TListServiceItemForm(QWidget *opener)
     : ChooserForm(opener, QStringLiteral("服务项目清单"), kName, targets())
 {
     resize(620, 420);
-    m_categories = new shell::LineModel({{kCategory, shell::LineField::Text, 50}}, this);
-    m_items = new shell::LineModel({{kName, shell::LineField::Text, 100}, {kFee, shell::LineField::Money}}, this);
+    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
+    m_items = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目信息表"), kName),
+                                    {kFee, shell::LineField::Money}},
+                                   this);
 
     // Categories at the left of the item grid.
     auto *outer = qobject_cast<QBoxLayout *>(body()->layout());

@@ -8,6 +8,7 @@
 #include "shell/common/linemodel.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/textrules.h"
 #include "store/displayformat.h"
 
 #include <QCheckBox>
@@ -20,13 +21,14 @@
 
 namespace workshop {
 
-TEnterPayNoteForm::TEnterPayNoteForm(QWidget *parent) : NoteEntryForm(parent, QStringLiteral("结算单"))
+TEnterPayNoteForm::TEnterPayNoteForm(QWidget *parent)
+    : NoteEntryForm(parent, QStringLiteral("结算单"), QStringLiteral("结算单主表"))
 {
     resize(1000, 700);
     auto *layout = new QVBoxLayout(body());
 
     createNumberBox();
-    m_repairOrder = textBox(12);
+    m_repairOrder = textBox(QStringLiteral("托修单编号"));
     m_repairOrder->setReadOnly(true);
     m_received = new shell::DateBox(shell::DateBox::Single, 0, this);
     m_completed = new shell::DateBox(shell::DateBox::Single, 0, this);
@@ -36,7 +38,9 @@ TEnterPayNoteForm::TEnterPayNoteForm(QWidget *parent) : NoteEntryForm(parent, QS
     createTotalBoxes();
     createRemarkBox();
     m_clerk = staffBox();
-    m_inspector = staffBox();
+    // The clerk is also the cash book's 收费人, narrower than 结算员.
+    shell::bindToColumn(m_clerk, QStringLiteral("现金帐表"), QStringLiteral("收费人"));
+    m_inspector = staffBox(QStringLiteral("总质检员"));
     m_payment = createPaymentChoice(this);
     m_printRate = createPrintRateBox(this);
 

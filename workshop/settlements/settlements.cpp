@@ -1,5 +1,6 @@
 #include "workshop/settlements/settlements.h"
 #include "workshop/notetables.h"
+#include "workshop/workshoperror.h"
 #include "print/layouts/settlement.h"
 
 #include <algorithm>
@@ -106,6 +107,9 @@ void writeHeader(store::Db &db, const Settlement &s, const NoteTotals &t, const 
 store::Money writeCashBookRow(store::Db &db, const Settlement &s, const NoteTotals &t, const PaymentState &p,
                              const QString &department)
 {
+    // 收费人 is narrower than the settlement's 结算员.
+    requireColumnWidths(QStringLiteral("现金帐表"), {QStringLiteral("收费人"), QStringLiteral("部门名称")},
+                        {s.clerk, department}, {{QStringLiteral("收费人"), QStringLiteral("结算员")}});
     db.execWrite(QStringLiteral("DELETE FROM 现金帐表 WHERE 业务名称 = ? AND 单据编号 = ?"), {kBusiness, s.number});
     const store::Money cost = store::Money::fromVariant(
         db.scalar(QStringLiteral("SELECT SUM(材料总成本) FROM 结算单子表 WHERE 结算单编号 = ?"), {s.number}));
@@ -124,6 +128,9 @@ store::Money writeCashBookRow(store::Db &db, const Settlement &s, const NoteTota
 
 void writeConsumptionRow(store::Db &db, const Settlement &s, const NoteTotals &t, const QString &department)
 {
+    requireColumnWidths(QStringLiteral("客户消费表"), {QStringLiteral("车牌号码"), QStringLiteral("客户姓名"), QStringLiteral("服务员工")},
+                        {s.plate, s.owner, s.technician},
+                        {{QStringLiteral("客户姓名"), QStringLiteral("车主")}, {QStringLiteral("服务员工"), QStringLiteral("维修技师")}});
     db.execWrite(QStringLiteral("DELETE FROM 客户消费表 WHERE 消费类型 = ? AND 单据编号 = ?"), {kBusiness, s.number});
     db.execWrite(QStringLiteral(
         "INSERT INTO 客户消费表 (车牌号码, 客户姓名, 消费类型, 消费时间, 服务部门, 服务员工, 收费金额, 单据编号) "

@@ -16,6 +16,8 @@ bin="${JUNCHENG_BUILD_DIR:-$top/build}/bin"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/juncheng"
 db="$data/ve0z160_db.sqlite"
 mkdir -p "$data"
+# An empty file (left by an older version that created it on a failed start) holds nothing.
+[ -f "$db" ] && [ ! -s "$db" ] && rm -f "$db"
 if [ ! -f "$db" ]; then
   "$bin/juncheng-admin" create --sqlite "$db" $demo
 elif [ -n "$demo" ]; then

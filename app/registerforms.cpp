@@ -1,10 +1,10 @@
 #include "app/registerforms.h"
-#include "admin/dept/registerdeptforms.h"
-#include "customers/suppliers/registersuppliers.h"
-#include "stock/registergoodsforms.h"
-#include "stock/stockin/registerstockin.h"
-#include "workshop/settlements/settlementforms.h"
-#include "workshop/workshopforms.h"
+#include "admin/dept/forms/registerdeptforms.h"
+#include "customers/suppliers/forms/registersuppliers.h"
+#include "stock/forms/registergoodsforms.h"
+#include "stock/stockin/forms/registerstockin.h"
+#include "workshop/settlements/forms/settlementforms.h"
+#include "workshop/forms/workshopforms.h"
 
 namespace app {
 

@@ -1,16 +1,42 @@
-# jc_library(name DEPS ...): a subsystem's static library from every .cpp of its folder tree.
+# jc_library(name DEPS ...): a static library from every .cpp of the folder tree.
 function(jc_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER srcs EXCLUDE REGEX "/tools/")
+  jc_add_library(${name} "${srcs}" "${ARG_DEPS}")
+endfunction()
+
+# jc_subsystem(name CORE_DEPS ... FORMS_DEPS ...): a subsystem's two static libraries.
+#   ${name}core  the services: every file outside a forms/ folder. It links Qt Core and Sql
+#                (and the other core libraries) only, so a service that includes a widget
+#                header does not compile: SQL and rules stay testable without a window.
+#   ${name}      the forms: the files in forms/ folders, on top of the core and the shell.
+function(jc_subsystem name)
+  cmake_parse_arguments(ARG "" "" "CORE_DEPS;FORMS_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER srcs EXCLUDE REGEX "/tools/")
+  set(core ${srcs})
+  set(forms ${srcs})
+  list(FILTER core EXCLUDE REGEX "/forms/")
+  list(FILTER forms INCLUDE REGEX "/forms/")
+  foreach(dep ${ARG_CORE_DEPS})
+    if(dep MATCHES "Widgets|PrintSupport" OR dep STREQUAL "shell")
+      message(FATAL_ERROR "${name}core: a core library links no widgets (${dep})")
+    endif()
+  endforeach()
+  jc_add_library(${name}core "${core}" "Qt6::Core;Qt6::Sql;${ARG_CORE_DEPS}")
+  jc_add_library(${name} "${forms}" "${name}core;${ARG_FORMS_DEPS}")
+endfunction()
+
+function(jc_add_library name srcs deps)
   if(srcs MATCHES "\\.cpp")
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${name} PUBLIC ${deps})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_link_libraries(${name} INTERFACE ${deps})
   endif()
 endfunction()
 

@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 
 namespace print {
 
@@ -110,19 +109,6 @@ void paintPage(QPainter &painter, const PageModel &model, int pageIndex)
         }
     }
     painter.restore();
-}
-
-void printPages(QPrinter &printer, const PageModel &model)
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(model.page));
-    printer.setDocName(model.name);
-    QPainter painter(&printer);
-    for (int i = 0; i < model.pageCount(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        paintPage(painter, model, i);
-    }
 }
 
 bool writePdf(const PageModel &model, const QString &path, QString *error)

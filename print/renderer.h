@@ -1,5 +1,6 @@
 #pragma once
-// Paints laid-out pages with QPainter: onto a printer, a PDF file or an image.
+// Paints laid-out pages with QPainter: onto a PDF file or an image (Qt Gui only; printers
+// are the previewer's, print/forms/preview.h).
 
 #include "print/pagemodel.h"
 
@@ -7,7 +8,6 @@
 #include <QPageLayout>
 
 class QPainter;
-class QPrinter;
 
 namespace print {
 
@@ -17,9 +17,6 @@ QPageLayout pageLayout(const PageSetup &setup);
 // Paints one page; the painter's origin is the top-left corner of the paper and its
 // device's logical resolution gives the scale.
 void paintPage(QPainter &painter, const PageModel &model, int pageIndex);
-
-// Sets the printer to the model's paper and paints every page onto it.
-void printPages(QPrinter &printer, const PageModel &model);
 
 // Writes the pages as a PDF file. False with a message when the file cannot be written.
 bool writePdf(const PageModel &model, const QString &path, QString *error = nullptr);

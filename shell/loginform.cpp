@@ -1,4 +1,5 @@
 #include "shell/loginform.h"
+#include "store/blankdb.h"
 #include "shell/common/database.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
@@ -28,7 +29,7 @@ TLoginForm::TLoginForm(QWidget *parent)
     layout->addWidget(m_top);
 
     auto *form = new QFormLayout;
-    m_code = new QLineEdit(QStringLiteral("000000"), body());
+    m_code = new QLineEdit(store::kSuperUserCode, body());
     m_code->setMaxLength(6);    // six characters, and no more bytes than the column holds
     shell::bindToColumn(m_code, QStringLiteral("操作员信息表"), QStringLiteral("操作员代号"));
     m_department = new QLineEdit(body());

@@ -1,4 +1,5 @@
 #include "shell/mainwindow.h"
+#include "store/blankdb.h"
 #include "shell/common/modal.h"
 #include "shell/aboutform.h"
 #include "shell/common/database.h"
@@ -223,7 +224,7 @@ bool TMainForm::runCommand(const QString &caption, bool fromButton)
     // The gate reads the operator code from status panel 1, trimmed.
     const QString code = m_panels[1]->text().trimmed();
     if (c->action == CommandAction::SystemInit) {
-        if (code != QLatin1String("000000")) {
+        if (code != store::kSuperUserCode) {
             Messages::warning(this, kShortDenial);
             return false;
         }

@@ -69,7 +69,7 @@ Category addCategory(Db &db, const QString &name, const QString &operatorName)
     return c;
 }
 
-void deleteCategory(Db &db, const QString &name, const shell::OperatorContext &who)
+void deleteCategory(Db &db, const QString &name, const store::OperatorContext &who)
 {
     if (!who.canDeleteOrModifyCompleted())
         throw store::RuleError(QStringLiteral("只有经理或管理员才能删除物品类别信息!"));

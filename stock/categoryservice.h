@@ -2,7 +2,7 @@
 // Goods categories (物品类别): each numbers its own goods. Codes are three digits, the
 // first "101", each later one the highest plus one; names are unique.
 
-#include "shell/common/operatorcontext.h"
+#include "store/operatorcontext.h"
 #include "store/db.h"
 
 #include <QList>
@@ -31,6 +31,6 @@ Category addCategory(store::Db &db, const QString &name, const QString &operator
 // Deletes the category, its goods and the stock rows of its goods (by 物品类型), with
 // the journal entry; notes and ledger rows naming the goods stay. Refuses operators who
 // may not delete.
-void deleteCategory(store::Db &db, const QString &name, const shell::OperatorContext &who);
+void deleteCategory(store::Db &db, const QString &name, const store::OperatorContext &who);
 
 } // namespace stock

@@ -218,7 +218,7 @@ void updateGoods(Db &db, const Goods &goods, const QString &operatorName)
     tx.commit();
 }
 
-void deleteGoods(Db &db, const QString &code, const shell::OperatorContext &who)
+void deleteGoods(Db &db, const QString &code, const store::OperatorContext &who)
 {
     if (!who.canDeleteOrModifyCompleted())
         throw store::RuleError(QStringLiteral("只有经理或管理员才能删除物品信息!"));

@@ -5,7 +5,7 @@
 // rows and the names on its ledger rows in step; each save is one transaction with its
 // journal entry.
 
-#include "shell/common/operatorcontext.h"
+#include "store/operatorcontext.h"
 #include "store/db.h"
 #include "store/money.h"
 
@@ -70,7 +70,7 @@ void updateGoods(store::Db &db, const Goods &goods, const QString &operatorName)
 
 // Deletes the goods and its stock rows (by 物品编号), with the journal entry.
 // Refuses operators who may not delete.
-void deleteGoods(store::Db &db, const QString &code, const shell::OperatorContext &who);
+void deleteGoods(store::Db &db, const QString &code, const store::OperatorContext &who);
 
 // The goods chooser's searches. Button: name contains the text, else specs
 // contains it. Enter: name contains it or the barcode equals it, else the

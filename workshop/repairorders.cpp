@@ -86,7 +86,7 @@ std::optional<RepairOrder> loadRepairOrder(store::Db &db, const QString &number)
     return o;
 }
 
-bool mayModify(const RepairOrder &order, const shell::OperatorContext &who)
+bool mayModify(const RepairOrder &order, const store::OperatorContext &who)
 {
     return !order.finished || who.canDeleteOrModifyCompleted();
 }

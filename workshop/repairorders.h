@@ -11,7 +11,7 @@
 
 #include "workshop/notelines.h"
 #include "workshop/notevehicle.h"
-#include "shell/common/operatorcontext.h"
+#include "store/operatorcontext.h"
 #include "store/db.h"
 
 #include <QDate>
@@ -65,7 +65,7 @@ QList<NoteLine> repairOrderLines(store::Db &db, const QString &number);
 
 // An order whose 完成标志 is set opens for modification only for managers and
 // administrators.
-bool mayModify(const RepairOrder &order, const shell::OperatorContext &who);
+bool mayModify(const RepairOrder &order, const store::OperatorContext &who);
 
 // The save checks, in the order the entry form makes them; WorkshopError names the box
 // ("车牌号码", "预计完工时间", or empty for the line grid).
@@ -75,7 +75,7 @@ enum class SaveMode { New, Modify };
 
 struct SaveOptions {
     SaveMode mode = SaveMode::New;
-    shell::OperatorContext who;             // 制单员 (name) and 服务部门 (department)
+    store::OperatorContext who;             // 制单员 (name) and 服务部门 (department)
     std::optional<QDate> nextServiceDate;   // 下次保养时间: written to the customer record
     QDate today = QDate::currentDate();     // 建档时间 of a new customer record
 };

@@ -82,7 +82,7 @@ void addServiceCategory(store::Db &db, const QString &name, const QString &opera
     tx.commit();
 }
 
-int deleteServiceCategory(store::Db &db, const QString &name, const shell::OperatorContext &who)
+int deleteServiceCategory(store::Db &db, const QString &name, const store::OperatorContext &who)
 {
     if (!who.canDeleteOrModifyCompleted())
         throw WorkshopError(QStringLiteral("只有经理或管理员才能删除服务类别信息!"));

@@ -4,7 +4,7 @@
 // Items have no key: an item is its row, found by the values it holds. Every change is
 // one transaction with its journal entry.
 
-#include "shell/common/operatorcontext.h"
+#include "store/operatorcontext.h"
 #include "store/db.h"
 #include "store/money.h"
 
@@ -34,7 +34,7 @@ void addServiceCategory(store::Db &db, const QString &name, const QString &opera
 // Deletes a category: all its items first, the journal entry "删除服务类别信息:{name}",
 // then the category, in one transaction. Only managers and administrators may
 // ("只有经理或管理员才能删除服务类别信息!"). Returns the number of items removed.
-int deleteServiceCategory(store::Db &db, const QString &name, const shell::OperatorContext &who);
+int deleteServiceCategory(store::Db &db, const QString &name, const store::OperatorContext &who);
 
 // The items of a category in name order.
 QList<ServiceItem> serviceItems(store::Db &db, const QString &category);

@@ -148,7 +148,7 @@ void updateDepartments(Db &db, const QList<Department> &changed, const QString &
     tx.commit();
 }
 
-DeleteResult deleteDepartment(Db &db, const QString &code, const shell::OperatorContext &who)
+DeleteResult deleteDepartment(Db &db, const QString &code, const store::OperatorContext &who)
 {
     if (!who.canDeleteOrModifyCompleted())
         throw store::RuleError(QStringLiteral("只有经理或管理员才能删除部门!"));

@@ -12,7 +12,7 @@
 // deletes exactly the warehouse of its name. Each save is one transaction with its
 // journal entry.
 
-#include "shell/common/operatorcontext.h"
+#include "store/operatorcontext.h"
 #include "store/db.h"
 #include "store/listquery.h"
 
@@ -62,7 +62,7 @@ enum class DeleteResult { Deleted, HeadOfficeKept };
 // Deletes a branch and the warehouse of its name, journal entry first. The head
 // office is never deleted (HeadOfficeKept, nothing written). Refuses operators who
 // may not delete.
-DeleteResult deleteDepartment(store::Db &db, const QString &code, const shell::OperatorContext &who);
+DeleteResult deleteDepartment(store::Db &db, const QString &code, const store::OperatorContext &who);
 
 // The code a new operator of the department gets: its code followed by 最后操作员号
 // plus one, two digits (what the department chooser hands to the operator form).

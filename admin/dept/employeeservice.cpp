@@ -67,7 +67,7 @@ Employee addEmployee(Db &db, const Employee &employee, const QString &operatorNa
     return e;
 }
 
-void deleteEmployee(Db &db, const QString &number, const shell::OperatorContext &who)
+void deleteEmployee(Db &db, const QString &number, const store::OperatorContext &who)
 {
     if (!who.canDeleteOrModifyCompleted())
         throw store::RuleError(QStringLiteral("只有经理或管理员才能删除员工信息!"));

@@ -4,7 +4,7 @@
 // atomically when the employee is saved.
 
 #include "admin/dept/deptservice.h"
-#include "shell/common/operatorcontext.h"
+#include "store/operatorcontext.h"
 #include "store/db.h"
 
 #include <QList>
@@ -35,6 +35,6 @@ Employee addEmployee(store::Db &db, const Employee &employee, const QString &ope
 
 // Deletes the employee of this number, journal entry "删除员工信息:" first. Refuses
 // operators who may not delete.
-void deleteEmployee(store::Db &db, const QString &number, const shell::OperatorContext &who);
+void deleteEmployee(store::Db &db, const QString &number, const store::OperatorContext &who);
 
 } // namespace admin

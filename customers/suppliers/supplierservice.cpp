@@ -191,7 +191,7 @@ void updateSuppliers(Db &db, const QList<Supplier> &changed, const QString &oper
     tx.commit();
 }
 
-void deleteSupplier(Db &db, const QString &code, const shell::OperatorContext &who)
+void deleteSupplier(Db &db, const QString &code, const store::OperatorContext &who)
 {
     if (!who.canDeleteOrModifyCompleted())
         throw store::RuleError(kSupplierDeleteRefused);

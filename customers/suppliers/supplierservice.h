@@ -5,7 +5,7 @@
 // exist yet (a renamed one is not checked). Every save is one transaction with its
 // journal entry.
 
-#include "shell/common/operatorcontext.h"
+#include "store/operatorcontext.h"
 #include "store/db.h"
 #include "store/listquery.h"
 
@@ -68,7 +68,7 @@ QString addSupplier(store::Db &db, const Supplier &supplier, const QString &oper
 void updateSuppliers(store::Db &db, const QList<Supplier> &changed, const QString &operatorName);
 // Deletes a supplier with the journal entry "删除供销商信息:{name}". Managers and
 // administrators only. Stock notes naming the supplier keep the name.
-void deleteSupplier(store::Db &db, const QString &code, const shell::OperatorContext &who);
+void deleteSupplier(store::Db &db, const QString &code, const store::OperatorContext &who);
 
 // The chooser's list: every supplier, or those whose name contains the trimmed text
 // (its own '%' and '_' match themselves).

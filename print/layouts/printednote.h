@@ -1,6 +1,6 @@
 #pragma once
 // What every printed note class offers besides its layout: the pages of a note's values
-// and lines, and the previewer. A note class derives from PrintedNote<itself> and
+// and lines (the forms show them with print::showPreview, print/forms/preview.h). A note class derives from PrintedNote<itself> and
 // defines `static Report layout();`.
 //
 //   class TPrintWorkNoteForm : public PrintedNote<TPrintWorkNoteForm> {
@@ -9,13 +9,10 @@
 //   };
 
 #include "print/pagemodel.h"
-#include "print/preview.h"
 #include "print/rowsource.h"
 
 #include <QList>
 #include <QVariantMap>
-
-class QWidget;
 
 namespace print {
 
@@ -26,8 +23,6 @@ public:
     {
         return buildPages(Note::layout(), MapRows(lines), values);
     }
-    // Shows the previewer (print, zoom, pages) and returns when it is closed.
-    static void preview(const PageModel &pages, QWidget *parent) { showPreview(pages, parent); }
 };
 
 } // namespace print

@@ -3,7 +3,7 @@
 //   juncheng-print-example --pdf FILE [N]  the note with N lines (default 7) as PDF
 
 #include "print/examplenote.h"
-#include "print/examplenoteform.h"
+#include "print/forms/examplenoteform.h"
 #include "print/renderer.h"
 
 #include <QApplication>

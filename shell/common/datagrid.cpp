@@ -3,8 +3,8 @@
 #include "shell/common/gridfooter.h"
 #include "shell/common/gridproxy.h"
 #include "shell/common/gridview.h"
-#include "shell/common/linemodel.h"
-#include "shell/common/querymodel.h"
+#include "notes/linemodel.h"
+#include "store/querymodel.h"
 #include "shell/common/textrules.h"
 #include "store/db.h"
 #include "store/displayformat.h"
@@ -32,9 +32,9 @@ public:
         auto *edit = qobject_cast<QLineEdit *>(editor);
         if (!edit)
             return editor;
-        if (auto *lines = qobject_cast<LineModel *>(m_grid->model())) {
-            const LineField &f = lines->fields().at(index.column());
-            if (f.kind != LineField::Text)
+        if (auto *lines = qobject_cast<notes::LineModel *>(m_grid->model())) {
+            const notes::LineField &f = lines->fields().at(index.column());
+            if (f.kind != notes::LineField::Text)
                 makeDigitsOnly(edit);
             else if (f.maxBytes > 0)
                 limitGbkBytes(edit, f.maxBytes);
@@ -132,7 +132,7 @@ void DataGrid::setModel(QAbstractItemModel *model)
     sourceChanged(true);
 }
 
-QueryModel *DataGrid::showQuery(store::Db &db, const QString &sql, const QVariantList &params)
+store::QueryModel *DataGrid::showQuery(store::Db &db, const QString &sql, const QVariantList &params)
 {
     if (m_ownQuery && &m_ownQuery->db() != &db) {
         if (m_source == m_ownQuery)
@@ -141,16 +141,16 @@ QueryModel *DataGrid::showQuery(store::Db &db, const QString &sql, const QVarian
         m_ownQuery = nullptr;
     }
     if (!m_ownQuery)
-        m_ownQuery = new QueryModel(db, this);
+        m_ownQuery = new store::QueryModel(db, this);
     if (m_source != m_ownQuery)
         setModel(m_ownQuery);
     m_ownQuery->run(sql, params);
     return m_ownQuery;
 }
 
-QueryModel *DataGrid::queryModel() const
+store::QueryModel *DataGrid::queryModel() const
 {
-    return qobject_cast<QueryModel *>(m_source);
+    return qobject_cast<store::QueryModel *>(m_source);
 }
 
 void DataGrid::setReadOnly(bool readOnly)
@@ -266,9 +266,9 @@ void DataGrid::refreshFooter()
     m_footerBar->clearCells();
     if (m_footer.isEmpty() || !m_source)
         return;
-    QueryModel *query = queryModel();
+    store::QueryModel *query = queryModel();
     // A query's totals come from one aggregate statement over the whole result.
-    QueryModel::Totals totals;
+    store::QueryModel::Totals totals;
     QStringList sumFields;
     if (query) {
         for (const auto &row : std::as_const(m_footer))

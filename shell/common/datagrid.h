@@ -3,7 +3,7 @@
 // masks, hidden and frozen columns, footer rows with texts and figures in their own mask,
 // read-only unless the form makes it editable, and the find dialog (Ctrl+F) where the
 // form enables it. It shows any model whose horizontal header gives the field names:
-// a QueryModel (rows fetched lazily) or a LineModel (the in-memory lines of a note).
+// a store::QueryModel (rows fetched lazily) or a notes::LineModel (the in-memory lines of a note).
 //
 //   grid->setColumns({{"结算单编号"}, {"托修单位", "托修单位(车主)"},
 //                     {"整单金额合计", "金额合计", "##0.00"}});
@@ -19,14 +19,13 @@
 #include <functional>
 
 class QAbstractItemModel;
-namespace store { class Db; }
+namespace store { class Db; class QueryModel; }
 
 namespace shell {
 
 class GridFooter;
 class GridProxy;
 class GridView;
-class QueryModel;
 
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -42,9 +41,9 @@ public:
     // Shows a model the caller keeps alive.
     void setModel(QAbstractItemModel *model);
     QAbstractItemModel *model() const { return m_source; }
-    // Runs a service's statement in the grid's own QueryModel and shows it. Throws store::DbError.
-    QueryModel *showQuery(store::Db &db, const QString &sql, const QVariantList &params = {});
-    QueryModel *queryModel() const;
+    // Runs a service's statement in the grid's own store::QueryModel and shows it. Throws store::DbError.
+    store::QueryModel *showQuery(store::Db &db, const QString &sql, const QVariantList &params = {});
+    store::QueryModel *queryModel() const;
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
@@ -99,7 +98,7 @@ private:
     QList<GridColumn> m_columns;
     QList<QList<FooterEntry>> m_footer;     // per footer row
     QAbstractItemModel *m_source = nullptr;
-    QueryModel *m_ownQuery = nullptr;
+    store::QueryModel *m_ownQuery = nullptr;
     GridProxy *m_proxy;
     GridView *m_view;
     GridFooter *m_footerBar;

@@ -3,7 +3,7 @@
 #include "shell/common/gridproxy.h"
 #include "shell/common/gridview.h"
 #include "shell/common/messages.h"
-#include "shell/common/querymodel.h"
+#include "store/querymodel.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -177,7 +177,7 @@ ExportResult exportGrid(DataGrid *grid, const ExportOptions &options)
 
     // Progress for long exports; the total is known for queries and in-memory lines.
     qint64 total = grid->rowCount();
-    if (QueryModel *query = grid->queryModel(); query && query->canFetchMore()) {
+    if (store::QueryModel *query = grid->queryModel(); query && query->canFetchMore()) {
         try {
             total = query->totals({}).rows;
         } catch (...) {

@@ -10,12 +10,6 @@ OperatorContext &current()
 }
 } // namespace
 
-bool OperatorContext::canDeleteOrModifyCompleted() const
-{
-    const QString c = category.trimmed();
-    return c == QStringLiteral("经理") || c == QStringLiteral("管理员");
-}
-
 const OperatorContext &currentOperator()
 {
     return current();

@@ -1,26 +1,17 @@
 #pragma once
-// The logged-in operator, set once at login and read by every form.
+// The logged-in operator of this workstation, set once at login and read by every form.
+// Forms hand it to the services, which take a store::OperatorContext.
 
-#include <QString>
+#include "store/operatorcontext.h"
 
 namespace shell {
 
-struct OperatorContext {
-    QString code;          // operator code, e.g. "000000"
-    QString name;
-    QString category;      // "操作员", "经理" or "管理员"
-    QString department;    // department name
-    QString platePrefix;   // 车牌字头 of the head office
-
-    // Deleting in setting and list forms, and modifying completed notes, is for
-    // managers and administrators only.
-    bool canDeleteOrModifyCompleted() const;
-};
+using store::OperatorContext;
 
 const OperatorContext &currentOperator();
 void setCurrentOperator(const OperatorContext &context);
 
-// The rule above for the current operator.
+// OperatorContext::canDeleteOrModifyCompleted() for the current operator.
 bool canDeleteOrModifyCompleted();
 
 } // namespace shell

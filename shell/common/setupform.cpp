@@ -12,13 +12,13 @@ namespace shell {
 
 Qt::ItemFlags SetupLines::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags f = LineModel::flags(index);
+    Qt::ItemFlags f = notes::LineModel::flags(index);
     if (m_editable != kAll && index.row() != m_editable)
         f &= ~Qt::ItemIsEditable;
     return f;
 }
 
-SetupForm::SetupForm(QWidget *parent, const QString &title, const QList<LineField> &fields,
+SetupForm::SetupForm(QWidget *parent, const QString &title, const QList<notes::LineField> &fields,
                      const QList<GridColumn> &columns, Options options)
     : FunctionForm(parent, title), m_options(options), m_lines(new SetupLines(fields, this))
 {

@@ -21,7 +21,7 @@
 
 #include "shell/common/formframe.h"
 #include "shell/common/gridcolumn.h"
-#include "shell/common/linemodel.h"
+#include "notes/linemodel.h"
 
 class QTableView;
 
@@ -31,7 +31,7 @@ class DataGrid;
 
 // The rows of a setup grid: only the row being added, or every row while modifying,
 // takes edits.
-class SetupLines : public LineModel {
+class SetupLines : public notes::LineModel {
     Q_OBJECT
 public:
     using LineModel::LineModel;
@@ -66,7 +66,7 @@ public:
 
 protected:
     // The grid fills the body, shows `columns` of the rows and starts read-only.
-    SetupForm(QWidget *parent, const QString &title, const QList<LineField> &fields,
+    SetupForm(QWidget *parent, const QString &title, const QList<notes::LineField> &fields,
               const QList<GridColumn> &columns, Options options = NoOption);
 
     SetupLines *lines() const { return m_lines; }

@@ -25,8 +25,8 @@ QList<shell::GridColumn> categoryColumns()
 
 TInitProductObjectForm::TInitProductObjectForm(QWidget *parent)
     : SetupForm(parent, QStringLiteral("物品类别设置"),
-                {shell::LineField::column(QStringLiteral("物品类别"), kCode),
-                 shell::LineField::column(QStringLiteral("物品类别"), kName)},
+                {notes::LineField::column(QStringLiteral("物品类别"), kCode),
+                 notes::LineField::column(QStringLiteral("物品类别"), kName)},
                 categoryColumns(),
                 EscapeCancelsNew)
 {

@@ -1,6 +1,6 @@
 #include "print/examplenote.h"
 #include "print/pagemodel.h"
-#include "print/preview.h"
+#include "print/forms/preview.h"
 #include "print/renderer.h"
 #include "print/rowsource.h"
 #include "store/money.h"

@@ -1,4 +1,4 @@
-#include "print/preview.h"
+#include "print/forms/preview.h"
 #include "print/renderer.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
@@ -10,10 +10,10 @@
 #include "tests/support/ui/uidriver.h"
 #include "tests/workshop/formhelpers.h"
 #include "workshop/forms/repairorderform.h"
-#include "workshop/queries/notedisplayforms.h"
-#include "workshop/queries/notequeryforms.h"
-#include "workshop/settlements/settlementform.h"
-#include "workshop/settlements/settlementforms.h"
+#include "workshop/queries/forms/notedisplayforms.h"
+#include "workshop/queries/forms/notequeryforms.h"
+#include "workshop/settlements/forms/settlementform.h"
+#include "workshop/settlements/forms/settlementforms.h"
 
 #include <QApplication>
 #include <QComboBox>

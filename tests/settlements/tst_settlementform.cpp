@@ -1,14 +1,14 @@
-#include "print/preview.h"
+#include "print/forms/preview.h"
 #include "print/renderer.h"
 #include "shell/common/datagrid.h"
-#include "shell/common/linemodel.h"
+#include "notes/linemodel.h"
 #include "shell/common/operatorcontext.h"
 #include "tests/settlements/settlementfixture.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 #include "tests/workshop/formhelpers.h"
-#include "workshop/settlements/settlementform.h"
-#include "workshop/settlements/settlementforms.h"
+#include "workshop/settlements/forms/settlementform.h"
+#include "workshop/settlements/forms/settlementforms.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,8 +6,8 @@
 #include "shell/common/gridfind.h"
 #include "shell/common/gridproxy.h"
 #include "shell/common/gridview.h"
-#include "shell/common/linemodel.h"
-#include "shell/common/querymodel.h"
+#include "notes/linemodel.h"
+#include "store/querymodel.h"
 #include "store/money.h"
 #include "tests/shell_common/sampleforms.h"
 #include "tests/support/testdb.h"
@@ -55,9 +55,9 @@ QList<Fee> threeFees()
             {QStringLiteral("000000000003"), QStringLiteral("汽车美容服务"), today, 30, 0, 0}};
 }
 
-QList<shell::LineField> repairLineFields()
+QList<notes::LineField> repairLineFields()
 {
-    using shell::LineField;
+    using notes::LineField;
     return {{QStringLiteral("维修项目"), LineField::Text, 100},
             {QStringLiteral("工时"), LineField::Number},
             {QStringLiteral("工时费"), LineField::Money},
@@ -198,7 +198,7 @@ void TestDataGrid::largeResultIsFetchedLazily()
 
 void TestDataGrid::lineGridComputesAndSums()
 {
-    shell::LineModel lines(repairLineFields());
+    notes::LineModel lines(repairLineFields());
     shell::DataGrid grid;
     grid.setColumns({{QStringLiteral("维修项目")},
                      {QStringLiteral("工时"), {}, QStringLiteral("##.##")},
@@ -241,7 +241,7 @@ void TestDataGrid::lineGridComputesAndSums()
 
 void TestDataGrid::lineGridEditingRules()
 {
-    shell::LineModel lines(repairLineFields());
+    notes::LineModel lines(repairLineFields());
     const int row = lines.appendLine({{QStringLiteral("维修项目"), QString(60, QChar(0x6362))}});   // 60 Chinese characters
     QCOMPARE(lines.value(row, QStringLiteral("维修项目")).toString().size(), 50);              // 100 GBK bytes
     QVERIFY(!lines.setValue(row, QStringLiteral("物品数量"), QStringLiteral("abc")));
@@ -250,7 +250,7 @@ void TestDataGrid::lineGridEditingRules()
     QCOMPARE(lines.value(row, QStringLiteral("物品数量")).toDouble(), 2.5);
     QVERIFY(lines.setValue(row, QStringLiteral("物品数量"), QString()));
     QVERIFY(lines.value(row, QStringLiteral("物品数量")).isNull());
-    QSignalSpy changed(&lines, &shell::LineModel::linesChanged);
+    QSignalSpy changed(&lines, &notes::LineModel::linesChanged);
     lines.setValue(row, QStringLiteral("备注"), QStringLiteral("急"));
     QCOMPARE(changed.count(), 1);
 
@@ -272,7 +272,7 @@ void TestDataGrid::lineGridEditingRules()
 
 void TestDataGrid::readOnlyUnlessTheFormSaysOtherwise()
 {
-    shell::LineModel lines(repairLineFields());
+    notes::LineModel lines(repairLineFields());
     lines.appendLine({{QStringLiteral("维修项目"), QStringLiteral("洗车")}});
     shell::DataGrid grid;
     grid.setColumns({{QStringLiteral("维修项目")}, {QStringLiteral("工时费")}, {QStringLiteral("备注"), {}, {}, {}, false, true},

@@ -9,7 +9,7 @@
 #include "stock/forms/initproductinfoform.h"
 #include "stock/forms/listproductform.h"
 #include "stock/forms/listproductobjectform.h"
-#include "stock/registergoodsforms.h"
+#include "stock/forms/registergoodsforms.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"

@@ -1,16 +1,16 @@
 // The stock-in note through its real forms: a store-keeper receives a purchase, changes
 // a line, prints the note and abandons a second one; a transfer and a return note.
 
-#include "admin/dept/registerdeptforms.h"
-#include "customers/suppliers/registersuppliers.h"
+#include "admin/dept/forms/registerdeptforms.h"
+#include "customers/suppliers/forms/registersuppliers.h"
 #include "customers/suppliers/supplierservice.h"
-#include "print/preview.h"
+#include "print/forms/preview.h"
 #include "print/renderer.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/gridview.h"
-#include "stock/stockin/enterinlibnoteform.h"
-#include "stock/stockin/listproducetoinlibform.h"
-#include "stock/stockin/registerstockin.h"
+#include "stock/stockin/forms/enterinlibnoteform.h"
+#include "stock/stockin/forms/listproducetoinlibform.h"
+#include "stock/stockin/forms/registerstockin.h"
 #include "stock/stockin/stockinservice.h"
 #include "tests/stockin/stockinfixture.h"
 #include "tests/support/ui/formfixture.h"

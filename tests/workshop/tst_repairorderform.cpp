@@ -6,10 +6,10 @@
 #include "workshop/forms/repairorderform.h"
 #include "workshop/forms/serviceitemchooser.h"
 #include "workshop/repairorderprint.h"
-#include "workshop/workshopforms.h"
+#include "workshop/forms/workshopforms.h"
 #include "print/renderer.h"
 #include "stock/forms/initproductinfoform.h"
-#include "stock/registergoodsforms.h"
+#include "stock/forms/registergoodsforms.h"
 #include "shell/common/operatorcontext.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "shell/common/enterchain.h"
 #include "shell/common/formregistry.h"
 #include "shell/common/gridview.h"
-#include "shell/common/linemodel.h"
+#include "notes/linemodel.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/textrules.h"
@@ -85,13 +85,13 @@ TListInforToProNoteForm::TListInforToProNoteForm(QWidget *opener)
     top->addWidget(m_searchButton, 0, 4);
     layout->addLayout(top, 0, 0, 1, 2);
 
-    m_categories = new shell::LineModel({{kGoodsCategory, shell::LineField::Text}}, this);
+    m_categories = new notes::LineModel({{kGoodsCategory, notes::LineField::Text}}, this);
     m_categoryGrid = new shell::DataGrid(body());
     m_categoryGrid->setAccessibleName(QStringLiteral("物品类别"));
     m_categoryGrid->setModel(m_categories);
     m_categoryGrid->setColumns({{kGoodsCategory, QStringLiteral("物品类别"), {}, {}, false, false, 150}});
-    m_goods = new shell::LineModel({{kGoodsCode, shell::LineField::Text}, {kGoodsName, shell::LineField::Text},
-                                    {kGoodsSpec, shell::LineField::Text}},
+    m_goods = new notes::LineModel({{kGoodsCode, notes::LineField::Text}, {kGoodsName, notes::LineField::Text},
+                                    {kGoodsSpec, notes::LineField::Text}},
                                    this);
     m_goodsGrid = new shell::DataGrid(body());
     m_goodsGrid->setAccessibleName(QStringLiteral("物品"));

@@ -18,7 +18,8 @@
 
 class QLineEdit;
 class QPushButton;
-namespace shell { class DataGrid; class LineModel; }
+namespace shell {class DataGrid;  }
+namespace notes { class LineModel; }
 
 namespace workshop {
 
@@ -73,8 +74,8 @@ private:
     QLineEdit *m_number;
     QLineEdit *m_search;
     QPushButton *m_searchButton;
-    shell::LineModel *m_categories;
-    shell::LineModel *m_goods;
+    notes::LineModel *m_categories;
+    notes::LineModel *m_goods;
     shell::DataGrid *m_categoryGrid;
     shell::DataGrid *m_goodsGrid;
     QLineEdit *m_item;

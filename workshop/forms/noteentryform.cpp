@@ -6,7 +6,7 @@
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/gridview.h"
-#include "shell/common/linemodel.h"
+#include "notes/linemodel.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/textrules.h"
@@ -128,7 +128,7 @@ void NoteEntryForm::placeTotals(QGridLayout *bottom)
     place(bottom, 0, 4, QStringLiteral("整单金额合计"), m_total);
 }
 
-void NoteEntryForm::createLineGrid(QVBoxLayout *layout, shell::LineModel *lines, bool withLabourRate)
+void NoteEntryForm::createLineGrid(QVBoxLayout *layout, notes::LineModel *lines, bool withLabourRate)
 {
     m_lines = lines;
     m_lines->setParent(this);
@@ -153,7 +153,7 @@ void NoteEntryForm::createButtons()
     connect(m_print, &QPushButton::clicked, this, &NoteEntryForm::printClicked);
     connect(m_deleteLine, &QPushButton::clicked, this, &NoteEntryForm::deleteLineClicked);
     connect(m_save, &QPushButton::clicked, this, &NoteEntryForm::saveClicked);
-    connect(m_lines, &shell::LineModel::linesChanged, this, &NoteEntryForm::recomputeTotals);
+    connect(m_lines, &notes::LineModel::linesChanged, this, &NoteEntryForm::recomputeTotals);
     connect(m_rate, &QLineEdit::textChanged, this, &NoteEntryForm::rateChanged);
     // A double-click anywhere in the grid, on a row or below the last one, opens the picker.
     connect(m_grid->view(), &QAbstractItemView::doubleClicked, this, &NoteEntryForm::openPicker);

@@ -18,7 +18,8 @@ class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
-namespace shell { class DataGrid; class LineModel; }
+namespace shell {class DataGrid;  }
+namespace notes { class LineModel; }
 namespace customers { struct VehicleOwner; }
 
 namespace workshop {
@@ -37,7 +38,7 @@ public:
     bool isSaved() const { return m_saved; }
     SaveMode mode() const { return m_mode; }
     QString noteNumber() const;
-    shell::LineModel *lines() const { return m_lines; }
+    notes::LineModel *lines() const { return m_lines; }
     shell::DataGrid *lineGrid() const { return m_grid; }
     QString surchargeText() const;
     QString totalText() const;
@@ -70,7 +71,7 @@ protected:
     // Row 0 of the boxes under the grid: "附加费率" with "%", "材料附加管理费", "整单金额合计".
     void placeTotals(QGridLayout *bottom);
     // The grid between the boxes above (m_input) and below (m_bottom); the form owns `lines`.
-    void createLineGrid(QVBoxLayout *layout, shell::LineModel *lines, bool withLabourRate);
+    void createLineGrid(QVBoxLayout *layout, notes::LineModel *lines, bool withLabourRate);
     // The buttons, the grid's double-click and Delete key, the plate box's look-up and
     // the totals following the lines and the rate.
     void createButtons();
@@ -121,7 +122,7 @@ protected:
     QLineEdit *m_model = nullptr, *m_colour = nullptr, *m_vin = nullptr, *m_engine = nullptr, *m_mileage = nullptr;
     QLineEdit *m_owner = nullptr, *m_contact = nullptr, *m_phone = nullptr, *m_mobile = nullptr;
     QLineEdit *m_address = nullptr, *m_postcode = nullptr, *m_fax = nullptr;
-    shell::LineModel *m_lines = nullptr;
+    notes::LineModel *m_lines = nullptr;
     shell::DataGrid *m_grid = nullptr;
     QLineEdit *m_rate = nullptr;
     QLineEdit *m_surcharge = nullptr;

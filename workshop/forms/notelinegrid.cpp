@@ -3,9 +3,9 @@
 
 namespace workshop {
 
-QList<shell::LineField> noteLineFields(bool withLabourRate)
+QList<notes::LineField> noteLineFields(bool withLabourRate)
 {
-    using shell::LineField;
+    using notes::LineField;
     const auto number = [](const QVariantMap &l, const char *f) { return l.value(QString::fromUtf8(f)).toDouble(); };
     // Settlement lines are the ones with a labour rate.
     const QString table = withLabourRate ? QStringLiteral("结算单子表") : QStringLiteral("托修单子表");
@@ -52,7 +52,7 @@ void setUpNoteLineGrid(shell::DataGrid *grid, bool withLabourRate)
     grid->setFooter(QStringLiteral("材料金额合计"), shell::FooterCell::sum(QStringLiteral("##0.00")));
 }
 
-QList<NoteLine> noteLinesOf(const shell::LineModel &model)
+QList<NoteLine> noteLinesOf(const notes::LineModel &model)
 {
     QList<NoteLine> lines;
     for (const QVariantMap &l : model.lines())
@@ -60,7 +60,7 @@ QList<NoteLine> noteLinesOf(const shell::LineModel &model)
     return lines;
 }
 
-void setNoteLines(shell::LineModel &model, const QList<NoteLine> &lines)
+void setNoteLines(notes::LineModel &model, const QList<NoteLine> &lines)
 {
     model.clear();
     for (const NoteLine &l : lines)

@@ -5,6 +5,7 @@
 #include "print/layouts/repairorder.h"
 #include "print/layouts/settlement.h"
 #include "print/layouts/worknote.h"
+#include "print/forms/preview.h"
 #include "shell/common/database.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
@@ -41,25 +42,21 @@ QString department()
 void previewRepairOrder(QWidget *parent, const QString &number)
 {
     preview(parent, number, QStringLiteral("托修单"), [&] {
-        print::TPrintProduNoteForm::preview(repairOrderPages(shell::database(), number, department()), parent);
+        print::showPreview(repairOrderPages(shell::database(), number, department()), parent);
     });
 }
 
 void previewWorkOrder(QWidget *parent, const QString &number)
 {
     preview(parent, number, QStringLiteral("托修单"), [&] {
-        print::TPrintWorkNoteForm::preview(workOrderPages(shell::database(), number), parent);
+        print::showPreview(workOrderPages(shell::database(), number), parent);
     });
 }
 
 void previewSettlement(QWidget *parent, const QString &number, bool withLabourRate)
 {
     preview(parent, number, QStringLiteral("结算单"), [&] {
-        const print::PageModel pages = settlementPages(shell::database(), number, department(), withLabourRate);
-        if (withLabourRate)
-            print::TPrintPayNote1Form::preview(pages, parent);
-        else
-            print::TPrintPayNoteForm::preview(pages, parent);
+        print::showPreview(settlementPages(shell::database(), number, department(), withLabourRate), parent);
     });
 }
 

@@ -4,7 +4,7 @@
 #include "workshop/workshoperror.h"
 #include "shell/common/database.h"
 #include "shell/common/enterchain.h"
-#include "shell/common/linemodel.h"
+#include "notes/linemodel.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "store/displayformat.h"
@@ -67,7 +67,7 @@ TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent)
     place(top, 4, 4, QStringLiteral("接车前检查："), m_inspection, 3);
     layout->addWidget(m_input);
 
-    createLineGrid(layout, new shell::LineModel(noteLineFields(false)), false);
+    createLineGrid(layout, new notes::LineModel(noteLineFields(false)), false);
 
     m_bottom = new QWidget(body());
     auto *bottom = new QGridLayout(m_bottom);

@@ -8,7 +8,8 @@
 
 #include "shell/common/chooser.h"
 
-namespace shell { class DataGrid; class LineModel; }
+namespace shell {class DataGrid;  }
+namespace notes { class LineModel; }
 
 namespace workshop {
 
@@ -26,8 +27,8 @@ public:
 private:
     void loadItems();
 
-    shell::LineModel *m_categories;
-    shell::LineModel *m_items;
+    notes::LineModel *m_categories;
+    notes::LineModel *m_items;
     shell::DataGrid *m_categoryGrid;
 };
 

@@ -37,17 +37,17 @@ TInitServiceItemForm::TInitServiceItemForm(QWidget *parent) : FunctionForm(paren
     resize(760, 480);
     auto *layout = new QHBoxLayout(body());
 
-    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
+    m_categories = new notes::LineModel({notes::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
     m_categoryGrid = new shell::DataGrid(body());
     m_categoryGrid->setAccessibleName(QStringLiteral("服务类别"));
     m_categoryGrid->setModel(m_categories);
     m_categoryGrid->setColumns({{kCategory, QStringLiteral("服务类别"), {}, {}, false, false, 160}});
     layout->addWidget(m_categoryGrid, 1);
 
-    m_items = new shell::SetupLines({shell::LineField::column(QStringLiteral("服务项目信息表"), kCategory),
-                                    shell::LineField::column(QStringLiteral("服务项目信息表"), kName),
-                                    {kFee, shell::LineField::Money},
-                                    {kLowest, shell::LineField::Money}},
+    m_items = new shell::SetupLines({notes::LineField::column(QStringLiteral("服务项目信息表"), kCategory),
+                                    notes::LineField::column(QStringLiteral("服务项目信息表"), kName),
+                                    {kFee, notes::LineField::Money},
+                                    {kLowest, notes::LineField::Money}},
                                    this);
     m_itemGrid = new shell::DataGrid(body());
     m_itemGrid->setAccessibleName(QStringLiteral("维修项目"));

@@ -7,7 +7,8 @@
 #include "workshop/serviceitems.h"
 #include "shell/common/formframe.h"
 
-namespace shell { class DataGrid; class LineModel; class SetupLines; }
+namespace shell {class DataGrid; class SetupLines;  }
+namespace notes { class LineModel; }
 
 namespace workshop {
 
@@ -38,7 +39,7 @@ private:
     void deleteClicked();
     void cancelEdit();
 
-    shell::LineModel *m_categories;
+    notes::LineModel *m_categories;
     shell::SetupLines *m_items;
     shell::DataGrid *m_categoryGrid;
     shell::DataGrid *m_itemGrid;

@@ -21,7 +21,7 @@ TInitServiceObjectForm::TInitServiceObjectForm(QWidget *parent) : FunctionForm(p
 {
     resize(420, 460);
     auto *layout = new QVBoxLayout(body());
-    m_rows = new shell::SetupLines({shell::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
+    m_rows = new shell::SetupLines({notes::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
     m_grid = new shell::DataGrid(body());
     m_grid->setAccessibleName(QStringLiteral("维修项目类别"));
     m_grid->setModel(m_rows);

@@ -1,6 +1,6 @@
 #include "workshop/queries/notequeries.h"
 #include "workshop/workshoperror.h"
-#include "shell/common/querymodel.h"
+#include "store/querymodel.h"
 #include "store/likepattern.h"
 #include "store/schema.h"
 
@@ -73,7 +73,7 @@ QueryStatement noteQuery(store::Db &db, NoteTable table, const NoteFilter &filte
 QueryScreen runNoteQuery(store::Db &db, NoteTable table, const NoteFilter &filter)
 {
     const QueryStatement s = noteQuery(db, table, filter);
-    shell::QueryModel model(db);
+    store::QueryModel model(db);
     model.run(s.sql, s.params);
     QueryScreen screen;
     screen.rowsShown = model.rowCount();

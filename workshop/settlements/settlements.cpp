@@ -154,7 +154,7 @@ QString paymentWord(PaymentKind kind)
     return kind == PaymentKind::Cash ? QStringLiteral("现金") : QStringLiteral("记帐");
 }
 
-bool mayModify(const Settlement &settlement, const shell::OperatorContext &who)
+bool mayModify(const Settlement &settlement, const store::OperatorContext &who)
 {
     return !settlement.paid || who.canDeleteOrModifyCompleted();
 }

@@ -16,7 +16,7 @@
 #include "workshop/repairorders.h"
 #include "workshop/workshoperror.h"
 #include "print/pagemodel.h"
-#include "shell/common/operatorcontext.h"
+#include "store/operatorcontext.h"
 #include "store/db.h"
 #include "store/money.h"
 
@@ -66,7 +66,7 @@ struct Settlement : NoteVehicle {
 
 // A settlement whose 付款标志 is set opens for modification only for managers and
 // administrators.
-bool mayModify(const Settlement &settlement, const shell::OperatorContext &who);
+bool mayModify(const Settlement &settlement, const store::OperatorContext &who);
 
 // The labour fee of a rate and hours: 工时单价 × 工时 rounded to the cent, a half cent
 // to the even cent (2.5 × 3 = 7.50; 0.125 → 0.12).
@@ -121,7 +121,7 @@ void checkSettlement(const Settlement &settlement);
 
 struct SettlementSaveOptions {
     SaveMode mode = SaveMode::New;
-    shell::OperatorContext who;             // 制单员 (name); department of the cash book,
+    store::OperatorContext who;             // 制单员 (name); department of the cash book,
                                             // the consumption row and a new customer record
     QDate today = QDate::currentDate();     // 建档时间 of a new customer record
 };

@@ -2,6 +2,7 @@
 #include "app/demodata.h"
 #include "store/backup.h"
 #include "store/blankdb.h"
+#include "store/dbadmin.h"
 #include "store/pgadmin.h"
 #include "store/schema.h"
 #include "store/upgrade.h"
@@ -77,40 +78,32 @@ store::ConnectionSettings target(const Args &a)
 
 void requireExisting(const store::ConnectionSettings &s)
 {
-    if (s.backend == store::Backend::Sqlite ? !QFileInfo::exists(s.sqliteFile) : !store::pgDatabaseExists(s))
+    if (!store::databaseExists(s))
         throw store::DbError(QStringLiteral("数据库 %1 不存在").arg(s.describe()));
 }
 
 int create(const Args &a, QTextStream &out)
 {
     const store::ConnectionSettings s = target(a);
-    if (s.backend == store::Backend::Sqlite) {
-        if (QFileInfo::exists(s.sqliteFile)) {
-            if (!a.force)
-                throw store::DbError(QStringLiteral("数据库文件 %1 已经存在; 要替换它请加 --force").arg(s.sqliteFile));
-            for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                QFile::remove(s.sqliteFile + suffix);
-        }
-    } else if (store::pgDatabaseExists(s)) {
+    const bool sqlite = s.backend == store::Backend::Sqlite;
+    if (sqlite ? QFileInfo::exists(s.sqliteFile) : store::databaseExists(s)) {
         if (!a.force)
-            throw store::DbError(QStringLiteral("数据库 %1 已经存在; 要替换它请加 --force").arg(s.describe()));
-        store::pgDropDatabase(s);
+            throw store::DbError((sqlite ? QStringLiteral("数据库文件 %1 已经存在; 要替换它请加 --force")
+                                         : QStringLiteral("数据库 %1 已经存在; 要替换它请加 --force"))
+                                     .arg(sqlite ? s.sqliteFile : s.describe()));
+        store::dropDatabase(s);
     }
-    if (s.backend == store::Backend::Postgres)
-        store::pgCreateDatabase(s);
+    store::prepareEmptyDatabase(s);
     try {
         store::Db db(s, store::OpenMode::Create);
         store::createBlankDatabase(db);
         if (a.demo)
             app::loadDemoData(db);
     } catch (...) {
-        if (s.backend == store::Backend::Sqlite)
-            QFile::remove(s.sqliteFile);
-        else
-            try { store::pgDropDatabase(s); } catch (...) {}
+        try { store::dropDatabase(s); } catch (...) {}
         throw;
     }
-    if (s.backend == store::Backend::Sqlite)
+    if (sqlite)
         QFile(s.sqliteFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     out << QStringLiteral("已建立数据库 %1%2\n").arg(s.describe(), a.demo ? QStringLiteral(" (含演示数据)") : QString());
     return 0;
@@ -156,8 +149,7 @@ int restore(const Args &a, QTextStream &out)
     const store::ConnectionSettings s = target(a);
     if (a.from.isEmpty())
         throw store::DbError(QStringLiteral("请用 --from FILE 指定备份文件"));
-    if (s.backend == store::Backend::Postgres && !store::pgDatabaseExists(s))
-        store::pgCreateDatabase(s);
+    store::prepareEmptyDatabase(s);
     store::Db db(s, store::OpenMode::Create);   // restoring into a new file is allowed
     store::restoreFromFile(db, a.from);
     out << QStringLiteral("已用 %1 恢复数据库 %2\n").arg(a.from, s.describe());

@@ -1,7 +1,7 @@
 #include "shell/recovery.h"
 #include "shell/common/messages.h"
 #include "store/backup.h"
-#include "store/pgadmin.h"
+#include "store/dbadmin.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -58,9 +58,7 @@ bool connectDialog(QWidget *parent, store::ConnectionSettings &s)
                 store::Db probe(trial);
                 trial.database = s.database;
             } else {
-                QDir().mkpath(QFileInfo(trial.sqliteFile).absolutePath());
-                if (!QFileInfo(QFileInfo(trial.sqliteFile).absolutePath()).isWritable())
-                    throw store::DbError(QStringLiteral("无法在 %1 中建立数据库文件").arg(trial.sqliteFile));
+                store::prepareEmptyDatabase(trial);
             }
             s = trial;
             d.accept();
@@ -103,8 +101,7 @@ RecoveryOutcome runRecovery(WorkstationSettings settings, const RecoveryDialogs 
         return RecoveryOutcome::Cancelled;
     try {
         store::ConnectionSettings target = settings.connection;
-        if (target.backend == store::Backend::Postgres && !store::pgDatabaseExists(target))
-            store::pgCreateDatabase(target);
+        store::prepareEmptyDatabase(target);
         // The restore puts the database in place, so a missing SQLite file may be created.
         store::Db db(target, store::OpenMode::Create);
         store::restoreFromFile(db, file);

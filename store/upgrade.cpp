@@ -5,7 +5,12 @@ namespace store {
 
 const std::vector<UpgradeStep> &upgradeSteps()
 {
-    static const std::vector<UpgradeStep> steps;
+    static const std::vector<UpgradeStep> steps = {
+        // A transfer note is received once: the stock-in save looks its number up.
+        {2, "入库单主表.实际单号 加索引", [](Db &db) {
+             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_入库单主表_2 ON 入库单主表 (实际单号)"));
+         }},
+    };
     return steps;
 }
 

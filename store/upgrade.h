@@ -15,7 +15,7 @@ struct UpgradeStep {
     std::function<void(Db &)> apply;       // must tolerate a database already upgraded
 };
 
-// The steps of this program, oldest first (empty while the schema is at version 1).
+// The steps of this program, oldest first.
 const std::vector<UpgradeStep> &upgradeSteps();
 
 // Applies every step above the stored version; returns the descriptions of the steps run.

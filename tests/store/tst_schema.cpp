@@ -106,6 +106,27 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, upgradeSchema(db));
     }
 
+    void versionOneDatabaseIsUpgraded()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        // As a version-1 database was made: without the transfer-number index.
+        db.exec(QStringLiteral("DROP INDEX ix_入库单主表_2"));
+        {
+            Transaction tx(db);
+            setStoredSchemaVersion(db, 1);
+            tx.commit();
+        }
+        QVERIFY(!checkSchema(db).isEmpty());
+        QCOMPARE(upgradeSchema(db).size(), qsizetype(1));
+        QCOMPARE(storedSchemaVersion(db), Schema::version);
+        QVERIFY(checkSchema(db).isEmpty());
+        const QString indexQuery = db.isSqlite()
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'ix_入库单主表_2'")
+            : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'ix_入库单主表_2'");
+        QCOMPARE(db.scalar(indexQuery).toInt(), 1);
+    }
+
     void rightsPanelHoldsFiftyFiveBoxes()
     {
         size_t boxes = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The printed stock-in note "入库单" (TPrintForm1, A4 portrait): the note's header, one
+// The printed stock-in note "入库单" (A4 portrait): the note's header, one
 // ruled row per line, the sums of quantity and amount, the amount in capital numerals
 // and the signature lines of the maker, the receiver and the reviewer.
 //

@@ -1,9 +1,24 @@
 #pragma once
 #include "store/db.h"
 
+#include <QDate>
+
 namespace app {
+
+// The demo shop's history covers this many days, ending today: every query form's
+// default date window shows some of it.
+inline constexpr int kDemoHistoryDays = 28;
+
+struct DemoOptions {
+    quint64 seed = 20240501;                // the same seed and day give the same shop
+    QDate today = QDate::currentDate();     // the last day of the history
+};
+
 // Fills a new blank database with a small shop a new user can try every function on:
-// branches, staff, goods with stock, suppliers, repair items, customers and card types.
-// Everything goes in through the services the forms use.
-void loadDemoData(store::Db &db);
-}
+// branches, staff, operators, goods, suppliers, repair items, customers and card types,
+// and a few weeks of history before `today`: stock-in notes, repair orders, and
+// settlements paid in cash or put on account. Everything goes in through the services
+// the forms use, so numbers, stock, ledger, cash book and consumption rows agree.
+void loadDemoData(store::Db &db, const DemoOptions &options = {});
+
+} // namespace app

@@ -2,7 +2,7 @@
 
 #include "bench/cases.h"
 #include "bench/floorsql.h"
-#include "bench/rng.h"
+#include "sampledata/rng.h"
 #include "stock/stockin/stockinservice.h"
 
 #include <cmath>
@@ -10,6 +10,8 @@
 #include <unordered_set>
 
 namespace bench {
+
+using sampledata::Rng;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "bench/cases.h"
 #include "bench/floorsql.h"
-#include "bench/rng.h"
+#include "sampledata/rng.h"
 #include "shell/common/operatorcontext.h"
 #include "workshop/queries/notequeries.h"
 #include "workshop/repairorders.h"
@@ -12,6 +12,8 @@
 #include <memory>
 
 namespace bench {
+
+using sampledata::Rng;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "bench/generator.h"
-#include "bench/vocab.h"
+#include "sampledata/vocab.h"
 #include "store/blankdb.h"
 
 #include <QElapsedTimer>
@@ -91,15 +91,6 @@ DataSetReport Generator::run()
     return report;
 }
 
-QString Generator::personName(uint64_t h) const
-{
-    const auto &s = vocab::surnames(), &g = vocab::givenNameChars();
-    QString n = s[h % s.size()] + g[(h >> 8) % g.size()];
-    if ((h >> 16) % 3)
-        n += g[(h >> 24) % g.size()];
-    return n;
-}
-
 void Generator::makeOrganisation()
 {
     QSet<QString> operatorNames;
@@ -168,34 +159,7 @@ void Generator::makeServiceItems()
 
 Customer Generator::customer(int i) const
 {
-    const uint64_t h = Rng::hash(m_o.seed, 1000000 + uint64_t(i));
-    const uint64_t h2 = Rng::hash(m_o.seed ^ 0x5bd1e995, 1000000 + uint64_t(i));
-    Customer c;
-    static const QString cities = QStringLiteral("ABCDEFGHJKLMN");
-    const int digits = int((uint64_t(i % 100000) * 7919 + m_o.seed % 100000) % 100000);
-    c.plate = QStringLiteral("湘") + cities[(i / 100000) % cities.size()] + padded(digits, 5);
-    const QString person = personName(h);
-    if (h % 10 == 0) {
-        const auto &g = vocab::givenNameChars();
-        c.name = QStringLiteral("长沙") + g[(h >> 32) % g.size()] + g[(h >> 40) % g.size()] +
-                 vocab::companySuffixes()[(h >> 48) % vocab::companySuffixes().size()];
-    } else {
-        c.name = person;
-    }
-    c.contact = person;
-    c.phone = QStringLiteral("0731-8") + padded(qint64(h2 % 10000000), 7);
-    c.mobile = QStringLiteral("13") + padded(qint64((h2 >> 24) % 1000000000), 9);
-    c.model = vocab::vehicleModels()[(h >> 12) % vocab::vehicleModels().size()];
-    c.colour = vocab::colours()[(h >> 20) % vocab::colours().size()];
-    static const char hex[] = "0123456789ABCDEFGHJKLMNPRSTUVWXYZ";
-    QString vin = QStringLiteral("LSV");
-    uint64_t v = h2;
-    for (int k = 0; k < 14; ++k) { vin += QLatin1Char(hex[v % 33]); v = v / 33 + (k == 6 ? h : 0); }
-    c.vin = vin;
-    c.engine = vin.right(8);
-    c.address = QStringLiteral("长沙市") + vocab::streets()[(h2 >> 40) % vocab::streets().size()] + QString::number(1 + (h2 >> 48) % 400) + QStringLiteral("号");
-    c.postcode = QStringLiteral("410") + padded(qint64((h >> 56) % 1000), 3);
-    return c;
+    return sampledata::vehicleOwner(m_o.seed, i);
 }
 
 void Generator::simulateDay(int day, const QDate &d)

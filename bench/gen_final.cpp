@@ -2,7 +2,7 @@
 // their counters, staff and operators, catalogues, goods and stock rows, customers.
 
 #include "bench/generator.h"
-#include "bench/vocab.h"
+#include "sampledata/vocab.h"
 #include "store/blankdb.h"
 #include "store/functions.h"
 #include "store/password.h"

@@ -1,7 +1,7 @@
 // Repair orders with their settlements, service notes and wash cards.
 
 #include "bench/generator.h"
-#include "bench/vocab.h"
+#include "sampledata/vocab.h"
 
 namespace bench::gen {
 

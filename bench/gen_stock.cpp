@@ -2,7 +2,7 @@
 // counter sales, with the stock rows simulated so the ledger carries what they hold.
 
 #include "bench/generator.h"
-#include "bench/vocab.h"
+#include "sampledata/vocab.h"
 
 #include <unordered_set>
 

@@ -6,7 +6,9 @@
 
 #include "bench/bulkloader.h"
 #include "bench/datagen.h"
-#include "bench/rng.h"
+#include "sampledata/rng.h"
+#include "sampledata/vehicles.h"
+#include "sampledata/vocab.h"
 #include "store/money.h"
 
 #include <QDateTime>
@@ -16,7 +18,10 @@
 
 namespace bench::gen {
 
+using sampledata::Rng;
+using sampledata::vocab::personName;
 using store::Money;
+namespace vocab = sampledata::vocab;
 
 constexpr int kGeneratorVersion = 1;
 
@@ -61,9 +66,7 @@ struct Stock {
     qint16 lastModifier = -1;   // operator of the last stock-in: index into m_allOperatorNames
 };
 
-struct Customer {
-    QString plate, name, contact, phone, mobile, model, colour, vin, engine, address, postcode;
-};
+using Customer = sampledata::VehicleOwner;
 
 struct Card {
     QString number;
@@ -109,7 +112,6 @@ public:
 
 private:
     // organisation, catalogue, customers (datagen.cpp)
-    QString personName(uint64_t h) const;
     void makeOrganisation();
     void makeGoods();
     void makeServiceItems();

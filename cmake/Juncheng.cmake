@@ -43,6 +43,7 @@ endfunction()
 # jc_test(name SOURCES ... DEPS ... [PG]): a Qt Test executable run by CTest offscreen.
 # With PG, a second CTest entry runs the same suite on the PostgreSQL server named by
 # JUNCHENG_TEST_PG (the test script provides it); the entry skips itself when it is unset.
+# In the sanitizer build both entries also get the sanitizers' run-time options.
 function(jc_test name)
   cmake_parse_arguments(ARG "PG" "" "SOURCES;DEPS" ${ARGN})
   foreach(src ${ARG_SOURCES})
@@ -55,10 +56,11 @@ function(jc_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport Qt6::Test)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JUNCHENG_TEST_BACKEND=sqlite" TIMEOUT 600)
+  set(env "QT_QPA_PLATFORM=offscreen" ${JUNCHENG_SANITIZER_ENV})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};JUNCHENG_TEST_BACKEND=sqlite" TIMEOUT 600)
   if(ARG_PG)
     add_test(NAME ${name}_pg COMMAND ${name})
-    set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JUNCHENG_TEST_BACKEND=pg"
+    set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${env};JUNCHENG_TEST_BACKEND=pg"
                          SKIP_RETURN_CODE 77 TIMEOUT 600)
   endif()
 endfunction()

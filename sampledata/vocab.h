@@ -1,10 +1,12 @@
 #pragma once
-// Words the data generator builds its names from: people, vehicles, goods, services.
+// Words the data generators (the benchmark's data set, the demo shop) build their names
+// from: people, vehicles, goods, services.
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
-namespace bench::vocab {
+namespace sampledata::vocab {
 
 const QStringList &surnames();
 const QStringList &givenNameChars();
@@ -15,6 +17,9 @@ const QStringList &companySuffixes();
 const QStringList &brands();
 const QStringList &units();
 const QStringList &inspectionNotes();
+
+// A person's name (surname and one or two given characters) taken from a hash value.
+QString personName(uint64_t h);
 
 struct GoodsKind {
     QString category;              // 物品类别
@@ -31,4 +36,4 @@ struct ServiceKind {
 };
 const QList<ServiceKind> &serviceKinds();
 
-} // namespace bench::vocab
+} // namespace sampledata::vocab

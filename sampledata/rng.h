@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace bench {
+namespace sampledata {
 
 class Rng {
 public:
@@ -54,4 +54,4 @@ private:
     uint64_t m_s[4];
 };
 
-} // namespace bench
+} // namespace sampledata

@@ -1,6 +1,6 @@
-#include "bench/vocab.h"
+#include "sampledata/vocab.h"
 
-namespace bench::vocab {
+namespace sampledata::vocab {
 
 const QStringList &surnames()
 {
@@ -72,6 +72,15 @@ const QStringList &inspectionNotes()
     return l;
 }
 
+QString personName(uint64_t h)
+{
+    const auto &s = surnames(), &g = givenNameChars();
+    QString n = s[h % s.size()] + g[(h >> 8) % g.size()];
+    if ((h >> 16) % 3)
+        n += g[(h >> 24) % g.size()];
+    return n;
+}
+
 const QList<GoodsKind> &goodsKinds()
 {
     static const QList<GoodsKind> l = {
@@ -103,4 +112,4 @@ const QList<ServiceKind> &serviceKinds()
     return l;
 }
 
-} // namespace bench::vocab
+} // namespace sampledata::vocab

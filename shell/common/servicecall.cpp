@@ -3,32 +3,9 @@
 #include "store/db.h"
 #include "store/ruleerror.h"
 
-#include <QLabel>
 #include <QWidget>
 
 namespace shell {
-
-namespace {
-QString plainLabel(QString text)
-{
-    text.remove(QLatin1Char('&'));
-    text = text.trimmed();
-    while (text.endsWith(QStringLiteral("：")) || text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text.trimmed();
-}
-} // namespace
-
-QWidget *boxByLabel(QWidget *root, const QString &text)
-{
-    if (!root || text.isEmpty())
-        return nullptr;
-    const QString wanted = plainLabel(text);
-    for (QLabel *l : root->findChildren<QLabel *>())
-        if (l->buddy() && plainLabel(l->text()) == wanted)
-            return l->buddy();
-    return nullptr;
-}
 
 bool callService(QWidget *form, const std::function<void()> &call, const ServiceCallOptions &options)
 {

@@ -9,6 +9,8 @@
 // information or warning boxes) and puts the focus back on the box its field names (the box
 // whose label reads the field). A store::DbError shows the server's message in an error box.
 
+#include "shell/common/labels.h"
+
 #include <QMessageBox>
 #include <functional>
 
@@ -26,8 +28,5 @@ struct ServiceCallOptions {
 
 // True when call returned normally.
 bool callService(QWidget *form, const std::function<void()> &call, const ServiceCallOptions &options = {});
-
-// The box under root whose label reads text ("物品数量" also finds "物品数量："), or nullptr.
-QWidget *boxByLabel(QWidget *root, const QString &text);
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "tests/support/ui/uidriver.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/gridview.h"
+#include "shell/common/labels.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,17 +19,6 @@
 
 namespace testsupport::ui {
 
-namespace {
-QString plain(QString text)
-{
-    text.remove(QLatin1Char('&'));
-    text = text.trimmed();
-    while (text.endsWith(QStringLiteral("：")) || text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text.trimmed();
-}
-
-} // namespace
 
 // QTest types Latin-1 only; other characters arrive as key events carrying their text.
 void typeText(QWidget *widget, const QString &text)
@@ -58,7 +48,7 @@ QAbstractButton *button(QWidget *root, const QString &caption)
 {
     QAbstractButton *hidden = nullptr;
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>()) {
-        if (plain(b->text()) != plain(caption))
+        if (shell::plainLabel(b->text()) != shell::plainLabel(caption))
             continue;
         if (b->isVisibleTo(root->window()))
             return b;
@@ -70,10 +60,7 @@ QAbstractButton *button(QWidget *root, const QString &caption)
 
 QWidget *box(QWidget *root, const QString &label)
 {
-    for (QLabel *l : root->findChildren<QLabel *>())
-        if (l->buddy() && plain(l->text()) == plain(label))
-            return l->buddy();
-    return nullptr;
+    return shell::boxByLabel(root, label);
 }
 
 shell::DataGrid *grid(QWidget *root, int which)

@@ -372,6 +372,7 @@ private slots:
             QCOMPARE(picker->goodsGrid()->rowCount(), 1);
             QVERIFY(ui::click(picker, QStringLiteral("新建物品")));
             QCOMPARE(f.messages().lastText(), QStringLiteral("您没有使用该功能的权限,请与系统管理员联系!谢谢合作!"));
+            QCOMPARE(f.messages().shown().last().icon, QMessageBox::Warning);
 
             f.grant(QStringLiteral("物品信息设置"));
             ui::onNextModal([&](QDialog *d) {

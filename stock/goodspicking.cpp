@@ -4,15 +4,6 @@
 
 namespace stock {
 
-namespace {
-std::optional<double> numberIn(const QString &text)
-{
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
-} // namespace
-
 PickingKind materialPicking()
 {
     PickingKind kind;
@@ -43,8 +34,8 @@ void checkPickedQuantity(const PickingKind &kind, double quantity, double stockO
 
 std::optional<store::Money> pickedAmount(const QString &price, const QString &quantity)
 {
-    const auto p = numberIn(price);
-    const auto q = numberIn(quantity);
+    const auto p = store::numberIn(price);
+    const auto q = store::numberIn(quantity);
     if (!p || !q)
         return std::nullopt;
     return store::Money::fromDouble(*p * *q);

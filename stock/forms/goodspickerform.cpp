@@ -131,8 +131,8 @@ GoodsPickerForm::GoodsPickerForm(QWidget *opener, const Setup &setup)
     setEnterChain(chain, m_save);
     (new shell::EnterChain(this))->setChain({m_search}, m_goods->view());
 
-    // Leaving for "查找" or the close button searches nothing: the button does its own.
-    shell::onLeave(m_search, [this] { searchLeft(); }, {m_searchButton, m_close});
+    // Leaving for the close button needs no search.
+    shell::onLeave(m_search, [this] { searchLeft(); }, {m_close});
     shell::onLeave(m_price, [this] { boxLeft(m_price, m_quantity); });
     shell::onLeave(m_quantity, [this] { quantityLeft(); });
     connect(m_searchButton, &QPushButton::clicked, this, [this] { search(kind().buttonSearch); });
@@ -182,6 +182,7 @@ void GoodsPickerForm::listCategory()
     const int row = m_categories->currentRow();
     if (m_changing || row < 0)
         return;
+    m_lastSearch.clear();   // the grid no longer shows what the search box found
     shell::callService(this, [&] { showList(goodsOfCategoryQuery(m_scope, m_categories->value(row, kCategory).toString())); },
                        {messageIcon()});
 }
@@ -202,8 +203,8 @@ void GoodsPickerForm::search(SearchSteps steps)
 
 void GoodsPickerForm::searchLeft()
 {
-    // Passing through the box again searches nothing: a goods picked by its bar code keeps
-    // the price and quantity typed since.
+    // Passing through the box again while the grid shows what it found searches nothing:
+    // a goods picked by its bar code keeps the price and quantity typed since.
     if (!isBlank(m_search) && m_search->text() != m_lastSearch)
         search(SearchSteps::BarcodeFirst);
 }
@@ -263,12 +264,11 @@ void GoodsPickerForm::boxLeft(QLineEdit *left, QLineEdit *other)
 
 void GoodsPickerForm::quantityLeft()
 {
-    bool ok = false;
-    const double quantity = m_quantity->text().trimmed().toDouble(&ok);
+    const std::optional<double> quantity = store::numberIn(m_quantity->text());
     // A line being changed keeps the quantity it had; the note's save checks it again.
-    if (ok && !m_changing) {
+    if (quantity && !m_changing) {
         const double stock = m_picked ? m_picked->stock : 0;
-        if (!shell::callService(this, [&] { checkPickedQuantity(kind(), quantity, stock); }, {messageIcon()}))
+        if (!shell::callService(this, [&] { checkPickedQuantity(kind(), *quantity, stock); }, {messageIcon()}))
             m_quantity->clear();
     }
     boxLeft(m_quantity, m_price);

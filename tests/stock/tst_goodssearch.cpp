@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <functional>
 
 using namespace stock;
 using namespace stocktest;
@@ -75,15 +76,20 @@ PickingKind kindOf(const QString &note)
     return stockInPicking(note);
 }
 
-// The refusal text of a quantity, empty when taken.
-QString refusal(const PickingKind &kind, double quantity, double stock)
+// The text a call is refused with, empty when it is not.
+QString refusalOf(const std::function<void()> &call)
 {
     try {
-        checkPickedQuantity(kind, quantity, stock);
+        call();
         return {};
     } catch (const store::RuleError &e) {
         return e.message();
     }
+}
+
+QString refusal(const PickingKind &kind, double quantity, double stock)
+{
+    return refusalOf([&] { checkPickedQuantity(kind, quantity, stock); });
 }
 
 } // namespace
@@ -146,12 +152,8 @@ private slots:
         QCOMPARE(picked.goods.category, QStringLiteral("机油"));
         QCOMPARE(picked.stock, 3.0);
         QCOMPARE(picked.cost(), 41.0);
-        try {
-            pickGoods(db, head, QStringLiteral("1010002"));
-            QFAIL("a goods without a stock row in the warehouse was picked");
-        } catch (const store::RuleError &e) {
-            QCOMPARE(e.message(), QStringLiteral("没有找到编号为1010002的物品,该物品可能已经被删除!"));
-        }
+        QCOMPARE(refusalOf([&] { pickGoods(db, head, QStringLiteral("1010002")); }),
+                 QStringLiteral("没有找到编号为1010002的物品,该物品可能已经被删除!"));
     }
 
     void categoriesAndTheirGoodsInCodeOrder()
@@ -207,12 +209,8 @@ private slots:
         testsupport::TestDatabase t;
         catalogue(t.db());
         t.db().execWrite(QStringLiteral("DELETE FROM 物品信息表 WHERE 物品编号 = '1020001'"));
-        try {
-            pickGoods(t.db(), {GoodsSource::Catalogue, kWarehouse}, QStringLiteral("1020001"));
-            QFAIL("a deleted goods was picked");
-        } catch (const store::RuleError &e) {
-            QCOMPARE(e.message(), QStringLiteral("没有找到编号为1020001的物品,该物品可能已经被删除!"));
-        }
+        QCOMPARE(refusalOf([&] { pickGoods(t.db(), {GoodsSource::Catalogue, kWarehouse}, QStringLiteral("1020001")); }),
+                 QStringLiteral("没有找到编号为1020001的物品,该物品可能已经被删除!"));
     }
 
     void quantity_data()

@@ -1,5 +1,6 @@
 #include "stock/goodsservice.h"
 #include "stock/categoryservice.h"
+#include "stock/goodssearch.h"
 #include "stock/stockquery.h"
 #include "stock/stockrules.h"
 #include "store/journal.h"
@@ -237,9 +238,8 @@ void deleteGoods(Db &db, const QString &code, const store::OperatorContext &who)
 namespace {
 QList<Goods> searched(Db &db, const QString &text, bool nameOrBarcode)
 {
-    if (text.trimmed().isEmpty())
-        return {};
-    const store::ListQuery query = goodsSearchQuery(db, text, nameOrBarcode);
+    const store::ListQuery query =
+        findGoods(db, {}, text, nameOrBarcode ? SearchSteps::NameOrBarcodeThenSpecs : SearchSteps::NameThenSpecs).list;
     QList<Goods> list;
     QSqlQuery q = db.exec(query.sql, query.params);
     while (q.next())

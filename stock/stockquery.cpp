@@ -14,33 +14,24 @@ store::ListQuery categoryListQuery()
     return {QStringLiteral("SELECT 物品类别编号, 物品类别, 最后编号 FROM 物品类别 ORDER BY 物品类别编号"), {}};
 }
 
+store::ListQuery catalogueQuery(const QString &where, const QVariantList &params)
+{
+    return {kGoods + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY 物品编号"), params};
+}
+
 store::ListQuery goodsListQuery(const QString &categoryName)
 {
-    return {kGoods + QStringLiteral(" WHERE 物品类别 = ? ORDER BY 物品编号"), {categoryName}};
+    return catalogueQuery(QStringLiteral("物品类别 = ?"), {categoryName});
 }
 
 store::ListQuery goodsWithNameQuery(const QString &name)
 {
-    return {kGoods + QStringLiteral(" WHERE 物品名称 = ? ORDER BY 物品编号"), {name.trimmed()}};
+    return catalogueQuery(QStringLiteral("物品名称 = ?"), {name.trimmed()});
 }
 
 store::ListQuery goodsWithBarcodeQuery(const QString &barcode)
 {
-    return {kGoods + QStringLiteral(" WHERE 条形码 = ? ORDER BY 物品编号"), {barcode.trimmed()}};
-}
-
-store::ListQuery goodsSearchQuery(store::Db &db, const QString &text, bool nameOrBarcode)
-{
-    const QString t = text.trimmed();
-    const QString pattern = store::containsPattern(t);
-    const QString byName = store::containsCondition(db, QStringLiteral("物品名称"));
-    const store::ListQuery first = nameOrBarcode
-        ? store::ListQuery{kGoods + QStringLiteral(" WHERE (%1 OR 条形码 = ?) ORDER BY 物品编号").arg(byName), {pattern, t}}
-        : store::ListQuery{kGoods + QStringLiteral(" WHERE %1 ORDER BY 物品编号").arg(byName), {pattern}};
-    if (db.exists(QStringLiteral("SELECT 1 FROM (%1) found").arg(first.sql), first.params))
-        return first;
-    return {kGoods + QStringLiteral(" WHERE %1 ORDER BY 物品编号").arg(store::containsCondition(db, QStringLiteral("物品规格"))),
-            {pattern}};
+    return catalogueQuery(QStringLiteral("条形码 = ?"), {barcode.trimmed()});
 }
 
 store::ListQuery stockRowsQuery(store::Db &db, const QString &name, const QString &category)

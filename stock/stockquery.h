@@ -14,9 +14,9 @@ store::ListQuery goodsListQuery(const QString &categoryName);
 // The goods that hold this name, or this barcode: what a refused entry clashed with.
 store::ListQuery goodsWithNameQuery(const QString &name);
 store::ListQuery goodsWithBarcodeQuery(const QString &barcode);
-// The goods chooser's searches (see searchGoodsByName / searchGoodsByNameOrBarcode):
-// the statement of the first search that finds something, else of the last one tried.
-store::ListQuery goodsSearchQuery(store::Db &db, const QString &text, bool nameOrBarcode);
+// The goods whose row meets `where` (bound values in params), columns of 物品信息表 in table
+// order, in code order. The searches of stock/goodssearch.h are made of it.
+store::ListQuery catalogueQuery(const QString &where, const QVariantList &params);
 
 // The goods stock query: stock rows whose name contains the text or whose barcode
 // equals it, of the category when given; all rows when both are empty. Code order.

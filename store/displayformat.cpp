@@ -276,6 +276,13 @@ bool isKnownMask(const QString &mask)
     return isDateMask(mask) || parseNumberMask(mask).valid;
 }
 
+std::optional<double> numberIn(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
+}
+
 QString formatNumber(double value, const QString &mask)
 {
     const NumberMask m = parseNumberMask(mask);

@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace store {
 
@@ -26,5 +27,9 @@ QString formatNumber(double value, const QString &mask);
 QString formatValue(const QVariant &value, const QString &mask);
 // Whether the mask is one this function understands.
 bool isKnownMask(const QString &mask);
+
+// The reverse, for a box the user types a figure into: the number its text holds (blanks
+// trimmed), or nothing for an empty text or one that is no number ("-", "1.2.3").
+std::optional<double> numberIn(const QString &text);
 
 } // namespace store

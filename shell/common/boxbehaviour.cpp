@@ -11,6 +11,13 @@ namespace shell {
 
 namespace {
 
+// The focus moved inside the form: not a window or a pop-up taking it or giving it back.
+bool movedInsideForm(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
 class LeaveWatcher : public QObject {
 public:
     LeaveWatcher(QWidget *box, std::function<void()> action, const QList<QWidget *> &except)
@@ -22,10 +29,7 @@ public:
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() != QEvent::FocusOut)
-            return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (event->type() != QEvent::FocusOut || !movedInsideForm(event))
             return false;
         // QApplication already holds the widget that takes the focus.
         QWidget *next = QApplication::focusWidget();
@@ -39,6 +43,24 @@ public:
 private:
     std::function<void()> m_action;
     QList<QPointer<QWidget>> m_except;
+};
+
+class EnterWatcher : public QObject {
+public:
+    EnterWatcher(QWidget *box, std::function<void()> action) : QObject(box), m_action(std::move(action))
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn && movedInsideForm(event))
+            m_action();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
 };
 
 class ChooseWatcher : public QObject {
@@ -67,6 +89,11 @@ private:
 void onLeave(QWidget *box, std::function<void()> action, const QList<QWidget *> &except)
 {
     new LeaveWatcher(box, std::move(action), except);
+}
+
+void onEnter(QWidget *box, std::function<void()> action)
+{
+    new EnterWatcher(box, std::move(action));
 }
 
 void onChoose(QWidget *box, std::function<void()> open)

@@ -3,6 +3,7 @@
 // eventFilter per form, so every box of every form behaves alike.
 //
 //   shell::onLeave(m_code, [this] { lookUpCode(); }, {exitButton});
+//   shell::onEnter(m_quantity, [this] { showAmount(); });
 //   shell::onChoose(m_supplier, [this] { chooseSupplier(); });
 //
 // Leaving a box means the focus moved on inside the form: Tab, Enter along the chain, a click
@@ -20,6 +21,10 @@ namespace shell {
 // Runs action when the focus leaves box, except when it moves to one of `except` (a "退出"
 // button: leaving the form needs no look-up).
 void onLeave(QWidget *box, std::function<void()> action, const QList<QWidget *> &except = {});
+
+// Runs action when the focus comes into box from elsewhere in the form (the window coming
+// back to the box is not entering it).
+void onEnter(QWidget *box, std::function<void()> action);
 
 // A chooser box: a double-click on it or F1 in it runs open (which opens the chooser).
 void onChoose(QWidget *box, std::function<void()> open);

@@ -1,4 +1,5 @@
 #include "stock/forms/listproductform.h"
+#include "stock/goodssearch.h"
 #include "stock/stockquery.h"
 
 #include "shell/common/database.h"
@@ -93,7 +94,8 @@ void TListProductForm::search(bool nameOrBarcode)
     if (m_search->text().trimmed().isEmpty())
         return;
     try {
-        const store::ListQuery query = goodsSearchQuery(shell::database(), m_search->text(), nameOrBarcode);
+        const SearchSteps steps = nameOrBarcode ? SearchSteps::NameOrBarcodeThenSpecs : SearchSteps::NameThenSpecs;
+        const store::ListQuery query = findGoods(shell::database(), {}, m_search->text(), steps).list;
         grid()->showQuery(shell::database(), query.sql, query.params);
     } catch (const store::DbError &e) {
         shell::Messages::error(this, e.message());

@@ -165,8 +165,7 @@ void addPickedLine(Db &db, const QString &number, const QString &inType, StockIn
     checkQuantity(inType, line.quantity);
     line.amount = lineAmount(line.price, line.quantity);
     store::Transaction tx(db);
-    if (noteHasGoods(db, number, line.goodsCode))
-        throw store::RuleError(kGoodsAlreadyOnNote);
+    checkGoodsNotOnNote(db, number, line.goodsCode);
     insertLine(db, number, line);
     tx.commit();
 }
@@ -193,18 +192,8 @@ void deleteLine(Db &db, const QString &number, qint64 lineId)
 
 std::optional<StockInLine> addLineByBarcode(Db &db, const QString &number, const QString &inType, const QString &barcode)
 {
-    const QString code = barcode.trimmed();
-    if (code.isEmpty())
-        return std::nullopt;
-    const store::ListQuery q = goodsWithBarcodeQuery(code);
-    QSqlQuery rows = db.exec(q.sql, q.params);
-    QString goodsCode;
-    int found = 0;
-    while (rows.next() && found < 2) {
-        goodsCode = rows.value(0).toString();
-        ++found;
-    }
-    if (found != 1)
+    const QString goodsCode = goodsOfBarcode(db, {}, barcode);
+    if (goodsCode.isEmpty())
         return std::nullopt;
     const std::optional<Goods> goods = goodsByCode(db, goodsCode);
     if (!goods)
@@ -245,24 +234,34 @@ int copyTransferLines(Db &db, const QString &number, const QString &stockOutNumb
     return int(copies.size());
 }
 
-PickerSearch pickerSearch(Db &db, const QString &text)
+PickingKind stockInPicking(const QString &inType)
 {
-    const QString t = text.trimmed();
-    PickerSearch result;
-    if (!t.isEmpty()) {
-        const store::ListQuery byBarcode = goodsWithBarcodeQuery(t);
-        QSqlQuery rows = db.exec(byBarcode.sql, byBarcode.params);
-        QStringList codes;
-        while (rows.next() && codes.size() < 2)
-            codes << rows.value(0).toString();
-        if (codes.size() == 1) {
-            result.list = byBarcode;
-            result.picked = goodsByCode(db, codes.first());
-            return result;
-        }
-    }
-    result.list = goodsSearchQuery(db, t, false);
-    return result;
+    PickingKind kind;
+    kind.price = PriceSource::PurchasePrice;
+    kind.priceMask = QStringLiteral("##0.00##");
+    kind.buttonSearch = SearchSteps::BarcodeFirst;
+    kind.focusQuantity = inType == kTransferIn;
+    if (isReturnType(inType))
+        kind.positiveRefusal = kReturnNeedsNegative;
+    return kind;
+}
+
+void checkPickerEntry(const QString &goodsCode, const QString &price, const QString &quantity, bool changing)
+{
+    if (goodsCode.trimmed().isEmpty())
+        throw store::RuleError(kNoGoodsChosen);
+    if (!changing && price.trimmed().isEmpty())
+        throw store::RuleError(kPriceEmpty, QStringLiteral("实际单价"));
+    if (changing && price.trimmed().toDouble() == 0)
+        throw store::RuleError(kPriceZero, QStringLiteral("实际单价"));
+    if (quantity.trimmed().toDouble() == 0)
+        throw store::RuleError(kQuantityZero, QStringLiteral("物品数量"));
+}
+
+void checkGoodsNotOnNote(Db &db, const QString &number, const QString &goodsCode)
+{
+    if (noteHasGoods(db, number, goodsCode))
+        throw store::RuleError(kGoodsAlreadyOnNote);
 }
 
 std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, const QString &operatorName)

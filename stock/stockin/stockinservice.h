@@ -10,6 +10,7 @@
 // lines as they were, and the note can be saved again. Abandoning deletes header and
 // lines; the number taken is not given back.
 
+#include "stock/goodspicking.h"
 #include "stock/goodsservice.h"
 #include "stock/stockquery.h"
 #include "stock/stockrules.h"
@@ -105,13 +106,17 @@ std::optional<StockInLine> addLineByBarcode(store::Db &db, const QString &number
 // than this one) already received it. Returns the number of lines copied.
 int copyTransferLines(store::Db &db, const QString &number, const QString &stockOutNumber);
 
-// The line picker's search: a trimmed text that is the barcode of exactly one goods picks
-// that goods; otherwise the goods whose name, else whose size (物品规格) contains it.
-struct PickerSearch {
-    store::ListQuery list;                 // what the goods grid shows
-    std::optional<Goods> picked;    // the one goods of the barcode
-};
-PickerSearch pickerSearch(store::Db &db, const QString &text);
+// The line picker's kind: the catalogue at the reference purchase price (two to four
+// decimals), "查找" tries the bar code first like Enter, the focus goes to the quantity on a
+// transfer (it arrives at the price it left with) and a return takes negative quantities only.
+PickingKind stockInPicking(const QString &inType);
+
+// The line picker's boxes as "保存" finds them (texts as typed): kNoGoodsChosen; while adding,
+// kPriceEmpty for an empty price; while changing, kPriceZero for an empty or zero price;
+// kQuantityZero for an empty or zero quantity. Prices name "实际单价", quantities "物品数量".
+void checkPickerEntry(const QString &goodsCode, const QString &price, const QString &quantity, bool changing);
+// kGoodsAlreadyOnNote when the note has a line of the goods.
+void checkGoodsNotOnNote(store::Db &db, const QString &number, const QString &goodsCode);
 
 // Saves the note: store::RuleError kWarehouseRequired, a header text too wide for its column
 // (naming the box) or kNoLines (nothing written) first; then,

@@ -78,6 +78,7 @@ private slots:
     void emptyDateBoxTakesItsDefault();
     void optionalDateBoxStaysEmpty();
     void leavingABoxRunsItsAction();
+    void enteringABoxRunsItsAction();
     void chooserBoxOpensOnDoubleClickAndF1();
     void serviceCallShowsRefusalsAndFocusesTheBox();
     void typingRules();
@@ -313,6 +314,36 @@ void TestFormFrame::leavingABoxRunsItsAction()
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);          // a calendar opens
     QApplication::sendEvent(code, &popup);
     QCOMPARE(lookUps, 2);
+    form->close();
+}
+
+void TestFormFrame::enteringABoxRunsItsAction()
+{
+    ui::FormFixture f;
+    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("进入"));
+    auto *layout = new QVBoxLayout(form->body());
+    auto *price = new QLineEdit(form->body());
+    auto *quantity = new QLineEdit(form->body());
+    layout->addWidget(price);
+    layout->addWidget(quantity);
+    int entered = 0;
+    shell::onEnter(quantity, [&] { ++entered; });
+    form->setEnterChain({price, quantity}, nullptr);
+    f.show(form);
+    ui::activate(form);
+
+    price->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(entered, 0);
+    ui::pressEnter(price);                          // along the chain
+    QCOMPARE(entered, 1);
+    price->setFocus(Qt::MouseFocusReason);
+    quantity->setFocus(Qt::MouseFocusReason);       // a click on it
+    QCOMPARE(entered, 2);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);    // a message box closed
+    QApplication::sendEvent(quantity, &back);
+    QFocusEvent popup(QEvent::FocusIn, Qt::PopupFocusReason);          // a calendar closed
+    QApplication::sendEvent(quantity, &popup);
+    QCOMPARE(entered, 2);
     form->close();
 }
 

@@ -448,31 +448,6 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("物品库存表")), 25);
     }
 
-    void pickerSearchOrder()
-    {
-        testsupport::TestDatabase t;
-        store::Db &db = t.db();
-        const QString oil = addGoods(db, QStringLiteral("美孚机油"), QStringLiteral("6901234"));
-        addGoods(db, QStringLiteral("壳牌机油"), QStringLiteral("6905678"));
-        auto rows = [&](const store::ListQuery &q) {
-            QSqlQuery r = db.exec(q.sql, q.params);
-            QStringList names;
-            while (r.next())
-                names << r.value(QStringLiteral("物品名称")).toString();
-            return names;
-        };
-        PickerSearch s = pickerSearch(db, QStringLiteral(" 6901234 "));
-        QVERIFY(s.picked);
-        QCOMPARE(s.picked->code, oil);
-        s = pickerSearch(db, QStringLiteral("机油"));
-        QVERIFY(!s.picked);
-        QCOMPARE(rows(s.list).size(), 2);
-        s = pickerSearch(db, QStringLiteral("4L"));     // no name holds it: the size (物品规格) does
-        QCOMPARE(rows(s.list).size(), 2);
-        s = pickerSearch(db, QStringLiteral("壳牌"));
-        QCOMPARE(rows(s.list), QStringList{QStringLiteral("壳牌机油")});
-    }
-
     // The printed note's page model: header fields, one detail row per line, the sums and
     // the capital-numeral total.
     void printedNotePageModel()

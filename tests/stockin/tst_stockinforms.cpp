@@ -8,6 +8,7 @@
 #include "print/renderer.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/gridview.h"
+#include "stock/forms/registergoodsforms.h"
 #include "stock/stockin/forms/enterinlibnoteform.h"
 #include "stock/stockin/forms/listproducetoinlibform.h"
 #include "stock/stockin/forms/registerstockin.h"
@@ -117,6 +118,7 @@ private slots:
             ui::leave(ui::box(picker, QStringLiteral("物品数量")));
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
             QCOMPARE(f.messages().lastText(), stock::kQuantityZero);
+            QCOMPARE(f.messages().shown().last().icon, QMessageBox::Information);
             ui::type(ui::box(picker, QStringLiteral("物品数量")), QStringLiteral("9"));
             ui::leave(ui::box(picker, QStringLiteral("物品数量")));
             QCOMPARE(text(picker, QStringLiteral("金额合计")), QStringLiteral("45.0000"));
@@ -297,6 +299,44 @@ private slots:
         QVERIFY(form->isSaved());
         QCOMPARE(level(db, oil).quantity, 7.0);
         QCOMPARE(level(db, oil).total, Money::fromYuan(28));
+        QVERIFY(ui::click(form, QStringLiteral("退出")));
+    }
+
+    // "新建物品" in the picker: without the right an information box says so; with it the
+    // goods setup opens and a goods added there is listed when it closes. (Last: it installs
+    // the goods forms, which the earlier tests run without.)
+    void newGoodsFromThePicker()
+    {
+        stock::registerGoodsForms();
+        ui::FormFixture f(QStringLiteral("000101"), QStringLiteral("操作员"), QStringLiteral("库管小李"));
+        store::Db &db = f.db();
+        addGoods(db, QStringLiteral("美孚机油"));
+        auto *form = qobject_cast<stock::TEnterInLibNoteForm *>(f.open(QStringLiteral("物品入库")));
+        QVERIFY(ui::click(form, QStringLiteral("新建")));
+        bool ran = false;
+        ui::onNextModal([&](QDialog *d) {
+            auto *picker = qobject_cast<stock::TListProduceToInLibForm *>(d);
+            QVERIFY(picker);
+            picker->categoryGrid()->setCurrentRow(0);
+            QCOMPARE(picker->goodsGrid()->rowCount(), 1);
+            QVERIFY(ui::click(picker, QStringLiteral("新建物品")));
+            QCOMPARE(f.messages().lastText(), QStringLiteral("您没有使用该功能的权限,请与系统管理员联系!谢谢合作!"));
+            QCOMPARE(f.messages().shown().last().icon, QMessageBox::Information);
+
+            f.grant(QStringLiteral("物品信息设置"));
+            ui::onNextModal([&](QDialog *setup) {
+                QCOMPARE(setup->windowTitle(), QStringLiteral("物品信息设置"));
+                addGoods(db, QStringLiteral("壳牌机油"));
+                ui::click(setup, QStringLiteral("退出"));
+            });
+            QVERIFY(ui::click(picker, QStringLiteral("新建物品")));
+            QCOMPARE(picker->goodsGrid()->rowCount(), 2);
+            ran = true;
+            QVERIFY(ui::click(picker, QStringLiteral("返回")));
+        });
+        QTest::keyClick(form->grid()->view(), Qt::Key_F1);
+        QVERIFY(ran);
+        f.messages().answerNext(QMessageBox::Yes);
         QVERIFY(ui::click(form, QStringLiteral("退出")));
     }
 };

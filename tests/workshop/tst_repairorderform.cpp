@@ -356,6 +356,36 @@ private slots:
         keepPicture(print::renderPage(pages, 0, 100), QStringLiteral("repair-order-print.png"));
     }
 
+    // A goods picked by its bar code keeps the price and quantity typed afterwards when the
+    // clerk passes through the search box again; a new text searches again.
+    void passingThroughTheSearchBoxKeepsThePick()
+    {
+        ui::FormFixture f;
+        seedShop(f);
+        auto *form = qobject_cast<TEnterProduNoteForm *>(f.open(QStringLiteral("TEnterProduNoteForm")));
+        QVERIFY(ui::click(form, QStringLiteral("新增")));
+        inPicker(form, [&](TListInforToProNoteForm *picker) {
+            ui::type(edit(picker, "查找物品"), QStringLiteral("690001"));
+            ui::pressEnter(edit(picker, "查找物品"));
+            QCOMPARE(edit(picker, "物品名称")->text(), QStringLiteral("美孚机油"));
+            ui::type(edit(picker, "材料单价"), QStringLiteral("80"));
+            ui::type(edit(picker, "物品数量"), QStringLiteral("2"));
+            ui::leave(edit(picker, "物品数量"));
+            QCOMPARE(edit(picker, "材料收费")->text(), QStringLiteral("160.0000"));
+            ui::leave(edit(picker, "查找物品"));
+            QCOMPARE(edit(picker, "材料单价")->text(), QStringLiteral("80"));
+            QCOMPARE(edit(picker, "物品数量")->text(), QStringLiteral("2"));
+
+            ui::type(edit(picker, "查找物品"), QStringLiteral("690002"));
+            ui::leave(edit(picker, "查找物品"));
+            QCOMPARE(edit(picker, "物品名称")->text(), QStringLiteral("机油滤清器"));
+            QCOMPARE(edit(picker, "材料单价")->text(), QStringLiteral("30.00"));
+            QCOMPARE(edit(picker, "物品数量")->text(), QString());
+        });
+        f.messages().answerNext(QMessageBox::Yes);
+        QVERIFY(ui::click(form, QStringLiteral("退出")));
+    }
+
     // "新建物品" in the picker passes the gate of "物品信息设置" and opens the goods setup;
     // a goods added there can be picked as soon as the setup closes. (Last: it installs
     // the stock forms, which the earlier tests run without.)
@@ -372,6 +402,7 @@ private slots:
             QCOMPARE(picker->goodsGrid()->rowCount(), 1);
             QVERIFY(ui::click(picker, QStringLiteral("新建物品")));
             QCOMPARE(f.messages().lastText(), QStringLiteral("您没有使用该功能的权限,请与系统管理员联系!谢谢合作!"));
+            QCOMPARE(f.messages().shown().last().icon, QMessageBox::Warning);
 
             f.grant(QStringLiteral("物品信息设置"));
             ui::onNextModal([&](QDialog *d) {

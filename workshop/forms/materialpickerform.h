@@ -1,9 +1,17 @@
 #pragma once
 // "项目材料选择录入", the item and material picker of the repair order and settlement
-// entry forms: the clerk finds a goods (by category, bar code, name or specs),
-// sees its stock in the clerk's warehouse, sets price and quantity, adds a labour item
-// with its fee, and "保存" appends the whole as one line to the caller's line grid. The
-// picker stays open for further lines and writes nothing to the database.
+// entry forms: the goods picker of stock/forms/goodspickerform.h (kind
+// stock::materialPicking(): the catalogue, the stock of the clerk's warehouse shown,
+// the reference sale price) with a labour item besides: "维修项目" (a double-click or F1
+// opens the service item chooser), "工时费" and "备注". "保存" appends goods and labour item
+// as one line to the caller's line grid; the picker stays open for further lines and
+// writes nothing to the database.
+//
+//   auto *picker = new TListInforToProNoteForm(this);
+//   picker->setCallerTag("托修单录入");
+//   picker->setWarehouse(shell::currentOperator().department);
+//   picker->setNoteNumber(number);
+//   shell::runModal(picker);
 //
 // The caller tag names the caller:
 //   "托修单录入"  the repair order entry (TEnterProduNoteForm)
@@ -11,30 +19,22 @@
 // The caller receives the line through workshop::NoteLineReceiver; with any other tag
 // "保存" appends nothing.
 
+#include "stock/forms/goodspickerform.h"
 #include "workshop/materialpicker.h"
-#include "shell/common/formframe.h"
-
-#include <optional>
 
 class QLineEdit;
-class QPushButton;
-namespace shell {class DataGrid;  }
-namespace notes { class LineModel; }
 
 namespace workshop {
 
 class NoteLineReceiver;
 
-class TListInforToProNoteForm : public shell::FunctionForm {
+class TListInforToProNoteForm : public stock::GoodsPickerForm {
     Q_OBJECT
 public:
     explicit TListInforToProNoteForm(QWidget *opener);
 
     void setCallerTag(const QString &tag) { m_tag = tag; }
     QString callerTag() const { return m_tag; }
-    // The warehouse whose stock is shown: the operator's department name.
-    void setWarehouse(const QString &warehouse) { m_warehouse = warehouse; }
-    void setNoteNumber(const QString &number);
 
     struct CallerTarget {
         QString tag;
@@ -42,51 +42,21 @@ public:
     };
     static QList<CallerTarget> callerTargets();
 
-    shell::DataGrid *categoryGrid() const { return m_categoryGrid; }
-    shell::DataGrid *goodsGrid() const { return m_goodsGrid; }
-    // Picks a listed goods as a double-click on its row does.
-    void pickRow(int row);
-
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool writeLine() override;
+    void clearPanel() override;
 
 private:
-    QLineEdit *readOnlyBox();
-    void listCategory();
-    void showGoods(const QList<CatalogueGoods> &goods);
-    void searchLeft();
-    void searchClicked();
-    void priceLeft();
-    void quantityLeft();
-    void quantityEntered();
-    void saveClicked();
-    void clearEntry();
     NoteLineReceiver *receiver() const;
+    void quantityEntered();
     void openServiceItems();
     void newItemClicked();
-    void newGoodsClicked();
 
     QWidget *m_opener;
     QString m_tag;
-    QString m_warehouse;
-    std::optional<double> m_cost;   // of the goods in the boxes; none before a goods is picked
-
-    QLineEdit *m_number;
-    QLineEdit *m_search;
-    QPushButton *m_searchButton;
-    notes::LineModel *m_categories;
-    notes::LineModel *m_goods;
-    shell::DataGrid *m_categoryGrid;
-    shell::DataGrid *m_goodsGrid;
     QLineEdit *m_item;
     QLineEdit *m_fee;
     QLineEdit *m_remark;
-    QLineEdit *m_code, *m_name, *m_spec, *m_category, *m_unit, *m_stock;
-    QLineEdit *m_price;
-    QLineEdit *m_quantity;
-    QLineEdit *m_charge;
-    QPushButton *m_save;
-    QPushButton *m_newGoods;
 };
 
 } // namespace workshop

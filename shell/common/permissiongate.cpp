@@ -1,0 +1,21 @@
+#include "shell/common/permissiongate.h"
+#include "shell/commandtable.h"
+#include "shell/common/database.h"
+#include "shell/common/messages.h"
+#include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
+#include "shell/loginservice.h"
+
+namespace shell {
+
+bool passGate(QWidget *form, const QString &function, QMessageBox::Icon icon)
+{
+    bool granted = false;
+    if (!callService(form, [&] { granted = isGranted(database(), currentOperator().code, function); }))
+        return false;
+    if (!granted)
+        Messages::show(form, {icon, kDefaultDenial, {}, QMessageBox::Ok, QMessageBox::Ok});
+    return granted;
+}
+
+} // namespace shell

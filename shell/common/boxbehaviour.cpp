@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QToolButton>
 #include <QWidget>
 
 namespace shell {
@@ -62,6 +64,24 @@ private:
     std::function<void()> m_open;
 };
 
+class EnterWatcher : public QObject {
+public:
+    EnterWatcher(QWidget *box, std::function<void()> action) : QObject(box), m_action(std::move(action))
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_action();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
 } // namespace
 
 void onLeave(QWidget *box, std::function<void()> action, const QList<QWidget *> &except)
@@ -72,6 +92,28 @@ void onLeave(QWidget *box, std::function<void()> action, const QList<QWidget *> 
 void onChoose(QWidget *box, std::function<void()> open)
 {
     new ChooseWatcher(box, std::move(open));
+}
+
+QWidget *withChooserButton(QWidget *box, const QString &buttonName, std::function<void()> open)
+{
+    auto *holder = new QWidget(box->parentWidget());
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    auto *button = new QToolButton(holder);
+    button->setText(QStringLiteral("…"));
+    button->setAccessibleName(buttonName);
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, box, open);
+    onChoose(box, std::move(open));
+    return holder;
+}
+
+void onEnter(QWidget *box, std::function<void()> action)
+{
+    new EnterWatcher(box, std::move(action));
 }
 
 } // namespace shell

@@ -4,6 +4,7 @@
 //
 //   shell::onLeave(m_code, [this] { lookUpCode(); }, {exitButton});
 //   shell::onChoose(m_supplier, [this] { chooseSupplier(); });
+//   shell::onEnter(m_plate, [this] { offerPlatePrefix(); });
 //
 // Leaving a box means the focus moved on inside the form: Tab, Enter along the chain, a click
 // on another box or button. The window losing the focus (another window, a chooser or a
@@ -11,6 +12,7 @@
 // leaving: the user comes back to the same box.
 
 #include <QList>
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -23,5 +25,13 @@ void onLeave(QWidget *box, std::function<void()> action, const QList<QWidget *> 
 
 // A chooser box: a double-click on it or F1 in it runs open (which opens the chooser).
 void onChoose(QWidget *box, std::function<void()> open);
+
+// A chooser box with its "…" button beside it (named buttonName for screen readers): a
+// double-click, F1 or the button runs open. Returns the holder of both, to be laid out
+// where the box goes (the box's label stays the buddy of the box itself).
+QWidget *withChooserButton(QWidget *box, const QString &buttonName, std::function<void()> open);
+
+// Runs action whenever box receives the focus (a plate box offering its prefix), however it came.
+void onEnter(QWidget *box, std::function<void()> action);
 
 } // namespace shell

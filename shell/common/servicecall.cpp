@@ -17,6 +17,12 @@ QString plainLabel(QString text)
         text.chop(1);
     return text.trimmed();
 }
+void focusBox(QWidget *form, const QString &label)
+{
+    if (QWidget *box = boxByLabel(form, label); box && box->isEnabled())
+        box->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 QWidget *boxByLabel(QWidget *root, const QString &text)
@@ -36,13 +42,14 @@ bool callService(QWidget *form, const std::function<void()> &call, const Service
         call();
         return true;
     } catch (const store::RuleError &e) {
-        Messages::show(form, MessageBoxText{options.ruleIcon, e.message(), {}, QMessageBox::Ok, QMessageBox::NoButton});
-        if (QWidget *box = boxByLabel(form, e.field()); box && box->isEnabled())
-            box->setFocus(Qt::OtherFocusReason);
+        Messages::show(form, MessageBoxText{options.ruleIcon, e.message(), e.messageCaption(), QMessageBox::Ok,
+                                            QMessageBox::NoButton});
+        focusBox(form, e.field());
         if (options.onRefusal)
             options.onRefusal(e);
     } catch (const store::DbError &e) {
         Messages::error(form, e.message());
+        focusBox(form, e.field());
     }
     return false;
 }

@@ -67,26 +67,19 @@ NoteEntryForm::NoteEntryForm(QWidget *parent, const NoteKind &kind)
     m_layout->addWidget(m_above);
     m_layout->addWidget(m_below);
 
-    for (const NoteButton &b : m_kind.buttons) {
-        QPushButton *button = addButton(b.caption, b.hint);
-        switch (b.action) {
-        case NoteAction::New:
-            m_new = button;
-            connect(button, &QPushButton::clicked, this, &NoteEntryForm::newClicked);
-            break;
-        case NoteAction::Save:
-            m_save = button;
-            connect(button, &QPushButton::clicked, this, &NoteEntryForm::saveClicked);
-            break;
-        case NoteAction::DeleteLine:
-            m_deleteLine = button;
-            connect(button, &QPushButton::clicked, this, &NoteEntryForm::deleteLineClicked);
-            break;
-        case NoteAction::Print:
-            m_print = button;
-            connect(button, &QPushButton::clicked, this, &NoteEntryForm::printClicked);
-            break;
+    const auto wiring = [this](NoteAction action) -> std::pair<QPushButton **, void (NoteEntryForm::*)()> {
+        switch (action) {
+        case NoteAction::New: return {&m_new, &NoteEntryForm::newClicked};
+        case NoteAction::Save: return {&m_save, &NoteEntryForm::saveClicked};
+        case NoteAction::DeleteLine: return {&m_deleteLine, &NoteEntryForm::deleteLineClicked};
+        case NoteAction::Print: return {&m_print, &NoteEntryForm::printClicked};
         }
+        return {};
+    };
+    for (const NoteButton &b : m_kind.buttons) {
+        const auto [button, clicked] = wiring(b.action);
+        *button = addButton(b.caption, b.hint);
+        connect(*button, &QPushButton::clicked, this, clicked);
     }
     addExitButton(m_kind.exitHint);
 }
@@ -107,13 +100,12 @@ void NoteEntryForm::setNumberBox(QWidget *box)
     m_numberBox = box;
 }
 
-void NoteEntryForm::place(QGridLayout *grid, int row, int column, const QString &text, QWidget *box, int span,
-                          QWidget *placed)
+void NoteEntryForm::place(QGridLayout *grid, int row, int column, const QString &text, QWidget *box, int span)
 {
     auto *label = new QLabel(text, this);
     label->setBuddy(box);
     grid->addWidget(label, row, column);
-    grid->addWidget(placed ? placed : box, row, column + 1, 1, span);
+    grid->addWidget(box, row, column + 1, 1, span);
 }
 
 void NoteEntryForm::showIdle()

@@ -137,10 +137,8 @@ protected:
     shell::DataGrid *createLineGrid(const QString &accessibleName);
     // The QLabel or read-only QLineEdit that shows the note number.
     void setNumberBox(QWidget *box);
-    // A label with its buddy box at (row, column) of a grid layout, the box spanning `span`
-    // columns; `placed` (the box with its chooser button, say) goes into the cell when given.
-    void place(QGridLayout *grid, int row, int column, const QString &text, QWidget *box, int span = 1,
-               QWidget *placed = nullptr);
+    // A label with its buddy box at (row, column) of a grid layout, the box spanning `span` columns.
+    void place(QGridLayout *grid, int row, int column, const QString &text, QWidget *box, int span = 1);
     QPushButton *newButton() const { return m_new; }
     QPushButton *saveButton() const { return m_save; }
     // The last step of a form's constructor: idle, the boxes disabled.

@@ -44,12 +44,14 @@ bool callService(QWidget *form, const std::function<void()> &call, const Service
     } catch (const store::RuleError &e) {
         Messages::show(form, MessageBoxText{options.ruleIcon, e.message(), e.messageCaption(), QMessageBox::Ok,
                                             QMessageBox::NoButton});
-        focusBox(form, e.field());
+        if (options.focusField)
+            focusBox(form, e.field());
         if (options.onRefusal)
             options.onRefusal(e);
     } catch (const store::DbError &e) {
         Messages::error(form, e.message());
-        focusBox(form, e.field());
+        if (options.focusField)
+            focusBox(form, e.field());
     }
     return false;
 }

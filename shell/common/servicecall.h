@@ -24,6 +24,8 @@ struct ServiceCallOptions {
     QMessageBox::Icon ruleIcon = QMessageBox::Warning;
     // Runs after a refusal's message, e.g. to focus a grid cell the field names.
     std::function<void(const store::RuleError &)> onRefusal;
+    // False: the focus stays where it is (a check run on leaving a box lets the clerk leave).
+    bool focusField = true;
 };
 
 // True when call returned normally.

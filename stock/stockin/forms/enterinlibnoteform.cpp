@@ -99,7 +99,10 @@ TEnterInLibNoteForm::TEnterInLibNoteForm(QWidget *parent) : NoteEntryForm(parent
     };
     for (int i = 0; i < boxes.size(); ++i) {
         const auto &[caption, box, placed] = boxes[i];
-        place(fields, i / 3, (i % 3) * 2, caption, box, 1, placed);
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(box);
+        fields->addWidget(label, i / 3, (i % 3) * 2, Qt::AlignRight);
+        fields->addWidget(placed, i / 3, (i % 3) * 2 + 1);
     }
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 2);
@@ -309,17 +312,12 @@ void TEnterInLibNoteForm::copyTransfer()
     const QString from = m_actual->text().trimmed();
     if (!isOpen() || m_type->currentText() != kTransferIn || from.isEmpty() || from == m_copiedFrom)
         return;
-    // A refusal leaves the focus where the clerk moved it (callService would pull it back
-    // into the box, and every further leaving would refuse again).
-    try {
-        copyTransferLines(shell::database(), noteNumber(), from);
-    } catch (const store::RuleError &e) {
-        shell::Messages::info(this, e.message());
+    // A refusal leaves the focus where the clerk moved it: back in the box, every further
+    // leaving would refuse again.
+    const bool copied = shell::callService(this, [&] { copyTransferLines(shell::database(), noteNumber(), from); },
+                                           {QMessageBox::Information, {}, false});
+    if (!copied)
         return;
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-        return;
-    }
     m_copiedFrom = from;
     showLines();
 }

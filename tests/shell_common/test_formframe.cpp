@@ -387,7 +387,7 @@ void TestFormFrame::serviceCallShowsRefusalsAndFocusesTheBox()
     // refusal naming a column focuses that box too.
     other->setFocus();
     QVERIFY(!shell::callService(form, [] {
-        throw store::RuleError(QStringLiteral("该托修单号已经进行结算过。"), QStringLiteral("物品名称"), QStringLiteral("提示信息"));
+        throw store::RuleError(QStringLiteral("该物品名称已经存在!"), QStringLiteral("物品名称"), QStringLiteral("提示信息"));
     }, {QMessageBox::Information, {}, false}));
     QCOMPARE(f.messages().lastCaption(), QStringLiteral("提示信息"));
     QCOMPARE(QApplication::focusWidget(), other);

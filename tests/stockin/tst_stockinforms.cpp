@@ -237,6 +237,7 @@ private slots:
         ui::type(actual, QStringLiteral("000000000099"));
         ui::leave(actual);
         QCOMPARE(f.messages().lastText(), stock::kNoTransferLines);
+        QVERIFY(!actual->hasFocus());       // the clerk is not held in the box
         ui::type(actual, QStringLiteral("000000000007"));
         ui::leave(actual);
         QCOMPARE(form->lineGrid()->rowCount(), 2);

@@ -1,7 +1,8 @@
 #pragma once
 // A refusal of a business rule (a name left empty, a code used up, a right missing): the
-// message the user is shown and, where one box or grid column is at fault, its label, so
-// the form can put the focus back there. Database failures are store::DbError instead.
+// message the user is shown, where one box or grid column is at fault its label (so the
+// form can put the focus back there), and the caption of the message box when it is not
+// the standard one. Database failures are store::DbError instead.
 
 #include <QHash>
 #include <QString>
@@ -13,14 +14,16 @@ namespace store {
 
 class RuleError : public std::runtime_error {
 public:
-    explicit RuleError(const QString &message, const QString &field = {})
-        : std::runtime_error(message.toStdString()), m_message(message), m_field(field) {}
+    explicit RuleError(const QString &message, const QString &field = {}, const QString &messageCaption = {})
+        : std::runtime_error(message.toStdString()), m_message(message), m_field(field), m_caption(messageCaption) {}
     const QString &message() const { return m_message; }
     const QString &field() const { return m_field; }
+    const QString &messageCaption() const { return m_caption; }
 
 private:
     QString m_message;
     QString m_field;
+    QString m_caption;
 };
 
 // Refuses a text wider than `bytes` GBK bytes, naming the box by its label:

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QToolButton>
 #include <QWidget>
 
 namespace shell {
@@ -99,6 +101,23 @@ void onEnter(QWidget *box, std::function<void()> action)
 void onChoose(QWidget *box, std::function<void()> open)
 {
     new ChooseWatcher(box, std::move(open));
+}
+
+QWidget *withChooserButton(QWidget *box, const QString &buttonName, std::function<void()> open)
+{
+    auto *holder = new QWidget(box->parentWidget());
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    auto *button = new QToolButton(holder);
+    button->setText(QStringLiteral("…"));
+    button->setAccessibleName(buttonName);
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, box, open);
+    onChoose(box, std::move(open));
+    return holder;
 }
 
 } // namespace shell

@@ -12,6 +12,7 @@
 // leaving: the user comes back to the same box.
 
 #include <QList>
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -28,5 +29,10 @@ void onEnter(QWidget *box, std::function<void()> action);
 
 // A chooser box: a double-click on it or F1 in it runs open (which opens the chooser).
 void onChoose(QWidget *box, std::function<void()> open);
+
+// A chooser box with its "…" button beside it (named buttonName for screen readers): a
+// double-click, F1 or the button runs open. Returns the holder of both, to be laid out
+// where the box goes (the box's label stays the buddy of the box itself).
+QWidget *withChooserButton(QWidget *box, const QString &buttonName, std::function<void()> open);
 
 } // namespace shell

@@ -7,19 +7,30 @@
 
 namespace shell {
 
+namespace {
+void focusBox(QWidget *form, const QString &label)
+{
+    if (QWidget *box = boxByLabel(form, label); box && box->isEnabled())
+        box->setFocus(Qt::OtherFocusReason);
+}
+} // namespace
+
 bool callService(QWidget *form, const std::function<void()> &call, const ServiceCallOptions &options)
 {
     try {
         call();
         return true;
     } catch (const store::RuleError &e) {
-        Messages::show(form, MessageBoxText{options.ruleIcon, e.message(), {}, QMessageBox::Ok, QMessageBox::NoButton});
-        if (QWidget *box = boxByLabel(form, e.field()); box && box->isEnabled())
-            box->setFocus(Qt::OtherFocusReason);
+        Messages::show(form, MessageBoxText{options.ruleIcon, e.message(), e.messageCaption(), QMessageBox::Ok,
+                                            QMessageBox::NoButton});
+        if (options.focusField)
+            focusBox(form, e.field());
         if (options.onRefusal)
             options.onRefusal(e);
     } catch (const store::DbError &e) {
         Messages::error(form, e.message());
+        if (options.focusField)
+            focusBox(form, e.field());
     }
     return false;
 }

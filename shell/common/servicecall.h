@@ -6,8 +6,10 @@
 //       return;                              // the message was shown; the form stays as it was
 //
 // A store::RuleError shows its message (with the icon the form gives: the documented boxes are
-// information or warning boxes) and puts the focus back on the box its field names (the box
-// whose label reads the field). A store::DbError shows the server's message in an error box.
+// information or warning boxes, and the refusal's own caption if it has one) and puts the focus
+// back on the box its field names (the box whose label reads the field). A store::DbError shows
+// the server's message in an error box, and focuses the box of the column it names (a text too
+// wide for its column).
 
 #include "shell/common/labels.h"
 
@@ -24,6 +26,8 @@ struct ServiceCallOptions {
     QMessageBox::Icon ruleIcon = QMessageBox::Warning;
     // Runs after a refusal's message, e.g. to focus a grid cell the field names.
     std::function<void(const store::RuleError &)> onRefusal;
+    // False: the focus stays where it is (a check run on leaving a box lets the clerk leave).
+    bool focusField = true;
 };
 
 // True when call returned normally.

@@ -19,6 +19,7 @@
 #include "store/db.h"
 #include "store/ruleerror.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -294,7 +295,9 @@ void TestFormFrame::leavingABoxRunsItsAction()
     layout->addWidget(next);
     QPushButton *exit = form->addExitButton();
     int lookUps = 0;
+    int entered = 0;
     shell::onLeave(code, [&] { ++lookUps; }, {exit});
+    shell::onEnter(code, [&] { ++entered; });
     form->setEnterChain({code, next}, nullptr);
     f.show(form);
     ui::activate(form);
@@ -314,6 +317,10 @@ void TestFormFrame::leavingABoxRunsItsAction()
     QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);          // a calendar opens
     QApplication::sendEvent(code, &popup);
     QCOMPARE(lookUps, 2);
+    next->setFocus(Qt::TabFocusReason);
+    const int entries = entered;
+    code->setFocus(Qt::MouseFocusReason);          // clicked back into
+    QCOMPARE(entered, entries + 1);
     form->close();
 }
 
@@ -363,6 +370,17 @@ void TestFormFrame::chooserBoxOpensOnDoubleClickAndF1()
     box->setEnabled(false);
     QTest::mouseDClick(box, Qt::LeftButton);
     QCOMPARE(opened, 2);
+
+    // With its "…" button: the button opens it as well.
+    auto *withButton = new QLineEdit(form->body());
+    int chosen = 0;
+    QWidget *holder = shell::withChooserButton(withButton, QStringLiteral("选择仓库"), [&] { ++chosen; });
+    QVERIFY(holder->isAncestorOf(withButton));
+    auto *button = holder->findChild<QAbstractButton *>();
+    QCOMPARE(button->accessibleName(), QStringLiteral("选择仓库"));
+    button->click();
+    QTest::keyClick(withButton, Qt::Key_F1);
+    QCOMPARE(chosen, 2);
     form->close();
 }
 
@@ -395,6 +413,19 @@ void TestFormFrame::serviceCallShowsRefusalsAndFocusesTheBox()
     QVERIFY(!shell::callService(form, [] { throw store::DbError(QStringLiteral("server gone")); }));
     QCOMPARE(f.messages().lastText(), QStringLiteral("server gone"));
     QCOMPARE(f.messages().shown().last().icon, QMessageBox::Critical);
+
+    // A refusal with its own caption; one that leaves the focus where it is; a server's
+    // refusal naming a column focuses that box too.
+    other->setFocus();
+    QVERIFY(!shell::callService(form, [] {
+        throw store::RuleError(QStringLiteral("该物品名称已经存在!"), QStringLiteral("物品名称"), QStringLiteral("提示信息"));
+    }, {QMessageBox::Information, {}, false}));
+    QCOMPARE(f.messages().lastCaption(), QStringLiteral("提示信息"));
+    QCOMPARE(QApplication::focusWidget(), other);
+    QVERIFY(!shell::callService(form, [] {
+        throw store::DbError(QStringLiteral("value too long"), {}, QStringLiteral("物品名称"), QStringLiteral("value too long"));
+    }));
+    QCOMPARE(QApplication::focusWidget(), name);
     form->close();
 }
 

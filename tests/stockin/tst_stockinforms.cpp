@@ -129,12 +129,12 @@ private slots:
             QCOMPARE(f.messages().lastText(), stock::kGoodsAlreadyOnNote);
             QVERIFY(ui::click(picker, QStringLiteral("返回")));
         });
-        QTest::mouseDClick(form->grid()->view()->viewport(), Qt::LeftButton);
-        QCOMPARE(form->grid()->rowCount(), 1);
+        QTest::mouseDClick(form->lineGrid()->view()->viewport(), Qt::LeftButton);
+        QCOMPARE(form->lineGrid()->rowCount(), 1);
         QVERIFY(!form->isSaved());
 
         // F2 changes the line: 9 becomes 10.
-        form->grid()->setCurrentRow(0);
+        form->lineGrid()->setCurrentRow(0);
         ui::onNextModal([&](QDialog *d) {
             auto *picker = qobject_cast<stock::TListProduceToInLibForm *>(d);
             QVERIFY(picker->isChanging());
@@ -144,20 +144,20 @@ private slots:
             ui::type(ui::box(picker, QStringLiteral("物品数量")), QStringLiteral("10"));
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
         });
-        QTest::keyClick(form->grid()->view(), Qt::Key_F2);
+        QTest::keyClick(form->lineGrid()->view(), Qt::Key_F2);
         flush();
-        QCOMPARE(form->grid()->displayText(0, QStringLiteral("物品数量")), QStringLiteral("10.000"));
-        QCOMPARE(form->grid()->footerText(QStringLiteral("金额合计")), QStringLiteral("50.00"));
+        QCOMPARE(form->lineGrid()->displayText(0, QStringLiteral("物品数量")), QStringLiteral("10.000"));
+        QCOMPARE(form->lineGrid()->footerText(QStringLiteral("金额合计")), QStringLiteral("50.00"));
 
         // A scanned line, deleted again.
         QWidget *barcode = ui::box(form, QStringLiteral("条形码入物品"));
         ui::type(barcode, QStringLiteral("6901234"));
         ui::pressEnter(barcode);
-        QCOMPARE(form->grid()->rowCount(), 2);
+        QCOMPARE(form->lineGrid()->rowCount(), 2);
         QCOMPARE(text(form, QStringLiteral("条形码入物品")), QString());
-        form->grid()->setCurrentRow(1);
+        form->lineGrid()->setCurrentRow(1);
         QVERIFY(ui::click(form, QStringLiteral("删除一行")));
-        QCOMPARE(form->grid()->rowCount(), 1);
+        QCOMPARE(form->lineGrid()->rowCount(), 1);
 
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QVERIFY(form->isSaved());
@@ -239,10 +239,11 @@ private slots:
         ui::type(actual, QStringLiteral("000000000099"));
         ui::leave(actual);
         QCOMPARE(f.messages().lastText(), stock::kNoTransferLines);
+        QVERIFY(!actual->hasFocus());       // the clerk is not held in the box
         ui::type(actual, QStringLiteral("000000000007"));
         ui::leave(actual);
-        QCOMPARE(form->grid()->rowCount(), 2);
-        QCOMPARE(form->grid()->footerText(QStringLiteral("金额合计")), QStringLiteral("37.50"));
+        QCOMPARE(form->lineGrid()->rowCount(), 2);
+        QCOMPARE(form->lineGrid()->footerText(QStringLiteral("金额合计")), QStringLiteral("37.50"));
         ui::type(actual, QString());
         ui::leave(actual);
         QVERIFY(ui::click(form, QStringLiteral("保存")));
@@ -257,7 +258,7 @@ private slots:
         ui::type(actual, QStringLiteral("000000000007"));
         ui::leave(actual);
         QCOMPARE(f.messages().lastText(), QStringLiteral("该调拨出库单已经由入库单000000000001入库,不能重复入库!"));
-        QCOMPARE(form->grid()->rowCount(), 0);
+        QCOMPARE(form->lineGrid()->rowCount(), 0);
         QCOMPARE(level(db, filter).quantity, 2.0);
         f.messages().answerNext(QMessageBox::Yes);
         QVERIFY(ui::click(form, QStringLiteral("退出")));
@@ -290,11 +291,11 @@ private slots:
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
             QVERIFY(ui::click(picker, QStringLiteral("返回")));
         });
-        QTest::keyClick(form->grid()->view(), Qt::Key_F1);
+        QTest::keyClick(form->lineGrid()->view(), Qt::Key_F1);
         QWidget *barcode = ui::box(form, QStringLiteral("条形码入物品"));
         ui::type(barcode, QStringLiteral("6901234"));
         ui::pressEnter(barcode);
-        QCOMPARE(form->grid()->footerText(QStringLiteral("金额合计")), QStringLiteral("-12.00"));
+        QCOMPARE(form->lineGrid()->footerText(QStringLiteral("金额合计")), QStringLiteral("-12.00"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QVERIFY(form->isSaved());
         QCOMPARE(level(db, oil).quantity, 7.0);
@@ -334,7 +335,7 @@ private slots:
             ran = true;
             QVERIFY(ui::click(picker, QStringLiteral("返回")));
         });
-        QTest::keyClick(form->grid()->view(), Qt::Key_F1);
+        QTest::keyClick(form->lineGrid()->view(), Qt::Key_F1);
         QVERIFY(ran);
         f.messages().answerNext(QMessageBox::Yes);
         QVERIFY(ui::click(form, QStringLiteral("退出")));

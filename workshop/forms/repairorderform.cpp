@@ -1,19 +1,15 @@
 #include "workshop/forms/repairorderform.h"
-#include "workshop/forms/notepreview.h"
-#include "shell/common/datebox.h"
-#include "workshop/workshoperror.h"
-#include "shell/common/database.h"
-#include "shell/common/enterchain.h"
 #include "notes/linemodel.h"
-#include "shell/common/messages.h"
+#include "shell/common/database.h"
+#include "shell/common/datebox.h"
+#include "shell/common/enterchain.h"
 #include "shell/common/operatorcontext.h"
 #include "store/displayformat.h"
+#include "workshop/forms/notepreview.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace workshop {
 
@@ -22,10 +18,9 @@ constexpr int kCompletionDays = 3;
 } // namespace
 
 TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent)
-    : NoteEntryForm(parent, QStringLiteral("托修单"), QStringLiteral("托修单主表"))
+    : VehicleNoteForm(parent, QStringLiteral("托修单"), QStringLiteral("托修单主表"), QMessageBox::Warning)
 {
     resize(980, 700);
-    auto *layout = new QVBoxLayout(body());
 
     createNumberBox();
     createPlateBox();
@@ -44,8 +39,7 @@ TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent)
     m_inspector = staffBox(QStringLiteral("质检员"));
     m_signature = textBox(QStringLiteral("客户名"));
 
-    m_input = new QWidget(body());
-    auto *top = new QGridLayout(m_input);
+    auto *top = new QGridLayout(above());
     top->setContentsMargins(0, 0, 0, 0);
     place(top, 0, 0, QStringLiteral("托修单号："), m_number);
     place(top, 0, 2, QStringLiteral("车牌号码"), m_plate);
@@ -65,12 +59,10 @@ TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent)
     place(top, 4, 0, QStringLiteral("传真"), m_fax);
     place(top, 4, 2, QStringLiteral("车辆状态"), m_status);
     place(top, 4, 4, QStringLiteral("接车前检查："), m_inspection, 3);
-    layout->addWidget(m_input);
 
-    createLineGrid(layout, new notes::LineModel(noteLineFields(false)), false);
+    createNoteLineGrid(new notes::LineModel(noteLineFields(false)), false);
 
-    m_bottom = new QWidget(body());
-    auto *bottom = new QGridLayout(m_bottom);
+    auto *bottom = new QGridLayout(below());
     bottom->setContentsMargins(0, 0, 0, 0);
     placeTotals(bottom);
     place(bottom, 0, 6, QStringLiteral("下次保养时间"), m_nextService);
@@ -79,20 +71,17 @@ TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent)
     place(bottom, 2, 2, QStringLiteral("维修技师"), m_technician);
     place(bottom, 2, 4, QStringLiteral("质检员"), m_inspector);
     place(bottom, 2, 6, QStringLiteral("客户签名"), m_signature);
-    layout->addWidget(m_bottom);
 
-    createButtons();
     setEnterChain({m_received, m_expected, m_model, m_colour, m_vin, m_engine, m_mileage, m_owner, m_contact, m_phone,
                    m_mobile, m_address, m_postcode, m_fax, m_inspection, m_rate, m_remark},
-                  m_save);
+                  saveButton());
     (new shell::EnterChain(this))->setChain({m_plate}, m_colour);
     (new shell::EnterChain(this))->setChain({m_nextService}, m_model);
-    connect(this, &NoteEntryForm::noteSaved, this, &TEnterProduNoteForm::orderSaved);
 
     m_received->setDate(QDate::currentDate());
     m_expected->setDate(QDate::currentDate().addDays(kCompletionDays));
     offerStaff({m_adviser, m_technician, m_inspector});
-    showEmpty();
+    showIdle();
 }
 
 void TEnterProduNoteForm::clearBoxes()
@@ -124,19 +113,19 @@ void TEnterProduNoteForm::abandonNote(const QString &number)
     abandonRepairOrder(shell::database(), number);
 }
 
-std::optional<QString> TEnterProduNoteForm::showSavedNote(const QString &number)
+bool TEnterProduNoteForm::showSavedNote(const QString &number)
 {
     const std::optional<RepairOrder> order = loadRepairOrder(shell::database(), number);
     if (!order)
-        return std::nullopt;
+        return false;
     showOrder(*order);
     m_newCustomer = false;
-    return order->plate;
+    m_lookedUpPlate = order->plate;
+    return true;
 }
 
 void TEnterProduNoteForm::showOrder(const RepairOrder &o)
 {
-    m_number->setText(o.number);
     showVehicle(o);
     m_received->setDate(o.received);
     m_expected->setDate(o.expectedCompletion);
@@ -161,7 +150,7 @@ void TEnterProduNoteForm::plateLookedUp(bool found)
 RepairOrder TEnterProduNoteForm::orderFromBoxes() const
 {
     RepairOrder o;
-    o.number = m_number->text();
+    o.number = noteNumber();
     o.department = shell::currentOperator().department;
     o.received = m_received->date();
     o.expectedCompletion = m_expected->date();
@@ -178,38 +167,25 @@ RepairOrder TEnterProduNoteForm::orderFromBoxes() const
     return o;
 }
 
-QWidget *TEnterProduNoteForm::boxNamed(const QString &label) const
-{
-    if (label == QStringLiteral("预计完工时间"))
-        return m_expected;
-    return NoteEntryForm::boxNamed(label);
-}
-
 void TEnterProduNoteForm::checkNote()
 {
     checkRepairOrder(orderFromBoxes());
+    checkNumbers();
 }
 
 void TEnterProduNoteForm::storeNote()
 {
     SaveOptions options;
-    options.mode = m_mode;
+    options.mode = mode();
     options.who = shell::currentOperator();
     if (m_nextService->date().isValid())
         options.nextServiceDate = m_nextService->date();
     saveRepairOrder(shell::database(), orderFromBoxes(), options);
 }
 
-void TEnterProduNoteForm::saveRefused(const WorkshopError &e)
-{
-    shell::Messages::warning(this, e.message());
-    if (QWidget *box = boxNamed(e.box()))
-        box->setFocus(Qt::OtherFocusReason);
-}
-
 void TEnterProduNoteForm::printNote()
 {
-    previewRepairOrder(this, m_number->text());
+    previewRepairOrder(this, noteNumber());
 }
 
 } // namespace workshop

@@ -6,37 +6,30 @@
 // customer record in one transaction; "打印" previews the printed order; leaving an
 // unsaved new order removes its reserved rows (the number is not given again).
 
-#include "workshop/forms/noteentryform.h"
+#include "workshop/forms/vehiclenoteform.h"
 
 class QComboBox;
 namespace shell { class DateBox; }
 
 namespace workshop {
 
-
-class TEnterProduNoteForm : public NoteEntryForm {
+class TEnterProduNoteForm : public VehicleNoteForm {
     Q_OBJECT
 public:
     explicit TEnterProduNoteForm(QWidget *parent = nullptr);
 
     bool isNewCustomer() const { return m_newCustomer; }
 
-signals:
-    // A save succeeded (a query list showing the order refreshes itself).
-    void orderSaved(const QString &number);
-
 protected:
     QString beginNote() override;
     void abandonNote(const QString &number) override;
-    std::optional<QString> showSavedNote(const QString &number) override;
+    bool showSavedNote(const QString &number) override;
     void checkNote() override;
     void storeNote() override;
     void printNote() override;
+    void clearBoxes() override;
     void noteBegun() override;
     void plateLookedUp(bool found) override;
-    QWidget *boxNamed(const QString &label) const override;
-    void saveRefused(const WorkshopError &e) override;
-    void clearBoxes() override;
 
 private:
     RepairOrder orderFromBoxes() const;

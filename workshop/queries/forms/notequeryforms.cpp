@@ -215,12 +215,12 @@ void NoteQueryForm::openModification(const QString &number)
         shell::Messages::info(this, m_texts.modifyRefused);
         return;
     }
-    NoteEntryForm *form = createEntryForm();
+    notes::NoteEntryForm *form = createEntryForm();
     if (!form->openForModification(number)) {
         delete form;
         return;
     }
-    connect(form, &NoteEntryForm::noteSaved, this, &NoteQueryForm::requery);
+    connect(form, &notes::NoteEntryForm::noteSaved, this, &NoteQueryForm::requery);
     shell::runModal(form);
 }
 
@@ -244,7 +244,7 @@ bool TFindProduNoteForm::mayModifyNote(const QString &number)
     return !order || mayModify(*order, shell::currentOperator());
 }
 
-NoteEntryForm *TFindProduNoteForm::createEntryForm()
+notes::NoteEntryForm *TFindProduNoteForm::createEntryForm()
 {
     return new TEnterProduNoteForm(this);
 }
@@ -269,7 +269,7 @@ bool TFindPayNoteForm::mayModifyNote(const QString &number)
     return !settlement || mayModify(*settlement, shell::currentOperator());
 }
 
-NoteEntryForm *TFindPayNoteForm::createEntryForm()
+notes::NoteEntryForm *TFindPayNoteForm::createEntryForm()
 {
     return new TEnterPayNoteForm(this);
 }

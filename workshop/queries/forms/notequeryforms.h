@@ -13,11 +13,10 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+namespace notes { class NoteEntryForm; }
 namespace shell { class DataGrid; class DateBox; }
 
 namespace workshop {
-
-class NoteEntryForm;
 
 class NoteQueryForm : public shell::FunctionForm {
     Q_OBJECT
@@ -53,7 +52,7 @@ protected:
     // Whether the operator may modify the saved note (true for a number no longer saved:
     // the entry form then says so). May throw store::DbError.
     virtual bool mayModifyNote(const QString &number) = 0;
-    virtual NoteEntryForm *createEntryForm() = 0;
+    virtual notes::NoteEntryForm *createEntryForm() = 0;
 
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -85,7 +84,7 @@ public:
 protected:
     void showNote(const QString &number) override;
     bool mayModifyNote(const QString &number) override;
-    NoteEntryForm *createEntryForm() override;
+    notes::NoteEntryForm *createEntryForm() override;
 };
 
 class TFindPayNoteForm : public NoteQueryForm {
@@ -96,7 +95,7 @@ public:
 protected:
     void showNote(const QString &number) override;
     bool mayModifyNote(const QString &number) override;
-    NoteEntryForm *createEntryForm() override;
+    notes::NoteEntryForm *createEntryForm() override;
 };
 
 } // namespace workshop

@@ -1,31 +1,29 @@
 #include "workshop/settlements/forms/settlementform.h"
-#include "workshop/forms/notepreview.h"
-#include "workshop/settlements/forms/settlementchoices.h"
-#include "workshop/settlements/settlementlines.h"
+#include "notes/linemodel.h"
 #include "shell/common/database.h"
 #include "shell/common/datebox.h"
 #include "shell/common/enterchain.h"
-#include "notes/linemodel.h"
-#include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 #include "shell/common/textrules.h"
 #include "store/displayformat.h"
+#include "workshop/forms/notepreview.h"
+#include "workshop/settlements/forms/settlementchoices.h"
+#include "workshop/settlements/settlementlines.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace workshop {
 
 TEnterPayNoteForm::TEnterPayNoteForm(QWidget *parent)
-    : NoteEntryForm(parent, QStringLiteral("结算单"), QStringLiteral("结算单主表"))
+    : VehicleNoteForm(parent, QStringLiteral("结算单"), QStringLiteral("结算单主表"), QMessageBox::Information)
 {
     resize(1000, 700);
-    auto *layout = new QVBoxLayout(body());
 
     createNumberBox();
     m_repairOrder = textBox(QStringLiteral("托修单编号"));
@@ -44,8 +42,7 @@ TEnterPayNoteForm::TEnterPayNoteForm(QWidget *parent)
     m_payment = createPaymentChoice(this);
     m_printRate = createPrintRateBox(this);
 
-    m_input = new QWidget(body());
-    auto *top = new QGridLayout(m_input);
+    auto *top = new QGridLayout(above());
     top->setContentsMargins(0, 0, 0, 0);
     place(top, 0, 0, QStringLiteral("结算单号："), m_number);
     place(top, 0, 2, QStringLiteral("对应托修单号"), m_repairOrder);
@@ -65,12 +62,10 @@ TEnterPayNoteForm::TEnterPayNoteForm(QWidget *parent)
     place(top, 3, 6, QStringLiteral("邮编"), m_postcode);
     place(top, 4, 0, QStringLiteral("地址"), m_address, 5);
     place(top, 4, 6, QStringLiteral("传真"), m_fax);
-    layout->addWidget(m_input);
 
-    createLineGrid(layout, new SettlementLineModel, true);
+    createNoteLineGrid(new SettlementLineModel, true);
 
-    m_bottom = new QWidget(body());
-    auto *bottom = new QGridLayout(m_bottom);
+    auto *bottom = new QGridLayout(below());
     bottom->setContentsMargins(0, 0, 0, 0);
     placeTotals(bottom);
     auto *paymentRow = new QHBoxLayout;
@@ -81,28 +76,25 @@ TEnterPayNoteForm::TEnterPayNoteForm(QWidget *parent)
     place(bottom, 2, 0, QStringLiteral("结算员"), m_clerk);
     place(bottom, 2, 2, QStringLiteral("总质检员"), m_inspector);
     bottom->addWidget(m_printRate, 2, 6, 1, 2);
-    layout->addWidget(m_bottom);
 
-    createButtons();
     setEnterChain({m_plate, m_model, m_colour, m_vin, m_engine, m_mileage, m_owner, m_contact, m_phone, m_mobile,
                    m_address, m_postcode, m_fax, m_rate, m_remark},
-                  m_save);
+                  saveButton());
     (new shell::EnterChain(this))->setChain({m_received, m_completed}, m_model);
     (new shell::EnterChain(this))->setChain({m_due}, m_model);
     connect(m_repairOrder, &QLineEdit::returnPressed, this, &TEnterPayNoteForm::loadRepairOrder);
-    connect(this, &NoteEntryForm::noteSaved, this, &TEnterPayNoteForm::settlementSaved);
 
     for (shell::DateBox *date : {m_received, m_completed, m_due})
         date->setDate(QDate::currentDate());
     offerStaff({m_clerk, m_inspector});
-    showEmpty();
+    showIdle();
 }
 
 void TEnterPayNoteForm::setInputEnabled(bool enabled)
 {
-    NoteEntryForm::setInputEnabled(enabled);
+    VehicleNoteForm::setInputEnabled(enabled);
     // The repair order is chosen only while a new settlement is open.
-    m_repairOrder->setReadOnly(!(enabled && m_mode == SaveMode::New));
+    m_repairOrder->setReadOnly(!(enabled && state() == State::New));
 }
 
 void TEnterPayNoteForm::clearBoxes()
@@ -115,15 +107,6 @@ void TEnterPayNoteForm::clearBoxes()
     m_inspector->setEditText(QString());
     for (shell::DateBox *date : {m_received, m_completed, m_due})
         date->setDate(QDate::currentDate());
-}
-
-QWidget *TEnterPayNoteForm::boxNamed(const QString &label) const
-{
-    if (label == QStringLiteral("完工时间"))
-        return m_completed;
-    if (label == QStringLiteral("对应托修单号"))
-        return m_repairOrder;
-    return NoteEntryForm::boxNamed(label);
 }
 
 QString TEnterPayNoteForm::beginNote()
@@ -141,13 +124,14 @@ void TEnterPayNoteForm::abandonNote(const QString &number)
     abandonSettlement(shell::database(), number);
 }
 
-std::optional<QString> TEnterPayNoteForm::showSavedNote(const QString &number)
+bool TEnterPayNoteForm::showSavedNote(const QString &number)
 {
     const std::optional<Settlement> settlement = loadSettlement(shell::database(), number);
     if (!settlement)
-        return std::nullopt;
+        return false;
     showSettlement(*settlement);
-    return settlement->plate;
+    m_lookedUpPlate = settlement->plate;
+    return true;
 }
 
 // What a settlement takes from its repair order (and shows again when loaded).
@@ -164,7 +148,6 @@ void TEnterPayNoteForm::showBill(const Settlement &s)
 
 void TEnterPayNoteForm::showSettlement(const Settlement &s)
 {
-    m_number->setText(s.number);
     showBill(s);
     m_completed->setDate(s.completed);
     m_due->setDate(s.due);
@@ -179,21 +162,16 @@ void TEnterPayNoteForm::showSettlement(const Settlement &s)
 
 void TEnterPayNoteForm::loadRepairOrder()
 {
-    if (!m_editing || m_mode != SaveMode::New)
+    if (state() != State::New)
         return;
     const QString number = m_repairOrder->text().trimmed();
     Settlement s = settlementFromBoxes();
     if (number.isEmpty())
         return;
-    try {
-        fillFromRepairOrder(s, repairOrderToSettle(shell::database(), number, m_number->text()));
-    } catch (const WorkshopError &e) {
-        refuse(e);
+    if (!shell::callService(
+            this, [&] { fillFromRepairOrder(s, repairOrderToSettle(shell::database(), number, noteNumber())); },
+            {QMessageBox::Information, {}}))
         return;
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-        return;
-    }
     showBill(s);
     m_lookedUpPlate = s.plate;
     m_completed->setFocus(Qt::OtherFocusReason);
@@ -208,7 +186,7 @@ void TEnterPayNoteForm::plateLookedUp(bool found)
 Settlement TEnterPayNoteForm::settlementFromBoxes() const
 {
     Settlement s;
-    s.number = m_number->text();
+    s.number = noteNumber();
     s.repairOrder = m_repairOrder->text().trimmed();
     s.received = m_received->date();
     s.completed = m_completed->date();
@@ -228,19 +206,20 @@ Settlement TEnterPayNoteForm::settlementFromBoxes() const
 void TEnterPayNoteForm::checkNote()
 {
     checkSettlement(settlementFromBoxes());
+    checkNumbers();
 }
 
 void TEnterPayNoteForm::storeNote()
 {
     SettlementSaveOptions options;
-    options.mode = m_mode;
+    options.mode = mode();
     options.who = shell::currentOperator();
     saveSettlement(shell::database(), settlementFromBoxes(), options);
 }
 
 void TEnterPayNoteForm::printNote()
 {
-    previewSettlement(this, m_number->text(), m_printRate->isChecked());
+    previewSettlement(this, noteNumber(), m_printRate->isChecked());
 }
 
 } // namespace workshop

@@ -8,7 +8,7 @@
 // transaction; "打印" previews the printout with or without the labour-rate column
 // ("打印工时单价"); leaving an unsaved new settlement removes its reserved rows.
 
-#include "workshop/forms/noteentryform.h"
+#include "workshop/forms/vehiclenoteform.h"
 #include "workshop/settlements/forms/settlementchoices.h"
 #include "workshop/settlements/settlements.h"
 
@@ -18,7 +18,7 @@ namespace shell { class DateBox; }
 
 namespace workshop {
 
-class TEnterPayNoteForm : public NoteEntryForm {
+class TEnterPayNoteForm : public VehicleNoteForm {
     Q_OBJECT
 public:
     explicit TEnterPayNoteForm(QWidget *parent = nullptr);
@@ -26,22 +26,17 @@ public:
     // Enter in "对应托修单号": copies the repair order into the form.
     void loadRepairOrder();
 
-signals:
-    // A save succeeded (a query list showing the settlement refreshes itself).
-    void settlementSaved(const QString &number);
-
 protected:
     QString beginNote() override;
     void abandonNote(const QString &number) override;
-    std::optional<QString> showSavedNote(const QString &number) override;
+    bool showSavedNote(const QString &number) override;
     void checkNote() override;
     void storeNote() override;
     void printNote() override;
-    void noteBegun() override;
-    void plateLookedUp(bool found) override;
-    QWidget *boxNamed(const QString &label) const override;
     void setInputEnabled(bool enabled) override;
     void clearBoxes() override;
+    void noteBegun() override;
+    void plateLookedUp(bool found) override;
 
 private:
     void showBill(const Settlement &s);

@@ -82,10 +82,15 @@ void addServiceCategory(store::Db &db, const QString &name, const QString &opera
     tx.commit();
 }
 
-int deleteServiceCategory(store::Db &db, const QString &name, const store::OperatorContext &who)
+void checkMayDeleteServiceCategory(const store::OperatorContext &who)
 {
     if (!who.canDeleteOrModifyCompleted())
         throw WorkshopError(QStringLiteral("只有经理或管理员才能删除服务类别信息!"));
+}
+
+int deleteServiceCategory(store::Db &db, const QString &name, const store::OperatorContext &who)
+{
+    checkMayDeleteServiceCategory(who);
     store::Transaction tx(db);
     const int items = db.execWrite(QStringLiteral("DELETE FROM 服务项目信息表 WHERE 服务项目类别 = ?"), {name});
     store::writeJournal(db, QStringLiteral("删除服务类别信息:") + name, who.name);

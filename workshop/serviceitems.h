@@ -35,6 +35,9 @@ void addServiceCategory(store::Db &db, const QString &name, const QString &opera
 // then the category, in one transaction. Only managers and administrators may
 // ("只有经理或管理员才能删除服务类别信息!"). Returns the number of items removed.
 int deleteServiceCategory(store::Db &db, const QString &name, const store::OperatorContext &who);
+// The right check deleteServiceCategory makes first: WorkshopError
+// "只有经理或管理员才能删除服务类别信息!" for an operator who may not delete.
+void checkMayDeleteServiceCategory(const store::OperatorContext &who);
 
 // The items of a category in name order.
 QList<ServiceItem> serviceItems(store::Db &db, const QString &category);

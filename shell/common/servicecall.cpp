@@ -36,7 +36,7 @@ bool callService(QWidget *form, const std::function<void()> &call, const Service
         call();
         return true;
     } catch (const store::RuleError &e) {
-        Messages::show(form, MessageBoxText{options.ruleIcon, e.message(), {}, QMessageBox::Ok, QMessageBox::NoButton});
+        Messages::show(form, MessageBoxText{options.ruleIcon, e.message(), {}, QMessageBox::Ok, QMessageBox::Ok});
         if (QWidget *box = boxByLabel(form, e.field()); box && box->isEnabled())
             box->setFocus(Qt::OtherFocusReason);
         if (options.onRefusal)

@@ -1,8 +1,8 @@
 #pragma once
 // "物品类别设置": the goods categories. "新增" appends a row with the next code and takes
 // the name in the grid; only "保存" stores it (the grid itself cannot add or store a
-// row). Names of stored categories are not edited here. "删除" removes a category with
-// its goods and their stock rows.
+// row). Names of stored categories are not edited here; Esc in the grid gives the new row
+// up. "删除" removes a category with its goods and their stock rows.
 
 #include "shell/common/setupform.h"
 
@@ -16,10 +16,9 @@ public:
     void addNew();      // "新增"
     void save();        // "保存"
     void remove();      // "删除"
-    void cancelNew() override;     // Esc in the grid: the list as stored again
 
-private:
-    void load();
+protected:
+    QList<QVariantMap> storedRows() override;
 };
 
 } // namespace stock

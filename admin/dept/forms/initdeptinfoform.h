@@ -5,8 +5,6 @@
 
 #include "shell/common/setupform.h"
 
-#include <QVariantMap>
-
 namespace admin {
 
 class TInitDeptInfoForm : public shell::SetupForm {
@@ -19,10 +17,8 @@ public:
     void save();        // "保存"
     void remove();      // "删除"
 
-private:
-    void load();
-
-    QList<QVariantMap> m_loaded;    // the rows as read, to find the modified ones
+protected:
+    QList<QVariantMap> storedRows() override;
 };
 
 } // namespace admin

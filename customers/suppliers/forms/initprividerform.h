@@ -7,8 +7,6 @@
 
 #include "shell/common/setupform.h"
 
-#include <QList>
-
 namespace customers {
 
 class TInitPrividerForm : public shell::SetupForm {
@@ -22,13 +20,8 @@ public:
     void remove();       // "删除"
 
 protected:
+    QList<QVariantMap> storedRows() override;
     bool canLeave() override;
-
-private:
-    void load();
-    QList<int> changedRows() const;
-
-    QList<QVariantMap> m_loaded;    // rows as stored, parallel to the grid's rows
 };
 
 } // namespace customers

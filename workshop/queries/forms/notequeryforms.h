@@ -56,7 +56,6 @@ protected:
     virtual NoteEntryForm *createEntryForm() = 0;
 
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyCommand();

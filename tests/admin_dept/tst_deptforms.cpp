@@ -14,8 +14,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace ui = testsupport::ui;
@@ -161,6 +163,28 @@ private slots:
         QCOMPARE(f.messages().lastText(), QStringLiteral("您真的要删除该员工的信息吗？"));
         QCOMPARE(count(f.db(), QStringLiteral("员工信息表")), 0);
         QCOMPARE(ui::grid(form)->rowCount(), 0);
+    }
+
+    // A refusal puts the focus on the box it names; leaving the department box for its
+    // drop-down list is no leaving.
+    void aRefusalFocusesTheBoxItNames()
+    {
+        ui::FormFixture f;
+        QDialog *form = f.open(QStringLiteral("员工信息设置"));
+        auto *dept = qobject_cast<QComboBox *>(ui::box(form, QStringLiteral("所属部门")));
+        QSignalSpy listed(ui::grid(form)->model(), &QAbstractItemModel::modelReset);
+        dept->setFocus(Qt::TabFocusReason);
+        QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(dept, &popup);
+        QCOMPARE(listed.count(), 0);
+
+        ui::type(ui::box(form, QStringLiteral("员工姓名")), QStringLiteral("张三"));
+        auto *group = qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("员工组别")));
+        group->setText(QStringLiteral("机修一组机修二组机修三组机修四组"));   // set by the program: shown whole
+        QVERIFY(ui::click(form, QStringLiteral("加入")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("员工组别最长24个字节(12个汉字),请重新输入!"));
+        QCOMPARE(QApplication::focusWidget(), group);
+        QCOMPARE(count(f.db(), QStringLiteral("员工信息表")), 0);
     }
 
     void anUnknownTagDoesNothingAndTheUnshownChooserTakesTheHeadOffice()

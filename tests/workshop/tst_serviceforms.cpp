@@ -133,6 +133,37 @@ private slots:
         QCOMPARE(journal(f.db()).last(), QStringLiteral("删除服务项目信息:洗车"));
     }
 
+    // "修改" on another row before saving: the save replaces that row as it was loaded and
+    // leaves the one opened before as stored; Esc puts the loaded values back.
+    void modifyingAnotherRowChangesOnlyThatRow()
+    {
+        ui::FormFixture f;
+        seedItems(f.db());
+        auto *form = qobject_cast<TInitServiceItemForm *>(f.open(QStringLiteral("TInitServiceItemForm")));
+        shell::DataGrid *items = form->itemGrid();
+        const int fee = column(items, QStringLiteral("服务收费金额"));
+        items->setCurrentRow(0);                                            // 四轮定位
+        QVERIFY(ui::click(form, QStringLiteral("修改")));
+        QVERIFY(typeIntoCell(items, 0, fee, QStringLiteral("130")));
+        items->setCurrentRow(1);                                            // 更换机油
+        QVERIFY(ui::click(form, QStringLiteral("修改")));
+        QVERIFY(typeIntoCell(items, 1, fee, QStringLiteral("55")));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QCOMPARE(count(f.db(), QStringLiteral("服务项目信息表")), 2);
+        QCOMPARE(count(f.db(), QStringLiteral("服务项目信息表"), QStringLiteral("服务项目名称 = ? AND 服务收费金额 = 120"),
+                       {QStringLiteral("四轮定位")}), 1);
+        QCOMPARE(count(f.db(), QStringLiteral("服务项目信息表"), QStringLiteral("服务项目名称 = ? AND 服务收费金额 = 55"),
+                       {QStringLiteral("更换机油")}), 1);
+
+        items->setCurrentRow(0);
+        QVERIFY(ui::click(form, QStringLiteral("修改")));
+        QVERIFY(typeIntoCell(items, 0, fee, QStringLiteral("999")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form->isModifying());
+        QCOMPARE(items->displayText(0, QStringLiteral("服务收费金额")), QStringLiteral("120.00"));
+        QVERIFY(form->categoryGrid()->isEnabled());
+    }
+
     void escapeDropsANewItemAndFreesTheCategories()
     {
         ui::FormFixture f;

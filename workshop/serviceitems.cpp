@@ -57,6 +57,18 @@ bool removeOneRow(store::Db &db, const ServiceItem &item)
 
 } // namespace
 
+QVariantMap ServiceItem::toMap() const
+{
+    return {{QStringLiteral("服务项目类别"), category}, {QStringLiteral("服务项目名称"), name},
+            {QStringLiteral("服务收费金额"), bindable(fee)}, {QStringLiteral("最低收费金额"), bindable(lowestFee)}};
+}
+
+ServiceItem ServiceItem::fromMap(const QVariantMap &v)
+{
+    return {v.value(QStringLiteral("服务项目类别")).toString(), v.value(QStringLiteral("服务项目名称")).toString(),
+            moneyOrNone(v.value(QStringLiteral("服务收费金额"))), moneyOrNone(v.value(QStringLiteral("最低收费金额")))};
+}
+
 QStringList serviceCategories(store::Db &db)
 {
     QStringList names;

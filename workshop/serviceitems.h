@@ -20,6 +20,10 @@ struct ServiceItem {
     std::optional<store::Money> fee;        // 服务收费金额: the labour fee a line takes
     std::optional<store::Money> lowestFee;  // 最低收费金额
 
+    // Field values by column name (a fee not given has no value), and back.
+    QVariantMap toMap() const;
+    static ServiceItem fromMap(const QVariantMap &values);
+
     bool operator==(const ServiceItem &) const = default;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,6 +47,27 @@ SetupForm::SetupForm(QWidget *parent, const QString &title, const QList<notes::L
                         });
                 });
     }
+}
+
+void SetupForm::addActionButtons(const QList<std::pair<Action, QString>> &buttons, const QString &exitHint)
+{
+    for (const auto &[action, hint] : buttons) {
+        switch (action) {
+        case Action::Add:
+            connect(addButton(QStringLiteral("新增"), hint), &QPushButton::clicked, this, [this] { addNew(); });
+            break;
+        case Action::Modify:
+            connect(addButton(QStringLiteral("修改"), hint), &QPushButton::clicked, this, [this] { modify(); });
+            break;
+        case Action::Delete:
+            connect(addButton(QStringLiteral("删除"), hint), &QPushButton::clicked, this, [this] { remove(); });
+            break;
+        case Action::Save:
+            connect(addButton(QStringLiteral("保存"), hint), &QPushButton::clicked, this, [this] { save(); });
+            break;
+        }
+    }
+    addExitButton(exitHint);
 }
 
 bool SetupForm::reload()

@@ -27,6 +27,11 @@
 //       ...
 //   }
 //
+// The buttons run the form's addNew(), modify(), remove() and save():
+//
+//   addActionButtons({{Action::Add, "按本按钮新增部门信息!"}, {Action::Modify, "..."},
+//                     {Action::Delete, "..."}, {Action::Save, "..."}}, "按本按钮退出!");
+//
 // What the forms say and refuse ("请先保存后再进行新增") stays theirs; who may delete is
 // the service's rule.
 
@@ -72,6 +77,14 @@ public:
 
     // Which rows "修改" opens.
     enum class Scope { AllRows, CurrentRow };
+    // The action buttons, captioned "新增", "修改", "删除", "保存".
+    enum class Action { Add, Modify, Delete, Save };
+
+    // What the action buttons run; a form overrides those it has.
+    virtual void addNew() {}
+    virtual void modify() {}
+    virtual void remove() {}
+    virtual void save() {}
 
     DataGrid *grid() const { return m_grid; }
     bool isAdding() const { return m_adding; }
@@ -91,6 +104,10 @@ protected:
     // Called when the grid opens for editing and when it is read-only again (e.g. to hold
     // a category grid still while one of its items is open).
     virtual void editingChanged(bool editing) { Q_UNUSED(editing) }
+
+    // The form's action buttons in the order given, each with its hint (empty: the
+    // caption's standard hint), then "退出" with exitHint.
+    void addActionButtons(const QList<std::pair<Action, QString>> &buttons, const QString &exitHint = {});
 
     SetupLines *lines() const { return m_lines; }
     int newRow() const { return m_newRow; }     // -1 unless adding

@@ -35,10 +35,7 @@ TInitProductObjectForm::TInitProductObjectForm(QWidget *parent)
     grid()->setMinimumSize(420, 360);
     setHint(grid(), QStringLiteral("在这里输入物品类别名称!"));
 
-    connect(addButton(QStringLiteral("新增")), &QPushButton::clicked, this, &TInitProductObjectForm::addNew);
-    connect(addButton(QStringLiteral("删除")), &QPushButton::clicked, this, &TInitProductObjectForm::remove);
-    connect(addButton(QStringLiteral("保存")), &QPushButton::clicked, this, &TInitProductObjectForm::save);
-    addExitButton();
+    addActionButtons({{Action::Add, {}}, {Action::Delete, {}}, {Action::Save, {}}});
     reload();
 }
 

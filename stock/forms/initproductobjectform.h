@@ -13,9 +13,9 @@ class TInitProductObjectForm : public shell::SetupForm {
 public:
     explicit TInitProductObjectForm(QWidget *parent);
 
-    void addNew();      // "新增"
-    void save();        // "保存"
-    void remove();      // "删除"
+    void addNew() override;
+    void save() override;
+    void remove() override;
 
 protected:
     QList<QVariantMap> storedRows() override;

@@ -9,10 +9,8 @@
 #include "customers/suppliers/forms/listclientform.h"
 #include "customers/suppliers/supplierservice.h"
 #include "shell/common/datagrid.h"
-#include "stock/categoryservice.h"
 #include "stock/forms/listproductobjectform.h"
-#include "stock/goodsservice.h"
-#include "tests/support/fixtures.h"
+#include "tests/stock/stockfixture.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 #include "workshop/forms/serviceitemchooser.h"
@@ -35,15 +33,7 @@ void seedShop(store::Db &db)
     const QString admin = QStringLiteral("管理员");
     admin::addDepartment(db, {QStringLiteral("0002"), QStringLiteral("二分店"), {}, {}, {}, {}}, admin);
     admin::addEmployee(db, {{}, QStringLiteral("张三"), QStringLiteral("二分店"), {}, {}, {}}, admin);
-    stock::addCategory(db, QStringLiteral("机油"), admin);
-    stock::Goods oil;
-    oil.name = QStringLiteral("美孚机油");
-    oil.category = QStringLiteral("机油");
-    oil.unit = QStringLiteral("桶");
-    oil.purchasePrice = store::Money::fromYuan(40);
-    oil.salePrice = store::Money::fromYuan(60);
-    oil.lowestPrice = store::Money::fromYuan(55);
-    stock::addGoods(db, oil, std::nullopt, admin);
+    stocktest::addOilGoods(db);
     for (const char *name : {"华通配件", "东方油品"}) {
         customers::Supplier s;
         s.name = QString::fromUtf8(name);

@@ -284,15 +284,28 @@ void TestFormFrame::optionalDateBoxStaysEmpty()
     form->close();
 }
 
+namespace {
+// A form with two boxes, one under the other.
+struct TwoBoxes {
+    shell::FunctionForm *form;
+    QLineEdit *code;
+    QLineEdit *next;
+};
+TwoBoxes twoBoxes(ui::FormFixture &f)
+{
+    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("离开"));
+    auto *layout = new QVBoxLayout(form->body());
+    TwoBoxes boxes{form, new QLineEdit(form->body()), new QLineEdit(form->body())};
+    layout->addWidget(boxes.code);
+    layout->addWidget(boxes.next);
+    return boxes;
+}
+} // namespace
+
 void TestFormFrame::leavingABoxRunsItsAction()
 {
     ui::FormFixture f;
-    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("离开"));
-    auto *layout = new QVBoxLayout(form->body());
-    auto *code = new QLineEdit(form->body());
-    auto *next = new QLineEdit(form->body());
-    layout->addWidget(code);
-    layout->addWidget(next);
+    auto [form, code, next] = twoBoxes(f);
     QPushButton *exit = form->addExitButton();
     int lookUps = 0;
     shell::onLeave(code, [&] { ++lookUps; }, {exit});
@@ -321,12 +334,7 @@ void TestFormFrame::leavingABoxRunsItsAction()
 void TestFormFrame::leavingIsNotCountedTwiceNorOnAHiddenForm()
 {
     ui::FormFixture f;
-    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("离开"));
-    auto *layout = new QVBoxLayout(form->body());
-    auto *code = new QLineEdit(form->body());
-    auto *next = new QLineEdit(form->body());
-    layout->addWidget(code);
-    layout->addWidget(next);
+    auto [form, code, next] = twoBoxes(f);
     int lookUps = 0;
     // A look-up that sends the focus back to the box and on again (as the login form's
     // does with an unknown code): its own moves are no second leaving.

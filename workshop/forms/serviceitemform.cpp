@@ -16,23 +16,6 @@ const QString kCategory = QStringLiteral("服务项目类别");
 const QString kName = QStringLiteral("服务项目名称");
 const QString kFee = QStringLiteral("服务收费金额");
 const QString kLowest = QStringLiteral("最低收费金额");
-
-std::optional<store::Money> moneyIn(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return store::Money::fromVariant(v);
-}
-QVariant variantOf(const std::optional<store::Money> &m)
-{
-    return m ? m->toVariant() : QVariant();
-}
-
-ServiceItem itemOf(const QVariantMap &line)
-{
-    return {line.value(kCategory).toString(), line.value(kName).toString(), moneyIn(line.value(kFee)),
-            moneyIn(line.value(kLowest))};
-}
 } // namespace
 
 TInitServiceItemForm::TInitServiceItemForm(QWidget *parent)
@@ -65,15 +48,11 @@ TInitServiceItemForm::TInitServiceItemForm(QWidget *parent)
 
     setHint(m_categoryGrid, QStringLiteral("在这里选择不同的服务项目的类别!!!"));
     setHint(grid(), QStringLiteral("在这里输入服务项目信息,项目名称与收费金额不能为空!"));
-    connect(addButton(QStringLiteral("新增"), QStringLiteral("按本按钮新增服务项目!")), &QPushButton::clicked, this,
-            &TInitServiceItemForm::addClicked);
-    connect(addButton(QStringLiteral("修改"), QStringLiteral("按本按钮修改服务项目!")), &QPushButton::clicked, this,
-            &TInitServiceItemForm::modifyClicked);
-    connect(addButton(QStringLiteral("删除"), QStringLiteral("按本按钮删除服务项目!")), &QPushButton::clicked, this,
-            &TInitServiceItemForm::deleteClicked);
-    connect(addButton(QStringLiteral("保存"), QStringLiteral("按本按钮保存服务项目!")), &QPushButton::clicked, this,
-            &TInitServiceItemForm::saveClicked);
-    addExitButton(QStringLiteral("按本按钮退出服务项目设置!"));
+    addActionButtons({{Action::Add, QStringLiteral("按本按钮新增服务项目!")},
+                      {Action::Modify, QStringLiteral("按本按钮修改服务项目!")},
+                      {Action::Delete, QStringLiteral("按本按钮删除服务项目!")},
+                      {Action::Save, QStringLiteral("按本按钮保存服务项目!")}},
+                     QStringLiteral("按本按钮退出服务项目设置!"));
 
     shell::callService(this, [this] {
         for (const QString &name : serviceCategories(shell::database()))
@@ -97,8 +76,7 @@ QList<QVariantMap> TInitServiceItemForm::storedRows()
     if (category.isNull())
         return rows;
     for (const ServiceItem &i : serviceItems(shell::database(), category))
-        rows << QVariantMap{{kCategory, i.category}, {kName, i.name}, {kFee, variantOf(i.fee)},
-                            {kLowest, variantOf(i.lowestFee)}};
+        rows << i.toMap();
     return rows;
 }
 
@@ -108,7 +86,7 @@ void TInitServiceItemForm::loadItems(const ServiceItem *select)
     if (!select)
         return;
     for (int row = 0; row < lines()->lineCount(); ++row)
-        if (itemOf(lines()->line(row)) == *select)
+        if (ServiceItem::fromMap(lines()->line(row)) == *select)
             grid()->setCurrentRow(row);
 }
 
@@ -117,7 +95,7 @@ void TInitServiceItemForm::editingChanged(bool editing)
     m_categoryGrid->setEnabled(!editing);
 }
 
-void TInitServiceItemForm::addClicked()
+void TInitServiceItemForm::addNew()
 {
     if (isAdding()) {
         shell::Messages::info(this, QStringLiteral("您已经按了新增按钮,正在新增服务项目中!"));
@@ -133,7 +111,7 @@ void TInitServiceItemForm::addClicked()
     beginAdding({{kCategory, category}}, kName);
 }
 
-void TInitServiceItemForm::modifyClicked()
+void TInitServiceItemForm::modify()
 {
     if (isAdding()) {
         shell::Messages::info(this, QStringLiteral("正在新增服务项目中,不能修改,请先保存服务内容再进行修改!"));
@@ -144,13 +122,13 @@ void TInitServiceItemForm::modifyClicked()
     beginModifying(kName, Scope::CurrentRow);
 }
 
-void TInitServiceItemForm::saveClicked()
+void TInitServiceItemForm::save()
 {
     if (!isAdding() && !isModifying())
         return;
     commitOpenEditors();
     const int row = lines()->editableRow();
-    const ServiceItem item = itemOf(lines()->line(row));
+    const ServiceItem item = ServiceItem::fromMap(lines()->line(row));
     const bool adding = isAdding();
     const bool saved = shell::callService(this, [&] {
         checkServiceItem(item);
@@ -158,7 +136,7 @@ void TInitServiceItemForm::saveClicked()
             addServiceItem(shell::database(), item, shell::currentOperator().name);
         else
             // The row as it was loaded is the one replaced, whichever rows were opened before.
-            updateServiceItem(shell::database(), itemOf(loadedLine(row)), item, shell::currentOperator().name);
+            updateServiceItem(shell::database(), ServiceItem::fromMap(loadedLine(row)), item, shell::currentOperator().name);
     }, {QMessageBox::Information, [&](const store::RuleError &e) {
         if (!e.field().isEmpty())
             focusCell(row, e.field());
@@ -170,7 +148,7 @@ void TInitServiceItemForm::saveClicked()
     showStatus(QStringLiteral("    服务项目信息保存成功!"));
 }
 
-void TInitServiceItemForm::deleteClicked()
+void TInitServiceItemForm::remove()
 {
     // The unsaved new row is simply dropped.
     if (isAdding()) {
@@ -184,7 +162,8 @@ void TInitServiceItemForm::deleteClicked()
         return;
     if (!confirmDelete(QStringLiteral("若删除服务项目,将会影响整个系统使用！小心删除！")))
         return;
-    if (shell::callService(this, [&] { deleteServiceItem(shell::database(), itemOf(lines()->line(row)), shell::currentOperator().name); }))
+    const ServiceItem item = ServiceItem::fromMap(lines()->line(row));
+    if (shell::callService(this, [&] { deleteServiceItem(shell::database(), item, shell::currentOperator().name); }))
         loadItems();
 }
 

@@ -20,6 +20,11 @@ public:
     shell::DataGrid *categoryGrid() const { return m_categoryGrid; }
     shell::DataGrid *itemGrid() const { return grid(); }
 
+    void addNew() override;
+    void modify() override;
+    void save() override;
+    void remove() override;
+
 protected:
     QList<QVariantMap> storedRows() override;
     // Categories stay put while an item is open: its rows would be replaced otherwise.
@@ -28,10 +33,6 @@ protected:
 private:
     QString currentCategory() const;
     void loadItems(const ServiceItem *select = nullptr);
-    void addClicked();
-    void modifyClicked();
-    void saveClicked();
-    void deleteClicked();
 
     notes::LineModel *m_categories;
     shell::DataGrid *m_categoryGrid;

@@ -23,10 +23,7 @@ TInitServiceObjectForm::TInitServiceObjectForm(QWidget *parent)
     resize(420, 460);
     grid()->setAccessibleName(QStringLiteral("维修项目类别"));
 
-    connect(addButton(QStringLiteral("新增")), &QPushButton::clicked, this, &TInitServiceObjectForm::addClicked);
-    connect(addButton(QStringLiteral("删除")), &QPushButton::clicked, this, &TInitServiceObjectForm::deleteClicked);
-    connect(addButton(QStringLiteral("保存")), &QPushButton::clicked, this, &TInitServiceObjectForm::saveClicked);
-    addExitButton();
+    addActionButtons({{Action::Add, {}}, {Action::Delete, {}}, {Action::Save, {}}});
     reload();
 }
 
@@ -38,7 +35,7 @@ QList<QVariantMap> TInitServiceObjectForm::storedRows()
     return rows;
 }
 
-void TInitServiceObjectForm::addClicked()
+void TInitServiceObjectForm::addNew()
 {
     if (isAdding()) {
         shell::Messages::info(this, QStringLiteral("您已按下了新增按钮，请先填写完毕服务类别保存后再进行新增"));
@@ -47,7 +44,7 @@ void TInitServiceObjectForm::addClicked()
     beginAdding({{kCategory, QString()}}, kCategory);
 }
 
-void TInitServiceObjectForm::saveClicked()
+void TInitServiceObjectForm::save()
 {
     if (!isAdding()) {
         shell::Messages::info(this, QStringLiteral("您没有做服务类别初始化无需保存,谢谢合作!"));
@@ -72,7 +69,7 @@ void TInitServiceObjectForm::saveClicked()
     showStatus(QStringLiteral("服务类别信息保存成功！按新增按钮继续新增!"));
 }
 
-void TInitServiceObjectForm::deleteClicked()
+void TInitServiceObjectForm::remove()
 {
     if (!shell::callService(this, [] { checkMayDeleteServiceCategory(shell::currentOperator()); }))
         return;

@@ -11,13 +11,12 @@ class TInitServiceObjectForm : public shell::SetupForm {
 public:
     explicit TInitServiceObjectForm(QWidget *parent = nullptr);
 
+    void addNew() override;
+    void save() override;
+    void remove() override;
+
 protected:
     QList<QVariantMap> storedRows() override;
-
-private:
-    void addClicked();
-    void saveClicked();
-    void deleteClicked();
 };
 
 } // namespace workshop

@@ -57,15 +57,11 @@ TInitDeptInfoForm::TInitDeptInfoForm(QWidget *parent)
     setHint(grid(), QStringLiteral("在这里输入部门信息!"));
     setHint(grid()->view(), QStringLiteral("在这里输入部门信息!"));
 
-    connect(addButton(QStringLiteral("新增"), QStringLiteral("按本按钮新增部门信息!")), &QPushButton::clicked, this,
-            &TInitDeptInfoForm::addNew);
-    connect(addButton(QStringLiteral("修改"), QStringLiteral("按本按钮修改部门信息!")), &QPushButton::clicked, this,
-            &TInitDeptInfoForm::modify);
-    connect(addButton(QStringLiteral("删除"), QStringLiteral("按本按钮删除部门信息!")), &QPushButton::clicked, this,
-            &TInitDeptInfoForm::remove);
-    connect(addButton(QStringLiteral("保存"), QStringLiteral("按本按钮保存部门信息!")), &QPushButton::clicked, this,
-            &TInitDeptInfoForm::save);
-    addExitButton(QStringLiteral("按本按钮退出!"));
+    addActionButtons({{Action::Add, QStringLiteral("按本按钮新增部门信息!")},
+                      {Action::Modify, QStringLiteral("按本按钮修改部门信息!")},
+                      {Action::Delete, QStringLiteral("按本按钮删除部门信息!")},
+                      {Action::Save, QStringLiteral("按本按钮保存部门信息!")}},
+                     QStringLiteral("按本按钮退出!"));
     reload();
 }
 

@@ -12,10 +12,10 @@ class TInitDeptInfoForm : public shell::SetupForm {
 public:
     explicit TInitDeptInfoForm(QWidget *parent);
 
-    void addNew();      // "新增"
-    void modify();      // "修改"
-    void save();        // "保存"
-    void remove();      // "删除"
+    void addNew() override;
+    void modify() override;
+    void save() override;
+    void remove() override;
 
 protected:
     QList<QVariantMap> storedRows() override;

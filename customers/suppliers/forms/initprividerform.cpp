@@ -52,15 +52,11 @@ TInitPrividerForm::TInitPrividerForm(QWidget *parent)
     setHint(grid(), QStringLiteral("在这里输入供销商信息,或修改,回车跳到下一格!"));
     setHint(grid()->view(), QStringLiteral("在这里输入供销商信息,或修改,回车跳到下一格!"));
 
-    connect(addButton(QStringLiteral("新增"), QStringLiteral("按下本按钮将新建!")), &QPushButton::clicked, this,
-            &TInitPrividerForm::addNew);
-    connect(addButton(QStringLiteral("修改"), QStringLiteral("按下本按钮将修改供销商!")), &QPushButton::clicked, this,
-            &TInitPrividerForm::modify);
-    connect(addButton(QStringLiteral("删除"), QStringLiteral("按下本按钮将删除供销商!")), &QPushButton::clicked, this,
-            &TInitPrividerForm::remove);
-    connect(addButton(QStringLiteral("保存"), QStringLiteral("按下本按钮将保存供销商!")), &QPushButton::clicked, this,
-            &TInitPrividerForm::save);
-    addExitButton(QStringLiteral("按下本按钮将退出供销设置!"));
+    addActionButtons({{Action::Add, QStringLiteral("按下本按钮将新建!")},
+                      {Action::Modify, QStringLiteral("按下本按钮将修改供销商!")},
+                      {Action::Delete, QStringLiteral("按下本按钮将删除供销商!")},
+                      {Action::Save, QStringLiteral("按下本按钮将保存供销商!")}},
+                     QStringLiteral("按下本按钮将退出供销设置!"));
     reload();
 }
 

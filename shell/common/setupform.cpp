@@ -13,6 +13,24 @@
 
 namespace shell {
 
+namespace {
+bool blank(const QVariant &v)
+{
+    return v.isNull() || v.toString().isEmpty();
+}
+
+std::pair<QString, void (SetupForm::*)()> actionButton(SetupForm::Action action)
+{
+    switch (action) {
+    case SetupForm::Action::Add: return {QStringLiteral("新增"), &SetupForm::addNew};
+    case SetupForm::Action::Modify: return {QStringLiteral("修改"), &SetupForm::modify};
+    case SetupForm::Action::Delete: return {QStringLiteral("删除"), &SetupForm::remove};
+    case SetupForm::Action::Save: return {QStringLiteral("保存"), &SetupForm::save};
+    }
+    return {};
+}
+} // namespace
+
 Qt::ItemFlags SetupLines::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = notes::LineModel::flags(index);
@@ -52,20 +70,8 @@ SetupForm::SetupForm(QWidget *parent, const QString &title, const QList<notes::L
 void SetupForm::addActionButtons(const QList<std::pair<Action, QString>> &buttons, const QString &exitHint)
 {
     for (const auto &[action, hint] : buttons) {
-        switch (action) {
-        case Action::Add:
-            connect(addButton(QStringLiteral("新增"), hint), &QPushButton::clicked, this, [this] { addNew(); });
-            break;
-        case Action::Modify:
-            connect(addButton(QStringLiteral("修改"), hint), &QPushButton::clicked, this, [this] { modify(); });
-            break;
-        case Action::Delete:
-            connect(addButton(QStringLiteral("删除"), hint), &QPushButton::clicked, this, [this] { remove(); });
-            break;
-        case Action::Save:
-            connect(addButton(QStringLiteral("保存"), hint), &QPushButton::clicked, this, [this] { save(); });
-            break;
-        }
+        const auto [caption, run] = actionButton(action);
+        connect(addButton(caption, hint), &QPushButton::clicked, this, [this, run = run] { (this->*run)(); });
     }
     addExitButton(exitHint);
 }
@@ -75,18 +81,10 @@ bool SetupForm::reload()
     m_lines->clear();
     m_loaded.clear();
     return callService(this, [this] {
-        for (const QVariantMap &row : storedRows()) {
+        for (const QVariantMap &row : storedRows())
             m_loaded << m_lines->line(m_lines->appendLine(row));
-        }
     });
 }
-
-namespace {
-bool blank(const QVariant &v)
-{
-    return v.isNull() || v.toString().isEmpty();
-}
-} // namespace
 
 QList<int> SetupForm::changedRows() const
 {

@@ -3,10 +3,10 @@
 #include "admin/dept/employeeservice.h"
 #include "store/ruleerror.h"
 
+#include "shell/common/boxbehaviour.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/messages.h"
-#include "shell/common/boxbehaviour.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
 #include "shell/common/textrules.h"

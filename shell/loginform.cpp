@@ -1,12 +1,12 @@
 #include "shell/loginform.h"
 #include "store/blankdb.h"
+#include "shell/common/boxbehaviour.h"
 #include "shell/common/database.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 #include "shell/common/textrules.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,30 +58,16 @@ TLoginForm::TLoginForm(QWidget *parent)
     setEnterChain({m_code, m_password}, m_login);
     setStatusBarHint(QStringLiteral("请输入六位用户编号，与密码登录系统！"));
     showStatus(QStringLiteral("请输入六位用户编号，与密码登录系统！"));
-    m_code->installEventFilter(this);
+    // Leaving the code box looks the operator up; leaving through "退出" needs no look-up.
+    onLeave(m_code, [this] { lookUpCode(); }, {m_exit});
     setMinimumSize(380, 280);
     m_code->setFocus();
 
     // Read before the operator is known: the banner and the plate prefix.
-    try {
-        m_headOffice = readHeadOffice(database());
-    } catch (const store::DbError &e) {
-        Messages::error(this, e.message());
-    }
+    callService(this, [this] { m_headOffice = readHeadOffice(database()); });
     OperatorContext context = currentOperator();
     context.platePrefix = m_headOffice.platePrefix;
     setCurrentOperator(context);
-}
-
-bool TLoginForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_code && event->type() == QEvent::FocusOut) {
-        // Leaving through "退出" needs no look-up; neither does the box losing the focus
-        // to the message the look-up itself shows.
-        if (!m_lookingUp && QApplication::focusWidget() != m_exit && isVisible())
-            lookUpCode();
-    }
-    return FunctionForm::eventFilter(watched, event);
 }
 
 void TLoginForm::lookUpCode()
@@ -89,22 +75,18 @@ void TLoginForm::lookUpCode()
     const QString code = m_code->text().trimmed();
     if (code.isEmpty())
         return;
-    m_lookingUp = true;
-    try {
-        const auto op = findOperator(database(), code);
-        if (op) {
-            m_top->setText(op->name);
-            m_department->setText(op->department);
-            m_password->setFocus();
-        } else {
-            m_code->setFocus();
-            m_code->clear();
-            Messages::warning(this, QStringLiteral("用户编号不正确!,请重新输入!"), QStringLiteral("提示信息"));
-        }
-    } catch (const store::DbError &e) {
-        Messages::error(this, e.message());
+    std::optional<OperatorRecord> op;
+    if (!callService(this, [&] { op = findOperator(database(), code); }))
+        return;
+    if (op) {
+        m_top->setText(op->name);
+        m_department->setText(op->department);
+        m_password->setFocus();
+    } else {
+        m_code->setFocus();
+        m_code->clear();
+        Messages::warning(this, QStringLiteral("用户编号不正确!,请重新输入!"), QStringLiteral("提示信息"));
     }
-    m_lookingUp = false;
 }
 
 void TLoginForm::logInClicked()
@@ -115,13 +97,9 @@ void TLoginForm::logInClicked()
         return;
     }
     OperatorRecord who;
-    LoginResult result;
-    try {
-        result = logIn(database(), m_code->text(), m_password->text(), m_department->text(), &who);
-    } catch (const store::DbError &e) {
-        Messages::error(this, e.message());
+    LoginResult result = LoginResult::WrongPassword;
+    if (!callService(this, [&] { result = logIn(database(), m_code->text(), m_password->text(), m_department->text(), &who); }))
         return;
-    }
     if (result != LoginResult::Ok) {
         m_password->setFocus();
         m_password->clear();

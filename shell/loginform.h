@@ -23,9 +23,6 @@ public:
     QLineEdit *departmentBox() const { return m_department; }
     QLabel *topLabel() const { return m_top; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void lookUpCode();
     void logInClicked();
@@ -37,7 +34,6 @@ private:
     QLineEdit *m_password;
     QPushButton *m_login;
     QPushButton *m_exit;
-    bool m_lookingUp = false;
 };
 
 } // namespace shell

@@ -7,6 +7,7 @@
 #include "shell/common/formregistry.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 #include "shell/loginservice.h"
 #include "store/backup.h"
 #include "store/journal.h"
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -229,16 +231,14 @@ bool TMainForm::runCommand(const QString &caption, bool fromButton)
             return false;
         }
     } else if (!c->function.isEmpty()) {
-        try {
-            if (!isGranted(database(), code, c->function)) {
-                QString denial = c->denial.isEmpty() ? kDefaultDenial : c->denial;
-                if (c->action == CommandAction::Backup && fromButton)
-                    denial = kBackupDenialButton;
-                Messages::warning(this, denial);
-                return false;
-            }
-        } catch (const store::DbError &e) {
-            Messages::error(this, e.message());
+        bool granted = false;
+        if (!callService(this, [&] { granted = isGranted(database(), code, c->function); }))
+            return false;
+        if (!granted) {
+            QString denial = c->denial.isEmpty() ? kDefaultDenial : c->denial;
+            if (c->action == CommandAction::Backup && fromButton)
+                denial = kBackupDenialButton;
+            Messages::warning(this, denial);
             return false;
         }
     }
@@ -268,19 +268,17 @@ bool TMainForm::runCommand(const QString &caption, bool fromButton)
 
 void TMainForm::backupOnDemand()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
+    const bool done = callService(this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The cursor is back before any message.
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         store::Db &db = database();
         // Journalled only once the backup is written.
         store::takeBackup(db, m_settings.backupFolder, store::BackupKind::OnDemand);
         store::writeJournal(db, QStringLiteral("进行数据库备份."), currentOperator().name);
-    } catch (const store::DbError &e) {
-        QApplication::restoreOverrideCursor();
-        Messages::error(this, e.message());
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-    Messages::info(this, QStringLiteral("数据备份完毕!请将该数据备份文件拷到备份目录!"));
+    });
+    if (done)
+        Messages::info(this, QStringLiteral("数据备份完毕!请将该数据备份文件拷到备份目录!"));
 }
 
 void TMainForm::openGuide()

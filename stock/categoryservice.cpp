@@ -69,10 +69,14 @@ Category addCategory(Db &db, const QString &name, const QString &operatorName)
     return c;
 }
 
+void checkMayDeleteCategory(const store::OperatorContext &who)
+{
+    store::requireDeleteRight(who, QStringLiteral("只有经理或管理员才能删除物品类别信息!"));
+}
+
 void deleteCategory(Db &db, const QString &name, const store::OperatorContext &who)
 {
-    if (!who.canDeleteOrModifyCompleted())
-        throw store::RuleError(QStringLiteral("只有经理或管理员才能删除物品类别信息!"));
+    checkMayDeleteCategory(who);
     store::Transaction tx(db);
     db.execWrite(QStringLiteral("DELETE FROM 物品信息表 WHERE 物品类别 = ?"), {name});
     db.execWrite(QStringLiteral("DELETE FROM 物品库存表 WHERE 物品类型 = ?"), {name});

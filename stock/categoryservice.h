@@ -30,7 +30,10 @@ Category addCategory(store::Db &db, const QString &name, const QString &operator
 
 // Deletes the category, its goods and the stock rows of its goods (by 物品类型), with
 // the journal entry; notes and ledger rows naming the goods stay. Refuses operators who
-// may not delete.
+// may not delete (checkMayDeleteCategory).
 void deleteCategory(store::Db &db, const QString &name, const store::OperatorContext &who);
+// Refuses (store::RuleError "只有经理或管理员才能删除物品类别信息!") an operator who may not
+// delete categories.
+void checkMayDeleteCategory(const store::OperatorContext &who);
 
 } // namespace stock

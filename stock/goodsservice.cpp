@@ -219,10 +219,14 @@ void updateGoods(Db &db, const Goods &goods, const QString &operatorName)
     tx.commit();
 }
 
+void checkMayDeleteGoods(const store::OperatorContext &who)
+{
+    store::requireDeleteRight(who, QStringLiteral("只有经理或管理员才能删除物品信息!"));
+}
+
 void deleteGoods(Db &db, const QString &code, const store::OperatorContext &who)
 {
-    if (!who.canDeleteOrModifyCompleted())
-        throw store::RuleError(QStringLiteral("只有经理或管理员才能删除物品信息!"));
+    checkMayDeleteGoods(who);
     store::Transaction tx(db);
     const auto goods = goodsByCode(db, code);
     if (!goods)

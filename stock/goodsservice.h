@@ -69,8 +69,11 @@ QString addGoods(store::Db &db, const Goods &goods, std::optional<double> openin
 void updateGoods(store::Db &db, const Goods &goods, const QString &operatorName);
 
 // Deletes the goods and its stock rows (by 物品编号), with the journal entry.
-// Refuses operators who may not delete.
+// Refuses operators who may not delete (checkMayDeleteGoods).
 void deleteGoods(store::Db &db, const QString &code, const store::OperatorContext &who);
+// Refuses (store::RuleError "只有经理或管理员才能删除物品信息!") an operator who may not
+// delete goods.
+void checkMayDeleteGoods(const store::OperatorContext &who);
 
 // The goods chooser's searches. Button: name contains the text, else specs
 // contains it. Enter: name contains it or the barcode equals it, else the

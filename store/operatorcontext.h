@@ -21,4 +21,9 @@ struct OperatorContext {
     bool isSuperUser() const { return code.trimmed() == kSuperUserCode; }
 };
 
+// Refuses (store::RuleError with `refusal`, e.g. "只有经理或管理员才能删除部门!") an
+// operator who may not delete. Each service's delete makes this check first and offers
+// it on its own, so a form asks the service before its delete question.
+void requireDeleteRight(const OperatorContext &who, const QString &refusal);
+
 } // namespace store

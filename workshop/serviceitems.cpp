@@ -57,6 +57,18 @@ bool removeOneRow(store::Db &db, const ServiceItem &item)
 
 } // namespace
 
+QVariantMap ServiceItem::toMap() const
+{
+    return {{QStringLiteral("服务项目类别"), category}, {QStringLiteral("服务项目名称"), name},
+            {QStringLiteral("服务收费金额"), bindable(fee)}, {QStringLiteral("最低收费金额"), bindable(lowestFee)}};
+}
+
+ServiceItem ServiceItem::fromMap(const QVariantMap &v)
+{
+    return {v.value(QStringLiteral("服务项目类别")).toString(), v.value(QStringLiteral("服务项目名称")).toString(),
+            moneyOrNone(v.value(QStringLiteral("服务收费金额"))), moneyOrNone(v.value(QStringLiteral("最低收费金额")))};
+}
+
 QStringList serviceCategories(store::Db &db)
 {
     QStringList names;
@@ -82,10 +94,15 @@ void addServiceCategory(store::Db &db, const QString &name, const QString &opera
     tx.commit();
 }
 
-int deleteServiceCategory(store::Db &db, const QString &name, const store::OperatorContext &who)
+void checkMayDeleteServiceCategory(const store::OperatorContext &who)
 {
     if (!who.canDeleteOrModifyCompleted())
         throw WorkshopError(QStringLiteral("只有经理或管理员才能删除服务类别信息!"));
+}
+
+int deleteServiceCategory(store::Db &db, const QString &name, const store::OperatorContext &who)
+{
+    checkMayDeleteServiceCategory(who);
     store::Transaction tx(db);
     const int items = db.execWrite(QStringLiteral("DELETE FROM 服务项目信息表 WHERE 服务项目类别 = ?"), {name});
     store::writeJournal(db, QStringLiteral("删除服务类别信息:") + name, who.name);

@@ -20,6 +20,10 @@ struct ServiceItem {
     std::optional<store::Money> fee;        // 服务收费金额: the labour fee a line takes
     std::optional<store::Money> lowestFee;  // 最低收费金额
 
+    // Field values by column name (a fee not given has no value), and back.
+    QVariantMap toMap() const;
+    static ServiceItem fromMap(const QVariantMap &values);
+
     bool operator==(const ServiceItem &) const = default;
 };
 
@@ -35,6 +39,9 @@ void addServiceCategory(store::Db &db, const QString &name, const QString &opera
 // then the category, in one transaction. Only managers and administrators may
 // ("只有经理或管理员才能删除服务类别信息!"). Returns the number of items removed.
 int deleteServiceCategory(store::Db &db, const QString &name, const store::OperatorContext &who);
+// The right check deleteServiceCategory makes first: WorkshopError
+// "只有经理或管理员才能删除服务类别信息!" for an operator who may not delete.
+void checkMayDeleteServiceCategory(const store::OperatorContext &who);
 
 // The items of a category in name order.
 QList<ServiceItem> serviceItems(store::Db &db, const QString &category);

@@ -148,10 +148,14 @@ void updateDepartments(Db &db, const QList<Department> &changed, const QString &
     tx.commit();
 }
 
+void checkMayDeleteDepartment(const store::OperatorContext &who)
+{
+    store::requireDeleteRight(who, QStringLiteral("只有经理或管理员才能删除部门!"));
+}
+
 DeleteResult deleteDepartment(Db &db, const QString &code, const store::OperatorContext &who)
 {
-    if (!who.canDeleteOrModifyCompleted())
-        throw store::RuleError(QStringLiteral("只有经理或管理员才能删除部门!"));
+    checkMayDeleteDepartment(who);
     if (code.trimmed() == kHeadOfficeCode)
         return DeleteResult::HeadOfficeKept;
     store::Transaction tx(db);

@@ -30,7 +30,7 @@ struct Department {
     QString contact;    // 联系人
 };
 
-inline const QString kHeadOfficeCode = QStringLiteral("0000");
+using store::kHeadOfficeCode;
 
 // Every department in code order, with the columns the department form and chooser show
 // and the operator counter the chooser hands on.
@@ -61,8 +61,11 @@ void updateDepartments(store::Db &db, const QList<Department> &changed, const QS
 enum class DeleteResult { Deleted, HeadOfficeKept };
 // Deletes a branch and the warehouse of its name, journal entry first. The head
 // office is never deleted (HeadOfficeKept, nothing written). Refuses operators who
-// may not delete.
+// may not delete (checkMayDeleteDepartment).
 DeleteResult deleteDepartment(store::Db &db, const QString &code, const store::OperatorContext &who);
+// Refuses (store::RuleError "只有经理或管理员才能删除部门!") an operator who may not delete
+// departments.
+void checkMayDeleteDepartment(const store::OperatorContext &who);
 
 // The code a new operator of the department gets: its code followed by 最后操作员号
 // plus one, two digits (what the department chooser hands to the operator form).

@@ -67,10 +67,14 @@ Employee addEmployee(Db &db, const Employee &employee, const QString &operatorNa
     return e;
 }
 
+void checkMayDeleteEmployee(const store::OperatorContext &who)
+{
+    store::requireDeleteRight(who, QStringLiteral("只有经理或管理员才能删除员工信息!"));
+}
+
 void deleteEmployee(Db &db, const QString &number, const store::OperatorContext &who)
 {
-    if (!who.canDeleteOrModifyCompleted())
-        throw store::RuleError(QStringLiteral("只有经理或管理员才能删除员工信息!"));
+    checkMayDeleteEmployee(who);
     store::Transaction tx(db);
     const QVariant name = db.scalar(QStringLiteral("SELECT 员工姓名 FROM 员工信息表 WHERE 员工编号 = ?"), {number});
     if (!name.isValid())

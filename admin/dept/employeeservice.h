@@ -34,7 +34,10 @@ store::ListQuery employeeListQuery(const QString &departmentName = {});
 Employee addEmployee(store::Db &db, const Employee &employee, const QString &operatorName);
 
 // Deletes the employee of this number, journal entry "删除员工信息:" first. Refuses
-// operators who may not delete.
+// operators who may not delete (checkMayDeleteEmployee).
 void deleteEmployee(store::Db &db, const QString &number, const store::OperatorContext &who);
+// Refuses (store::RuleError "只有经理或管理员才能删除员工信息!") an operator who may not
+// delete employees.
+void checkMayDeleteEmployee(const store::OperatorContext &who);
 
 } // namespace admin

@@ -191,10 +191,14 @@ void updateSuppliers(Db &db, const QList<Supplier> &changed, const QString &oper
     tx.commit();
 }
 
+void checkMayDeleteSupplier(const store::OperatorContext &who)
+{
+    store::requireDeleteRight(who, kSupplierDeleteRefused);
+}
+
 void deleteSupplier(Db &db, const QString &code, const store::OperatorContext &who)
 {
-    if (!who.canDeleteOrModifyCompleted())
-        throw store::RuleError(kSupplierDeleteRefused);
+    checkMayDeleteSupplier(who);
     store::Transaction tx(db);
     const QString name = db.scalar(QStringLiteral("SELECT 供销商名称 FROM 供销商信息表 WHERE 供销商编号 = ?"),
                                    {code.trimmed()}).toString();

@@ -67,8 +67,10 @@ QString addSupplier(store::Db &db, const Supplier &supplier, const QString &oper
 // than its column are refused, names are not tested for duplicates. Journal "修改供应商信息:{name}" per supplier.
 void updateSuppliers(store::Db &db, const QList<Supplier> &changed, const QString &operatorName);
 // Deletes a supplier with the journal entry "删除供销商信息:{name}". Managers and
-// administrators only. Stock notes naming the supplier keep the name.
+// administrators only (checkMayDeleteSupplier). Stock notes naming the supplier keep the name.
 void deleteSupplier(store::Db &db, const QString &code, const store::OperatorContext &who);
+// Refuses (store::RuleError kSupplierDeleteRefused) an operator who may not delete suppliers.
+void checkMayDeleteSupplier(const store::OperatorContext &who);
 
 // The chooser's list: every supplier, or those whose name contains the trimmed text
 // (its own '%' and '_' match themselves).

@@ -1,4 +1,5 @@
 #include "shell/common/boxbehaviour.h"
+#include "shell/common/chooser.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,7 +24,7 @@ bool movedInsideForm(const QEvent *event)
 class LeaveWatcher : public QObject {
 public:
     LeaveWatcher(QWidget *box, std::function<void()> action, const QList<QWidget *> &except)
-        : QObject(box), m_action(std::move(action))
+        : QObject(box), m_box(box), m_action(std::move(action))
     {
         for (QWidget *w : except) m_except << QPointer<QWidget>(w);
         box->installEventFilter(this);
@@ -31,20 +32,27 @@ public:
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() != QEvent::FocusOut || !movedInsideForm(event))
+        if (event->type() != QEvent::FocusOut || !movedInsideForm(event) || m_running
+            || !m_box->window()->isVisible())
             return false;
         // QApplication already holds the widget that takes the focus.
         QWidget *next = QApplication::focusWidget();
         for (const QPointer<QWidget> &w : m_except)
             if (w && next == w)
                 return false;
+        m_running = true;
+        const QPointer<QObject> alive(this);   // the action may close the form
         m_action();
+        if (alive)
+            m_running = false;
         return false;
     }
 
 private:
+    QWidget *m_box;
     std::function<void()> m_action;
     QList<QPointer<QWidget>> m_except;
+    bool m_running = false;
 };
 
 class EnterWatcher : public QObject {
@@ -67,16 +75,23 @@ private:
 
 class ChooseWatcher : public QObject {
 public:
-    ChooseWatcher(QWidget *box, std::function<void()> open) : QObject(box), m_open(std::move(open))
+    ChooseWatcher(QWidget *box, std::function<void()> open, const ChooseOptions &options)
+        : QObject(box), m_open(std::move(open)), m_options(options)
     {
         box->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool open = event->type() == QEvent::MouseButtonDblClick
-                          || (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1);
-        if (!open || !static_cast<QWidget *>(watched)->isEnabled())
+        auto *box = static_cast<QWidget *>(watched);
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
+        if (!box->isEnabled())
+            return false;
+        if (m_options.clearable && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
+            setBoxText(box, QString());
+            return true;
+        }
+        if (event->type() != QEvent::MouseButtonDblClick && key != m_options.key)
             return false;
         m_open();
         return true;
@@ -84,6 +99,7 @@ public:
 
 private:
     std::function<void()> m_open;
+    ChooseOptions m_options;
 };
 
 } // namespace
@@ -98,9 +114,9 @@ void onEnter(QWidget *box, std::function<void()> action)
     new EnterWatcher(box, std::move(action));
 }
 
-void onChoose(QWidget *box, std::function<void()> open)
+void onChoose(QWidget *box, std::function<void()> open, const ChooseOptions &options)
 {
-    new ChooseWatcher(box, std::move(open));
+    new ChooseWatcher(box, std::move(open), options);
 }
 
 QWidget *withChooserButton(QWidget *box, const QString &buttonName, std::function<void()> open)

@@ -8,11 +8,13 @@
 //
 // Leaving a box means the focus moved on inside the form: Tab, Enter along the chain, a click
 // on another box or button. The window losing the focus (another window, a chooser or a
-// message box opening over it) and a pop-up taking it (a calendar, a drop-down list) are not
-// leaving: the user comes back to the same box.
+// message box opening over it), a pop-up taking it (a calendar, a drop-down list) and a form
+// that is not shown are not leaving: the user comes back to the same box. Neither is the
+// focus moving while the box's own action runs (a look-up that puts the focus elsewhere).
 
 #include <QList>
 #include <QString>
+#include <Qt>
 #include <functional>
 
 class QWidget;
@@ -27,8 +29,14 @@ void onLeave(QWidget *box, std::function<void()> action, const QList<QWidget *> 
 // back to the box is not entering it).
 void onEnter(QWidget *box, std::function<void()> action);
 
-// A chooser box: a double-click on it or F1 in it runs open (which opens the chooser).
-void onChoose(QWidget *box, std::function<void()> open);
+struct ChooseOptions {
+    Qt::Key key = Qt::Key_F1;   // the key that opens the chooser, besides a double-click
+    bool clearable = false;     // Delete or Backspace empties the (read-only) box
+};
+
+// A chooser box: a double-click on it or the key in it runs open (which opens the chooser).
+// A disabled box opens nothing.
+void onChoose(QWidget *box, std::function<void()> open, const ChooseOptions &options = {});
 
 // A chooser box with its "…" button beside it (named buttonName for screen readers): a
 // double-click, F1 or the button runs open. Returns the holder of both, to be laid out

@@ -5,6 +5,11 @@
 // chooser's table, whose entry names the opener's box (by object name) and the follow-up.
 // An unknown tag does nothing and the chooser stays open.
 //
+// This is the one way a picked value goes back: the table says where, by caller tag. An
+// entry's `extra` does anything more with the row; where it needs the opener itself it
+// reaches it as an interface the opener implements (dynamic_cast<OperatorCodeReceiver *>),
+// never by a class or method name.
+//
 //   const QList<shell::ChooserTarget> deptTargets = {
 //       {"收费查询", "deptBox"},
 //       {"物品入库", "supplierBox", shell::ChooserTarget::FocusNext},
@@ -35,7 +40,8 @@ struct ChooserTarget {
     QString tag;
     QString box;            // object name of the opener's box; empty: no box
     FollowUp followUp = None;
-    // Anything more the opener needs from the picked row (e.g. a new operator code).
+    // Anything more the opener needs from the picked row (e.g. a new operator code), after
+    // the box's text and before the follow-up.
     std::function<void(QWidget *opener, const QVariantMap &row)> extra;
 };
 

@@ -10,6 +10,7 @@
 #include "store/displayformat.h"
 #include "store/money.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QShortcut>
@@ -97,6 +98,7 @@ DataGrid::DataGrid(QWidget *parent)
         if (index.isValid())
             emit rowActivated(index.row());
     });
+    m_view->viewport()->installEventFilter(this);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { sourceChanged(true); });
@@ -105,6 +107,13 @@ DataGrid::DataGrid(QWidget *parent)
     connect(m_proxy, &QAbstractItemModel::dataChanged, this, [this] { sourceChanged(false); });
 
     new QShortcut(QKeySequence::Find, m_view, this, [this] { openFind(); }, Qt::WidgetWithChildrenShortcut);
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonDblClick && isEmpty())
+        emit emptyActivated();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)

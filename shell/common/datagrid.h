@@ -87,7 +87,11 @@ public:
 
 signals:
     void rowActivated(int row);         // double-click on a row
+    void emptyActivated();              // double-click on a list without rows
     void currentRowChanged(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyLayout();

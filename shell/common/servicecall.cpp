@@ -22,7 +22,7 @@ bool callService(QWidget *form, const std::function<void()> &call, const Service
         return true;
     } catch (const store::RuleError &e) {
         Messages::show(form, MessageBoxText{options.ruleIcon, e.message(), e.messageCaption(), QMessageBox::Ok,
-                                            QMessageBox::NoButton});
+                                            QMessageBox::Ok});
         if (options.focusField)
             focusBox(form, e.field());
         if (options.onRefusal)

@@ -5,14 +5,14 @@
 #include "stock/stockquery.h"
 #include "store/ruleerror.h"
 
+#include "shell/common/boxbehaviour.h"
 #include "shell/common/database.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 #include "shell/common/textrules.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,7 +80,7 @@ TEnterProDuctInfoForm::TEnterProDuctInfoForm(QWidget *parent) : FunctionForm(par
     m_category = new QLineEdit(body());
     m_category->setObjectName(QStringLiteral("categoryBox"));
     m_category->setReadOnly(true);
-    m_category->installEventFilter(this);
+    shell::onChoose(m_category, [this] { chooseCategory(); }, {Qt::Key_F4});
     auto *categoryLabel = new QLabel(QStringLiteral("物品类别"), body());
     categoryLabel->setBuddy(m_category);
     layout->addWidget(categoryLabel, 0, 0);
@@ -119,8 +119,10 @@ TEnterProDuctInfoForm::TEnterProDuctInfoForm(QWidget *parent) : FunctionForm(par
         box->setAlignment(Qt::AlignRight);
         place(label, box);
     }
-    for (const QString &label : {kName, kBarcode, kLower})
-        this->box(label)->installEventFilter(this);
+    // A clash or reversed limits are refused as soon as the box is left.
+    shell::onLeave(box(kName), [this] { nameLeft(); });
+    shell::onLeave(box(kBarcode), [this] { barcodeLeft(); });
+    shell::onLeave(box(kLower), [this] { lowerLimitLeft(); });
 
     m_newButton = addButton(QStringLiteral("新增"));
     m_saveButton = addButton(QStringLiteral("保存"));
@@ -176,26 +178,21 @@ void TEnterProDuctInfoForm::startAdding(const QString &categoryName, const QStri
     box(kName)->setText(name);
     box(kBrand)->setText(brand);
     box(kUnit)->setText(unit);
-    try {
-        enterAdding();
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
-        m_category->clear();
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    startEntry();
     focusField(kName);
+}
+
+bool TEnterProDuctInfoForm::startEntry()
+{
+    return shell::callService(this, [this] { enterAdding(); },
+                              {QMessageBox::Warning, [this](const store::RuleError &) { m_category->clear(); }});
 }
 
 bool TEnterProDuctInfoForm::startModifying(const QString &goodsCode)
 {
     std::optional<Goods> g;
-    try {
-        g = goodsByCode(shell::database(), goodsCode);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
+    if (!shell::callService(this, [&] { g = goodsByCode(shell::database(), goodsCode); }))
         return false;
-    }
     if (!g) {
         shell::Messages::warning(this, QStringLiteral("没有找到您所选择的物品编号的信息!"));
         return false;
@@ -240,16 +237,10 @@ void TEnterProDuctInfoForm::chooseCategory()
 
 void TEnterProDuctInfoForm::categoryPicked()
 {
-    try {
-        enterAdding();
-        clearEntries(false);
-        focusField(kName);
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
-        m_category->clear();
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    if (!startEntry())
+        return;
+    clearEntries(false);
+    focusField(kName);
 }
 
 void TEnterProDuctInfoForm::newGoods()
@@ -272,35 +263,27 @@ void TEnterProDuctInfoForm::newGoods()
 void TEnterProDuctInfoForm::nameLeft()
 {
     const QString name = box(kName)->text().trimmed();
-    if (!m_adding || name.isEmpty())
+    bool clash = false;
+    if (!m_adding || name.isEmpty() || !shell::callService(this, [&] { clash = bool(goodsWithName(shell::database(), name)); })
+        || !clash)
         return;
-    try {
-        if (!goodsWithName(shell::database(), name))
-            return;
-        emit clashFound(goodsWithNameQuery(name));
-        shell::Messages::warning(this, QStringLiteral("资料表内已存在该相同名称的物品，不能再新增!"));
-        box(kName)->clear();
-        focusField(kName);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    emit clashFound(goodsWithNameQuery(name));
+    shell::Messages::warning(this, QStringLiteral("资料表内已存在该相同名称的物品，不能再新增!"));
+    box(kName)->clear();
+    focusField(kName);
 }
 
 void TEnterProDuctInfoForm::barcodeLeft()
 {
     const QString barcode = box(kBarcode)->text().trimmed();
-    if (!m_adding || barcode.isEmpty())
+    bool clash = false;
+    if (!m_adding || barcode.isEmpty()
+        || !shell::callService(this, [&] { clash = bool(goodsWithBarcode(shell::database(), barcode)); }) || !clash)
         return;
-    try {
-        if (!goodsWithBarcode(shell::database(), barcode))
-            return;
-        emit clashFound(goodsWithBarcodeQuery(barcode));
-        shell::Messages::warning(this, QStringLiteral("资料表内已存在该相同条形码或编码的物品，条形码或编码不能重复!"));
-        box(kBarcode)->clear();
-        focusField(kBarcode);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    emit clashFound(goodsWithBarcodeQuery(barcode));
+    shell::Messages::warning(this, QStringLiteral("资料表内已存在该相同条形码或编码的物品，条形码或编码不能重复!"));
+    box(kBarcode)->clear();
+    focusField(kBarcode);
 }
 
 void TEnterProDuctInfoForm::lowerLimitLeft()
@@ -339,52 +322,30 @@ void TEnterProDuctInfoForm::save()
 {
     if (!m_adding && !m_modifying)
         return;
-    try {
-        const Goods g = readBoxes();
-        const QString who = shell::currentOperator().name;
-        if (m_adding) {
-            const std::optional<double> opening = numberOf(box(kOpening), kOpening);
-            addGoods(shell::database(), g, opening, who);
-            const QString status = QStringLiteral("物品：%1 新增保存成功!").arg(g.name.trimmed());
-            clearEntries(false);
-            m_codeLabel->clear();
-            m_code.clear();
-            m_mode.clear();
-            m_adding = false;
-            showStatus(status);
-            emit goodsSaved(status);
-        } else {
-            updateGoods(shell::database(), g, who);
-            emit goodsSaved(QStringLiteral("物品：%1 修改保存成功!").arg(g.name.trimmed()));
-            close();
-        }
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
-        focusField(e.field());
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
+    Goods g;
+    const QString who = shell::currentOperator().name;
+    // A refusal puts the focus on the box it names.
+    if (!shell::callService(this, [&] {
+            g = readBoxes();
+            if (m_adding)
+                addGoods(shell::database(), g, numberOf(box(kOpening), kOpening), who);
+            else
+                updateGoods(shell::database(), g, who);
+        }))
+        return;
+    if (m_modifying) {
+        emit goodsSaved(QStringLiteral("物品：%1 修改保存成功!").arg(g.name.trimmed()));
+        close();
+        return;
     }
-}
-
-bool TEnterProDuctInfoForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_category) {
-        const bool f4 = event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F4;
-        if (event->type() == QEvent::MouseButtonDblClick || f4) {
-            chooseCategory();
-            return true;
-        }
-    } else if (event->type() == QEvent::FocusOut
-               && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
-               && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-        if (watched == box(kName))
-            nameLeft();
-        else if (watched == box(kBarcode))
-            barcodeLeft();
-        else if (watched == box(kLower))
-            lowerLimitLeft();
-    }
-    return FunctionForm::eventFilter(watched, event);
+    const QString status = QStringLiteral("物品：%1 新增保存成功!").arg(g.name.trimmed());
+    clearEntries(false);
+    m_codeLabel->clear();
+    m_code.clear();
+    m_mode.clear();
+    m_adding = false;
+    showStatus(status);
+    emit goodsSaved(status);
 }
 
 } // namespace stock

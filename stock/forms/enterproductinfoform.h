@@ -45,11 +45,10 @@ signals:
     void clashFound(const store::ListQuery &clash);
     void goodsSaved(const QString &statusText);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     Goods readBoxes() const;
+    // Takes the next goods code of the category; a refusal empties the category box.
+    bool startEntry();
     void clearEntries(bool keepStart);
     void enterAdding();
     void focusField(const QString &label);

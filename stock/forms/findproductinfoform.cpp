@@ -3,13 +3,12 @@
 #include "stock/forms/listproductobjectform.h"
 #include "stock/stockquery.h"
 
+#include "shell/common/boxbehaviour.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/gridexport.h"
-#include "shell/common/messages.h"
+#include "shell/common/servicecall.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +28,8 @@ TFindProductInfoForm::TFindProductInfoForm(QWidget *parent) : FunctionForm(paren
     m_category = new QLineEdit(body());
     m_category->setObjectName(QStringLiteral("categoryBox"));
     m_category->setReadOnly(true);
-    m_category->installEventFilter(this);
+    // The category box can be emptied again from the keyboard.
+    shell::onChoose(m_category, [this] { chooseCategory(); }, {Qt::Key_F4, true});
     for (const auto &[text, box] : {std::pair{QStringLiteral("物品名称："), m_name},
                                     std::pair{QStringLiteral("物品类型："), m_category}}) {
         auto *label = new QLabel(text, body());
@@ -65,12 +65,10 @@ TFindProductInfoForm::TFindProductInfoForm(QWidget *parent) : FunctionForm(paren
 
 void TFindProductInfoForm::find()
 {
-    try {
+    shell::callService(this, [this] {
         const store::ListQuery query = stockRowsQuery(shell::database(), m_name->text(), m_category->text());
         m_grid->showQuery(shell::database(), query.sql, query.params);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 void TFindProductInfoForm::exportList()
@@ -85,27 +83,6 @@ void TFindProductInfoForm::chooseCategory()
     auto *chooser = new TListProDuctObjectForm(this);
     chooser->setCallerTag(QStringLiteral("物品查询"));
     shell::runModal(chooser);
-}
-
-bool TFindProductInfoForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_category && event->type() == QEvent::MouseButtonDblClick) {
-        chooseCategory();
-        return true;
-    }
-    // The category box can be emptied again from the keyboard.
-    if (watched == m_category && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_F4) {
-            chooseCategory();
-            return true;
-        }
-        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-            m_category->clear();
-            return true;
-        }
-    }
-    return FunctionForm::eventFilter(watched, event);
 }
 
 } // namespace stock

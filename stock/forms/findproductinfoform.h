@@ -1,7 +1,7 @@
 #pragma once
 // "物品查询": the goods stock query. The stock rows of every warehouse, found by part of
 // the goods name or its barcode and by category (double-click the category box for the
-// category chooser); "导出" writes the list to a spreadsheet.
+// category chooser, F4 too; Delete empties it); "导出" writes the list to a spreadsheet.
 
 #include "shell/common/formframe.h"
 
@@ -20,9 +20,6 @@ public:
     void find();            // "查找", or Enter in either box
     void exportList();      // "导出"
     void chooseCategory();  // double-click on the category box
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *m_name;

@@ -10,6 +10,7 @@
 #include "shell/common/gridexport.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -75,15 +76,13 @@ TInitProductInfoForm::TInitProductInfoForm(QWidget *parent) : FunctionForm(paren
     connect(m_categories, &shell::DataGrid::currentRowChanged, this, [this] { showGoods(); });
     connect(m_goods, &shell::DataGrid::currentRowChanged, this, &TInitProductInfoForm::goodsClicked);
 
-    try {
+    shell::callService(this, [this] {
         const store::ListQuery query = categoryListQuery();
         m_categories->showQuery(shell::database(), query.sql, query.params);
         if (!m_categories->isEmpty())
             m_categories->setCurrentRow(0);
         showGoods();
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 QString TInitProductInfoForm::selectedCategory() const
@@ -94,21 +93,12 @@ QString TInitProductInfoForm::selectedCategory() const
 
 void TInitProductInfoForm::showGoods()
 {
-    try {
-        const store::ListQuery query = goodsListQuery(selectedCategory());
-        m_goods->showQuery(shell::database(), query.sql, query.params);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    showClash(goodsListQuery(selectedCategory()));
 }
 
 void TInitProductInfoForm::showClash(const store::ListQuery &clash)
 {
-    try {
-        m_goods->showQuery(shell::database(), clash.sql, clash.params);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    shell::callService(this, [&] { m_goods->showQuery(shell::database(), clash.sql, clash.params); });
 }
 
 void TInitProductInfoForm::goodsClicked(int row)
@@ -164,35 +154,27 @@ void TInitProductInfoForm::modify()
 
 void TInitProductInfoForm::remove()
 {
-    if (!shell::canDeleteOrModifyCompleted()) {
-        shell::Messages::warning(this, QStringLiteral("只有经理或管理员才能删除物品信息!"));
+    if (!shell::callService(this, [] { checkMayDeleteGoods(shell::currentOperator()); }))
         return;
-    }
     const int row = m_goods->currentRow();
     if (row < 0)
         return;
     if (!shell::Messages::question(this, QStringLiteral("若删除物品信息,有可能会影响整个系统使用！真的要删除吗?"),
                                    QStringLiteral("系统提示")))
         return;
-    try {
-        deleteGoods(shell::database(), m_goods->value(row, QStringLiteral("物品编号")).toString(), shell::currentOperator());
+    if (shell::callService(this, [&] {
+            deleteGoods(shell::database(), m_goods->value(row, QStringLiteral("物品编号")).toString(), shell::currentOperator());
+        }))
         showGoods();
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
 }
 
 void TInitProductInfoForm::exportGoods()
 {
-    try {
-        const store::ListQuery query = goodsListQuery(selectedCategory());
-        m_export->showQuery(shell::database(), query.sql, query.params);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
+    if (!shell::callService(this, [this] {
+            const store::ListQuery query = goodsListQuery(selectedCategory());
+            m_export->showQuery(shell::database(), query.sql, query.params);
+        }))
         return;
-    }
     shell::ExportOptions options;
     options.errorText = QStringLiteral("你没有安装微软的EXCEL2000以上程序!");
     shell::exportGrid(m_export, options);

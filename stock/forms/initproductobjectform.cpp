@@ -6,6 +6,7 @@
 #include "shell/common/datagrid.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 
 #include <QPushButton>
 
@@ -34,24 +35,16 @@ TInitProductObjectForm::TInitProductObjectForm(QWidget *parent)
     grid()->setMinimumSize(420, 360);
     setHint(grid(), QStringLiteral("在这里输入物品类别名称!"));
 
-    connect(addButton(QStringLiteral("新增")), &QPushButton::clicked, this, &TInitProductObjectForm::addNew);
-    connect(addButton(QStringLiteral("删除")), &QPushButton::clicked, this, &TInitProductObjectForm::remove);
-    connect(addButton(QStringLiteral("保存")), &QPushButton::clicked, this, &TInitProductObjectForm::save);
-    addExitButton();
-
-    try {
-        load();
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    addActionButtons({{Action::Add, {}}, {Action::Delete, {}}, {Action::Save, {}}});
+    reload();
 }
 
-void TInitProductObjectForm::load()
+QList<QVariantMap> TInitProductObjectForm::storedRows()
 {
-    lines()->clear();
-    lines()->setEditableRow(shell::SetupLines::kNone);
+    QList<QVariantMap> rows;
     for (const Category &c : categories(shell::database()))
-        lines()->appendLine({{kCode, c.code}, {kName, c.name}});
+        rows << QVariantMap{{kCode, c.code}, {kName, c.name}};
+    return rows;
 }
 
 void TInitProductObjectForm::addNew()
@@ -60,14 +53,8 @@ void TInitProductObjectForm::addNew()
         shell::Messages::info(this, QStringLiteral("您已经按下了新增按钮，请先完成新增资料保存后再新增！"));
         return;
     }
-    try {
-        load();
-        beginAdding({{kCode, nextCategoryCode(shell::database())}}, kName);
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    if (reload())
+        shell::callService(this, [this] { beginAdding({{kCode, nextCategoryCode(shell::database())}}, kName); });
 }
 
 void TInitProductObjectForm::save()
@@ -76,57 +63,37 @@ void TInitProductObjectForm::save()
         return;
     commitOpenEditors();
     const int row = newRow();
-    try {
+    const bool saved = shell::callService(this, [&] {
         addCategory(shell::database(), lines()->value(row, kName).toString(), shell::currentOperator().name);
-        finishEditing();
-        load();
-        showStatus(QStringLiteral("物品类别设置成功！"));
-        grid()->setCurrentRow(lines()->lineCount() - 1);
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
+    }, {QMessageBox::Warning, [&](const store::RuleError &e) {
         if (e.message() == QStringLiteral("该物品类别已经存在，无需重复设置！"))
             lines()->setValue(row, kName, QString());
         focusCell(row, kName);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
-}
-
-void TInitProductObjectForm::cancelNew()
-{
-    if (!isAdding())
+    }});
+    if (!saved)
         return;
     finishEditing();
-    try {
-        load();
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    reload();
+    showStatus(QStringLiteral("物品类别设置成功！"));
+    grid()->setCurrentRow(lines()->lineCount() - 1);
 }
 
 void TInitProductObjectForm::remove()
 {
-    if (!shell::canDeleteOrModifyCompleted()) {
-        shell::Messages::warning(this, QStringLiteral("只有经理或管理员才能删除物品类别信息!"));
+    if (!shell::callService(this, [] { checkMayDeleteCategory(shell::currentOperator()); }))
         return;
-    }
     const int row = grid()->currentRow();
     if (row < 0)
         return;
-    if (!shell::Messages::question(this, QStringLiteral("若删除物品类别,将会影响整个系统使用！小心删除！"),
-                                   QStringLiteral("系统提示"), QMessageBox::Warning))
+    if (!confirmDelete(QStringLiteral("若删除物品类别,将会影响整个系统使用！小心删除！")))
         return;
     const bool unsaved = isAdding() && row == newRow();
-    try {
-        if (!unsaved)
+    if (!unsaved && !shell::callService(this, [&] {
             deleteCategory(shell::database(), lines()->value(row, kName).toString(), shell::currentOperator());
-        finishEditing();
-        load();
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+        }))
+        return;
+    finishEditing();
+    reload();
 }
 
 } // namespace stock

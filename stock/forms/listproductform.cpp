@@ -4,7 +4,7 @@
 
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
-#include "shell/common/messages.h"
+#include "shell/common/servicecall.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,40 +66,34 @@ TListProductForm::TListProductForm(QWidget *opener)
     connect(m_categories, &shell::DataGrid::currentRowChanged, this, &TListProductForm::showCategory);
     connect(m_categories, &shell::DataGrid::rowActivated, this, &TListProductForm::showCategory);
 
-    try {
+    shell::callService(this, [&] {
         const store::ListQuery query = categoryListQuery();
         m_categories->showQuery(shell::database(), query.sql, query.params);
         if (!m_categories->isEmpty())
             m_categories->setCurrentRow(0);
         showCategory(m_categories->currentRow());
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 void TListProductForm::showCategory(int row)
 {
     if (row < 0)
         return;
-    try {
+    shell::callService(this, [&] {
         const store::ListQuery query = goodsListQuery(m_categories->value(row, QStringLiteral("物品类别")).toString());
         grid()->showQuery(shell::database(), query.sql, query.params);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 void TListProductForm::search(bool nameOrBarcode)
 {
     if (m_search->text().trimmed().isEmpty())
         return;
-    try {
+    shell::callService(this, [&] {
         const SearchSteps steps = nameOrBarcode ? SearchSteps::NameOrBarcodeThenSpecs : SearchSteps::NameThenSpecs;
         const store::ListQuery query = findGoods(shell::database(), {}, m_search->text(), steps).list;
         grid()->showQuery(shell::database(), query.sql, query.params);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 } // namespace stock

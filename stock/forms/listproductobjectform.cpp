@@ -3,7 +3,7 @@
 
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
-#include "shell/common/messages.h"
+#include "shell/common/servicecall.h"
 
 #include <QPushButton>
 
@@ -43,12 +43,10 @@ TListProDuctObjectForm::TListProDuctObjectForm(QWidget *opener)
     shell::GridColumn last{QStringLiteral("最后编号")};
     last.hidden = true;
     grid()->setColumns({{QStringLiteral("物品类别编号")}, {QStringLiteral("物品类别")}, last});
-    try {
+    shell::callService(this, [&] {
         const store::ListQuery query = categoryListQuery();
         grid()->showQuery(shell::database(), query.sql, query.params);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 } // namespace stock

@@ -14,8 +14,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace ui = testsupport::ui;
@@ -26,31 +28,17 @@ int count(store::Db &db, const QString &table, const QString &where = QStringLit
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
 }
 
-// An opener with every box the department chooser's tags name, in one Enter chain.
+// An opener with the boxes of the department chooser's "收费" and "库存初始化" ways.
 class Opener : public shell::FunctionForm {
-    Q_OBJECT
 public:
     explicit Opener(QWidget *parent) : FunctionForm(parent, QStringLiteral("测试开单"))
     {
-        QList<QWidget *> chain;
-        for (const char *name : {"codeBox", "deptBox", "deptBox2", "supplierBox", "receiverBox", "inSupplierBox",
-                                    "outReceiverBox", "warehouseBox", "transferBox1", "transferBox2", "transferBox3",
-                                    "transferBox4", "nextBox"}) {
+        for (const char *name : {"deptBox", "warehouseBox"}) {
             auto *edit = new QLineEdit(body());
             edit->setObjectName(name);
-            chain << edit;
         }
-        setEnterChain(chain, nullptr);
     }
     QLineEdit *edit(const QString &name) const { return findChild<QLineEdit *>(name); }
-    QString proposedDepartment, proposedSequence;
-
-public slots:
-    void operatorCodeProposed(const QString &departmentCode, const QString &sequence)
-    {
-        proposedDepartment = departmentCode;
-        proposedSequence = sequence;
-    }
 };
 
 void setCell(shell::DataGrid *grid, int row, const QString &field, const QString &text)
@@ -139,25 +127,6 @@ private slots:
         QCOMPARE(grid->rowCount(), 1);
     }
 
-    void clerksCannotDelete()
-    {
-        ui::FormFixture f(QStringLiteral("000001"), QStringLiteral("操作员"), QStringLiteral("小李"));
-        admin::addDepartment(f.db(), {QStringLiteral("0001"), QStringLiteral("一分店"), {}, {}, {}, {}}, QStringLiteral("管理员"));
-        QDialog *depts = f.open(QStringLiteral("部门信息设置"));
-        ui::grid(depts)->setCurrentRow(1);
-        QVERIFY(ui::click(depts, QStringLiteral("删除")));
-        QCOMPARE(f.messages().lastText(), QStringLiteral("只有经理或管理员才能删除部门!"));
-        QCOMPARE(f.messages().count(), 1);   // no question asked
-        depts->close();
-
-        QDialog *staff = f.open(QStringLiteral("员工信息设置"));
-        ui::type(ui::box(staff, QStringLiteral("员工姓名")), QStringLiteral("张三"));
-        QVERIFY(ui::click(staff, QStringLiteral("加入")));
-        QVERIFY(ui::click(staff, QStringLiteral("删除")));
-        QCOMPARE(f.messages().lastText(), QStringLiteral("只有经理或管理员才能删除员工信息!"));
-        QCOMPARE(count(f.db(), QStringLiteral("员工信息表")), 1);
-    }
-
     void employeesAreAddedOneAfterAnother()
     {
         ui::FormFixture f;
@@ -196,50 +165,26 @@ private slots:
         QCOMPARE(ui::grid(form)->rowCount(), 0);
     }
 
-    // Every tag of the table hands the name back to where its opener has its box.
-    void theChooserHandsBackByCallerTag_data()
+    // A refusal puts the focus on the box it names; leaving the department box for its
+    // drop-down list is no leaving.
+    void aRefusalFocusesTheBoxItNames()
     {
-        QTest::addColumn<QString>("tag");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<QString>("focus");
-        QTest::newRow("用户管理") << "用户管理" << "deptBox" << "";
-        QTest::newRow("物品入库") << "物品入库" << "supplierBox" << "receiverBox";
-        QTest::newRow("物品出库") << "物品出库" << "receiverBox" << "inSupplierBox";
-        QTest::newRow("物品入库统计") << "物品入库统计" << "inSupplierBox" << "inSupplierBox";
-        QTest::newRow("物品出库统计") << "物品出库统计" << "outReceiverBox" << "outReceiverBox";
-        QTest::newRow("收费月结") << "收费月结" << "deptBox" << "";
-        QTest::newRow("收费查询") << "收费查询" << "deptBox" << "";
-        QTest::newRow("收费录入") << "收费录入" << "deptBox" << "";
-        QTest::newRow("库存初始化") << "库存初始化" << "warehouseBox" << "";
-        QTest::newRow("洗车单查询") << "洗车单查询" << "deptBox" << "";
-        QTest::newRow("洗车单查询2") << "洗车单查询2" << "deptBox2" << "";
-        QTest::newRow("会员卡查询") << "会员卡查询" << "deptBox" << "";
-        QTest::newRow("客户消费清单") << "客户消费清单" << "deptBox" << "";
-        for (int i = 1; i <= 4; ++i)
-            QTest::newRow(qPrintable(QStringLiteral("调拨入库情况统计%1").arg(i)))
-                << QStringLiteral("调拨入库情况统计%1").arg(i) << QStringLiteral("transferBox%1").arg(i) << "";
-    }
-    void theChooserHandsBackByCallerTag()
-    {
-        QFETCH(QString, tag);
-        QFETCH(QString, box);
-        QFETCH(QString, focus);
         ui::FormFixture f;
-        admin::addDepartment(f.db(), {QStringLiteral("0002"), QStringLiteral("二分店"), {}, {}, {}, {}}, QStringLiteral("管理员"));
-        auto *opener = f.show(new Opener(f.owner()));
-        auto *chooser = qobject_cast<shell::ChooserForm *>(shell::createForm(QStringLiteral("TListDeptForm"), opener));
-        QVERIFY(chooser);
-        chooser->setCallerTag(tag);
-        QCOMPARE(chooser->title(), QStringLiteral("部门列表"));
-        ui::doubleClickRow(chooser->grid(), 1);
-        QCOMPARE(opener->edit(box)->text(), QStringLiteral("二分店"));
-        if (!focus.isEmpty())
-            QCOMPARE(QApplication::focusWidget(), opener->edit(focus));
-        if (tag == QStringLiteral("用户管理")) {
-            QCOMPARE(opener->edit(QStringLiteral("codeBox"))->text(), QStringLiteral("000201"));
-            QCOMPARE(opener->proposedDepartment, QStringLiteral("0002"));
-            QCOMPARE(opener->proposedSequence, QStringLiteral("01"));
-        }
+        QDialog *form = f.open(QStringLiteral("员工信息设置"));
+        auto *dept = qobject_cast<QComboBox *>(ui::box(form, QStringLiteral("所属部门")));
+        QSignalSpy listed(ui::grid(form)->model(), &QAbstractItemModel::modelReset);
+        dept->setFocus(Qt::TabFocusReason);
+        QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(dept, &popup);
+        QCOMPARE(listed.count(), 0);
+
+        ui::type(ui::box(form, QStringLiteral("员工姓名")), QStringLiteral("张三"));
+        auto *group = qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("员工组别")));
+        group->setText(QStringLiteral("机修一组机修二组机修三组机修四组"));   // set by the program: shown whole
+        QVERIFY(ui::click(form, QStringLiteral("加入")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("员工组别最长24个字节(12个汉字),请重新输入!"));
+        QCOMPARE(QApplication::focusWidget(), group);
+        QCOMPARE(count(f.db(), QStringLiteral("员工信息表")), 0);
     }
 
     void anUnknownTagDoesNothingAndTheUnshownChooserTakesTheHeadOffice()

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -133,6 +134,38 @@ private slots:
         QCOMPARE(currentOperator().category, QStringLiteral("管理员"));
         QCOMPARE(currentOperator().department, QStringLiteral("骏程汽车维修中心"));
         QCOMPARE(loginRows(t.db()), 1);
+        delete form.data();
+        setDatabase(nullptr);
+    }
+
+    // Leaving the code box looks the operator up, as leaving a box does on every form:
+    // not when another window or a pop-up takes the focus, nor on the way out.
+    void theCodeBoxIsLeftAsEveryBoxIs()
+    {
+        testsupport::TestDatabase t;
+        setDatabase(&t.db());
+        MessageRecorder messages;
+        QPointer<TLoginForm> form = new TLoginForm;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QPushButton *exit = nullptr;
+        for (QPushButton *b : form->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("退出")) exit = b;
+
+        form->codeBox()->setFocus(Qt::TabFocusReason);
+        form->codeBox()->setText(QStringLiteral("999999"));
+        for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+            QFocusEvent away(QEvent::FocusOut, reason);
+            QApplication::sendEvent(form->codeBox(), &away);
+        }
+        exit->setFocus(Qt::MouseFocusReason);
+        QVERIFY(messages.texts.isEmpty());
+        QCOMPARE(form->codeBox()->text(), QStringLiteral("999999"));
+
+        form->codeBox()->setFocus(Qt::TabFocusReason);
+        form->passwordBox()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("用户编号不正确!,请重新输入!")});
+        QCOMPARE(form->codeBox()->text(), QString());
         delete form.data();
         setDatabase(nullptr);
     }

@@ -107,12 +107,12 @@ private slots:
     {
         Harness h(QStringLiteral("000101"));
         QVERIFY(!h.window->runCommand(QStringLiteral("维修项目设置")));
-        QCOMPARE(h.messages.last(), kDefaultDenial);
+        QCOMPARE(h.messages.last(), QStringLiteral("您没有使用该功能的权限,请与系统管理员联系!谢谢合作!"));
         QVERIFY(!h.window->runCommand(QStringLiteral("托修单修改")));
         QVERIFY(!h.window->runCommand(QStringLiteral("数据备份"), false));
-        QCOMPARE(h.messages.last(), kBackupDenialMenu);
+        QCOMPARE(h.messages.last(), QStringLiteral("您没有使用该功能的权限,若要开通该权限请与管理员联系!"));
         QVERIFY(!h.window->runCommand(QStringLiteral("数据备份"), true));
-        QCOMPARE(h.messages.last(), kBackupDenialButton);
+        QCOMPARE(h.messages.last(), QStringLiteral("您没有使用该功能的权限,若要开通该权限请与管理员联系! 谢谢合作!"));
         QVERIFY(h.window->runCommand(QStringLiteral("修改密码")));
         QVERIFY(h.window->runCommand(QStringLiteral("使用说明")));
         QVERIFY(h.window->runCommand(QStringLiteral("关于软件")));
@@ -143,7 +143,7 @@ private slots:
         Harness h(QStringLiteral("000101"));
         for (const QString &f : store::grantableFunctions()) h.grant(QStringLiteral("000101"), f);
         QVERIFY(!h.window->runCommand(QStringLiteral("系统初始化")));
-        QCOMPARE(h.messages.last(), kShortDenial);
+        QCOMPARE(h.messages.last(), QStringLiteral("您没有使用该功能的权限!谢谢合作!"));
         OperatorContext op = currentOperator();
         op.code = QStringLiteral("000000");
         setCurrentOperator(op);

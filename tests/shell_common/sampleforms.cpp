@@ -1,4 +1,5 @@
 #include "tests/shell_common/sampleforms.h"
+#include "shell/common/boxbehaviour.h"
 #include "shell/common/modal.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -6,7 +7,6 @@
 #include "shell/common/formregistry.h"
 #include "shell/common/textrules.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +42,11 @@ FeeListForm::FeeListForm(QWidget *parent) : FunctionForm(parent, QStringLiteral(
     shell::makeDigitsOnly(amountBox);
     deptBox = new QLineEdit(body());
     deptBox->setObjectName(QStringLiteral("deptBox"));
-    deptBox->installEventFilter(this);
+    shell::onChoose(deptBox, [this] {
+        auto *chooser = new DeptChooser(this);
+        chooser->setCallerTag(QStringLiteral("收费查询"));
+        shell::runModal(chooser);
+    });
 
     const QList<QPair<QString, QWidget *>> boxes = {
         {QStringLiteral("开始时间"), fromBox}, {QStringLiteral("结束时间"), toBox},
@@ -88,17 +92,6 @@ void FeeListForm::runQuery()
 {
     grid->showQuery(shell::database(), feeListSql(), {fromBox->date(), toBox->date()});
     showStatus(QStringLiteral("查询完毕"));
-}
-
-bool FeeListForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == deptBox && event->type() == QEvent::MouseButtonDblClick) {
-        auto *chooser = new DeptChooser(this);
-        chooser->setCallerTag(QStringLiteral("收费查询"));
-        shell::runModal(chooser);
-        return true;
-    }
-    return FunctionForm::eventFilter(watched, event);
 }
 
 const QList<shell::ChooserTarget> &DeptChooser::targets()

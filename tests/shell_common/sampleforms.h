@@ -27,16 +27,13 @@ public:
     shell::DateBox *toBox;
     QLineEdit *conditionBox;    // upper case
     QLineEdit *amountBox;       // digits only
-    QLineEdit *deptBox;         // double-click: department chooser, tag "收费查询"
+    QLineEdit *deptBox;         // double-click or F1: department chooser, tag "收费查询"
     QPushButton *queryButton;
     QPushButton *exportButton;
     shell::DataGrid *grid;
     shell::ExportOptions exportOptions;
 
     void runQuery();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 class DeptChooser : public shell::ChooserForm {

@@ -336,9 +336,18 @@ void TestDataGrid::doubleClickActivatesARow()
     addFees(f.db(), threeFees());
     sample::FeeListForm *form = f.show(new sample::FeeListForm(f.owner()));
     QSignalSpy activated(form->grid, &shell::DataGrid::rowActivated);
+    QSignalSpy emptyActivated(form->grid, &shell::DataGrid::emptyActivated);
     ui::doubleClickRow(form->grid, 1);
     QCOMPARE(activated.count(), 1);
     QCOMPARE(activated.first().first().toInt(), 1);
+    QCOMPARE(emptyActivated.count(), 0);
+
+    // A list without rows says so, for the form to answer ("没有可以查看的托修单!").
+    f.db().execWrite(QStringLiteral("DELETE FROM 现金帐表"));
+    form->runQuery();
+    QTest::mouseDClick(form->grid->view()->viewport(), Qt::LeftButton);
+    QCOMPARE(emptyActivated.count(), 1);
+    QCOMPARE(activated.count(), 1);
     form->close();
 }
 

@@ -80,7 +80,9 @@ private slots:
     void optionalDateBoxStaysEmpty();
     void leavingABoxRunsItsAction();
     void enteringABoxRunsItsAction();
+    void leavingIsNotCountedTwiceNorOnAHiddenForm();
     void chooserBoxOpensOnDoubleClickAndF1();
+    void chooserBoxWithItsOwnKeyCanBeEmptied();
     void serviceCallShowsRefusalsAndFocusesTheBox();
     void typingRules();
     void boxBoundToAColumnTakesNoMoreThanItsWidth_data();
@@ -284,15 +286,28 @@ void TestFormFrame::optionalDateBoxStaysEmpty()
     form->close();
 }
 
+namespace {
+// A form with two boxes, one under the other.
+struct TwoBoxes {
+    shell::FunctionForm *form;
+    QLineEdit *code;
+    QLineEdit *next;
+};
+TwoBoxes twoBoxes(ui::FormFixture &f)
+{
+    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("离开"));
+    auto *layout = new QVBoxLayout(form->body());
+    TwoBoxes boxes{form, new QLineEdit(form->body()), new QLineEdit(form->body())};
+    layout->addWidget(boxes.code);
+    layout->addWidget(boxes.next);
+    return boxes;
+}
+} // namespace
+
 void TestFormFrame::leavingABoxRunsItsAction()
 {
     ui::FormFixture f;
-    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("离开"));
-    auto *layout = new QVBoxLayout(form->body());
-    auto *code = new QLineEdit(form->body());
-    auto *next = new QLineEdit(form->body());
-    layout->addWidget(code);
-    layout->addWidget(next);
+    auto [form, code, next] = twoBoxes(f);
     QPushButton *exit = form->addExitButton();
     int lookUps = 0;
     int entered = 0;
@@ -354,6 +369,34 @@ void TestFormFrame::enteringABoxRunsItsAction()
     form->close();
 }
 
+void TestFormFrame::leavingIsNotCountedTwiceNorOnAHiddenForm()
+{
+    ui::FormFixture f;
+    auto [form, code, next] = twoBoxes(f);
+    int lookUps = 0;
+    // A look-up that sends the focus back to the box and on again (as the login form's
+    // does with an unknown code): its own moves are no second leaving.
+    shell::onLeave(code, [&] {
+        if (++lookUps > 5)
+            return;
+        code->setFocus(Qt::OtherFocusReason);
+        next->setFocus(Qt::OtherFocusReason);
+    });
+    f.show(form);
+    ui::activate(form);
+
+    code->setFocus(Qt::OtherFocusReason);
+    next->setFocus(Qt::TabFocusReason);
+    QCOMPARE(lookUps, 1);
+    QCOMPARE(QApplication::focusWidget(), next);
+
+    form->hide();
+    QFocusEvent away(QEvent::FocusOut, Qt::TabFocusReason);   // a form not shown is not left
+    QApplication::sendEvent(code, &away);
+    QCOMPARE(lookUps, 1);
+    form->close();
+}
+
 void TestFormFrame::chooserBoxOpensOnDoubleClickAndF1()
 {
     ui::FormFixture f;
@@ -381,6 +424,29 @@ void TestFormFrame::chooserBoxOpensOnDoubleClickAndF1()
     button->click();
     QTest::keyClick(withButton, Qt::Key_F1);
     QCOMPARE(chosen, 2);
+    form->close();
+}
+
+void TestFormFrame::chooserBoxWithItsOwnKeyCanBeEmptied()
+{
+    ui::FormFixture f;
+    auto *form = new shell::FunctionForm(f.owner(), QStringLiteral("选择"));
+    auto *box = new QLineEdit(QStringLiteral("机油"), form->body());
+    box->setReadOnly(true);
+    int opened = 0;
+    shell::onChoose(box, [&] { ++opened; }, {Qt::Key_F4, true});
+    f.show(form);
+    QTest::keyClick(box, Qt::Key_F1);
+    QCOMPARE(opened, 0);
+    QTest::keyClick(box, Qt::Key_F4);
+    QTest::mouseDClick(box, Qt::LeftButton);
+    QCOMPARE(opened, 2);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->text(), QString());
+    box->setText(QStringLiteral("轮胎"));
+    box->setEnabled(false);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), QStringLiteral("轮胎"));
     form->close();
 }
 

@@ -36,12 +36,12 @@ void setCell(shell::DataGrid *grid, int row, const QString &field, const QString
     QFAIL("no such column");
 }
 
-// An opener with the boxes the category and goods choosers write into.
+// An opener with the box the goods chooser writes into.
 class Opener : public shell::FunctionForm {
 public:
     explicit Opener(QWidget *parent) : FunctionForm(parent, QStringLiteral("测试"))
     {
-        for (const char *name : {"categoryBox", "categoryCodeBox", "lastSequenceBox", "goodsBox"}) {
+        for (const char *name : {"goodsBox"}) {
             auto *edit = new QLineEdit(body());
             edit->setObjectName(QString::fromUtf8(name));
         }
@@ -169,23 +169,6 @@ private slots:
         QCOMPARE(count(f.db(), QStringLiteral("物品库存表")), 0);
     }
 
-    void clerksCannotDeleteGoodsOrCategories()
-    {
-        ui::FormFixture f(QStringLiteral("000001"), QStringLiteral("操作员"), QStringLiteral("小李"));
-        addOilGoods(f.db());
-        QDialog *goodsForm = f.open(QStringLiteral("TInitProductInfoForm"));
-        qobject_cast<stock::TInitProductInfoForm *>(goodsForm)->goodsGrid()->setCurrentRow(0);
-        QVERIFY(ui::click(goodsForm, QStringLiteral("删除")));
-        QCOMPARE(f.messages().lastText(), QStringLiteral("只有经理或管理员才能删除物品信息!"));
-        goodsForm->close();
-        QDialog *categoryForm = f.open(QStringLiteral("物品类别设置"));
-        ui::grid(categoryForm)->setCurrentRow(0);
-        QVERIFY(ui::click(categoryForm, QStringLiteral("删除")));
-        QCOMPARE(f.messages().lastText(), QStringLiteral("只有经理或管理员才能删除物品类别信息!"));
-        QCOMPARE(f.messages().count(), 2);
-        QCOMPARE(count(f.db(), QStringLiteral("物品信息表")), 1);
-    }
-
     void theStockQueryFindsAndExports()
     {
         ui::FormFixture f;
@@ -222,36 +205,6 @@ private slots:
         QVERIFY(ui::click(form, QStringLiteral("导出")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("没有物品库存资料可以导出,谢谢合作!"));
         shell::setFileOpener({});
-    }
-
-    void theCategoryChooserHandsBackByCallerTag_data()
-    {
-        QTest::addColumn<QString>("tag");
-        QTest::newRow("物品设置") << "物品设置";
-        QTest::newRow("仓库资料导入") << "仓库资料导入";
-        QTest::newRow("仓库盘点") << "仓库盘点";
-        QTest::newRow("物品查询") << "物品查询";
-        QTest::newRow("unknown") << "物品";
-    }
-    void theCategoryChooserHandsBackByCallerTag()
-    {
-        QFETCH(QString, tag);
-        ui::FormFixture f;
-        addOilGoods(f.db());
-        auto *opener = f.show(new Opener(f.owner()));
-        auto *chooser = qobject_cast<shell::ChooserForm *>(shell::createForm(QStringLiteral("TListProDuctObjectForm"), opener));
-        f.show(chooser);
-        chooser->setCallerTag(tag);
-        QVERIFY(ui::click(chooser, QStringLiteral("选择")));
-        const bool known = tag != QStringLiteral("物品");
-        QCOMPARE(opener->text("categoryBox"), known ? QStringLiteral("机油") : QString());
-        QCOMPARE(chooser->isVisible(), !known);
-        if (tag == QStringLiteral("仓库资料导入")) {
-            QCOMPARE(opener->text("categoryCodeBox"), QStringLiteral("101"));
-            QCOMPARE(opener->text("lastSequenceBox"), QStringLiteral("0001"));
-        }
-        if (!known)
-            chooser->close();
     }
 
     void theGoodsChooserSearchesAndHandsBackTheName()

@@ -69,17 +69,9 @@ private slots:
         QCOMPARE(count(f.db(), QStringLiteral("服务项目类别信息表")), 2);
     }
 
-    void onlyManagersDeleteACategoryWithItsItems()
+    // (A clerk is refused: tests/app/tst_forms.cpp.)
+    void aManagerDeletesACategoryWithItsItems()
     {
-        {
-            ui::FormFixture f(QStringLiteral("000102"), QStringLiteral("操作员"), QStringLiteral("小李"));
-            seedItems(f.db());
-            auto *form = qobject_cast<TInitServiceObjectForm *>(f.open(QStringLiteral("TInitServiceObjectForm")));
-            form->grid()->setCurrentRow(0);
-            QVERIFY(ui::click(form, QStringLiteral("删除")));
-            QCOMPARE(f.messages().lastText(), QStringLiteral("只有经理或管理员才能删除服务类别信息!"));
-            QCOMPARE(count(f.db(), QStringLiteral("服务项目信息表")), 2);
-        }
         ui::FormFixture f(QStringLiteral("000101"), QStringLiteral("经理"), QStringLiteral("王经理"));
         seedItems(f.db());
         auto *form = qobject_cast<TInitServiceObjectForm *>(f.open(QStringLiteral("TInitServiceObjectForm")));
@@ -141,6 +133,37 @@ private slots:
         QCOMPARE(journal(f.db()).last(), QStringLiteral("删除服务项目信息:洗车"));
     }
 
+    // "修改" on another row before saving: the save replaces that row as it was loaded and
+    // leaves the one opened before as stored; Esc puts the loaded values back.
+    void modifyingAnotherRowChangesOnlyThatRow()
+    {
+        ui::FormFixture f;
+        seedItems(f.db());
+        auto *form = qobject_cast<TInitServiceItemForm *>(f.open(QStringLiteral("TInitServiceItemForm")));
+        shell::DataGrid *items = form->itemGrid();
+        const int fee = column(items, QStringLiteral("服务收费金额"));
+        items->setCurrentRow(0);                                            // 四轮定位
+        QVERIFY(ui::click(form, QStringLiteral("修改")));
+        QVERIFY(typeIntoCell(items, 0, fee, QStringLiteral("130")));
+        items->setCurrentRow(1);                                            // 更换机油
+        QVERIFY(ui::click(form, QStringLiteral("修改")));
+        QVERIFY(typeIntoCell(items, 1, fee, QStringLiteral("55")));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QCOMPARE(count(f.db(), QStringLiteral("服务项目信息表")), 2);
+        QCOMPARE(count(f.db(), QStringLiteral("服务项目信息表"), QStringLiteral("服务项目名称 = ? AND 服务收费金额 = 120"),
+                       {QStringLiteral("四轮定位")}), 1);
+        QCOMPARE(count(f.db(), QStringLiteral("服务项目信息表"), QStringLiteral("服务项目名称 = ? AND 服务收费金额 = 55"),
+                       {QStringLiteral("更换机油")}), 1);
+
+        items->setCurrentRow(0);
+        QVERIFY(ui::click(form, QStringLiteral("修改")));
+        QVERIFY(typeIntoCell(items, 0, fee, QStringLiteral("999")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form->isModifying());
+        QCOMPARE(items->displayText(0, QStringLiteral("服务收费金额")), QStringLiteral("120.00"));
+        QVERIFY(form->categoryGrid()->isEnabled());
+    }
+
     void escapeDropsANewItemAndFreesTheCategories()
     {
         ui::FormFixture f;
@@ -166,30 +189,6 @@ private slots:
         QCOMPARE(items->rowCount(), 0);
     }
 
-    void chooserWritesTheItemAndFeeForItsTag()
-    {
-        ui::FormFixture f;
-        seedItems(f.db());
-        QWidget opener;
-        auto *item = new QLineEdit(&opener);
-        item->setObjectName(kServiceItemBox);
-        auto *fee = new QLineEdit(&opener);
-        fee->setObjectName(kLabourFeeBox);
-
-        auto *unknown = new TListServiceItemForm(&opener);
-        unknown->setCallerTag(QStringLiteral("托修单录入"));
-        QVERIFY(!unknown->choose());
-        QVERIFY(item->text().isEmpty());
-        delete unknown;
-
-        auto *chooser = new TListServiceItemForm(&opener);
-        chooser->setCallerTag(QStringLiteral("托收单录入"));
-        QCOMPARE(chooser->grid()->rowCount(), 2);   // 保养: 四轮定位, 更换机油
-        chooser->grid()->setCurrentRow(1);
-        QVERIFY(chooser->choose());
-        QCOMPARE(item->text(), QStringLiteral("更换机油"));
-        QCOMPARE(fee->text(), QStringLiteral("50.00"));
-    }
 };
 
 JC_TEST_MAIN(ServiceFormsTest)

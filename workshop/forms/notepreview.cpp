@@ -9,6 +9,7 @@
 #include "shell/common/database.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 
 #include <functional>
 
@@ -23,13 +24,7 @@ void preview(QWidget *parent, const QString &number, const QString &noun, const 
         shell::Messages::info(parent, QStringLiteral("没有可以打印的%1，请查清楚！").arg(noun));
         return;
     }
-    try {
-        show();
-    } catch (const WorkshopError &e) {
-        shell::Messages::info(parent, e.message());
-    } catch (const store::DbError &e) {
-        shell::Messages::error(parent, e.message());
-    }
+    shell::callService(parent, show, {QMessageBox::Information});
 }
 
 QString department()

@@ -3,7 +3,7 @@
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "notes/linemodel.h"
-#include "shell/common/messages.h"
+#include "shell/common/servicecall.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -58,12 +58,10 @@ TListServiceItemForm::TListServiceItemForm(QWidget *opener)
     setHint(exitButton(), QStringLiteral("按下本按钮将退出!"));
     setStatusBarHint(QStringLiteral("操作提示信息显示栏"));
 
-    try {
+    shell::callService(this, [&] {
         for (const QString &name : serviceCategories(shell::database()))
             m_categories->appendLine({{kCategory, name}});
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
     connect(m_categoryGrid, &shell::DataGrid::currentRowChanged, this, &TListServiceItemForm::loadItems);
     if (m_categories->lineCount() > 0)
         m_categoryGrid->setCurrentRow(0);
@@ -75,12 +73,10 @@ void TListServiceItemForm::loadItems()
     const int row = m_categoryGrid->currentRow();
     if (row < 0)
         return;
-    try {
+    shell::callService(this, [&] {
         for (const ServiceItem &i : serviceItems(shell::database(), m_categories->value(row, kCategory).toString()))
             m_items->appendLine({{kName, i.name}, {kFee, i.fee ? i.fee->toVariant() : QVariant()}});
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
     if (m_items->lineCount() > 0)
         grid()->setCurrentRow(0);
 }

@@ -2,14 +2,11 @@
 #include "workshop/workshoperror.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
-#include "shell/common/gridview.h"
 #include "shell/common/messages.h"
-#include "shell/common/setupform.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 
-#include <QAbstractItemDelegate>
-#include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QBoxLayout>
 #include <QPushButton>
 
 namespace workshop {
@@ -19,70 +16,48 @@ const QString kCategory = QStringLiteral("服务项目类别");
 const QString kName = QStringLiteral("服务项目名称");
 const QString kFee = QStringLiteral("服务收费金额");
 const QString kLowest = QStringLiteral("最低收费金额");
-
-std::optional<store::Money> moneyIn(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return store::Money::fromVariant(v);
-}
-QVariant variantOf(const std::optional<store::Money> &m)
-{
-    return m ? m->toVariant() : QVariant();
-}
 } // namespace
 
-TInitServiceItemForm::TInitServiceItemForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("维修项目设置"))
+TInitServiceItemForm::TInitServiceItemForm(QWidget *parent)
+    : SetupForm(parent, QStringLiteral("维修项目设置"),
+                {notes::LineField::column(QStringLiteral("服务项目信息表"), kCategory),
+                 notes::LineField::column(QStringLiteral("服务项目信息表"), kName),
+                 {kFee, notes::LineField::Money},
+                 {kLowest, notes::LineField::Money}},
+                {{kCategory, QStringLiteral("服务类别"), {}, {}, false, true, 110},
+                 {kName, QStringLiteral("维修项目名称"), {}, {}, false, false, 220},
+                 {kFee, QStringLiteral("工时费"), QStringLiteral("##0.00")},
+                 {kLowest, QStringLiteral("最低收费"), QStringLiteral("##0.00")}},
+                EscapeCancelsEditing | EditOnFocus)
 {
     resize(760, 480);
-    auto *layout = new QHBoxLayout(body());
+    grid()->setAccessibleName(QStringLiteral("维修项目"));
 
+    // Categories at the left of the item grid.
+    auto *outer = qobject_cast<QBoxLayout *>(body()->layout());
+    outer->removeWidget(grid());
+    auto *row = new QHBoxLayout;
     m_categories = new notes::LineModel({notes::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
     m_categoryGrid = new shell::DataGrid(body());
     m_categoryGrid->setAccessibleName(QStringLiteral("服务类别"));
     m_categoryGrid->setModel(m_categories);
     m_categoryGrid->setColumns({{kCategory, QStringLiteral("服务类别"), {}, {}, false, false, 160}});
-    layout->addWidget(m_categoryGrid, 1);
-
-    m_items = new shell::SetupLines({notes::LineField::column(QStringLiteral("服务项目信息表"), kCategory),
-                                    notes::LineField::column(QStringLiteral("服务项目信息表"), kName),
-                                    {kFee, notes::LineField::Money},
-                                    {kLowest, notes::LineField::Money}},
-                                   this);
-    m_itemGrid = new shell::DataGrid(body());
-    m_itemGrid->setAccessibleName(QStringLiteral("维修项目"));
-    m_itemGrid->setModel(m_items);
-    m_itemGrid->setColumns({{kCategory, QStringLiteral("服务类别"), {}, {}, false, true, 110},
-                            {kName, QStringLiteral("维修项目名称"), {}, {}, false, false, 220},
-                            {kFee, QStringLiteral("工时费"), QStringLiteral("##0.00")},
-                            {kLowest, QStringLiteral("最低收费"), QStringLiteral("##0.00")}});
-    layout->addWidget(m_itemGrid, 3);
-    m_itemGrid->view()->installEventFilter(this);
-    // Esc inside a cell's editor drops the change as Esc in the grid does.
-    connect(m_itemGrid->view()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::RevertModelCache && m_state != State::Idle)
-                    cancelEdit();
-            }, Qt::QueuedConnection);
+    row->addWidget(m_categoryGrid, 1);
+    row->addWidget(grid(), 3);
+    outer->addLayout(row);
 
     setHint(m_categoryGrid, QStringLiteral("在这里选择不同的服务项目的类别!!!"));
-    setHint(m_itemGrid, QStringLiteral("在这里输入服务项目信息,项目名称与收费金额不能为空!"));
-    connect(addButton(QStringLiteral("新增"), QStringLiteral("按本按钮新增服务项目!")), &QPushButton::clicked, this,
-            &TInitServiceItemForm::addClicked);
-    connect(addButton(QStringLiteral("修改"), QStringLiteral("按本按钮修改服务项目!")), &QPushButton::clicked, this,
-            &TInitServiceItemForm::modifyClicked);
-    connect(addButton(QStringLiteral("删除"), QStringLiteral("按本按钮删除服务项目!")), &QPushButton::clicked, this,
-            &TInitServiceItemForm::deleteClicked);
-    connect(addButton(QStringLiteral("保存"), QStringLiteral("按本按钮保存服务项目!")), &QPushButton::clicked, this,
-            &TInitServiceItemForm::saveClicked);
-    addExitButton(QStringLiteral("按本按钮退出服务项目设置!"));
+    setHint(grid(), QStringLiteral("在这里输入服务项目信息,项目名称与收费金额不能为空!"));
+    addActionButtons({{Action::Add, QStringLiteral("按本按钮新增服务项目!")},
+                      {Action::Modify, QStringLiteral("按本按钮修改服务项目!")},
+                      {Action::Delete, QStringLiteral("按本按钮删除服务项目!")},
+                      {Action::Save, QStringLiteral("按本按钮保存服务项目!")}},
+                     QStringLiteral("按本按钮退出服务项目设置!"));
 
-    try {
+    shell::callService(this, [this] {
         for (const QString &name : serviceCategories(shell::database()))
             m_categories->appendLine({{kCategory, name}});
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
     connect(m_categoryGrid, &shell::DataGrid::currentRowChanged, this, [this] { loadItems(); });
     if (m_categories->lineCount() > 0)
         m_categoryGrid->setCurrentRow(0);
@@ -94,161 +69,102 @@ QString TInitServiceItemForm::currentCategory() const
     return row < 0 ? QString() : m_categories->value(row, kCategory).toString();
 }
 
-ServiceItem TInitServiceItemForm::itemAt(int row) const
+QList<QVariantMap> TInitServiceItemForm::storedRows()
 {
-    return {m_items->value(row, kCategory).toString(), m_items->value(row, kName).toString(),
-            moneyIn(m_items->value(row, kFee)), moneyIn(m_items->value(row, kLowest))};
+    QList<QVariantMap> rows;
+    const QString category = currentCategory();
+    if (category.isNull())
+        return rows;
+    for (const ServiceItem &i : serviceItems(shell::database(), category))
+        rows << i.toMap();
+    return rows;
 }
 
 void TInitServiceItemForm::loadItems(const ServiceItem *select)
 {
-    m_items->setEditableRow(shell::SetupLines::kNone);
-    m_items->clear();
-    const QString category = currentCategory();
-    if (category.isNull())
+    reload();
+    if (!select)
         return;
-    try {
-        for (const ServiceItem &i : serviceItems(shell::database(), category)) {
-            const int row = m_items->appendLine({{kCategory, i.category}, {kName, i.name}, {kFee, variantOf(i.fee)},
-                                                 {kLowest, variantOf(i.lowestFee)}});
-            if (select && i == *select)
-                m_itemGrid->setCurrentRow(row);
-        }
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    for (int row = 0; row < lines()->lineCount(); ++row)
+        if (ServiceItem::fromMap(lines()->line(row)) == *select)
+            grid()->setCurrentRow(row);
 }
 
-void TInitServiceItemForm::focusCell(int row, const QString &field)
+void TInitServiceItemForm::editingChanged(bool editing)
 {
-    m_itemGrid->setCurrentRow(row);
-    const QModelIndex source = m_items->index(row, m_items->fieldIndex(field));
-    QAbstractItemView *view = m_itemGrid->view();
-    const QModelIndex index = view->model()->index(row, source.column());
-    view->setCurrentIndex(index);
-    view->setFocus(Qt::OtherFocusReason);
-    view->edit(index);
+    m_categoryGrid->setEnabled(!editing);
 }
 
-void TInitServiceItemForm::editRow(int row, State state)
+void TInitServiceItemForm::addNew()
 {
-    m_state = state;
-    m_items->setEditableRow(row);
-    m_itemGrid->setReadOnly(false);
-    // Categories stay put while an item is open: its rows would be replaced otherwise.
-    m_categoryGrid->setEnabled(false);
-    focusCell(row, kName);
-}
-
-void TInitServiceItemForm::leaveEditing()
-{
-    m_state = State::Idle;
-    m_items->setEditableRow(shell::SetupLines::kNone);
-    m_itemGrid->setReadOnly(true);
-    m_categoryGrid->setEnabled(true);
-}
-
-void TInitServiceItemForm::addClicked()
-{
-    if (m_state == State::Adding) {
+    if (isAdding()) {
         shell::Messages::info(this, QStringLiteral("您已经按了新增按钮,正在新增服务项目中!"));
         return;
     }
-    if (m_state == State::Modifying)
-        cancelEdit();
+    if (isModifying())
+        cancelEditing();
     const QString category = currentCategory();
     if (category.isNull()) {
         shell::Messages::info(this, QStringLiteral("请先在左边选择服务项目的类别!"));
         return;
     }
-    const int row = m_items->appendLine({{kCategory, category}});
-    editRow(row, State::Adding);
+    beginAdding({{kCategory, category}}, kName);
 }
 
-void TInitServiceItemForm::modifyClicked()
+void TInitServiceItemForm::modify()
 {
-    if (m_state == State::Adding) {
+    if (isAdding()) {
         shell::Messages::info(this, QStringLiteral("正在新增服务项目中,不能修改,请先保存服务内容再进行修改!"));
         return;
     }
-    const int row = m_itemGrid->currentRow();
-    if (row < 0)
+    if (grid()->currentRow() < 0)
         return;
-    if (m_state == State::Idle)
-        m_original = itemAt(row);
-    editRow(row, State::Modifying);
+    beginModifying(kName, Scope::CurrentRow);
 }
 
-void TInitServiceItemForm::saveClicked()
+void TInitServiceItemForm::save()
 {
-    if (m_state == State::Idle)
+    if (!isAdding() && !isModifying())
         return;
-    const int row = m_items->editableRow();
-    const ServiceItem item = itemAt(row);
-    try {
+    commitOpenEditors();
+    const int row = lines()->editableRow();
+    const ServiceItem item = ServiceItem::fromMap(lines()->line(row));
+    const bool adding = isAdding();
+    const bool saved = shell::callService(this, [&] {
         checkServiceItem(item);
-        if (m_state == State::Adding)
+        if (adding)
             addServiceItem(shell::database(), item, shell::currentOperator().name);
         else
-            updateServiceItem(shell::database(), m_original, item, shell::currentOperator().name);
-    } catch (const WorkshopError &e) {
-        shell::Messages::info(this, e.message());
-        if (!e.box().isEmpty())
-            focusCell(row, e.box());
+            // The row as it was loaded is the one replaced, whichever rows were opened before.
+            updateServiceItem(shell::database(), ServiceItem::fromMap(loadedLine(row)), item, shell::currentOperator().name);
+    }, {QMessageBox::Information, [&](const store::RuleError &e) {
+        if (!e.field().isEmpty())
+            focusCell(row, e.field());
+    }});
+    if (!saved)
         return;
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-        return;
-    }
-    leaveEditing();
+    finishEditing();
     loadItems(&item);
     showStatus(QStringLiteral("    服务项目信息保存成功!"));
 }
 
-void TInitServiceItemForm::deleteClicked()
+void TInitServiceItemForm::remove()
 {
     // The unsaved new row is simply dropped.
-    if (m_state == State::Adding) {
-        cancelEdit();
+    if (isAdding()) {
+        cancelEditing();
         return;
     }
-    if (m_state == State::Modifying)
-        cancelEdit();
-    const int row = m_itemGrid->currentRow();
+    if (isModifying())
+        cancelEditing();
+    const int row = grid()->currentRow();
     if (row < 0)
         return;
-    if (!shell::Messages::question(this, QStringLiteral("若删除服务项目,将会影响整个系统使用！小心删除！"),
-                                   QStringLiteral("系统提示"), QMessageBox::Warning))
+    if (!confirmDelete(QStringLiteral("若删除服务项目,将会影响整个系统使用！小心删除！")))
         return;
-    try {
-        deleteServiceItem(shell::database(), itemAt(row), shell::currentOperator().name);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-        return;
-    }
-    loadItems();
-}
-
-void TInitServiceItemForm::cancelEdit()
-{
-    const int row = m_items->editableRow();
-    const State state = m_state;
-    leaveEditing();
-    if (state == State::Adding)
-        m_items->removeLine(row);
-    else if (state == State::Modifying && row >= 0)
-        m_items->setLine(row, {{kCategory, m_original.category}, {kName, m_original.name},
-                               {kFee, variantOf(m_original.fee)}, {kLowest, variantOf(m_original.lowestFee)}});
-}
-
-bool TInitServiceItemForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_itemGrid->view() && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_state != State::Idle) {
-        cancelEdit();
-        return true;
-    }
-    return FunctionForm::eventFilter(watched, event);
+    const ServiceItem item = ServiceItem::fromMap(lines()->line(row));
+    if (shell::callService(this, [&] { deleteServiceItem(shell::database(), item, shell::currentOperator().name); }))
+        loadItems();
 }
 
 } // namespace workshop

@@ -2,49 +2,40 @@
 // "维修项目设置": the repair items of each service category with their labour fees.
 // The left grid chooses the category; the right grid lists its items. "新增" and "修改"
 // open one row of the right grid for editing, "保存" stores it, Esc in the right grid
-// drops the change; the grid itself never adds or stores a row.
+// (or in a cell's editor) drops the change; the grid itself never adds or stores a row.
 
 #include "workshop/serviceitems.h"
-#include "shell/common/formframe.h"
+#include "shell/common/setupform.h"
 
-namespace shell {class DataGrid; class SetupLines;  }
+namespace shell { class DataGrid; }
 namespace notes { class LineModel; }
 
 namespace workshop {
 
-class TInitServiceItemForm : public shell::FunctionForm {
+class TInitServiceItemForm : public shell::SetupForm {
     Q_OBJECT
 public:
     explicit TInitServiceItemForm(QWidget *parent = nullptr);
 
-    bool isAdding() const { return m_state == State::Adding; }
-    bool isModifying() const { return m_state == State::Modifying; }
     shell::DataGrid *categoryGrid() const { return m_categoryGrid; }
-    shell::DataGrid *itemGrid() const { return m_itemGrid; }
+    shell::DataGrid *itemGrid() const { return grid(); }
+
+    void addNew() override;
+    void modify() override;
+    void save() override;
+    void remove() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QList<QVariantMap> storedRows() override;
+    // Categories stay put while an item is open: its rows would be replaced otherwise.
+    void editingChanged(bool editing) override;
 
 private:
-    enum class State { Idle, Adding, Modifying };
     QString currentCategory() const;
     void loadItems(const ServiceItem *select = nullptr);
-    ServiceItem itemAt(int row) const;
-    void editRow(int row, State state);
-    void leaveEditing();
-    void focusCell(int row, const QString &field);
-    void addClicked();
-    void modifyClicked();
-    void saveClicked();
-    void deleteClicked();
-    void cancelEdit();
 
     notes::LineModel *m_categories;
-    shell::SetupLines *m_items;
     shell::DataGrid *m_categoryGrid;
-    shell::DataGrid *m_itemGrid;
-    State m_state = State::Idle;
-    ServiceItem m_original;         // the row being modified, as it was loaded
 };
 
 } // namespace workshop

@@ -7,6 +7,7 @@
 #include "shell/common/gridview.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 
 #include <QPushButton>
 
@@ -56,32 +57,20 @@ TInitDeptInfoForm::TInitDeptInfoForm(QWidget *parent)
     setHint(grid(), QStringLiteral("在这里输入部门信息!"));
     setHint(grid()->view(), QStringLiteral("在这里输入部门信息!"));
 
-    connect(addButton(QStringLiteral("新增"), QStringLiteral("按本按钮新增部门信息!")), &QPushButton::clicked, this,
-            &TInitDeptInfoForm::addNew);
-    connect(addButton(QStringLiteral("修改"), QStringLiteral("按本按钮修改部门信息!")), &QPushButton::clicked, this,
-            &TInitDeptInfoForm::modify);
-    connect(addButton(QStringLiteral("删除"), QStringLiteral("按本按钮删除部门信息!")), &QPushButton::clicked, this,
-            &TInitDeptInfoForm::remove);
-    connect(addButton(QStringLiteral("保存"), QStringLiteral("按本按钮保存部门信息!")), &QPushButton::clicked, this,
-            &TInitDeptInfoForm::save);
-    addExitButton(QStringLiteral("按本按钮退出!"));
-
-    try {
-        load();
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    addActionButtons({{Action::Add, QStringLiteral("按本按钮新增部门信息!")},
+                      {Action::Modify, QStringLiteral("按本按钮修改部门信息!")},
+                      {Action::Delete, QStringLiteral("按本按钮删除部门信息!")},
+                      {Action::Save, QStringLiteral("按本按钮保存部门信息!")}},
+                     QStringLiteral("按本按钮退出!"));
+    reload();
 }
 
-void TInitDeptInfoForm::load()
+QList<QVariantMap> TInitDeptInfoForm::storedRows()
 {
-    const QList<Department> list = departments(shell::database());
-    lines()->clear();
-    m_loaded.clear();
-    for (const Department &d : list) {
-        lines()->appendLine(toLine(d));
-        m_loaded << lines()->line(lines()->lineCount() - 1);
-    }
+    QList<QVariantMap> rows;
+    for (const Department &d : departments(shell::database()))
+        rows << toLine(d);
+    return rows;
 }
 
 void TInitDeptInfoForm::addNew()
@@ -90,14 +79,10 @@ void TInitDeptInfoForm::addNew()
         shell::Messages::info(this, QStringLiteral("您已按下了新增按钮，请先保存后再进行新增"));
         return;
     }
-    try {
-        load();
-        beginAdding({{kCode, nextDepartmentCode(shell::database())}}, kName);
-    } catch (const store::RuleError &e) {
-        shell::Messages::error(this, e.message());
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    if (!reload())
+        return;
+    shell::callService(this, [this] { beginAdding({{kCode, nextDepartmentCode(shell::database())}}, kName); },
+                       {QMessageBox::Critical});
 }
 
 void TInitDeptInfoForm::modify()
@@ -113,59 +98,54 @@ void TInitDeptInfoForm::save()
 {
     commitOpenEditors();
     const QString who = shell::currentOperator().name;
-    try {
-        if (isAdding()) {
+    const bool adding = isAdding();
+    const bool saved = shell::callService(this, [&] {
+        if (adding) {
             addDepartment(shell::database(), fromLine(lines()->line(newRow())), who);
-            finishEditing();
-            load();
-            showStatus(QStringLiteral("新增部门保存成功！"));
             return;
         }
         QList<Department> changed;
-        for (int row = 0; row < lines()->lineCount() && row < m_loaded.size(); ++row)
-            if (lines()->line(row) != m_loaded.at(row))
-                changed << fromLine(lines()->line(row));
+        for (int row : changedRows())
+            changed << fromLine(lines()->line(row));
         if (!changed.isEmpty())
             updateDepartments(shell::database(), changed, who);
-        finishEditing();
-        load();
-        showStatus(QStringLiteral("修改部门保存成功！"));
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
+    }, {QMessageBox::Warning, [this](const store::RuleError &) {
         if (isAdding())
             focusCell(newRow(), kName);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    }});
+    if (!saved)
+        return;
+    finishEditing();
+    reload();
+    showStatus(adding ? QStringLiteral("新增部门保存成功！") : QStringLiteral("修改部门保存成功！"));
 }
 
 void TInitDeptInfoForm::remove()
 {
-    if (!shell::canDeleteOrModifyCompleted()) {
-        shell::Messages::warning(this, QStringLiteral("只有经理或管理员才能删除部门!"));
+    if (!shell::callService(this, [] { checkMayDeleteDepartment(shell::currentOperator()); }))
         return;
-    }
     const int row = grid()->currentRow();
     if (row < 0)
         return;
-    if (!shell::Messages::question(this, QStringLiteral("若删除部门,可能会影响整个系统使用！小心删除！"),
-                                   QStringLiteral("系统提示"), QMessageBox::Warning)) {
+    if (!confirmDelete(QStringLiteral("若删除部门,可能会影响整个系统使用！小心删除！"))) {
         showStatus(QStringLiteral("删除被取消了!"));
         return;
     }
-    const QString code = lines()->value(row, kCode).toString();
-    if (code == kHeadOfficeCode)
-        return;
-    try {
-        // The unsaved new row just goes; a stored branch goes with its warehouse.
-        if (!(isAdding() && row == newRow()))
-            deleteDepartment(shell::database(), code, shell::currentOperator());
+    // The unsaved new row just goes; a stored branch goes with its warehouse, the head
+    // office stays.
+    if (isAdding() && row == newRow()) {
         finishEditing();
-        load();
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
+        reload();
+        return;
+    }
+    DeleteResult result = DeleteResult::Deleted;
+    if (!shell::callService(this, [&] {
+            result = deleteDepartment(shell::database(), lines()->value(row, kCode).toString(), shell::currentOperator());
+        }))
+        return;
+    if (result == DeleteResult::Deleted) {
+        finishEditing();
+        reload();
     }
 }
 

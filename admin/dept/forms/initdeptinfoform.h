@@ -5,8 +5,6 @@
 
 #include "shell/common/setupform.h"
 
-#include <QVariantMap>
-
 namespace admin {
 
 class TInitDeptInfoForm : public shell::SetupForm {
@@ -14,15 +12,13 @@ class TInitDeptInfoForm : public shell::SetupForm {
 public:
     explicit TInitDeptInfoForm(QWidget *parent);
 
-    void addNew();      // "新增"
-    void modify();      // "修改"
-    void save();        // "保存"
-    void remove();      // "删除"
+    void addNew() override;
+    void modify() override;
+    void save() override;
+    void remove() override;
 
-private:
-    void load();
-
-    QList<QVariantMap> m_loaded;    // the rows as read, to find the modified ones
+protected:
+    QList<QVariantMap> storedRows() override;
 };
 
 } // namespace admin

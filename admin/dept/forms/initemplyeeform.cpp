@@ -3,14 +3,15 @@
 #include "admin/dept/employeeservice.h"
 #include "store/ruleerror.h"
 
+#include "shell/common/boxbehaviour.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 #include "shell/common/textrules.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,8 @@ TInitEmplyeeForm::TInitEmplyeeForm(QWidget *parent) : FunctionForm(parent, QStri
     shell::limitGbkBytes(m_name, kEmployeeNameBytes);
     m_department = new QComboBox(body());
     m_department->setObjectName(QStringLiteral("deptBox"));
-    m_department->installEventFilter(this);
+    // Leaving the department box lists only its staff.
+    shell::onLeave(m_department, [this] { filterByDepartment(); });
     m_shortCode = new QLineEdit(body());
     shell::bindToColumn(m_shortCode, QStringLiteral("员工信息表"), QStringLiteral("员工代号"));
     m_group = new QLineEdit(body());
@@ -69,37 +71,26 @@ TInitEmplyeeForm::TInitEmplyeeForm(QWidget *parent) : FunctionForm(parent, QStri
     connect(m_department, &QComboBox::activated, this, &TInitEmplyeeForm::filterByDepartment);
     setEnterChain({m_department, m_name, m_shortCode, m_group, m_grade}, m_join);
 
-    try {
+    shell::callService(this, [this] {
         for (const Department &d : departments(shell::database()))
             m_department->addItem(d.name);
         m_department->setCurrentIndex(m_department->count() > 0 ? 0 : -1);
         showEmployees({});
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 void TInitEmplyeeForm::showEmployees(const QString &department)
 {
-    const store::ListQuery query = employeeListQuery(department);
-    m_grid->showQuery(shell::database(), query.sql, query.params);
-    m_shownDepartment = department;
+    shell::callService(this, [&] {
+        const store::ListQuery query = employeeListQuery(department);
+        m_grid->showQuery(shell::database(), query.sql, query.params);
+        m_shownDepartment = department;
+    });
 }
 
 void TInitEmplyeeForm::filterByDepartment()
 {
-    try {
-        showEmployees(m_department->currentText());
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
-}
-
-bool TInitEmplyeeForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_department && event->type() == QEvent::FocusOut)
-        filterByDepartment();
-    return FunctionForm::eventFilter(watched, event);
+    showEmployees(m_department->currentText());
 }
 
 void TInitEmplyeeForm::join()
@@ -110,43 +101,36 @@ void TInitEmplyeeForm::join()
     e.shortCode = m_shortCode->text();
     e.group = m_group->text();
     e.grade = m_grade->text();
-    try {
-        const Employee saved = addEmployee(shell::database(), e, shell::currentOperator().name);
-        m_number->setText(saved.number);
-        showEmployees(m_shownDepartment);
-        showStatus(QStringLiteral("员工信息保存成功！"));
-        for (QLineEdit *box : {m_name, m_group, m_shortCode, m_grade})
-            box->clear();
-        m_number->clear();
-        m_name->setFocus(Qt::OtherFocusReason);
-    } catch (const store::RuleError &error) {
-        shell::Messages::warning(this, error.message());
-        (error.field() == QStringLiteral("所属部门") ? static_cast<QWidget *>(m_department) : m_name)
-            ->setFocus(Qt::OtherFocusReason);
-    } catch (const store::DbError &error) {
-        shell::Messages::error(this, error.message());
-    }
+    Employee saved;
+    // A refusal puts the focus on the box it names (the name box when it names none).
+    if (!shell::callService(this, [&] { saved = addEmployee(shell::database(), e, shell::currentOperator().name); },
+                            {QMessageBox::Warning, [this](const store::RuleError &error) {
+                                 if (error.field().isEmpty())
+                                     m_name->setFocus(Qt::OtherFocusReason);
+                             }}))
+        return;
+    m_number->setText(saved.number);
+    showEmployees(m_shownDepartment);
+    showStatus(QStringLiteral("员工信息保存成功！"));
+    for (QLineEdit *box : {m_name, m_group, m_shortCode, m_grade})
+        box->clear();
+    m_number->clear();
+    m_name->setFocus(Qt::OtherFocusReason);
 }
 
 void TInitEmplyeeForm::remove()
 {
-    if (!shell::canDeleteOrModifyCompleted()) {
-        shell::Messages::warning(this, QStringLiteral("只有经理或管理员才能删除员工信息!"));
+    if (!shell::callService(this, [] { checkMayDeleteEmployee(shell::currentOperator()); }))
         return;
-    }
     const int row = m_grid->currentRow() >= 0 ? m_grid->currentRow() : (m_grid->isEmpty() ? -1 : 0);
     if (row < 0)
         return;
     if (!shell::Messages::question(this, QStringLiteral("您真的要删除该员工的信息吗？"), QStringLiteral("系统提示")))
         return;
-    try {
-        deleteEmployee(shell::database(), m_grid->value(row, QStringLiteral("员工编号")).toString(), shell::currentOperator());
+    if (shell::callService(this, [&] {
+            deleteEmployee(shell::database(), m_grid->value(row, QStringLiteral("员工编号")).toString(), shell::currentOperator());
+        }))
         showEmployees(m_shownDepartment);
-    } catch (const store::RuleError &error) {
-        shell::Messages::warning(this, error.message());
-    } catch (const store::DbError &error) {
-        shell::Messages::error(this, error.message());
-    }
 }
 
 } // namespace admin

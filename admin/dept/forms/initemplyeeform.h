@@ -23,9 +23,6 @@ public:
     // Lists only the chosen department's employees.
     void filterByDepartment();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void showEmployees(const QString &department);
 

@@ -1,10 +1,9 @@
 #include "admin/dept/forms/listdeptform.h"
 #include "admin/dept/deptservice.h"
-#include "store/ruleerror.h"
 
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
-#include "shell/common/messages.h"
+#include "shell/common/servicecall.h"
 
 #include <QPushButton>
 
@@ -15,18 +14,13 @@ namespace {
 // "用户管理": the new operator's code goes with the department.
 void proposeOperatorCodeTo(QWidget *opener, const QVariantMap &row)
 {
-    try {
+    shell::callService(opener, [&] {
         const OperatorCodeProposal p = proposeOperatorCode(shell::database(), row.value(QStringLiteral("部门名称")).toString());
         if (QWidget *codeBox = opener->findChild<QWidget *>(QStringLiteral("codeBox")))
             shell::setBoxText(codeBox, p.code);
-        if (opener->metaObject()->indexOfMethod("operatorCodeProposed(QString,QString)") >= 0)
-            QMetaObject::invokeMethod(opener, "operatorCodeProposed", Q_ARG(QString, p.departmentCode),
-                                      Q_ARG(QString, p.sequence));
-    } catch (const store::RuleError &e) {
-        shell::Messages::error(opener, e.message());
-    } catch (const store::DbError &e) {
-        shell::Messages::error(opener, e.message());
-    }
+        if (auto *receiver = dynamic_cast<OperatorCodeReceiver *>(opener))
+            receiver->operatorCodeProposed(p.departmentCode, p.sequence);
+    }, {QMessageBox::Critical});
 }
 
 } // namespace
@@ -65,12 +59,10 @@ TListDeptForm::TListDeptForm(QWidget *opener)
     setHint(exitButton(), QStringLiteral("按下本按钮将退出分支机构选择!"));
     grid()->setColumns({{QStringLiteral("部门编号")}, {QStringLiteral("部门名称")},
                         {QStringLiteral("部门电话")}, {QStringLiteral("联系人")}});
-    try {
+    shell::callService(this, [this] {
         const store::ListQuery query = departmentListQuery();
         grid()->showQuery(shell::database(), query.sql, query.params);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 } // namespace admin

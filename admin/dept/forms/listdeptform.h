@@ -20,8 +20,8 @@
 //
 // For "用户管理" the chooser also makes the new operator's code (the department's code
 // followed by its operator counter plus one): it writes the code into the opener's box
-// "codeBox" when there is one and calls the opener's invokable
-// operatorCodeProposed(QString departmentCode, QString sequence) when it has it.
+// "codeBox" when there is one and hands code and sequence to an opener that is an
+// OperatorCodeReceiver.
 //
 // Openers outside this library create it through the form registry by its class name
 // ("TListDeptForm") and set the tag on the shell::ChooserForm they get; for the
@@ -31,6 +31,14 @@
 #include "shell/common/chooser.h"
 
 namespace admin {
+
+// An opener of the "用户管理" way: it learns the department code and sequence of the new
+// operator's code it is proposed.
+class OperatorCodeReceiver {
+public:
+    virtual ~OperatorCodeReceiver() = default;
+    virtual void operatorCodeProposed(const QString &departmentCode, const QString &sequence) = 0;
+};
 
 class TListDeptForm : public shell::ChooserForm {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "shell/common/gridview.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 #include "store/db.h"
 
 #include <QPushButton>
@@ -51,32 +52,20 @@ TInitPrividerForm::TInitPrividerForm(QWidget *parent)
     setHint(grid(), QStringLiteral("在这里输入供销商信息,或修改,回车跳到下一格!"));
     setHint(grid()->view(), QStringLiteral("在这里输入供销商信息,或修改,回车跳到下一格!"));
 
-    connect(addButton(QStringLiteral("新增"), QStringLiteral("按下本按钮将新建!")), &QPushButton::clicked, this,
-            &TInitPrividerForm::addNew);
-    connect(addButton(QStringLiteral("修改"), QStringLiteral("按下本按钮将修改供销商!")), &QPushButton::clicked, this,
-            &TInitPrividerForm::modify);
-    connect(addButton(QStringLiteral("删除"), QStringLiteral("按下本按钮将删除供销商!")), &QPushButton::clicked, this,
-            &TInitPrividerForm::remove);
-    connect(addButton(QStringLiteral("保存"), QStringLiteral("按下本按钮将保存供销商!")), &QPushButton::clicked, this,
-            &TInitPrividerForm::save);
-    addExitButton(QStringLiteral("按下本按钮将退出供销设置!"));
-
-    try {
-        load();
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    addActionButtons({{Action::Add, QStringLiteral("按下本按钮将新建!")},
+                      {Action::Modify, QStringLiteral("按下本按钮将修改供销商!")},
+                      {Action::Delete, QStringLiteral("按下本按钮将删除供销商!")},
+                      {Action::Save, QStringLiteral("按下本按钮将保存供销商!")}},
+                     QStringLiteral("按下本按钮将退出供销设置!"));
+    reload();
 }
 
-void TInitPrividerForm::load()
+QList<QVariantMap> TInitPrividerForm::storedRows()
 {
-    const QList<Supplier> list = suppliers(shell::database());
-    lines()->clear();
-    m_loaded.clear();
-    for (const Supplier &s : list) {
-        lines()->appendLine(s.toMap());
-        m_loaded << lines()->line(lines()->lineCount() - 1);
-    }
+    QList<QVariantMap> rows;
+    for (const Supplier &s : suppliers(shell::database()))
+        rows << s.toMap();
+    return rows;
 }
 
 void TInitPrividerForm::addNew()
@@ -91,16 +80,9 @@ void TInitPrividerForm::addNew()
         return;
     }
     QString code;
-    try {
-        load();     // other workstations' suppliers count for the next code
-        code = nextSupplierCode(shell::database());
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
+    // Other workstations' suppliers count for the next code.
+    if (!reload() || !shell::callService(this, [&] { code = nextSupplierCode(shell::database()); }))
         return;
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-        return;
-    }
     beginAdding({{kCodeField, code}}, kNameField);
 }
 
@@ -117,15 +99,6 @@ void TInitPrividerForm::modify()
     beginModifying(kNameField);
 }
 
-QList<int> TInitPrividerForm::changedRows() const
-{
-    QList<int> rows;
-    for (int r = 0; r < m_loaded.size() && r < lines()->lineCount(); ++r)
-        if (Supplier::fromMap(lines()->line(r)).toMap() != Supplier::fromMap(m_loaded[r]).toMap())
-            rows << r;
-    return rows;
-}
-
 void TInitPrividerForm::save()
 {
     if (!isAdding() && !isModifying()) {
@@ -134,74 +107,59 @@ void TInitPrividerForm::save()
     }
     commitOpenEditors();
     const QString operatorName = shell::currentOperator().name;
-    int faultRow = -1;
-    try {
-        if (isAdding()) {
+    const bool adding = isAdding();
+    const QList<int> rows = adding ? QList<int>{newRow()} : changedRows();
+    // The row a refused empty name belongs to.
+    int faultRow = adding ? newRow() : -1;
+    for (int r : rows)
+        if (faultRow < 0 && Supplier::fromMap(lines()->line(r)).name.trimmed().isEmpty())
+            faultRow = r;
+    const bool saved = shell::callService(this, [&] {
+        if (adding) {
             const int row = newRow();
-            faultRow = row;
             const QString code = addSupplier(shell::database(), Supplier::fromMap(lines()->line(row)), operatorName);
             lines()->setValue(row, kCodeField, code);
             lines()->setValue(row, kNameField, lines()->value(row, kNameField).toString().trimmed());
-            m_loaded << lines()->line(row);
-            finishEditing();
-            showStatus(QStringLiteral("供销商信息新增保存成功!"));
-        } else {
-            const QList<int> rows = changedRows();
-            QList<Supplier> changed;
-            for (int r : rows) {
-                changed << Supplier::fromMap(lines()->line(r));
-                if (changed.last().name.trimmed().isEmpty() && faultRow < 0)
-                    faultRow = r;
-            }
-            updateSuppliers(shell::database(), changed, operatorName);
-            for (int r : rows)
-                m_loaded[r] = lines()->line(r);
-            finishEditing();
-            showStatus(QStringLiteral("供销商信息修改保存成功!"));
+            return;
         }
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
+        QList<Supplier> changed;
+        for (int r : rows)
+            changed << Supplier::fromMap(lines()->line(r));
+        updateSuppliers(shell::database(), changed, operatorName);
+    }, {QMessageBox::Warning, [&](const store::RuleError &e) {
         if (e.field() == kNameField && faultRow >= 0)
             focusCell(faultRow, kNameField);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    }});
+    if (!saved)
+        return;
+    for (int r : rows)
+        keepAsLoaded(r);
+    finishEditing();
+    showStatus(adding ? QStringLiteral("供销商信息新增保存成功!") : QStringLiteral("供销商信息修改保存成功!"));
 }
 
 void TInitPrividerForm::remove()
 {
-    if (!shell::canDeleteOrModifyCompleted()) {
-        shell::Messages::info(this, kSupplierDeleteRefused);
+    if (!shell::callService(this, [] { checkMayDeleteSupplier(shell::currentOperator()); }, {QMessageBox::Information}))
         return;
-    }
     if (isAdding()) {
         shell::Messages::info(this, QStringLiteral("您正在新增供商信息,请先进行保存后,再进行删除操作!"));
         return;
     }
     const int row = grid()->currentRow();
-    if (row < 0 || row >= m_loaded.size())
+    if (row < 0 || row >= lines()->lineCount())
         return;
-    if (!shell::Messages::question(this, QStringLiteral("若删除供销商,有可能影响整个系统使用！真的要删除吗?"),
-                                   QStringLiteral("系统提示"), QMessageBox::Warning))
+    if (!confirmDelete(QStringLiteral("若删除供销商,有可能影响整个系统使用！真的要删除吗?")))
         return;
-    try {
-        deleteSupplier(shell::database(), m_loaded[row].value(kCodeField).toString(), shell::currentOperator());
-    } catch (const store::RuleError &e) {
-        shell::Messages::warning(this, e.message());
-        return;
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-        return;
-    }
-    lines()->removeLine(row);
-    m_loaded.removeAt(row);
+    if (shell::callService(this, [&] {
+            deleteSupplier(shell::database(), loadedLine(row).value(kCodeField).toString(), shell::currentOperator());
+        }))
+        dropRow(row);
 }
 
 bool TInitPrividerForm::canLeave()
 {
-    commitOpenEditors();
-    const bool unsaved = isAdding() || (isModifying() && !changedRows().isEmpty());
-    return !unsaved || shell::Messages::question(this, QStringLiteral("数据还没有保存,真的要退出吗？"));
+    return !hasUnsavedWork() || shell::Messages::question(this, QStringLiteral("数据还没有保存,真的要退出吗？"));
 }
 
 } // namespace customers

@@ -7,8 +7,6 @@
 
 #include "shell/common/setupform.h"
 
-#include <QList>
-
 namespace customers {
 
 class TInitPrividerForm : public shell::SetupForm {
@@ -16,19 +14,14 @@ class TInitPrividerForm : public shell::SetupForm {
 public:
     explicit TInitPrividerForm(QWidget *parent);
 
-    void addNew();       // "新增"
-    void modify();       // "修改"
-    void save();         // "保存"
-    void remove();       // "删除"
+    void addNew() override;
+    void modify() override;
+    void save() override;
+    void remove() override;
 
 protected:
+    QList<QVariantMap> storedRows() override;
     bool canLeave() override;
-
-private:
-    void load();
-    QList<int> changedRows() const;
-
-    QList<QVariantMap> m_loaded;    // rows as stored, parallel to the grid's rows
 };
 
 } // namespace customers

@@ -7,6 +7,7 @@
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/messages.h"
+#include "shell/common/servicecall.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/loginservice.h"
 #include "store/db.h"
@@ -75,18 +76,21 @@ void TListClientForm::search(const QString &text)
 
 void TListClientForm::runSearch()
 {
-    try {
+    shell::callService(this, [&] {
         const store::ListQuery q = supplierListQuery(shell::database(), m_search->text());
         grid()->showQuery(shell::database(), q.sql, q.params);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 void TListClientForm::openSetup()
 {
     // "新建" opens the supplier setup, so it needs the right to that setup.
-    if (!shell::isGranted(shell::database(), shell::currentOperator().code, QStringLiteral("供销商设置"))) {
+    bool granted = false;
+    if (!shell::callService(this, [&] {
+            granted = shell::isGranted(shell::database(), shell::currentOperator().code, QStringLiteral("供销商设置"));
+        }))
+        return;
+    if (!granted) {
         shell::Messages::info(this, shell::kDefaultDenial);
         return;
     }

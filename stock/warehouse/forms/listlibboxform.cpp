@@ -3,7 +3,7 @@
 
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
-#include "shell/common/messages.h"
+#include "shell/common/servicecall.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -34,12 +34,10 @@ TListLibBoxForm::TListLibBoxForm(QWidget *opener)
     setHint(grid(), QStringLiteral("双击表中对应的仓库将加入单据中!"));
     setHint(chooseButton(), QStringLiteral("按下本按钮将选择选中的仓库!"));
     setHint(exitButton(), QStringLiteral("按下本按钮将退出仓库选择!"));
-    try {
+    shell::callService(this, [&] {
         const store::ListQuery q = warehouseListQuery();
         grid()->showQuery(shell::database(), q.sql, q.params);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 bool TListLibBoxForm::preselectFirst(QWidget *opener, const QString &callerTag)

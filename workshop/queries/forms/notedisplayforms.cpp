@@ -7,7 +7,7 @@
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "notes/linemodel.h"
-#include "shell/common/messages.h"
+#include "shell/common/servicecall.h"
 #include "shell/common/operatorcontext.h"
 #include "store/displayformat.h"
 
@@ -132,11 +132,7 @@ TShowProduNoteForm::TShowProduNoteForm(QWidget *parent)
 bool TShowProduNoteForm::showNote(const QString &number)
 {
     std::optional<RepairOrder> order;
-    try {
-        order = loadRepairOrder(shell::database(), number);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    shell::callService(this, [&] { order = loadRepairOrder(shell::database(), number); });
     m_found = order.has_value();
     if (!order)
         return false;
@@ -209,11 +205,7 @@ TShowPayNoteForm::TShowPayNoteForm(QWidget *parent) : NoteDisplayForm(parent, QS
 bool TShowPayNoteForm::showNote(const QString &number)
 {
     std::optional<Settlement> settlement;
-    try {
-        settlement = loadSettlement(shell::database(), number);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    shell::callService(this, [&] { settlement = loadSettlement(shell::database(), number); });
     m_found = settlement.has_value();
     if (!settlement)
         return false;

@@ -3,13 +3,12 @@
 #include "workshop/queries/forms/notedisplayforms.h"
 #include "workshop/forms/repairorderform.h"
 #include "workshop/settlements/forms/settlementform.h"
-#include "workshop/workshoperror.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
-#include "shell/common/gridview.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
 #include "store/querymodel.h"
 
 #include <QComboBox>
@@ -109,7 +108,7 @@ NoteQueryForm::NoteQueryForm(QWidget *parent, NoteTable table, const Texts &text
     connect(m_condition, &QLineEdit::returnPressed, this, &NoteQueryForm::runQuery);
     connect(m_modify, &QPushButton::clicked, this, &NoteQueryForm::modifyClicked);
     connect(m_grid, &shell::DataGrid::rowActivated, this, &NoteQueryForm::showCurrent);
-    m_grid->view()->viewport()->installEventFilter(this);
+    connect(m_grid, &shell::DataGrid::emptyActivated, this, &NoteQueryForm::showCurrent);
 }
 
 bool NoteQueryForm::runQuery()
@@ -119,29 +118,20 @@ bool NoteQueryForm::runQuery()
     filter.to = m_to->date().isValid() ? m_to->date() : m_to->defaultDate();
     filter.column = m_column->currentText();
     filter.condition = m_condition->text().trimmed();
-    try {
+    return shell::callService(this, [&] {
         const QueryStatement q = noteQuery(shell::database(), m_table, filter);
         m_grid->showQuery(shell::database(), q.sql, q.params);
-    } catch (const WorkshopError &e) {
-        shell::Messages::info(this, e.message());
-        return false;
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-        return false;
-    }
-    return true;
+    }, {QMessageBox::Information});
 }
 
 void NoteQueryForm::requery()
 {
-    try {
+    shell::callService(this, [this] {
         if (store::QueryModel *model = m_grid->queryModel())
             model->refresh();
         else
             runQuery();
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
-    }
+    });
 }
 
 QString NoteQueryForm::currentNumber() const
@@ -172,16 +162,6 @@ bool NoteQueryForm::event(QEvent *event)
     return FunctionForm::event(event);
 }
 
-bool NoteQueryForm::eventFilter(QObject *watched, QEvent *event)
-{
-    // A double-click on an empty list (rows report through rowActivated).
-    if (watched == m_grid->view()->viewport() && event->type() == QEvent::MouseButtonDblClick && m_grid->isEmpty()) {
-        showCurrent();
-        return true;
-    }
-    return FunctionForm::eventFilter(watched, event);
-}
-
 void NoteQueryForm::showCurrent()
 {
     const QString number = currentNumber();
@@ -205,12 +185,8 @@ void NoteQueryForm::modifyClicked()
 void NoteQueryForm::openModification(const QString &number)
 {
     bool allowed = false;
-    try {
-        allowed = mayModifyNote(number);
-    } catch (const store::DbError &e) {
-        shell::Messages::error(this, e.message());
+    if (!shell::callService(this, [&] { allowed = mayModifyNote(number); }))
         return;
-    }
     if (!allowed) {
         shell::Messages::info(this, m_texts.modifyRefused);
         return;

@@ -55,7 +55,6 @@ protected:
     virtual notes::NoteEntryForm *createEntryForm() = 0;
 
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyCommand();

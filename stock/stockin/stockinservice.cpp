@@ -1,4 +1,5 @@
 #include "stock/stockin/stockinservice.h"
+#include "store/blankdb.h"
 #include "store/ruleerror.h"
 
 #include "store/journal.h"
@@ -12,7 +13,6 @@ using store::Money;
 
 namespace {
 
-const QString kHeadOffice = QStringLiteral("0000");
 const QString kLines = QStringLiteral("入库单子表");
 const QString kHeader = QStringLiteral("入库单主表");
 
@@ -116,7 +116,7 @@ StockInLine lineForGoods(const Goods &goods, double price, double quantity)
 QString beginStockInNote(Db &db)
 {
     store::Transaction tx(db);
-    const QString number = store::reserveNumber(db, store::CounterKind::StockIn, kHeadOffice).number;
+    const QString number = store::reserveNumber(db, store::CounterKind::StockIn, store::kHeadOfficeCode).number;
     db.execWrite(QStringLiteral("INSERT INTO 入库单主表 (入库单编号) VALUES (?)"), {number});
     tx.commit();
     return number;

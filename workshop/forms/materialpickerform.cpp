@@ -37,10 +37,9 @@ stock::GoodsPickerForm::Setup setup()
 }
 } // namespace
 
-QList<TListInforToProNoteForm::CallerTarget> TListInforToProNoteForm::callerTargets()
+QStringList TListInforToProNoteForm::callerTags()
 {
-    return {{QStringLiteral("托修单录入"), "workshop::TEnterProduNoteForm"},
-            {QStringLiteral("结算单录入"), "workshop::TEnterPayNoteForm"}};
+    return {QStringLiteral("托修单录入"), QStringLiteral("结算单录入")};
 }
 
 TListInforToProNoteForm::TListInforToProNoteForm(QWidget *opener)
@@ -92,10 +91,10 @@ void TListInforToProNoteForm::quantityEntered()
 
 NoteLineReceiver *TListInforToProNoteForm::receiver() const
 {
-    for (const CallerTarget &t : callerTargets())
-        if (t.tag == m_tag && m_opener && m_opener->inherits(t.openerClass))
-            return dynamic_cast<NoteLineReceiver *>(m_opener);
-    return nullptr;
+    // An unknown tag hands nothing back, as every chooser's table does.
+    if (!callerTags().contains(m_tag))
+        return nullptr;
+    return dynamic_cast<NoteLineReceiver *>(m_opener);
 }
 
 bool TListInforToProNoteForm::writeLine()

@@ -36,11 +36,8 @@ public:
     void setCallerTag(const QString &tag) { m_tag = tag; }
     QString callerTag() const { return m_tag; }
 
-    struct CallerTarget {
-        QString tag;
-        const char *openerClass;    // the caller's class, as its meta-object names it
-    };
-    static QList<CallerTarget> callerTargets();
+    // The caller tags whose opener takes the picked lines (as a NoteLineReceiver).
+    static QStringList callerTags();
 
 protected:
     bool writeLine() override;

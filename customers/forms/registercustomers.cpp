@@ -1,0 +1,19 @@
+#include "customers/forms/registercustomers.h"
+#include "customers/forms/alterclientform.h"
+#include "customers/forms/entermemberform.h"
+
+#include "shell/common/formregistry.h"
+
+namespace customers {
+
+void registerCustomerForms()
+{
+    const auto entry = [](QWidget *p) -> QDialog * { return new TEnterMemberForm(p); };
+    shell::registerForm(QStringLiteral("TEnterMemberForm"), entry);
+    shell::registerForm(QStringLiteral("客户信息录入"), entry);
+    const auto reminders = [](QWidget *p) -> QDialog * { return new TAlterClientForm(p); };
+    shell::registerForm(QStringLiteral("TAlterClientForm"), reminders);
+    shell::registerForm(QStringLiteral("客户到期提醒"), reminders);
+}
+
+} // namespace customers

@@ -133,10 +133,15 @@ void modifyCustomer(store::Db &db, const CustomerRecord &r, const store::Operato
     tx.commit();
 }
 
-void deleteCustomer(store::Db &db, const QString &plate, const store::OperatorContext &who)
+void requireCustomerDeleteRight(const store::OperatorContext &who)
 {
     if (!who.canDeleteOrModifyCompleted())
         throw store::RuleError(kCustomerDeleteRefused);
+}
+
+void deleteCustomer(store::Db &db, const QString &plate, const store::OperatorContext &who)
+{
+    requireCustomerDeleteRight(who);
     store::Transaction tx(db);
     store::writeJournal(db, QStringLiteral("删除客户信息:%1").arg(plate), who.name);
     db.execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = ?"), {plate});

@@ -67,6 +67,8 @@ void addCustomer(store::Db &db, const CustomerRecord &record, const store::Opera
 void modifyCustomer(store::Db &db, const CustomerRecord &record, const store::OperatorContext &who,
                     const QDate &today);
 
+// Refuses with kCustomerDeleteRefused unless the operator is a manager or an administrator.
+void requireCustomerDeleteRight(const store::OperatorContext &who);
 // Deletes a record (managers and administrators only). Journal "删除客户信息:{plate}".
 // Cards, notes and consumption rows of the vehicle stay.
 void deleteCustomer(store::Db &db, const QString &plate, const store::OperatorContext &who);

@@ -1,9 +1,9 @@
 #include "customers/forms/entermemberform.h"
+#include "customers/forms/listmemberform.h"
 
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/database.h"
 #include "shell/common/datebox.h"
-#include "shell/common/formregistry.h"
 #include "shell/common/messages.h"
 #include "shell/common/modal.h"
 #include "shell/common/operatorcontext.h"
@@ -134,10 +134,8 @@ void TEnterMemberForm::modify()
         return;
     }
     m_fields->setEnabled(true);
-    if (!shell::hasForm(QStringLiteral("TListMemberForm")))
-        return;
-    QDialog *list = shell::createForm(QStringLiteral("TListMemberForm"), this);
-    list->setProperty("callerTag", QStringLiteral("会员录入"));
+    auto *list = new TListMemberForm(this);
+    list->setCallerTag(QStringLiteral("会员录入"));
     shell::runModal(list);
 }
 
@@ -193,12 +191,8 @@ void TEnterMemberForm::save()
     m_adding = false;
     m_modifying = false;
     clearBoxes();
-    if (adding) {
-        m_text.value(QStringLiteral("里程数"))->setText(QStringLiteral("0"));
-    } else {
-        for (const char *label : {"车牌号码", "VIN码", "发动机号"})
-            m_text.value(QString::fromUtf8(label))->setReadOnly(false);
-    }
+    for (const char *label : {"车牌号码", "VIN码", "发动机号"})
+        m_text.value(QString::fromUtf8(label))->setReadOnly(false);
     showStatus(adding ? QStringLiteral("客户信息保存成功!") : QStringLiteral("客户信息修改成功!"));
 }
 

@@ -1,6 +1,7 @@
 #include "customers/forms/registercustomers.h"
 #include "customers/forms/alterclientform.h"
 #include "customers/forms/entermemberform.h"
+#include "customers/forms/listmemberform.h"
 
 #include "shell/common/formregistry.h"
 
@@ -11,6 +12,9 @@ void registerCustomerForms()
     const auto entry = [](QWidget *p) -> QDialog * { return new TEnterMemberForm(p); };
     shell::registerForm(QStringLiteral("TEnterMemberForm"), entry);
     shell::registerForm(QStringLiteral("客户信息录入"), entry);
+    const auto list = [](QWidget *p) -> QDialog * { return new TListMemberForm(p); };
+    shell::registerForm(QStringLiteral("TListMemberForm"), list);
+    shell::registerForm(QStringLiteral("客户清单"), list);
     const auto reminders = [](QWidget *p) -> QDialog * { return new TAlterClientForm(p); };
     shell::registerForm(QStringLiteral("TAlterClientForm"), reminders);
     shell::registerForm(QStringLiteral("客户到期提醒"), reminders);

@@ -1,5 +1,6 @@
 #include "customers/forms/alterclientform.h"
 #include "customers/forms/entermemberform.h"
+#include "customers/forms/listmemberform.h"
 #include "customers/forms/registercustomers.h"
 
 #include "shell/common/datagrid.h"
@@ -9,6 +10,7 @@
 #include "tests/support/ui/uidriver.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -98,6 +100,66 @@ private slots:
         QVERIFY(form->isAdding() && !form->isModifying());
         QVERIFY(!edit(form, QStringLiteral("车牌号码"))->isReadOnly());
         QVERIFY(edit(form, QStringLiteral("客户名称"))->text().isEmpty());
+    }
+
+    // "修改" opens the list; a pick (either way) of a record with an empty 里程数 shows "0" and saves.
+    void pickFromList_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("选择") << false;
+        QTest::newRow("double-click") << true;
+    }
+    void pickFromList()
+    {
+        QFETCH(bool, doubleClick);
+        ui::FormFixture f;
+        insertCustomer(f.db(), QStringLiteral("粤A100"));
+        insertCustomer(f.db(), QStringLiteral("粤A200"));
+        auto *form = qobject_cast<TEnterMemberForm *>(f.open(QStringLiteral("TEnterMemberForm")));
+        ui::onNextModal([&](QDialog *d) {
+            auto *list = qobject_cast<TListMemberForm *>(d);
+            list->grid()->setCurrentRow(1);
+            if (doubleClick)
+                ui::doubleClickRow(list->grid(), 1);
+            else
+                ui::click(list, QStringLiteral("选择"));
+        });
+        QVERIFY(ui::click(form, QStringLiteral("修改")));
+        QVERIFY(form->isModifying());
+        QCOMPARE(edit(form, QStringLiteral("车牌号码"))->text(), QStringLiteral("粤A200"));
+        QCOMPARE(edit(form, QStringLiteral("里程数"))->text(), QStringLiteral("0"));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QCOMPARE(testsupport::journalText(f.db()), QStringLiteral("修改客户信息,车牌号码:粤A200"));
+        QCOMPARE(stored(f.db(), QStringLiteral("里程数"), QStringLiteral("粤A200")), QStringLiteral("0"));
+    }
+
+    // A clerk is refused before any question; a manager deletes after "是", with the journal entry.
+    void listDelete_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<QString>("lastMessage");
+        QTest::newRow("操作员") << "操作员" << 1 << "只有经理或管理员才能删除该客户信息!";
+        QTest::newRow("经理") << "经理" << 0 << "你确定要删除该客户信息吗?";
+    }
+    void listDelete()
+    {
+        QFETCH(QString, category);
+        QFETCH(int, left);
+        QFETCH(QString, lastMessage);
+        ui::FormFixture f(QStringLiteral("000009"), category, QStringLiteral("小王"));
+        insertCustomer(f.db(), QStringLiteral("粤C1"));
+        auto *list = qobject_cast<TListMemberForm *>(f.open(QStringLiteral("客户清单")));
+        QVERIFY(list);
+        list->grid()->setCurrentRow(0);
+        f.messages().answerNext(QMessageBox::Yes);
+        QVERIFY(ui::click(list, QStringLiteral("删除")));
+        QCOMPARE(f.messages().lastText(), lastMessage);
+        QCOMPARE(testsupport::count(f.db(), QStringLiteral("客户信息表")), left);
+        QCOMPARE(testsupport::count(f.db(), QStringLiteral("操作流水表"), QStringLiteral("业务内容 = ?"),
+                                    {QStringLiteral("删除客户信息:粤C1")}),
+                 1 - left);
+        QCOMPARE(list->grid()->rowCount(), left);
     }
 
     void reminderKindShowsItsColumn()

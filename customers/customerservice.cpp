@@ -198,3 +198,59 @@ store::ListQuery dueReminderQuery(store::Db &db, ReminderKind kind, const QDate 
 }
 
 } // namespace customers
+
+namespace customers {
+
+CustomerQuery customerQuery(store::Db &db, CustomerQueryBy by, const QString &text, const QDate &from,
+                            const QDate &to)
+{
+    const bool byName = by == CustomerQueryBy::Name;
+    // The condition on a table's owner column (by name) or plate column (by plate).
+    const auto who = [&](const QString &table, const QString &nameColumn) {
+        return byName ? QStringLiteral("%1.%2 = ?").arg(table, nameColumn)
+                      : QStringLiteral("upper(%1.车牌号码) = upper(?)").arg(table);
+    };
+    const QVariantList one{text};
+    // The end date counts whole: a date stored with a time of day is still inside.
+    const QVariantList dated{text, from, to.addDays(1)};
+    CustomerQuery q;
+    q.record = {QStringLiteral("SELECT * FROM 客户信息表 WHERE ") + who(QStringLiteral("客户信息表"), QStringLiteral("客户姓名"))
+                    + QStringLiteral(" ORDER BY 车牌号码"),
+                one};
+    q.pages << store::ListQuery{QStringLiteral("SELECT * FROM 托修单主表 WHERE ") + who(QStringLiteral("托修单主表"), QStringLiteral("托修单位"))
+                                    + QStringLiteral(" ORDER BY 接车时间 DESC, 托修单编号 DESC"),
+                                one};
+    q.pages << store::ListQuery{
+        QStringLiteral("SELECT 托修单主表.车牌号码, 托修单主表.托修单位, 托修单主表.接车时间, 托修单子表.托修单编号, "
+                       "托修单子表.维修项目, 托修单子表.工时费, 托修单子表.物品编号, 托修单子表.物品名称, 托修单子表.单位, "
+                       "托修单子表.物品数量, 托修单子表.物品单价, 托修单子表.材料金额合计, 托修单子表.备注 "
+                       "FROM 托修单子表 JOIN 托修单主表 ON 托修单子表.托修单编号 = 托修单主表.托修单编号 WHERE ")
+            + who(QStringLiteral("托修单主表"), QStringLiteral("托修单位"))
+            + QStringLiteral(" AND 托修单主表.接车时间 >= ? AND 托修单主表.接车时间 < ? "
+                             "ORDER BY 托修单主表.接车时间 DESC, 托修单子表.托修单编号 DESC, 托修单子表.托修单明细编号"),
+        dated};
+    q.pages << store::ListQuery{QStringLiteral("SELECT * FROM 结算单主表 WHERE ") + who(QStringLiteral("结算单主表"), QStringLiteral("托修单位"))
+                                    + QStringLiteral(" ORDER BY 完工时间 DESC, 结算单编号 DESC"),
+                                one};
+    // Sales to a customer name him, or his plate, as the receiving party.
+    q.pages << store::ListQuery{
+        QStringLiteral("SELECT 出库单主表.出库单编号, 出库单主表.出库日期, 出库单主表.领料部门, 出库单主表.付款标志, "
+                       "出库单子表.物品名称, 出库单子表.物品规格, 出库单子表.物品单位, 出库单子表.物品数量, 出库单子表.金额合计 "
+                       "FROM 出库单子表 JOIN 出库单主表 ON 出库单子表.出库单编号 = 出库单主表.出库单编号 WHERE ")
+            + (byName ? QStringLiteral("出库单主表.领料部门 = ?") : QStringLiteral("upper(出库单主表.领料部门) = upper(?)"))
+            + QStringLiteral(" AND 出库单主表.出库日期 >= ? AND 出库单主表.出库日期 < ? "
+                             "ORDER BY 出库单主表.出库日期 DESC, 出库单子表.出库单明细编号"),
+        dated};
+    q.pages << store::ListQuery{
+        QStringLiteral("SELECT * FROM 美容单主表 WHERE ")
+            + (byName ? QStringLiteral("车牌号码 IN (SELECT 车牌号码 FROM 客户信息表 WHERE 客户姓名 = ?)")
+                      : QStringLiteral("upper(车牌号码) = upper(?)"))
+            + QStringLiteral(" ORDER BY 服务时间 DESC, 美容单编号 DESC"),
+        one};
+    q.pages << store::ListQuery{QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE ") + who(QStringLiteral("洗车卡信息表"), QStringLiteral("客户名称"))
+                                    + QStringLiteral(" ORDER BY 开卡日期 DESC, 流水号 DESC"),
+                                one};
+    return q;
+}
+
+} // namespace customers

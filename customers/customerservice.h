@@ -96,3 +96,25 @@ const ReminderKindInfo &reminderKind(ReminderKind kind);
 store::ListQuery dueReminderQuery(store::Db &db, ReminderKind kind, const QDate &today);
 
 } // namespace customers
+
+namespace customers {
+
+// The customer query: one customer's record and six pages of what he did, by name or by
+// plate. Only the repair lines and the goods purchases are bounded by the dates.
+enum class CustomerQueryBy { Name, Plate };
+
+struct CustomerQuery {
+    store::ListQuery record;                // 客户信息表, the first row shows in the detail panel
+    QList<store::ListQuery> pages;          // 托修单, 托修明细, 结算单, 购物消费, 美容消费, 会员卡
+};
+
+inline const QStringList kCustomerQueryPages = {
+    QStringLiteral("托修单清单"), QStringLiteral("托修明细清单"), QStringLiteral("结算单清单"),
+    QStringLiteral("购物消费清单"), QStringLiteral("美容消费清单"), QStringLiteral("会员卡清单")};
+
+// Plates are compared without case. The name search finds service notes through the
+// plates of the customers of that name (service notes carry no name).
+CustomerQuery customerQuery(store::Db &db, CustomerQueryBy by, const QString &text, const QDate &from,
+                            const QDate &to);
+
+} // namespace customers

@@ -184,6 +184,47 @@ private slots:
         QCOMPARE(testsupport::journalText(db), QStringLiteral("删除客户信息:粤C1"));
     }
 
+    // Each page finds the rows the test made; outside the dates only the repair lines and
+    // the purchases drop; a plate with nothing gives six empty pages.
+    void customerQueryPages_data()
+    {
+        QTest::addColumn<int>("by");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fromOffset");   // days from the note date
+        QTest::addColumn<QList<int>>("rows");  // record, then the six pages
+        QTest::newRow("plate, other case") << int(CustomerQueryBy::Plate) << "粤Q1" << -1 << QList<int>{1, 1, 1, 1, 1, 1, 1};
+        QTest::newRow("plate, outside the dates") << int(CustomerQueryBy::Plate) << "粤Q1" << 1
+                                                  << QList<int>{1, 1, 0, 1, 0, 1, 1};
+        QTest::newRow("name reaches service notes by plate") << int(CustomerQueryBy::Name) << "赵六" << 0
+                                                             << QList<int>{1, 1, 1, 1, 0, 1, 1};
+        QTest::newRow("plate with nothing") << int(CustomerQueryBy::Plate) << "粤Q9" << -1
+                                            << QList<int>{0, 0, 0, 0, 0, 0, 0};
+    }
+    void customerQueryPages()
+    {
+        QFETCH(int, by);
+        QFETCH(QString, text);
+        QFETCH(int, fromOffset);
+        QFETCH(QList<int>, rows);
+        testsupport::TestDatabase t;
+        auto &db = t.db();
+        const QDate day(2026, 3, 10);
+        insertRow(db, QStringLiteral("粤q1"), QStringLiteral("赵六"), QStringLiteral("车"));
+        db.execWrite(QStringLiteral("INSERT INTO 托修单主表 (托修单编号, 车牌号码, 托修单位, 接车时间) VALUES ('T1', '粤q1', '赵六', ?)"), {day});
+        db.execWrite(QStringLiteral("INSERT INTO 托修单子表 (托修单编号, 维修项目, 工时费) VALUES ('T1', '换机油', 20)"));
+        db.execWrite(QStringLiteral("INSERT INTO 结算单主表 (结算单编号, 托修单编号, 车牌号码, 托修单位, 完工时间) VALUES ('J1', 'T1', '粤q1', '赵六', ?)"), {day});
+        // A sale names the plate as the receiving party.
+        db.execWrite(QStringLiteral("INSERT INTO 出库单主表 (出库单编号, 出库日期, 领料部门) VALUES ('C1', ?, '粤q1')"), {day});
+        db.execWrite(QStringLiteral("INSERT INTO 出库单子表 (出库单编号, 物品名称, 物品数量, 金额合计) VALUES ('C1', '机油', 1, 50)"));
+        db.execWrite(QStringLiteral("INSERT INTO 美容单主表 (美容单编号, 车牌号码, 服务时间) VALUES ('M1', '粤q1', ?)"), {day});
+        db.execWrite(QStringLiteral("INSERT INTO 洗车卡信息表 (洗车卡号, 车牌号码, 客户名称, 开卡日期) VALUES ('K1', '粤q1', '赵六', ?)"), {day});
+        const CustomerQuery q = customerQuery(db, CustomerQueryBy(by), text, day.addDays(fromOffset), day.addDays(30));
+        QList<int> found{int(plates(db, q.record).size())};
+        for (const store::ListQuery &page : q.pages)
+            found << int(plates(db, page).size());
+        QCOMPARE(found, rows);
+    }
+
     void reminders_data()
     {
         QTest::addColumn<int>("kind");

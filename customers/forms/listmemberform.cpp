@@ -1,11 +1,13 @@
 #include "customers/forms/listmemberform.h"
 #include "customers/customerservice.h"
 #include "customers/forms/entermemberform.h"
+#include "customers/forms/findmemberform.h"
 
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/gridexport.h"
 #include "shell/common/messages.h"
+#include "shell/common/modal.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
 
@@ -90,6 +92,18 @@ TListMemberForm::TListMemberForm(QWidget *opener)
         o.errorText = QStringLiteral("错误，请确认已经安装EXCEL");
         shell::exportGrid(grid(), o);
     });
+
+    // Opened from the main window (no tag of the table), a pick opens the customer query.
+    const auto openQuery = [this] {
+        if (targetFor(targets(), callerTag()) || grid()->isEmpty())
+            return;
+        const int row = grid()->currentRow() >= 0 ? grid()->currentRow() : 0;
+        auto *query = new TFindMemberForm(this);
+        query->queryPlate(grid()->value(row, QStringLiteral("车牌号码")).toString());
+        shell::runModal(query);
+    };
+    connect(chooseButton(), &QPushButton::clicked, this, openQuery);
+    connect(grid(), &shell::DataGrid::rowActivated, this, openQuery);
 
     shell::callService(this, [&] {
         const store::ListQuery q{QStringLiteral("SELECT * FROM 客户信息表 ORDER BY 车牌号码"), {}};

@@ -1,6 +1,7 @@
 #include "customers/forms/registercustomers.h"
 #include "customers/forms/alterclientform.h"
 #include "customers/forms/entermemberform.h"
+#include "customers/forms/findmemberform.h"
 #include "customers/forms/listmemberform.h"
 
 #include "shell/common/formregistry.h"
@@ -15,6 +16,9 @@ void registerCustomerForms()
     const auto list = [](QWidget *p) -> QDialog * { return new TListMemberForm(p); };
     shell::registerForm(QStringLiteral("TListMemberForm"), list);
     shell::registerForm(QStringLiteral("客户清单"), list);
+    const auto query = [](QWidget *p) -> QDialog * { return new TFindMemberForm(p); };
+    shell::registerForm(QStringLiteral("TFindMemberForm"), query);
+    shell::registerForm(QStringLiteral("客户信息查询"), query);
     const auto reminders = [](QWidget *p) -> QDialog * { return new TAlterClientForm(p); };
     shell::registerForm(QStringLiteral("TAlterClientForm"), reminders);
     shell::registerForm(QStringLiteral("客户到期提醒"), reminders);

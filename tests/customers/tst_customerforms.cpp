@@ -1,5 +1,6 @@
 #include "customers/forms/alterclientform.h"
 #include "customers/forms/entermemberform.h"
+#include "customers/forms/findmemberform.h"
 #include "customers/forms/listmemberform.h"
 #include "customers/forms/registercustomers.h"
 
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace customers;
@@ -160,6 +162,41 @@ private slots:
                                     {QStringLiteral("删除客户信息:粤C1")}),
                  1 - left);
         QCOMPARE(list->grid()->rowCount(), left);
+    }
+
+    // A pick in the list opened from the main window shows the customer query of that plate;
+    // an empty repair-order page refuses the double-click; an empty condition is refused.
+    void listPickOpensQuery()
+    {
+        ui::FormFixture f;
+        insertCustomer(f.db(), QStringLiteral("粤A100"));
+        f.db().execWrite(QStringLiteral("INSERT INTO 结算单主表 (结算单编号, 车牌号码, 完工时间, 整单金额合计) VALUES ('J1', '粤A100', ?, 300)"),
+                         {QDate::currentDate()});
+        auto *list = qobject_cast<TListMemberForm *>(f.open(QStringLiteral("客户清单")));
+        QString name;
+        int settlements = -1;
+        QString total;
+        QStringList messages;
+        ui::onNextModal([&](QDialog *d) {
+            auto *query = qobject_cast<TFindMemberForm *>(d);
+            name = query->detail(QStringLiteral("客户名称"));
+            settlements = query->page(2)->rowCount();
+            total = query->page(2)->footerText(QStringLiteral("整单金额合计"));
+            // The view has no row to click: the grid's double-click signal stands for it.
+            emit query->page(0)->rowActivated(0);
+            messages << f.messages().lastText();
+            ui::type(ui::box(query, QStringLiteral("条件")), QString());
+            ui::click(query, QStringLiteral("查询"));
+            messages << f.messages().lastText();
+            query->close();
+        });
+        QVERIFY(ui::click(list, QStringLiteral("选择")));
+        QCOMPARE(name, QStringLiteral("老客户"));
+        QCOMPARE(settlements, 1);
+        QCOMPARE(total, QStringLiteral("300.00"));
+        QCOMPARE(messages, (QStringList{QStringLiteral("没有可以查看的托修单!"),
+                                        QStringLiteral("请输入查询条件,不能无条件查询!谢谢合作!")}));
+        QVERIFY(list->isVisible());
     }
 
     void reminderKindShowsItsColumn()

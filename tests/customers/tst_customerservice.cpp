@@ -1,5 +1,7 @@
 #include "customers/customerservice.h"
 #include "store/ruleerror.h"
+#include "store/schema.h"
+#include "store/upgrade.h"
 
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
@@ -144,6 +146,29 @@ private slots:
         QCOMPARE(found->mileage, QStringLiteral("0"));
         QVERIFY(!found->oilChange.isValid());
         QVERIFY(!customerByPlate(db, QStringLiteral("粤B77")));
+    }
+
+    // A plate compared without case still finds its row through an index, also on a
+    // database made before that index existed and upgraded since.
+    void plateLookupUsesAnIndex()
+    {
+        testsupport::TestDatabase t;
+        auto &db = t.db();
+        if (!db.isSqlite())
+            QSKIP("the query plan is read on SQLite");
+        db.exec(QStringLiteral("DROP INDEX ix_客户信息表_10"));
+        {
+            store::Transaction tx(db);
+            store::setStoredSchemaVersion(db, 2);
+            tx.commit();
+        }
+        store::upgradeSchema(db);
+        QSqlQuery plan = db.exec(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM 客户信息表 WHERE upper(车牌号码) = upper(?)"),
+                                 {QStringLiteral("粤B1")});
+        QString detail;
+        while (plan.next())
+            detail += plan.value(3).toString();
+        QVERIFY2(detail.contains(QStringLiteral("USING INDEX ix_客户信息表_10")), qPrintable(detail));
     }
 
     void search_data()

@@ -3,6 +3,7 @@
 #include "customers/forms/entermemberform.h"
 #include "customers/forms/findmemberform.h"
 #include "customers/forms/listmemberform.h"
+#include "customers/forms/memberpayinfoform.h"
 
 #include "shell/common/formregistry.h"
 
@@ -19,6 +20,9 @@ void registerCustomerForms()
     const auto query = [](QWidget *p) -> QDialog * { return new TFindMemberForm(p); };
     shell::registerForm(QStringLiteral("TFindMemberForm"), query);
     shell::registerForm(QStringLiteral("客户信息查询"), query);
+    const auto points = [](QWidget *p) -> QDialog * { return new TMemberPayInfoForm(p); };
+    shell::registerForm(QStringLiteral("TMemberPayInfoForm"), points);
+    shell::registerForm(QStringLiteral("客户消费积分"), points);
     const auto reminders = [](QWidget *p) -> QDialog * { return new TAlterClientForm(p); };
     shell::registerForm(QStringLiteral("TAlterClientForm"), reminders);
     shell::registerForm(QStringLiteral("客户到期提醒"), reminders);

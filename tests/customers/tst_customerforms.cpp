@@ -2,6 +2,7 @@
 #include "customers/forms/entermemberform.h"
 #include "customers/forms/findmemberform.h"
 #include "customers/forms/listmemberform.h"
+#include "customers/forms/memberpayinfoform.h"
 #include "customers/forms/registercustomers.h"
 
 #include "shell/common/datagrid.h"
@@ -197,6 +198,48 @@ private slots:
         QCOMPARE(messages, (QStringList{QStringLiteral("没有可以查看的托修单!"),
                                         QStringLiteral("请输入查询条件,不能无条件查询!谢谢合作!")}));
         QVERIFY(list->isVisible());
+    }
+
+    // Count and points come from the grid's aggregate; "打印" before "汇总" is refused; a text
+    // without a radio runs nothing; the printed list repeats its column header on every page.
+    void consumptionPoints()
+    {
+        ui::FormFixture f;
+        const QDate today = QDate::currentDate();
+        const auto charge = [&](const QString &plate, const QString &kind, const QString &department, int amount) {
+            f.db().execWrite(QStringLiteral("INSERT INTO 客户消费表 (车牌号码, 客户姓名, 消费类型, 消费时间, 服务部门, 收费金额) "
+                                            "VALUES (?, '钱七', ?, ?, ?, ?)"),
+                             {plate, kind, today, department, amount});
+        };
+        charge(QStringLiteral("粤P1"), QStringLiteral("汽车维修"), QStringLiteral("一店"), 300);
+        charge(QStringLiteral("粤P1"), QStringLiteral("汽车美容服务"), QStringLiteral("二店"), 20);
+        auto *form = qobject_cast<TMemberPayInfoForm *>(f.open(QStringLiteral("客户消费积分")));
+        QVERIFY(form);
+        QVERIFY(ui::click(form, QStringLiteral("打印")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("没有客户消费信息可以打印,请重新查询后再打印!"));
+        ui::type(ui::box(form, QStringLiteral("条件")), QStringLiteral("粤P1"));
+        QVERIFY(ui::click(form, QStringLiteral("汇总")));
+        QCOMPARE(form->grid()->rowCount(), 0);
+        QVERIFY(ui::click(form, QStringLiteral("车牌号码")));
+        ui::type(ui::box(form, QStringLiteral("条件")), QStringLiteral("粤p1"));
+        QVERIFY(ui::click(form, QStringLiteral("汇总")));
+        QCOMPARE(form->grid()->footerText(QStringLiteral("收费金额"), 0), QStringLiteral("2"));
+        QCOMPARE(form->grid()->footerText(QStringLiteral("收费金额"), 1), QStringLiteral("320.00"));
+
+        for (int i = 0; i < 60; ++i)
+            charge(QStringLiteral("粤P2"), QStringLiteral("物品销售"), QStringLiteral("一店"), 1);
+        QVERIFY(ui::click(form, QStringLiteral("服务部门")));
+        QVERIFY(ui::click(form, QStringLiteral("汇总")));
+        QCOMPARE(form->grid()->rowCount(), 62);
+        QCOMPARE(form->grid()->value(0, QStringLiteral("收费金额")).toDouble(), 300.0);
+        const print::PageModel pages = form->printedPages();
+        QVERIFY(pages.pageCount() >= 2);
+        for (int i = 0; i < pages.pageCount(); ++i) {
+            const QStringList texts = pages.pages[i].texts();
+            QVERIFY(texts.contains(QStringLiteral("消费金额")));
+            QVERIFY(texts.contains(QStringLiteral("第%1页").arg(i + 1)));
+        }
+        QVERIFY(!pages.texts().contains(QStringLiteral("320.00")));
     }
 
     void reminderKindShowsItsColumn()

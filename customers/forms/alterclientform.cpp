@@ -63,7 +63,7 @@ TAlterClientForm::TAlterClientForm(QWidget *parent) : FunctionForm(parent, QStri
 void TAlterClientForm::showKind(ReminderKind kind)
 {
     m_kind = kind;
-    // Two kinds may share no column, but 二保时间 is both a column and a title: hide by column.
+    // By column: 二保时间 is one kind's column and another kind's title.
     for (const ReminderKindInfo &k : reminderKinds())
         m_grid->setColumnHidden(k.column, k.kind != kind);
     shell::callService(this, [&] {

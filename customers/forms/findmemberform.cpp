@@ -1,5 +1,6 @@
 #include "customers/forms/findmemberform.h"
 #include "customers/customerservice.h"
+#include "customers/forms/conditionrow.h"
 
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -10,7 +11,6 @@
 #include "shell/common/modal.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
-#include "shell/common/textrules.h"
 #include "store/db.h"
 #include "store/displayformat.h"
 
@@ -88,26 +88,13 @@ TFindMemberForm::TFindMemberForm(QWidget *parent) : FunctionForm(parent, QString
 {
     resize(900, 600);
     auto *layout = new QVBoxLayout(body());
-    auto *conditions = new QHBoxLayout;
-    layout->addLayout(conditions);
-    m_from = new shell::DateBox(shell::DateBox::From, 30, body());
-    m_from->setDate(QDate::currentDate().addDays(-180));
-    m_to = new shell::DateBox(shell::DateBox::To, 0, body());
-    m_to->setDate(QDate::currentDate());
-    m_condition = new QLineEdit(body());
-    m_condition->setObjectName(QStringLiteral("conditionBox"));
-    shell::makeUpperCase(m_condition);
-    const QPair<const char *, QWidget *> boxes[] = {{"开始时间", m_from}, {"结束时间", m_to}, {"条件", m_condition}};
-    for (const auto &[text, box] : boxes) {
-        auto *label = new QLabel(QString::fromUtf8(text) + QStringLiteral("："), body());
-        label->setBuddy(box);
-        conditions->addWidget(label);
-        conditions->addWidget(box);
-    }
-    m_byName = new QRadioButton(QStringLiteral("客户名称"), body());
-    m_byPlate = new QRadioButton(QStringLiteral("车牌号码"), body());
-    conditions->addWidget(m_byName);
-    conditions->addWidget(m_byPlate);
+    const ConditionRow row = addConditionRow(body(), layout, 180, 30, QStringLiteral("conditionBox"),
+                                             {QStringLiteral("客户名称"), QStringLiteral("车牌号码")});
+    m_from = row.from;
+    m_to = row.to;
+    m_condition = row.condition;
+    m_byName = row.radios.at(0);
+    m_byPlate = row.radios.at(1);
     m_byPlate->setChecked(true);
     m_condition->setText(shell::currentOperator().platePrefix);
 

@@ -1,4 +1,5 @@
 #include "customers/forms/memberpayinfoform.h"
+#include "customers/forms/conditionrow.h"
 
 #include "print/forms/preview.h"
 #include "print/pagemodel.h"
@@ -13,7 +14,6 @@
 #include "shell/common/modal.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
-#include "shell/common/textrules.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,27 +28,14 @@ TMemberPayInfoForm::TMemberPayInfoForm(QWidget *parent) : FunctionForm(parent, Q
 {
     resize(760, 460);
     auto *layout = new QVBoxLayout(body());
-    auto *conditions = new QHBoxLayout;
-    layout->addLayout(conditions);
-    m_from = new shell::DateBox(shell::DateBox::From, 365, body());
-    m_from->setDate(m_from->defaultDate());
-    m_to = new shell::DateBox(shell::DateBox::To, 0, body());
-    m_to->setDate(m_to->defaultDate());
-    m_condition = new QLineEdit(body());
-    m_condition->setObjectName(QStringLiteral("deptBox"));
-    shell::makeUpperCase(m_condition);
-    const QPair<const char *, QWidget *> boxes[] = {{"开始时间", m_from}, {"结束时间", m_to}, {"条件", m_condition}};
-    for (const auto &[text, box] : boxes) {
-        auto *label = new QLabel(QString::fromUtf8(text) + QStringLiteral("："), body());
-        label->setBuddy(box);
-        conditions->addWidget(label);
-        conditions->addWidget(box);
-    }
-    m_byName = new QRadioButton(QStringLiteral("客户姓名"), body());
-    m_byPlate = new QRadioButton(QStringLiteral("车牌号码"), body());
-    m_byDepartment = new QRadioButton(QStringLiteral("服务部门"), body());
-    for (QRadioButton *radio : {m_byName, m_byPlate, m_byDepartment})
-        conditions->addWidget(radio);
+    const ConditionRow row = addConditionRow(body(), layout, 365, 365, QStringLiteral("deptBox"),
+                                             {QStringLiteral("客户姓名"), QStringLiteral("车牌号码"), QStringLiteral("服务部门")});
+    m_from = row.from;
+    m_to = row.to;
+    m_condition = row.condition;
+    m_byName = row.radios.at(0);
+    m_byPlate = row.radios.at(1);
+    m_byDepartment = row.radios.at(2);
 
     m_grid = new shell::DataGrid(body());
     layout->addWidget(m_grid, 1);

@@ -1,5 +1,6 @@
 #include "app/registerforms.h"
 #include "admin/dept/forms/registerdeptforms.h"
+#include "customers/forms/registercustomers.h"
 #include "customers/suppliers/forms/registersuppliers.h"
 #include "stock/forms/registergoodsforms.h"
 #include "stock/stockin/forms/registerstockin.h"
@@ -14,6 +15,7 @@ void registerAllForms()
     stock::registerGoodsForms();
     stock::registerStockInForms();
     customers::registerSupplierForms();
+    customers::registerCustomerForms();
     workshop::registerWorkshopForms();
     workshop::registerSettlementForms();
 }

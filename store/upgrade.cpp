@@ -10,6 +10,16 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {2, "入库单主表.实际单号 加索引", [](Db &db) {
              db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_入库单主表_2 ON 入库单主表 (实际单号)"));
          }},
+        // Plates are compared without case (upper on both sides) and customers are found by
+        // name on their cards and consumption rows: indexes for those look-ups.
+        {3, "车牌号码不分大小写查找、客户名称查找 加索引", [](Db &db) {
+             // Every index the schema names, under the name a new database gives it.
+             for (QString sql : Schema::instance().ddl(db.backend())) {
+                 if (!sql.startsWith(QStringLiteral("CREATE INDEX")))
+                     continue;
+                 db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+             }
+         }},
     };
     return steps;
 }

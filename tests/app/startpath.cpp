@@ -47,6 +47,7 @@ struct Run {
     QStringList messages;           // every box the program showed, "caption|text"
     QStringList opened;             // commands whose form was shown and closed
     QStringList refused;            // commands the gate refused
+    QStringList afterLogin;         // titles of the forms shown between the login and the main window
     bool leaving = false;
 };
 Run run;
@@ -216,6 +217,9 @@ void afterLogin()
         fail(QStringLiteral("main window title: ") + window->windowTitle());
     if (window->statusPanelText(1) != run.code)
         fail(QStringLiteral("status panel shows operator %1").arg(window->statusPanelText(1)));
+    // The due reminders come first after every login, whatever the operator's rights.
+    if (run.afterLogin != QStringList{QStringLiteral("客户到期提醒")})
+        fail(QStringLiteral("after the login the program showed: ") + run.afterLogin.join(QLatin1Char(',')));
     openCommand(0);
 }
 
@@ -228,6 +232,7 @@ void settleAfterLogin(int triesLeft = 500)
             fail(QStringLiteral("the login form stayed open after the right password"));
             std::_Exit(3);
         }
+        run.afterLogin << form->windowTitle();
         QAbstractButton *exit = ui::button(form, QStringLiteral("退出"));
         if (!exit) exit = ui::button(form, QStringLiteral("返回"));
         if (exit) exit->click(); else form->reject();

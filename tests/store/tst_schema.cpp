@@ -118,7 +118,7 @@ private slots:
             tx.commit();
         }
         QVERIFY(!checkSchema(db).isEmpty());
-        QCOMPARE(upgradeSchema(db).size(), qsizetype(1));
+        QCOMPARE(upgradeSchema(db).size(), qsizetype(upgradeSteps().size()));
         QCOMPARE(storedSchemaVersion(db), Schema::version);
         QVERIFY(checkSchema(db).isEmpty());
         const QString indexQuery = db.isSqlite()

@@ -55,7 +55,7 @@ class TShowProduNoteForm : public NoteDisplayForm {
 public:
     explicit TShowProduNoteForm(QWidget *parent = nullptr);
     // Fills the display from the saved order; an unknown number leaves it empty.
-    bool showNote(const QString &number);
+    Q_INVOKABLE bool showNote(const QString &number);
     QString noteNumber() const { return m_number; }
     // Creates the display over parent, shows the note and waits until it is closed.
     static void open(QWidget *parent, const QString &number);
@@ -70,7 +70,7 @@ class TShowPayNoteForm : public NoteDisplayForm {
     Q_OBJECT
 public:
     explicit TShowPayNoteForm(QWidget *parent = nullptr);
-    bool showNote(const QString &number);
+    Q_INVOKABLE bool showNote(const QString &number);
     QString noteNumber() const { return m_number; }
     bool isUnpaidShown() const;
     static void open(QWidget *parent, const QString &number);

@@ -1,0 +1,226 @@
+#include "customers/forms/findmemberform.h"
+#include "customers/customerservice.h"
+#include "customers/forms/conditionrow.h"
+
+#include "shell/common/database.h"
+#include "shell/common/datagrid.h"
+#include "shell/common/datebox.h"
+#include "shell/common/formregistry.h"
+#include "shell/common/gridexport.h"
+#include "shell/common/messages.h"
+#include "shell/common/modal.h"
+#include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
+#include "store/db.h"
+#include "store/displayformat.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace customers {
+
+namespace {
+
+struct DetailField {
+    const char *label;
+    const char *column;
+    const char *colour;
+};
+
+const DetailField kDetail[] = {
+    {"车牌号码", "车牌号码", nullptr}, {"客户名称", "客户姓名", "red"},  {"联系电话", "联系电话", "red"},
+    {"建档时间", "建档时间", nullptr}, {"车型", "车型", nullptr},          {"颜色", "颜色", nullptr},
+    {"里程数", "里程数", nullptr},     {"VIN码", "车架码", nullptr},       {"发动机号", "机头码", nullptr},
+    {"联系人", "联系人", nullptr},     {"手机号码", "手机号码", nullptr},  {"年审时间", "年审时间", nullptr},
+    {"购保险时间", "购保险时间", nullptr}, {"换机油时间", "换机油时间", nullptr}, {"季审时间", "打腊时间", nullptr},
+    {"二保时间", "封釉时间", nullptr}, {"其它提醒时间", "二保时间", nullptr}, {"备注", "备注", nullptr},
+    {"购保险信息", "购保险信息", "green"}, {"会员级别", "会员级别", nullptr},
+};
+
+bool isDateColumn(const QString &c)
+{
+    return c.endsWith(QStringLiteral("时间"));
+}
+
+QList<shell::GridColumn> pageColumns(int page)
+{
+    using C = shell::GridColumn;
+    const QString date = QStringLiteral("YYYY-MM-DD");
+    const QString two = QStringLiteral("##.##");
+    const QString money = QStringLiteral("##0.00");
+    switch (page) {
+    case 0:
+        return {C{"托修单编号"}, C{"车牌号码"}, C{"联系人"}, C{"接车时间", {}, date}, C{"预计完工时间", {}, date},
+                C{"车辆状态"}, C{"服务部门"}, C{"业务接待"}, C{"完成标志"}};
+    case 1:
+        return {C{"托修单编号"}, C{"接车时间", {}, date}, C{"维修项目"}, C{"工时费", {}, two}, C{"物品名称"},
+                C{"单位"}, C{"物品数量", "数量", two}, C{"物品单价", "单价", two}, C{"材料金额合计", {}, money},
+                C{"备注"}};
+    case 2:
+        return {C{"托修单编号"}, C{"结算单编号"}, C{"车牌号码"}, C{"接车时间", {}, date}, C{"完工时间", {}, date},
+                C{"应结算时间", {}, date}, C{"结算类型"}, C{"整单金额合计", "金额总计", money}, C{"付款标志"},
+                C{"付款时间", {}, date}};
+    case 3:
+        return {C{"出库单编号"}, C{"出库日期", {}, date}, C{"物品名称"}, C{"物品规格"}, C{"物品单位", "单位"},
+                C{"物品数量", "数量"}, C{"金额合计", {}, money}, C{"付款标志"}};
+    case 4:
+        return {C{"服务部门"}, C{"服务时间", {}, date}, C{"收费金额", {}, money}, C{"车牌号码"}, C{"类型"},
+                C{"会员卡编号", "会员卡号"}, C{"洗车员", "施工员"}, C{"付款标志"}, C{"付款时间", {}, date}, C{"摘要"}};
+    default:
+        return {C{"洗车卡号", "会员卡号"}, C{"车牌号码"}, C{"客户名称"}, C{"开卡日期", {}, date},
+                C{"开卡金额", {}, money}, C{"付款标志"}, C{"洗车卡名称", "会员卡名称"},
+                C{"洗车卡可使用次数", "会员卡可使用次数"}, C{"洗车卡已使用次数", "会员卡已使用次数"},
+                C{"洗车卡开始使用时间", "会员卡开始使用时间", date}, C{"洗车卡结束使用时间", "会员卡结束使用时间", date},
+                C{"过期标志"}, C{"洗车卡类别", "会员卡类别"}, C{"开卡部门"}, C{"备注"}};
+    }
+}
+
+} // namespace
+
+TFindMemberForm::TFindMemberForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("客户信息查询"))
+{
+    resize(900, 600);
+    auto *layout = new QVBoxLayout(body());
+    const ConditionRow row = addConditionRow(body(), layout, 180, 30, QStringLiteral("conditionBox"),
+                                             {QStringLiteral("客户名称"), QStringLiteral("车牌号码")});
+    m_from = row.from;
+    m_to = row.to;
+    m_condition = row.condition;
+    m_byName = row.radios.at(0);
+    m_byPlate = row.radios.at(1);
+    m_byPlate->setChecked(true);
+    m_condition->setText(shell::currentOperator().platePrefix);
+
+    auto *detail = new QGridLayout;
+    layout->addLayout(detail);
+    int at = 0;
+    for (const DetailField &f : kDetail) {
+        auto *name = new QLabel(QString::fromUtf8(f.label) + QStringLiteral("："), body());
+        auto *value = new QLabel(body());
+        if (f.colour)
+            value->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(f.colour)));
+        name->setBuddy(value);
+        m_detail.append({QString::fromUtf8(f.column), value});
+        if (QString::fromUtf8(f.column) == QStringLiteral("会员级别")) {
+            name->hide();
+            value->hide();
+            continue;
+        }
+        detail->addWidget(name, at / 4, (at % 4) * 2);
+        detail->addWidget(value, at / 4, (at % 4) * 2 + 1);
+        ++at;
+    }
+
+    m_tabs = new QTabWidget(body());
+    layout->addWidget(m_tabs, 1);
+    for (int i = 0; i < kCustomerQueryPages.size(); ++i) {
+        auto *grid = new shell::DataGrid(m_tabs);
+        grid->setColumns(pageColumns(i));
+        m_tabs->addTab(grid, kCustomerQueryPages.at(i));
+        m_pages << grid;
+        m_ran << false;
+    }
+    m_pages[1]->setFooter(QStringLiteral("工时费"), shell::FooterCell::sum());
+    m_pages[1]->setFooter(QStringLiteral("材料金额合计"), shell::FooterCell::sum());
+    m_pages[2]->setFooter(QStringLiteral("整单金额合计"), shell::FooterCell::sum());
+    m_pages[3]->setFooter(QStringLiteral("金额合计"), shell::FooterCell::sum());
+    m_pages[4]->setFooter(QStringLiteral("收费金额"), shell::FooterCell::sum());
+    m_pages[5]->setFooter(QStringLiteral("开卡金额"), shell::FooterCell::sum());
+    connect(m_pages[0], &shell::DataGrid::rowActivated, this,
+            [this] { openNote(0, QStringLiteral("TShowProduNoteForm"), QStringLiteral("托修单编号")); });
+    connect(m_pages[2], &shell::DataGrid::rowActivated, this,
+            [this] { openNote(2, QStringLiteral("TShowPayNoteForm"), QStringLiteral("结算单编号")); });
+
+    QPushButton *query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将按条件查询客户信息!"));
+    QPushButton *exportButton = addButton(QStringLiteral("导出"));
+    addExitButton();
+    connect(query, &QPushButton::clicked, this, &TFindMemberForm::runQuery);
+    connect(m_condition, &QLineEdit::returnPressed, this, &TFindMemberForm::runQuery);
+    connect(exportButton, &QPushButton::clicked, this, &TFindMemberForm::exportPage);
+    connect(m_byPlate, &QRadioButton::clicked, this, [this] {
+        m_condition->setText(shell::currentOperator().platePrefix);
+        m_condition->setFocus();
+    });
+    connect(m_byName, &QRadioButton::clicked, this, [this] {
+        m_condition->clear();
+        m_condition->setFocus();
+    });
+}
+
+void TFindMemberForm::queryPlate(const QString &plate)
+{
+    m_byPlate->setChecked(true);
+    m_condition->setText(plate);
+    runQuery();
+}
+
+QString TFindMemberForm::detail(const QString &label) const
+{
+    for (const DetailField &f : kDetail)
+        if (QString::fromUtf8(f.label) == label)
+            for (const auto &[column, value] : m_detail)
+                if (column == QString::fromUtf8(f.column))
+                    return value->text();
+    return {};
+}
+
+void TFindMemberForm::runQuery()
+{
+    const QString text = m_condition->text();
+    if (text.isEmpty()) {
+        shell::Messages::info(this, QStringLiteral("请输入查询条件,不能无条件查询!谢谢合作!"));
+        return;
+    }
+    const QDate from = m_from->date().isValid() ? m_from->date() : QDate::currentDate().addDays(-30);
+    const QDate to = m_to->date().isValid() ? m_to->date() : QDate::currentDate();
+    shell::callService(this, [&] {
+        store::Db &db = shell::database();
+        const CustomerQuery q = customerQuery(db, m_byName->isChecked() ? CustomerQueryBy::Name : CustomerQueryBy::Plate,
+                                              text, from, to);
+        QSqlQuery record = db.exec(q.record.sql, q.record.params);
+        const bool found = record.next();
+        for (const auto &[column, value] : m_detail) {
+            const QVariant v = found ? record.value(column) : QVariant();
+            value->setText(isDateColumn(column) ? store::formatValue(v, QStringLiteral("YYYY-MM-DD")) : v.toString());
+        }
+        for (int i = 0; i < m_pages.size(); ++i) {
+            m_pages[i]->showQuery(db, q.pages[i].sql, q.pages[i].params);
+            m_ran[i] = true;
+        }
+    });
+}
+
+void TFindMemberForm::openNote(int page, const QString &form, const QString &numberField)
+{
+    shell::DataGrid *grid = m_pages.at(page);
+    if (grid->isEmpty() || grid->currentRow() < 0) {
+        shell::Messages::info(this, QStringLiteral("没有可以查看的托修单!"));
+        return;
+    }
+    // The note displays belong to the workshop, which builds on the customers: reach them
+    // through the form registry.
+    if (!shell::hasForm(form))
+        return;
+    QDialog *display = shell::createForm(form, this);
+    QMetaObject::invokeMethod(display, "showNote", Q_ARG(QString, grid->currentValue(numberField).toString()));
+    shell::runModal(display);
+}
+
+void TFindMemberForm::exportPage()
+{
+    const int page = m_tabs->currentIndex();
+    if (page < 0 || !m_ran.at(page))
+        return;
+    shell::ExportOptions o;
+    o.errorText = QStringLiteral("错误，请确认已经安装EXCEL2000以上程序!");
+    shell::exportGrid(m_pages.at(page), o);
+}
+
+} // namespace customers

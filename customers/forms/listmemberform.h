@@ -1,0 +1,25 @@
+#pragma once
+// 客户信息列表: lists, searches, exports and deletes customer records. Opened by the
+// customer entry form with the tag "会员录入", a pick loads the record there.
+
+#include "shell/common/chooser.h"
+
+class QLineEdit;
+
+namespace customers {
+
+class TListMemberForm : public shell::ChooserForm {
+    Q_OBJECT
+public:
+    explicit TListMemberForm(QWidget *opener);
+    static const QList<shell::ChooserTarget> &targets();
+
+    void runSearch();
+
+private:
+    void deleteCurrent();
+
+    QLineEdit *m_search;
+};
+
+} // namespace customers

@@ -107,7 +107,9 @@ void TEnterUserForm::addNew()
         return;
     chooser->setCallerTag(QStringLiteral("用户管理"));
     shell::runModal(chooser);
-    if (!m_creating)
+    if (m_creating)
+        m_name->setFocus(Qt::OtherFocusReason);   // the focus came back to the form with the chooser closing
+    else
         m_department->clear();   // left with "退出", or no code could be proposed
 }
 

@@ -8,7 +8,21 @@ namespace admin {
 
 namespace {
 const QString kChangePassword = QStringLiteral("修改密码");
-}
+
+// A right's box; in a panel that only displays rights, a click or Space leaves it as it is.
+class RightBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    bool displayOnly = false;
+
+protected:
+    void nextCheckState() override
+    {
+        if (!displayOnly)
+            QCheckBox::nextCheckState();
+    }
+};
+} // namespace
 
 RightsPanel::RightsPanel(QWidget *parent) : QTabWidget(parent)
 {
@@ -19,7 +33,7 @@ RightsPanel::RightsPanel(QWidget *parent) : QTabWidget(parent)
         auto *grid = new QGridLayout(page);
         int i = 0;
         for (const store::RightBox &b : tab.boxes) {
-            auto *box = new QCheckBox(b.caption, page);
+            auto *box = new RightBox(b.caption, page);
             grid->addWidget(box, i / 2, i % 2);
             m_boxes << box;
             m_functions << b.function;
@@ -34,7 +48,7 @@ RightsPanel::RightsPanel(QWidget *parent) : QTabWidget(parent)
 void RightsPanel::setDisplayOnly(bool displayOnly)
 {
     for (QCheckBox *box : m_boxes) {
-        box->setAttribute(Qt::WA_TransparentForMouseEvents, displayOnly);
+        static_cast<RightBox *>(box)->displayOnly = displayOnly;
         box->setFocusPolicy(displayOnly ? Qt::NoFocus : Qt::StrongFocus);
     }
 }

@@ -2,6 +2,7 @@
 // included) and modifying one; opening the journal viewer and its queries of a day and a
 // month, with and without an operator.
 
+#include "admin/dept/deptservice.h"
 #include "admin/logs/logmodel.h"
 #include "admin/logs/logservice.h"
 #include "admin/operators/operatorservice.h"

@@ -90,13 +90,14 @@ void floorModifyOperator(store::Db &db, const AdminState &st)
     tx.commit();
 }
 
-// What the journal form does to show a query: its first page and the footer's count.
+// What the journal form does to show a query: its first page and, for a query of a
+// period, the footer's count (the whole journal at opening is not counted).
 void programLog(store::Db &db, const admin::LogQuery &q)
 {
     admin::LogModel model(db);
     model.run(q);
-    if (q.count(db) < 0 || model.rowCount() < 0)
-        throw store::DbError(QStringLiteral("no rows"));
+    if (!q.where.isEmpty())
+        (void)q.count(db);
 }
 
 // The same by hand: the first screen along the running number and a COUNT(*).
@@ -107,6 +108,8 @@ void floorLog(store::Db &db, const QString &where, const QVariantList &params)
                                       .arg(filter));
     db.run(page, params);
     readAll(page);
+    if (where.isEmpty())
+        return;
     QSqlQuery &total = db.prepared(QStringLiteral("SELECT COUNT(*) FROM 操作流水表%1").arg(filter));
     db.run(total, params);
     total.next();
@@ -127,7 +130,7 @@ Case logCase(BenchEnv &env, const QString &name, const QString &label, const QDa
     c.program.run = [&env, q] { programLog(env.db, q); };
     c.floor.run = [&env, q] { floorLog(env.db, q.where, q.params); };
     if (all)
-        c.note = QStringLiteral("timed: the first page (256 rows) and the footer's count, as the viewer opens");
+        c.note = QStringLiteral("timed: the first page (256 rows), as the viewer opens (a query of a period adds its count)");
     return c;
 }
 

@@ -141,6 +141,7 @@ private slots:
         shell::DataGrid *grid = ui::grid(form);
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(grid->value(0, QStringLiteral("业务内容")).toString(), QStringLiteral("刚才的"));
+        QVERIFY(grid->footerText(QStringLiteral("发生时间")).isEmpty());   // the whole journal is not counted
         QCOMPARE(qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("开始时间")))->text(),
                  QDate::currentDate().addDays(-5).toString(QStringLiteral("yyyy-MM-dd")));
         QVERIFY(ui::click(form, QStringLiteral("查询")));

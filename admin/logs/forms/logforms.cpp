@@ -33,10 +33,10 @@ LogViewerForm::LogViewerForm(QWidget *parent, const QString &title, const QList<
     m_model = new LogModel(shell::database(), this);
 }
 
-bool LogViewerForm::showLog(const LogQuery &query)
+bool LogViewerForm::showLog(const LogQuery &query, bool counted)
 {
     return shell::callService(this, [&] {
-        const qint64 rows = query.count(shell::database());
+        const QVariant rows = counted ? QVariant(query.count(shell::database())) : QVariant();
         m_model->run(query);
         if (m_grid->model() != m_model)
             m_grid->setModel(m_model);
@@ -91,8 +91,9 @@ TShowWorkBookForm::TShowWorkBookForm(QWidget *parent)
     connect(queryButton, &QPushButton::clicked, this, &TShowWorkBookForm::query);
     addExitButton();
     setEnterChain({m_from, m_to, m_operator}, queryButton);
-    // The whole journal at opening; only "查询" applies the dates.
-    showLog(journalQuery());
+    // The whole journal at opening; only "查询" applies the dates. Counting years of
+    // entries would take longer than showing them, so the count waits for a query.
+    showLog(journalQuery(), false);
 }
 
 void TShowWorkBookForm::query()

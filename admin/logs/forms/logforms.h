@@ -26,8 +26,9 @@ public:
 protected:
     LogViewerForm(QWidget *parent, const QString &title, const QList<shell::GridColumn> &columns,
                   const QString &footerLabel);
-    // Shows the query's rows and their number; false (the rows shown stay) on a failure.
-    bool showLog(const LogQuery &query);
+    // Shows the query's rows and, when counted, their number in the footer; false (the
+    // rows shown stay) on a failure.
+    bool showLog(const LogQuery &query, bool counted = true);
 
 private:
     shell::DataGrid *m_grid;

@@ -45,6 +45,7 @@ TChangePasswordForm::TChangePasswordForm(QWidget *parent) : FunctionForm(parent,
     m_exit = addExitButton();
     setEnterChain({m_old, m_new, m_check}, saveButton);
     shell::onLeave(m_old, [this] { checkOldPassword(); }, {m_exit});
+    m_old->setFocus(Qt::OtherFocusReason);   // the two boxes above only show who is changing
 }
 
 void TChangePasswordForm::checkOldPassword()

@@ -13,7 +13,7 @@ namespace admin {
 
 TListUserInfoForm::TListUserInfoForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("操作员信息清单"))
 {
-    resize(760, 430);
+    resize(820, 430);
     auto *layout = new QHBoxLayout(body());
     m_grid = new shell::DataGrid(body());
     m_grid->setAccessibleName(QStringLiteral("操作员"));
@@ -22,10 +22,10 @@ TListUserInfoForm::TListUserInfoForm(QWidget *parent) : FunctionForm(parent, QSt
                         {QStringLiteral("所属部门")}});
     m_grid->setFrozenColumns(1);
     m_grid->setFindEnabled(true);
-    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_grid, 2);
     m_rights = new RightsPanel(body());
     m_rights->setDisplayOnly(true);
-    layout->addWidget(m_rights, 1);
+    layout->addWidget(m_rights, 3);
     addExitButton();
     setHint(m_grid, QStringLiteral("双击操作员可以查看他的权限!"));
 

@@ -100,12 +100,15 @@ void programLog(store::Db &db, const admin::LogQuery &q)
         (void)q.count(db);
 }
 
-// The same by hand: the first screen along the running number and a COUNT(*).
+// The same by hand: the first screen (for a period, its keys sorted from the date index
+// and the page's rows read by key) and a COUNT(*).
 void floorLog(store::Db &db, const QString &where, const QVariantList &params)
 {
     const QString filter = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
-    QSqlQuery &page = db.prepared(QStringLiteral("SELECT 流水号, 发生时间, 业务内容, 操作员 FROM 操作流水表%1 ORDER BY 流水号 DESC LIMIT 256")
-                                      .arg(filter));
+    QSqlQuery &page = db.prepared(where.isEmpty()
+        ? QStringLiteral("SELECT 流水号, 发生时间, 业务内容, 操作员 FROM 操作流水表 ORDER BY 流水号 DESC LIMIT 256")
+        : QStringLiteral("SELECT 流水号, 发生时间, 业务内容, 操作员 FROM 操作流水表 WHERE 流水号 IN "
+                         "(SELECT 流水号 FROM 操作流水表%1 ORDER BY 流水号 + 0 DESC LIMIT 256) ORDER BY 流水号 DESC").arg(filter));
     db.run(page, params);
     readAll(page);
     if (where.isEmpty())
@@ -198,6 +201,10 @@ std::vector<Case> adminCases(BenchEnv &env)
                             env.monthLast, {}));
     cases.push_back(logCase(env, QStringLiteral("journal_month_operator"), QStringLiteral("journal query, 1 month + operator"),
                             env.monthFirst, env.monthLast, busiest));
+    // Half the history back: what the newest entries cost no longer hides.
+    const QDate early = env.monthFirst.addMonths(-6 * env.data.years);
+    cases.push_back(logCase(env, QStringLiteral("journal_month_early"), QStringLiteral("journal query, 1 month half the history back"),
+                            early, early.addMonths(1).addDays(-1), {}));
     return cases;
 }
 

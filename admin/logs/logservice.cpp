@@ -13,14 +13,17 @@ QStringList LogQuery::selected() const
 
 QString LogQuery::pageSql(bool below) const
 {
-    QStringList conditions;
-    if (!where.isEmpty())
-        conditions << QStringLiteral("(%1)").arg(where);
-    if (below)
-        conditions << QStringLiteral("%1 < ?").arg(key);
-    return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 DESC LIMIT ?")
-        .arg(selected().join(QStringLiteral(", ")), table,
-             conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")), key);
+    const QString columnList = selected().join(QStringLiteral(", "));
+    if (where.isEmpty())   // along the running number's own index, newest first
+        return QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 DESC LIMIT ?")
+            .arg(columnList, table, below ? QStringLiteral(" WHERE %1 < ?").arg(key) : QString(), key);
+    // A period: its rows are found by their date index and only their keys sorted, then the
+    // page's rows read. Sorting on "key + 0" keeps PostgreSQL from walking the running
+    // number's index back from the newest entry until it reaches the period, which for a
+    // month years back meant reading every entry since.
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT %3 FROM %2 WHERE (%4)%5 ORDER BY %3 + 0 DESC LIMIT ?) "
+                          "ORDER BY %3 DESC")
+        .arg(columnList, table, key, where, below ? QStringLiteral(" AND %1 < ?").arg(key) : QString());
 }
 
 QVariantList LogQuery::pageParams(const QVariant &before, int limit) const

@@ -68,6 +68,11 @@ private slots:
         QCOMPARE(texts.last(), QStringLiteral("条目0"));
         QVERIFY(!model.canFetchMore({}));
         QCOMPARE(journalQuery().count(db), qint64(entries));
+
+        // A period pages the same way.
+        model.run(journalQuery(longAgo.date(), longAgo.date(), {}));
+        QCOMPARE(model.rowCount(), LogModel::kPageRows);
+        QCOMPARE(allTexts(model, QStringLiteral("业务内容")), texts);
     }
 
     // "查询" from midnight of the start to the midnight after the end, not including it;

@@ -29,10 +29,17 @@ void requireKnownFunctions(const QStringList &rights)
             throw RuleError(QStringLiteral("\"%1\"不是本系统的功能名称,不能授权!").arg(f));
 }
 
+// One statement for all the rows: on PostgreSQL each statement is a round trip.
 void insertRights(Db &db, const QString &code, const QStringList &rights)
 {
+    if (rights.isEmpty())
+        return;
+    QVariantList values;
     for (const QString &f : rights)
-        db.execWrite(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) VALUES (?, ?)"), {code, f});
+        values << code << f;
+    db.execWrite(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) VALUES %1")
+                     .arg(QStringList(rights.size(), QStringLiteral("(?, ?)")).join(QStringLiteral(", "))),
+                 values);
 }
 
 // The next operator code of the department that no operator holds, advancing the counter

@@ -294,6 +294,9 @@ private slots:
         QVERIFY(form->isVisible());
 
         // "清除数据" asks first; with nothing ticked only the entry is written.
+        QVERIFY(ui::click(form, QStringLiteral("清除数据")));   // "取消"
+        QCOMPARE(f.messages().lastText(), QStringLiteral("确认要清除选定的系统数据吗？"));
+        QCOMPARE(count(db, QStringLiteral("操作流水表")), 1);
         f.messages().answerNext(QMessageBox::Ok);
         QVERIFY(ui::click(form, QStringLiteral("清除数据")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("数据清空完成!"));

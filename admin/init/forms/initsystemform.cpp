@@ -27,6 +27,7 @@ namespace {
 
 const QString kTable = QStringLiteral("部门信息");
 const QString kHint = QStringLiteral("系统初始化功能将设置公司名称、车牌字头和清空所有数据！");
+constexpr int kContactBytes = 12;   // the form's own limit, narrower than the column
 
 QString configuredBackupFolder(QWidget *form)
 {
@@ -74,6 +75,7 @@ TInitsystemForm::TInitsystemForm(QWidget *parent)
     m_phone = box(QStringLiteral("部门电话"));
     m_fax = box(QStringLiteral("部门传真"));
     m_contact = box(QStringLiteral("联系人"));
+    shell::limitGbkBytes(m_contact, kContactBytes);
     m_platePrefix = box(QStringLiteral("车牌字头"));
     addBoxRows(fields, {{QStringLiteral("公司名称："), m_name}, {QStringLiteral("电话号码："), m_phone},
                         {QStringLiteral("联系人："), m_contact}});

@@ -1,5 +1,6 @@
 #include "app/registerforms.h"
 #include "admin/dept/forms/registerdeptforms.h"
+#include "admin/forms/registeradminforms.h"
 #include "customers/forms/registercustomers.h"
 #include "customers/suppliers/forms/registersuppliers.h"
 #include "stock/forms/registergoodsforms.h"
@@ -12,6 +13,7 @@ namespace app {
 void registerAllForms()
 {
     admin::registerDeptForms();
+    admin::registerAdminForms();
     stock::registerGoodsForms();
     stock::registerStockInForms();
     customers::registerSupplierForms();

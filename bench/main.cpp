@@ -3,7 +3,7 @@
 //
 //   juncheng-bench [--backend sqlite|pg|both] [--scale YEARS[,YEARS]] [--seed N] [--data DIR]
 //                  [--pg CONNINFO] [--reps N] [--json FILE] [--compare FILE]
-//                  [--cases NAMES] [--regen] [--check] [--load-only]
+//                  [--cases NAMES] [--regen] [--check] [--load-only] [--init-copy]
 //
 // With several backends or scales, every database is loaded first and the cases then
 // run interleaved across all of them, so their figures can be compared directly.
@@ -11,6 +11,7 @@
 #include "bench/cases.h"
 #include "bench/datagen.h"
 #include "bench/harness.h"
+#include "bench/initcopy.h"
 #include "store/blankdb.h"
 #include "store/pgadmin.h"
 
@@ -46,7 +47,7 @@ struct Options {
     int reps = 200;
     QString jsonFile, compareFile;
     QStringList only;   // case names to run (all when empty)
-    bool regen = false, check = false, loadOnly = false;
+    bool regen = false, check = false, loadOnly = false, initCopy = false;
 };
 
 QJsonObject loadJson(const DataSetReport &r)
@@ -169,6 +170,7 @@ void openRun(Run &run, const Options &base)
     run.cases = shellCases(*run.env);
     for (auto &c : stockCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : workshopCases(*run.env)) run.cases.push_back(std::move(c));
+    for (auto &c : adminCases(*run.env)) run.cases.push_back(std::move(c));
     if (!o.only.isEmpty())
         run.cases.erase(std::remove_if(run.cases.begin(), run.cases.end(), [&](const Case &c) { return !o.only.contains(c.name); }),
                         run.cases.end());
@@ -202,6 +204,8 @@ int main(int argc, char **argv)
     p.addOption({QStringLiteral("regen"), QStringLiteral("generate the data set again even if loaded")});
     p.addOption({QStringLiteral("check"), QStringLiteral("check the data set's rules after loading")});
     p.addOption({QStringLiteral("load-only"), QStringLiteral("load (and check) only, time nothing")});
+    p.addOption({QStringLiteral("init-copy"), QStringLiteral("after the cases, time the backup and the system initialisation once "
+                                                             "on a copy of each data set")});
     p.process(app);
 
     Options o;
@@ -228,6 +232,7 @@ int main(int argc, char **argv)
     o.regen = p.isSet(QStringLiteral("regen"));
     o.check = p.isSet(QStringLiteral("check"));
     o.loadOnly = p.isSet(QStringLiteral("load-only"));
+    o.initCopy = p.isSet(QStringLiteral("init-copy"));
 
     QJsonObject doc{{QStringLiteral("when"), QDateTime::currentDateTime().toString(Qt::ISODate)},
                     {QStringLiteral("machine"), QJsonObject{{QStringLiteral("cpus"), QThread::idealThreadCount()},
@@ -308,6 +313,16 @@ int main(int argc, char **argv)
                                          QStringLiteral("%1y").arg(years)));
                     say(QString());
                 }
+        }
+    }
+    if (o.initCopy && !o.loadOnly) {
+        for (Run &r : runs) {
+            try {
+                r.out[QStringLiteral("initialisation")] = timeInitialisationOnCopy(*r.db, o.dataDir, say);
+            } catch (const std::exception &e) {
+                say(QStringLiteral("%1: initialisation on a copy: %2").arg(r.name(), QString::fromUtf8(e.what())));
+                status = 1;
+            }
         }
     }
     QJsonArray runsJson;

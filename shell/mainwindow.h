@@ -27,6 +27,8 @@ public:
     // Copies the operator context into status panels 1 and 3.
     void showOperator();
     QString statusPanelText(int panel) const;
+    // The workstation's settings the window was started with (the backup folder, ...).
+    const WorkstationSettings &settings() const { return m_settings; }
 
     // Runs a command by caption (or by the function name it is granted under) as a menu item (fromButton: as a panel button, which
     // for "数据备份" has its own denial text). False when refused or not available.

@@ -130,14 +130,18 @@ void updateDepartment(Db &db, const Department &department, const QString &opera
     db.execWrite(QStringLiteral("UPDATE 部门信息 SET 部门名称 = ?, 部门地址 = ?, 部门电话 = ?, 部门传真 = ?, 联系人 = ? "
                                 "WHERE 部门编号 = ?"),
                  {d.name, d.address, d.phone, d.fax, d.contact, d.code});
-    if (renamed) {
-        db.execWrite(QStringLiteral("UPDATE 仓库信息表 SET 仓库名称 = ? WHERE 仓库名称 = ?"), {d.name, oldName});
-        db.execWrite(QStringLiteral("UPDATE 物品库存表 SET 仓库 = ? WHERE 仓库 = ?"), {d.name, oldName});
-        db.execWrite(QStringLiteral("UPDATE 操作员信息表 SET 所属部门 = ? WHERE 所属部门 = ?"), {d.name, oldName});
-        db.execWrite(QStringLiteral("UPDATE 员工信息表 SET 所在部门 = ? WHERE 所在部门 = ?"), {d.name, oldName});
-    }
+    if (renamed)
+        carryDepartmentRename(db, oldName, d.name);
     store::writeJournal(db, QStringLiteral("修改部门:") + d.name, operatorName);
     tx.commit();
+}
+
+void carryDepartmentRename(Db &db, const QString &oldName, const QString &newName)
+{
+    db.execWrite(QStringLiteral("UPDATE 仓库信息表 SET 仓库名称 = ? WHERE 仓库名称 = ?"), {newName, oldName});
+    db.execWrite(QStringLiteral("UPDATE 物品库存表 SET 仓库 = ? WHERE 仓库 = ?"), {newName, oldName});
+    db.execWrite(QStringLiteral("UPDATE 操作员信息表 SET 所属部门 = ? WHERE 所属部门 = ?"), {newName, oldName});
+    db.execWrite(QStringLiteral("UPDATE 员工信息表 SET 所在部门 = ? WHERE 所在部门 = ?"), {newName, oldName});
 }
 
 void updateDepartments(Db &db, const QList<Department> &changed, const QString &operatorName)
@@ -175,7 +179,16 @@ OperatorCodeProposal proposeOperatorCode(Db &db, const QString &departmentName)
     if (!d)
         throw store::RuleError(QStringLiteral("没有找到名为\"%1\"的部门!").arg(departmentName));
     try {
-        const store::ReservedNumber n = store::peekNumber(db, store::CounterKind::Operator, d->code);
+        store::ReservedNumber n = store::peekNumber(db, store::CounterKind::Operator, d->code);
+        // A code an operator still holds (the counter was set back) is passed over, as the
+        // save passes over it.
+        while (db.exists(QStringLiteral("SELECT 1 FROM 操作员信息表 WHERE 操作员代号 = ?"), {n.number})) {
+            QString error;
+            n.sequence = store::nextSequence(n.sequence, store::counterInfo(store::CounterKind::Operator).width, &error);
+            if (n.sequence.isEmpty())
+                throw store::RuleError(QStringLiteral("部门%1的操作员编号已用完,不能再新增操作员!").arg(d->code));
+            n.number = n.departmentCode + n.sequence;
+        }
         return {n.departmentCode, n.sequence, n.number};
     } catch (const store::DbError &e) {
         throw store::RuleError(e.message());

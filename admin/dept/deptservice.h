@@ -55,6 +55,10 @@ QString addDepartment(store::Db &db, const Department &department, const QString
 // Refuses an empty, too long or already used name.
 void updateDepartment(store::Db &db, const Department &department, const QString &operatorName);
 
+// Carries a department's new name to the rows that look it up by name (above), inside
+// the caller's transaction.
+void carryDepartmentRename(store::Db &db, const QString &oldName, const QString &newName);
+
 // Saves several edited departments, all or none.
 void updateDepartments(store::Db &db, const QList<Department> &changed, const QString &operatorName);
 
@@ -68,7 +72,9 @@ DeleteResult deleteDepartment(store::Db &db, const QString &code, const store::O
 void checkMayDeleteDepartment(const store::OperatorContext &who);
 
 // The code a new operator of the department gets: its code followed by 最后操作员号
-// plus one, two digits (what the department chooser hands to the operator form).
+// plus one, two digits, passing over codes operators still hold (what the department
+// chooser hands to the operator form). Nothing is written: the code is reserved when
+// the operator is saved (admin::addOperator).
 struct OperatorCodeProposal {
     QString departmentCode;
     QString sequence;

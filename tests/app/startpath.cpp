@@ -16,6 +16,7 @@
 #include "shell/commandtable.h"
 #include "shell/common/messages.h"
 #include "shell/mainwindow.h"
+#include "store/db.h"
 #include "tests/support/ui/uidriver.h"
 
 #include <QAbstractButton>
@@ -343,10 +344,28 @@ int main(int argc, char **argv)
     if (clerk) {
         if (run.refused.isEmpty())
             fail(QStringLiteral("the clerk was refused nothing"));
-        if (!run.opened.contains(QStringLiteral("托修单录入")))
-            fail(QStringLiteral("the clerk could not open 托修单录入"));
-    } else if (!run.refused.isEmpty()) {
-        fail(QStringLiteral("the super-user was refused: ") + run.refused.join(QLatin1Char(',')));
+        for (const char *command : {"托修单录入", "修改密码"})
+            if (!run.opened.contains(QString::fromUtf8(command)))
+                fail(QStringLiteral("the clerk could not open ") + QString::fromUtf8(command));
+        for (const char *command : {"用户管理", "系统初始化", "操作流水"})
+            if (!run.refused.contains(QString::fromUtf8(command)))
+                fail(QStringLiteral("the clerk was not refused ") + QString::fromUtf8(command));
+    } else {
+        if (!run.refused.isEmpty())
+            fail(QStringLiteral("the super-user was refused: ") + run.refused.join(QLatin1Char(',')));
+        for (const char *command : {"用户管理", "用户清单", "修改密码", "系统初始化", "登录日志", "操作流水"})
+            if (!run.opened.contains(QString::fromUtf8(command)))
+                fail(QStringLiteral("the super-user could not open ") + QString::fromUtf8(command));
+    }
+    // Opening and closing every form, the system initialisation's included, changed no data.
+    {
+        store::ConnectionSettings settings;
+        settings.sqliteFile = dbFile;
+        store::Db db(settings);
+        if (db.exists(QStringLiteral("SELECT 1 FROM 操作流水表 WHERE 业务内容 LIKE '系统数据初始化%'")))
+            fail(QStringLiteral("the system was initialised"));
+        if (demo && !db.exists(QStringLiteral("SELECT 1 FROM 托修单主表")))
+            fail(QStringLiteral("the demo shop lost its repair orders"));
     }
     std::printf("%s: opened %lld commands, refused %lld, %lld message boxes\n", qPrintable(run.mode),
                 qlonglong(run.opened.size()), qlonglong(run.refused.size()), qlonglong(run.messages.size()));

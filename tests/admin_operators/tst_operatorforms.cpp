@@ -158,6 +158,33 @@ private slots:
         QCOMPARE(edit(again, QStringLiteral("用户编号"))->text(), QStringLiteral("000001"));
     }
 
+    // A code another workstation saved after the chooser proposed it: the save takes the
+    // next free one and says which; leaving the code box proposes it at once.
+    void aCodeTakenMeanwhile()
+    {
+        ui::FormFixture f;
+        QPointer<QDialog> form = f.open(QStringLiteral("用户管理"));
+        beginCreating(form, 0);
+        QCOMPARE(edit(form, QStringLiteral("用户编号"))->text(), QStringLiteral("000001"));
+        addClerk(f.db(), QStringLiteral("张三"), {QStringLiteral("修改密码")});   // the other workstation
+        ui::type(edit(form, QStringLiteral("用户姓名")), QStringLiteral("李四"));
+        ui::type(edit(form, QStringLiteral("初始密码")), QStringLiteral("pw"));
+        ui::type(edit(form, QStringLiteral("校验密码")), QStringLiteral("pw"));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("用户编号000001已被其他用户使用,新的操作员李四的编号是000002,请用这个编号登录!"));
+        QCOMPARE(operatorByCode(f.db(), QStringLiteral("000002"))->name, QStringLiteral("李四"));
+        QVERIFY(form.isNull() || !form->isVisible());
+
+        QDialog *again = f.open(QStringLiteral("用户管理"));
+        beginCreating(again, 0);
+        QLineEdit *code = edit(again, QStringLiteral("用户编号"));
+        QCOMPARE(code->text(), QStringLiteral("000003"));
+        addClerk(f.db(), QStringLiteral("王五"), {});
+        ui::leave(code);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该用户编号已经被使用，请使用其他编号！"));
+        QCOMPARE(code->text(), QStringLiteral("000004"));
+    }
+
     // "修改" shows exactly the operator's rights (a second "修改" does not add to them), the
     // code is locked until the save, and the save stores that set.
     void modifyingSavesTheOperatorsOwnSet()

@@ -1,4 +1,5 @@
 #include "admin/operators/forms/enteruserform.h"
+#include "admin/dept/deptservice.h"
 #include "admin/forms/boxrows.h"
 #include "admin/operators/forms/rightspanel.h"
 #include "admin/operators/operatorservice.h"
@@ -102,9 +103,12 @@ void TEnterUserForm::addNew()
     for (QLineEdit *box : {m_code, m_name, m_password, m_check})
         box->clear();
     m_code->setFocus(Qt::OtherFocusReason);
-    auto *chooser = qobject_cast<shell::ChooserForm *>(shell::createForm(QStringLiteral("TListDeptForm"), this));
-    if (!chooser)
+    QDialog *form = shell::createForm(QStringLiteral("TListDeptForm"), this);
+    auto *chooser = qobject_cast<shell::ChooserForm *>(form);
+    if (!chooser) {
+        delete form;
         return;
+    }
     chooser->setCallerTag(QStringLiteral("用户管理"));
     shell::runModal(chooser);
     if (m_creating)
@@ -123,10 +127,11 @@ void TEnterUserForm::lookUpCode()
         if (m_creating) {
             if (!op)
                 return;
+            // Taken since the chooser proposed it. The box cannot be typed in while creating,
+            // so it gets the department's next free code rather than being left empty.
             shell::Messages::warning(this, QStringLiteral("该用户编号已经被使用，请使用其他编号！"));
-            m_code->clear();
-            m_code->setFocus(Qt::OtherFocusReason);
-            m_name->setText(op->name);
+            m_code->setText(proposeOperatorCode(shell::database(), m_department->text()).code);
+            m_name->setFocus(Qt::OtherFocusReason);
             return;
         }
         m_name->setText(op ? op->name : QString());

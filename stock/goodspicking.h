@@ -33,7 +33,7 @@ struct PickingKind {
 };
 
 // The materials of repair orders and settlements: the catalogue with the stock of the clerk's
-// warehouse shown, the reference sale price ("##0.00"), "查找" by name then specification,
+// warehouse shown, the reference sale price ("##0.00"), "查找" by name then specs (物品规格),
 // any quantity (the stock shown bounds nothing).
 PickingKind materialPicking();
 

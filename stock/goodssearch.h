@@ -1,6 +1,6 @@
 #pragma once
 // The one goods search of the pickers and choosers: the goods of a category, the search box
-// (bar code, name, specification) and the goods a picker picks, with its stock. It reads
+// (bar code, name, specs) and the goods a picker picks, with its stock. It reads
 // either the catalogue (物品信息表) or the stock rows of one warehouse (物品库存表). The lists
 // are statements for the forms' grids (values bound); the look-ups run here.
 
@@ -24,10 +24,10 @@ enum class SearchSteps {
     // A bar code carried by one goods picks it at once; several goods carrying it are listed.
     // Without a bar code match: NameThenSpecs.
     BarcodeFirst,
-    // The goods whose name contains the text, else those whose specification contains it.
+    // The goods whose name contains the text, else those whose specs (物品规格) contains it.
     NameThenSpecs,
     // The goods whose name contains the text or whose bar code is the text, else those
-    // whose specification contains it (the goods chooser's Enter).
+    // whose specs (物品规格) contains it (the goods chooser's Enter).
     NameOrBarcodeThenSpecs,
 };
 

@@ -20,7 +20,7 @@
 // - Choosing a category (moving to its row or clicking it) lists its goods.
 // - Leaving the search box (Enter in it moves to the goods grid) searches bar code first,
 //   unless the grid still shows what this text found: the one goods carrying the bar code is
-//   picked at once, several are listed; else the goods whose name, else whose specification
+//   picked at once, several are listed; else the goods whose name, else whose specs (物品规格)
 //   holds the text.
 //   "查找" runs the kind's button search. A blank text finds nothing.
 // - A double-click on a goods picks it: its fields fill the panel, the kind proposes the

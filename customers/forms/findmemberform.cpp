@@ -206,11 +206,7 @@ void TFindMemberForm::openNote(int page, const QString &form, const QString &num
     }
     // The note displays belong to the workshop, which builds on the customers: reach them
     // through the form registry.
-    if (!shell::hasForm(form))
-        return;
-    QDialog *display = shell::createForm(form, this);
-    QMetaObject::invokeMethod(display, "showNote", Q_ARG(QString, grid->currentValue(numberField).toString()));
-    shell::runModal(display);
+    shell::openNoteDisplay(this, form, grid->currentValue(numberField).toString());
 }
 
 void TFindMemberForm::exportPage()

@@ -1,5 +1,7 @@
 #include "shell/common/formregistry.h"
 
+#include "shell/common/modal.h"
+
 #include <QDialog>
 #include <QMap>
 
@@ -32,6 +34,16 @@ QDialog *createForm(const QString &functionName, QWidget *parent)
 QStringList registeredForms()
 {
     return factories().keys();
+}
+
+bool openNoteDisplay(QWidget *parent, const QString &className, const QString &number)
+{
+    QDialog *display = createForm(className, parent);
+    if (!display)
+        return false;
+    QMetaObject::invokeMethod(display, "showNote", Q_ARG(QString, number));
+    runModal(display);
+    return true;
 }
 
 } // namespace shell

@@ -20,4 +20,10 @@ bool hasForm(const QString &functionName);
 QDialog *createForm(const QString &functionName, QWidget *parent);
 QStringList registeredForms();
 
+// Opens the registered note display `className` over parent on the note `number` and waits
+// until it is closed. A display offers `Q_INVOKABLE bool showNote(const QString &number)`;
+// subsystems that cannot link the display's own reach it this way. False when no such form
+// is registered (the caller's own message, if any, then applies).
+bool openNoteDisplay(QWidget *parent, const QString &className, const QString &number);
+
 } // namespace shell

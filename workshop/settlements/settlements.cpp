@@ -1,6 +1,7 @@
 #include "workshop/settlements/settlements.h"
 #include "workshop/notetables.h"
 #include "workshop/workshoperror.h"
+#include "store/cashbook.h"
 #include "print/layouts/settlement.h"
 
 #include <algorithm>
@@ -107,36 +108,48 @@ void writeHeader(store::Db &db, const Settlement &s, const NoteTotals &t, const 
 store::Money writeCashBookRow(store::Db &db, const Settlement &s, const NoteTotals &t, const PaymentState &p,
                              const QString &department)
 {
-    // 收费人 is narrower than the settlement's 结算员.
-    requireColumnWidths(QStringLiteral("现金帐表"), {QStringLiteral("收费人"), QStringLiteral("部门名称")},
-                        {s.clerk, department}, {{QStringLiteral("收费人"), QStringLiteral("结算员")}});
     db.execWrite(QStringLiteral("DELETE FROM 现金帐表 WHERE 业务名称 = ? AND 单据编号 = ?"), {kBusiness, s.number});
     const store::Money cost = store::Money::fromVariant(
         db.scalar(QStringLiteral("SELECT SUM(材料总成本) FROM 结算单子表 WHERE 结算单编号 = ?"), {s.number}));
     const bool cash = s.payment == PaymentKind::Cash;
-    const bool received = p.collected ? p.received : cash;
-    const QVariant receivedOn = p.collected ? p.receivedOn : cash ? dateOrNull(s.completed) : dateOrNull({});
-    const QVariant receivedBy = p.collected ? p.receivedBy : QVariant(paymentWord(s.payment));
-    db.execWrite(QStringLiteral(
-        "INSERT INTO 现金帐表 (单据编号, 部门名称, 业务名称, 收费时间, 服务收费金额, 材料成本金额, 材料收费金额, "
-        "总收费金额, 收费人, 收费标志, 收款时间, 收款方式) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-        {s.number, department, kBusiness, dateOrNull(s.completed), t.labour.toVariant(), cost.toVariant(),
-         t.materialWithSurcharge().toVariant(), chargedTotal(t).toVariant(), s.clerk, received ? 1 : 0,
-         receivedOn, receivedBy});
+    store::CashBookRow row;
+    row.number = s.number;
+    row.department = department;
+    row.business = kBusiness;
+    row.chargedOn = s.completed;
+    row.serviceCharge = t.labour;
+    row.materialCost = cost;
+    row.materialCharge = t.materialWithSurcharge();
+    row.total = chargedTotal(t);
+    row.chargedBy = s.clerk;
+    row.received = p.collected ? p.received : cash;
+    row.receivedOn = p.collected ? p.receivedOn.toDate() : cash ? s.completed : QDate();
+    row.receivedHow = p.collected ? p.receivedBy.toString() : paymentWord(s.payment);
+    // 收费人 is narrower than the settlement's 结算员; checked here to refuse as the workshop does.
+    const QHash<QString, QString> labels{{QStringLiteral("收费人"), QStringLiteral("结算员")}};
+    requireColumnWidths(QStringLiteral("现金帐表"), {QStringLiteral("收费人"), QStringLiteral("部门名称")},
+                        {row.chargedBy, row.department}, labels);
+    store::insertCashBookRow(db, row, labels);
     return cost;
 }
 
 void writeConsumptionRow(store::Db &db, const Settlement &s, const NoteTotals &t, const QString &department)
 {
-    requireColumnWidths(QStringLiteral("客户消费表"), {QStringLiteral("车牌号码"), QStringLiteral("客户姓名"), QStringLiteral("服务员工")},
-                        {s.plate, s.owner, s.technician},
-                        {{QStringLiteral("客户姓名"), QStringLiteral("车主")}, {QStringLiteral("服务员工"), QStringLiteral("维修技师")}});
     db.execWrite(QStringLiteral("DELETE FROM 客户消费表 WHERE 消费类型 = ? AND 单据编号 = ?"), {kBusiness, s.number});
-    db.execWrite(QStringLiteral(
-        "INSERT INTO 客户消费表 (车牌号码, 客户姓名, 消费类型, 消费时间, 服务部门, 服务员工, 收费金额, 单据编号) "
-        "VALUES (?,?,?,?,?,?,?,?)"),
-        {s.plate, s.owner, kBusiness, dateOrNull(s.completed), department, s.technician, chargedTotal(t).toVariant(),
-         s.number});
+    store::ConsumptionRow row;
+    row.plate = s.plate;
+    row.customer = s.owner;
+    row.kind = kBusiness;
+    row.on = s.completed;
+    row.department = department;
+    row.staff = s.technician;
+    row.amount = chargedTotal(t);
+    row.number = s.number;
+    const QHash<QString, QString> labels{{QStringLiteral("客户姓名"), QStringLiteral("车主")},
+                                         {QStringLiteral("服务员工"), QStringLiteral("维修技师")}};
+    requireColumnWidths(QStringLiteral("客户消费表"), {QStringLiteral("车牌号码"), QStringLiteral("客户姓名"), QStringLiteral("服务员工")},
+                        {row.plate, row.customer, row.staff}, labels);
+    store::insertConsumptionRow(db, row, labels);
 }
 
 QVariantMap recordToMap(const QSqlRecord &r)

@@ -169,7 +169,7 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
 ExportResult exportGrid(DataGrid *grid, const ExportOptions &options)
 {
     QWidget *parent = grid->window();
-    if (grid->isEmpty()) {
+    if (grid->isEmpty() && !options.titlesWhenEmpty) {
         Messages::info(parent, options.emptyMessage);
         return ExportResult::Empty;
     }

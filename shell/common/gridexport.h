@@ -25,6 +25,9 @@ struct ExportOptions {
     // "错误，请确认已经安装EXCEL2000以上程序!".
     QString errorText = QStringLiteral("错误，请确认已经安装EXCEL电子表格软件.");
     QString filePath;       // empty: a new file in exportFolder() named after the form
+    // An empty grid writes its title row instead of being refused (a template, or a
+    // statistics tab that found nothing).
+    bool titlesWhenEmpty = false;
 };
 
 enum class ExportResult { Empty, WriteFailed, OpenFailed, Opened };

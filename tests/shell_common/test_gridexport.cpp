@@ -158,6 +158,16 @@ void TestGridExport::emptyGridIsRefusedWithTheFormsMessage()
     shell::DataGrid grid;
     QCOMPARE(shell::exportGrid(&grid), shell::ExportResult::Empty);
     QCOMPARE(f.messages().lastText(), QStringLiteral("没有记录可以导出,谢谢合作!"));
+
+    // Asked for, an empty grid writes its title row and nothing is refused.
+    form->exportOptions.titlesWhenEmpty = true;
+    const int shown = f.messages().count();
+    QVERIFY(ui::click(form, QStringLiteral("导出")));
+    QCOMPARE(f.messages().count(), shown);
+    const auto rows = sample::readFirstSheetTexts(form->exportOptions.filePath);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(!rows.first().isEmpty());
+    QCOMPARE(opener.opened.size(), 1);
     form->close();
 }
 

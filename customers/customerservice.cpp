@@ -133,6 +133,82 @@ void modifyCustomer(store::Db &db, const CustomerRecord &r, const store::Operato
     tx.commit();
 }
 
+store::ListQuery customerList()
+{
+    return {QStringLiteral("SELECT %1 FROM 客户信息表 ORDER BY 车牌号码").arg(kListColumns), {}};
+}
+
+namespace {
+
+// The list's titles where they differ from the column.
+const QHash<QString, QString> kListTitles = {
+    {QStringLiteral("客户姓名"), QStringLiteral("客户名称")}, {QStringLiteral("打腊时间"), QStringLiteral("季审时间")},
+    {QStringLiteral("封釉时间"), QStringLiteral("二保时间")}, {QStringLiteral("二保时间"), QStringLiteral("其它提醒时间")},
+    {QStringLiteral("冼车卡时间"), QStringLiteral("会员卡到期时间")}};
+
+const QStringList kDateColumns = {
+    QStringLiteral("年审时间"), QStringLiteral("购保险时间"), QStringLiteral("换机油时间"), QStringLiteral("打腊时间"),
+    QStringLiteral("封釉时间"), QStringLiteral("二保时间"), QStringLiteral("冼车卡时间"), QStringLiteral("建档时间")};
+
+QVariant cellDate(const QString &column, const QVariant &value)
+{
+    if (value.isNull())
+        return dateOrNull({});
+    if (value.metaType().id() == QMetaType::QDate || value.metaType().id() == QMetaType::QDateTime)
+        return dateOrNull(value.toDate());
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return dateOrNull({});
+    for (const QString &format : {QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy.M.d"),
+                                  QStringLiteral("yyyyMMdd")}) {
+        const QDate d = QDate::fromString(text, format);
+        if (d.isValid())
+            return d;
+    }
+    throw store::RuleError(QStringLiteral("%1不是正确的日期,请重新输入!").arg(kListTitles.value(column, column)),
+                           kListTitles.value(column, column));
+}
+
+} // namespace
+
+void updateCustomerCells(store::Db &db, const QString &plate, const QVariantMap &edited)
+{
+    static const QStringList listColumns = kListColumns.split(QStringLiteral(", "));
+    QStringList sets;
+    QVariantList values;
+    QStringList textColumns;
+    QVariantList texts;
+    for (auto it = edited.cbegin(); it != edited.cend(); ++it) {
+        const QString &column = it.key();
+        // Only the list's own columns, never the plate: the names go into the statement.
+        if (!listColumns.contains(column) || column == QStringLiteral("车牌号码"))
+            throw store::RuleError(QStringLiteral("%1不能在这里修改!").arg(kListTitles.value(column, column)));
+        sets << column + QStringLiteral(" = ?");
+        if (kDateColumns.contains(column)) {
+            values << cellDate(column, it.value());
+        } else if (column == QStringLiteral("里程数")) {
+            try {
+                values << parseMileage(it.value().toString());
+            } catch (const store::RuleError &e) {
+                throw store::RuleError(e.message(), column);
+            }
+        } else {
+            values << it.value().toString();
+            textColumns << column;
+            texts << it.value().toString();
+        }
+    }
+    if (sets.isEmpty())
+        return;
+    store::requireColumnWidths(kTable, textColumns, texts, kListTitles);
+    values << plate;
+    store::Transaction tx(db);
+    if (db.execWrite(QStringLiteral("UPDATE 客户信息表 SET %1 WHERE 车牌号码 = ?").arg(sets.join(QStringLiteral(", "))),
+                     values) == 0)
+        throw store::RuleError(kCustomerGone);
+    tx.commit();
+}
+
 void requireCustomerDeleteRight(const store::OperatorContext &who)
 {
     if (!who.canDeleteOrModifyCompleted())

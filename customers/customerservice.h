@@ -67,6 +67,16 @@ void addCustomer(store::Db &db, const CustomerRecord &record, const store::Opera
 void modifyCustomer(store::Db &db, const CustomerRecord &record, const store::OperatorContext &who,
                     const QDate &today);
 
+// The customer list as it opens: every record by plate.
+store::ListQuery customerList();
+
+// The customer list's edit in place of one row: the edited list columns (never the plate)
+// written to the record of `plate` (as stored) in one transaction. Texts must fit their
+// columns, 里程数 be a whole number, dates be dates (an emptied date clears it); a refusal
+// names the list's column title. No journal entry: the list has always written without.
+// A row deleted meanwhile: kCustomerGone.
+void updateCustomerCells(store::Db &db, const QString &plate, const QVariantMap &edited);
+
 // Refuses with kCustomerDeleteRefused unless the operator is a manager or an administrator.
 void requireCustomerDeleteRight(const store::OperatorContext &who);
 // Deletes a record (managers and administrators only). Journal "删除客户信息:{plate}".

@@ -68,7 +68,9 @@ TListMemberForm::TListMemberForm(QWidget *opener)
         return shell::GridColumn{QString::fromUtf8(field), title ? QString::fromUtf8(title) : QString(),
                                  QStringLiteral("YYYY-MM-DD")};
     };
-    grid()->setColumns({{QStringLiteral("车牌号码")}, {QStringLiteral("客户姓名"), QStringLiteral("客户名称")},
+    shell::GridColumn plate{QStringLiteral("车牌号码")};
+    plate.readOnly = true;
+    grid()->setColumns({plate, {QStringLiteral("客户姓名"), QStringLiteral("客户名称")},
                         {QStringLiteral("联系电话")}, {QStringLiteral("联系人")}, {QStringLiteral("手机号码")},
                         {QStringLiteral("车型")}, {QStringLiteral("颜色")}, {QStringLiteral("里程数")},
                         {QStringLiteral("车架码")}, {QStringLiteral("机头码")}, {QStringLiteral("单位")},
@@ -90,6 +92,7 @@ TListMemberForm::TListMemberForm(QWidget *opener)
         shell::ExportOptions o;
         o.emptyMessage = QStringLiteral("没有客户信息可以导出,请重新输入条件查询!");
         o.errorText = QStringLiteral("错误，请确认已经安装EXCEL");
+        grid()->commitPendingRow();
         shell::exportGrid(grid(), o);
     });
 
@@ -105,8 +108,15 @@ TListMemberForm::TListMemberForm(QWidget *opener)
     connect(chooseButton(), &QPushButton::clicked, this, openQuery);
     connect(grid(), &shell::DataGrid::rowActivated, this, openQuery);
 
+    // Edited cells are written back when the cursor leaves the row; a refusal restores it.
+    grid()->setRowWriter([this](const QVariantMap &loaded, const QVariantMap &edited) {
+        return shell::callService(this, [&] {
+            updateCustomerCells(shell::database(), loaded.value(QStringLiteral("车牌号码")).toString(), edited);
+        });
+    });
+
     shell::callService(this, [&] {
-        const store::ListQuery q{QStringLiteral("SELECT * FROM 客户信息表 ORDER BY 车牌号码"), {}};
+        const store::ListQuery q = customerList();
         grid()->showQuery(shell::database(), q.sql, q.params);
     });
 }
@@ -119,8 +129,15 @@ void TListMemberForm::runSearch()
     });
 }
 
+bool TListMemberForm::canLeave()
+{
+    grid()->commitPendingRow();
+    return true;
+}
+
 void TListMemberForm::deleteCurrent()
 {
+    grid()->commitPendingRow();
     if (!shell::callService(this, [] { requireCustomerDeleteRight(shell::currentOperator()); }))
         return;
     const int row = grid()->currentRow();

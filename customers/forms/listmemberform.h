@@ -16,6 +16,9 @@ public:
 
     void runSearch();
 
+protected:
+    bool canLeave() override;
+
 private:
     void deleteCurrent();
 

@@ -100,7 +100,12 @@ DataGrid::DataGrid(QWidget *parent)
     });
     m_view->viewport()->installEventFilter(this);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+                // Leaving an edited row writes it back, once the view has settled on the new row.
+                if (m_rowWriter && previous.isValid() && previous.row() == m_proxy->pendingRow())
+                    QMetaObject::invokeMethod(this, [this] { commitPendingRow(); }, Qt::QueuedConnection);
+                emit currentRowChanged(current.isValid() ? current.row() : -1);
+            });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { sourceChanged(true); });
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { sourceChanged(false); });
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, [this] { sourceChanged(false); });
@@ -143,6 +148,7 @@ void DataGrid::setModel(QAbstractItemModel *model)
 
 store::QueryModel *DataGrid::showQuery(store::Db &db, const QString &sql, const QVariantList &params)
 {
+    commitPendingRow();
     if (m_ownQuery && &m_ownQuery->db() != &db) {
         if (m_source == m_ownQuery)
             setModel(nullptr);
@@ -170,6 +176,44 @@ void DataGrid::setReadOnly(bool readOnly)
                                            | QAbstractItemView::AnyKeyPressed);
     m_view->setSelectionBehavior(readOnly ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     m_view->syncFrozen();
+}
+
+void DataGrid::setRowWriter(RowWriter write)
+{
+    m_rowWriter = std::move(write);
+    m_proxy->setRowEditing(bool(m_rowWriter));
+    setReadOnly(!m_rowWriter);
+    if (m_rowWriter) {
+        // A double-click picks the row; typing or F2 edits the cell.
+        m_view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        m_view->frozenView()->setEditTriggers(m_view->editTriggers());
+    }
+}
+
+bool DataGrid::commitPendingRow()
+{
+    const int row = m_proxy->pendingRow();
+    if (!m_rowWriter || row < 0 || m_committing || !m_source)
+        return true;
+    m_committing = true;
+    QVariantMap loaded;
+    for (int c = 0; c < m_source->columnCount(); ++c)
+        loaded.insert(m_proxy->fieldName(c), m_source->data(m_source->index(row, c), Qt::EditRole));
+    QVariantMap edited;
+    const QHash<int, QVariant> pending = m_proxy->pendingEdits();
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        edited.insert(m_proxy->fieldName(it.key()), it.value());
+    bool written = false;
+    try {
+        written = m_rowWriter(loaded, edited);
+    } catch (...) {
+        m_proxy->settlePendingRow(false);
+        m_committing = false;
+        throw;
+    }
+    m_proxy->settlePendingRow(written);
+    m_committing = false;
+    return written;
 }
 
 bool DataGrid::isReadOnly() const
@@ -426,6 +470,8 @@ QVariant DataGrid::value(int row, const QString &field) const
     const int col = m_proxy->columnOf(field);
     if (!m_source || col < 0 || row < 0 || row >= rowCount())
         return {};
+    if (const std::optional<QVariant> edited = m_proxy->editedValue(row, col))
+        return *edited;
     return m_source->data(m_source->index(row, col), Qt::DisplayRole);
 }
 
@@ -439,8 +485,10 @@ QVariantMap DataGrid::rowValues(int row) const
     QVariantMap values;
     if (!m_source || row < 0 || row >= rowCount())
         return values;
-    for (int c = 0; c < m_source->columnCount(); ++c)
-        values.insert(m_proxy->fieldName(c), m_source->data(m_source->index(row, c), Qt::DisplayRole));
+    for (int c = 0; c < m_source->columnCount(); ++c) {
+        const std::optional<QVariant> edited = m_proxy->editedValue(row, c);
+        values.insert(m_proxy->fieldName(c), edited ? *edited : m_source->data(m_source->index(row, c), Qt::DisplayRole));
+    }
     return values;
 }
 

@@ -47,6 +47,17 @@ public:
 
     void setReadOnly(bool readOnly);
     bool isReadOnly() const;
+
+    // Editing in place over a query: typing (or F2) edits a cell of the current row; the
+    // edited row is handed to `write` when the cursor leaves it, before the grid shows
+    // another result, and when the form calls commitPendingRow (on closing). `write` gets
+    // the row as it was loaded and the edited fields with their new values, and returns
+    // true once the row is written; false (the refusal shown) restores the row. Columns
+    // declared readOnly stay so.
+    using RowWriter = std::function<bool(const QVariantMap &loaded, const QVariantMap &edited)>;
+    void setRowWriter(RowWriter write);
+    // True when no edit was pending or it was written.
+    bool commitPendingRow();
     void setFrozenColumns(int count);
     void setFindEnabled(bool enabled);
     bool isFindEnabled() const { return m_findEnabled; }
@@ -109,6 +120,8 @@ private:
     int m_frozen = 0;
     bool m_findEnabled = false;
     bool m_layoutApplied = false;
+    RowWriter m_rowWriter;
+    bool m_committing = false;
 };
 
 } // namespace shell

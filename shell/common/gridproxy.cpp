@@ -57,7 +57,9 @@ void GridProxy::setSourceModel(QAbstractItemModel *model)
         disconnect(sourceModel(), nullptr, this, nullptr);
     invalidateMap();
     QIdentityProxyModel::setSourceModel(model);
+    clearEdits();
     if (model) {
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &GridProxy::clearEdits);
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &GridProxy::invalidateMap);
         connect(model, &QAbstractItemModel::modelReset, this, &GridProxy::invalidateMap);
         connect(model, &QAbstractItemModel::columnsInserted, this, &GridProxy::invalidateMap);
@@ -89,11 +91,80 @@ const GridColumn *GridProxy::column(int column) const
     return &m_columns[m_map[column]];
 }
 
+void GridProxy::setRowEditing(bool on)
+{
+    m_rowEditing = on;
+    clearEdits();
+}
+
+void GridProxy::clearEdits()
+{
+    m_pendingRow = -1;
+    m_pending.clear();
+    m_written.clear();
+}
+
+void GridProxy::rowChanged(int row)
+{
+    if (row >= 0 && row < rowCount() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1), {});
+}
+
+void GridProxy::settlePendingRow(bool written)
+{
+    const int row = m_pendingRow;
+    if (row < 0)
+        return;
+    if (written) {
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+            m_written[row][it.key()] = it.value();
+    }
+    m_pendingRow = -1;
+    m_pending.clear();
+    rowChanged(row);
+}
+
+std::optional<QVariant> GridProxy::editedValue(int row, int column) const
+{
+    if (row == m_pendingRow) {
+        if (const auto it = m_pending.constFind(column); it != m_pending.cend())
+            return *it;
+    }
+    if (const auto r = m_written.constFind(row); r != m_written.cend()) {
+        if (const auto it = r->constFind(column); it != r->cend())
+            return *it;
+    }
+    return std::nullopt;
+}
+
+bool GridProxy::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_rowEditing || !index.isValid() || role != Qt::EditRole)
+        return QIdentityProxyModel::setData(index, value, role);
+    if (!(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // One row is edited at a time: the grid writes a row back before another is edited.
+    if (m_pendingRow >= 0 && m_pendingRow != index.row())
+        return false;
+    const QVariant before = QIdentityProxyModel::data(index, Qt::EditRole);
+    const std::optional<QVariant> shown = editedValue(index.row(), index.column());
+    if ((shown ? *shown : before) == value)
+        return true;
+    m_pendingRow = index.row();
+    m_pending[index.column()] = value;
+    emit dataChanged(index, index, {});
+    return true;
+}
+
 QVariant GridProxy::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
     const GridColumn *col = column(index.column());
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole) {
+        if (const std::optional<QVariant> edited = editedValue(index.row(), index.column()))
+            return role == Qt::EditRole ? *edited : QVariant(store::formatValue(*edited, col ? col->mask : QString()));
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -121,6 +192,8 @@ QVariant GridProxy::headerData(int section, Qt::Orientation orientation, int rol
 Qt::ItemFlags GridProxy::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+    if (m_rowEditing && index.isValid())
+        f |= Qt::ItemIsEditable;
     const GridColumn *col = column(index.column());
     if (m_readOnly || (col && col->readOnly))
         f &= ~Qt::ItemIsEditable;

@@ -7,6 +7,7 @@
 
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
+#include "shell/common/gridproxy.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
@@ -163,6 +164,75 @@ private slots:
                                     {QStringLiteral("删除客户信息:粤C1")}),
                  1 - left);
         QCOMPARE(list->grid()->rowCount(), left);
+    }
+
+    // A cell edited in the list is written when the cursor leaves its row (no journal); a
+    // refused value shows its message and restores the row; the plate cannot be edited.
+    void listEditsInPlace_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("name") << "客户姓名" << QVariant(QStringLiteral("新名字")) << "" << "新名字";
+        QTest::newRow("mileage") << "里程数" << QVariant(QStringLiteral("1200")) << "" << "1200";
+        QTest::newRow("mileage not whole") << "里程数" << QVariant(QStringLiteral("1.5"))
+                                           << "里程数必须是整数,请重新输入!" << "0";
+        QTest::newRow("too wide") << "客户姓名" << QVariant(QString(26, QChar(0x4E00)))
+                                  << "客户名称最长50个字节(25个汉字),请重新输入!" << "老客户";
+        QTest::newRow("date typed") << "打腊时间" << QVariant(QStringLiteral("2027-3-5")) << "" << "2027-03-05";
+        QTest::newRow("date emptied") << "年审时间" << QVariant(QString()) << "" << "";
+        QTest::newRow("not a date") << "年审时间" << QVariant(QStringLiteral("2027-13-45"))
+                                    << "年审时间不是正确的日期,请重新输入!" << "2026-01-31";
+        QTest::newRow("deleted meanwhile") << "客户姓名" << QVariant(QStringLiteral("新名字"))
+                                           << "该客户信息已被其他用户删除,修改没有保存!" << "";
+    }
+    void listEditsInPlace()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        ui::FormFixture f;
+        insertCustomer(f.db(), QStringLiteral("粤A1"), QStringLiteral("年审时间"), QDate(2026, 1, 31));
+        f.db().execWrite(QStringLiteral("UPDATE 客户信息表 SET 里程数 = 0"));
+        insertCustomer(f.db(), QStringLiteral("粤A2"));
+        auto *list = qobject_cast<TListMemberForm *>(f.open(QStringLiteral("客户清单")));
+        QVERIFY(list);
+        shell::DataGrid *grid = list->grid();
+        const QVariant before = grid->value(0, field);
+        grid->setCurrentRow(0);
+        const auto cell = [&](const QString &name) { return grid->proxy()->index(0, grid->proxy()->columnOf(name)); };
+        QVERIFY(!(grid->proxy()->flags(cell(QStringLiteral("车牌号码"))) & Qt::ItemIsEditable));
+        QVERIFY(grid->proxy()->setData(cell(field), typed));
+        if (QString::fromUtf8(QTest::currentDataTag()) == QStringLiteral("deleted meanwhile"))
+            f.db().execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = '粤A1'"));
+        grid->setCurrentRow(1);
+        QTRY_VERIFY(grid->proxy()->pendingRow() < 0);
+        QCOMPARE(f.messages().count(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(f.messages().lastText(), message);
+            QCOMPARE(grid->value(0, field), before);   // the row shows what is stored again
+        }
+        const QVariant value = f.db().scalar(QStringLiteral("SELECT %1 FROM 客户信息表 WHERE 车牌号码 = '粤A1'").arg(field));
+        const QString text = value.metaType().id() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate)
+                                                                       : value.toString();
+        QCOMPARE(text.left(10), stored);
+        QCOMPARE(testsupport::count(f.db(), QStringLiteral("操作流水表")), 0);
+    }
+
+    // An edit still pending when the list closes is written.
+    void listEditWrittenOnClose()
+    {
+        ui::FormFixture f;
+        insertCustomer(f.db(), QStringLiteral("粤A1"));
+        auto *list = qobject_cast<TListMemberForm *>(f.open(QStringLiteral("客户清单")));
+        shell::DataGrid *grid = list->grid();
+        grid->setCurrentRow(0);
+        QVERIFY(grid->proxy()->setData(grid->proxy()->index(0, grid->proxy()->columnOf(QStringLiteral("联系电话"))),
+                                       QStringLiteral("12345")));
+        QVERIFY(ui::click(list, QStringLiteral("退出")));
+        QCOMPARE(stored(f.db(), QStringLiteral("联系电话"), QStringLiteral("粤A1")), QStringLiteral("12345"));
     }
 
     // A pick in the list opened from the main window shows the customer query of that plate;

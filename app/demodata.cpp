@@ -85,7 +85,8 @@ QString addClerk(store::Db &db, const QString &department, const QString &name)
                                 "VALUES (?, ?, ?, ?, ?, ?)"),
                  {code.number, name, QStringLiteral("操作员"), store::hashPassword(kDemoClerkPassword), department,
                   deptCode});
-    for (const char *f : {"托修单录入", "托修单查询", "结算单录入", "结算单查询", "物品查询", "修改密码"})
+    for (const char *f : {"托修单录入", "托修单查询", "结算单录入", "结算单查询", "物品查询", "客户信息录入", "客户信息查询",
+                          "客户清单", "客户消费积分", "修改密码"})
         db.execWrite(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) VALUES (?, ?)"), {code.number, text(f)});
     tx.commit();
     return code.number;
@@ -421,6 +422,30 @@ private:
     std::vector<Pending> m_pending;
 };
 
+// What the counter staff set on the customer cards: due dates spread around today, so each
+// kind of the due-reminder list shown after the login has some customers overdue, some
+// due in the days ahead and some not yet due.
+void addDueDates(store::Db &db, const QDate &today)
+{
+    QStringList plates;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 车牌号码 FROM 客户信息表 ORDER BY 车牌号码"));
+    while (q.next())
+        plates << q.value(0).toString();
+    q.finish();
+    const QStringList columns{QStringLiteral("年审时间"), QStringLiteral("购保险时间"), QStringLiteral("换机油时间"),
+                              QStringLiteral("打腊时间"), QStringLiteral("封釉时间"), QStringLiteral("二保时间")};
+    for (int i = 0; i < plates.size(); ++i) {
+        for (int k = 0; k < columns.size(); ++k) {
+            // Every third card leaves a date empty; the others fall from 10 days ago to 50 ahead.
+            if ((i + k) % 3 == 2)
+                continue;
+            const int offset = int((i * 7 + k * 11) % 60) - 10;
+            db.execWrite(QStringLiteral("UPDATE 客户信息表 SET %1 = ? WHERE 车牌号码 = ?").arg(columns[k]),
+                         {today.addDays(offset), plates[i]});
+        }
+    }
+}
+
 } // namespace
 
 void loadDemoData(store::Db &db, const DemoOptions &options)
@@ -441,6 +466,7 @@ void loadDemoData(store::Db &db, const DemoOptions &options)
     addCustomersAndCardTypes(db, firstDay, options.today);
     History history(db, options, std::move(goods), clerks);
     history.run();
+    addDueDates(db, options.today);
     tx.commit();
 }
 

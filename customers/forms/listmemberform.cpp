@@ -118,6 +118,7 @@ TListMemberForm::TListMemberForm(QWidget *opener)
     shell::callService(this, [&] {
         const store::ListQuery q = customerList();
         grid()->showQuery(shell::database(), q.sql, q.params);
+        grid()->setCurrentRow(0);   // one row is always highlighted
     });
 }
 
@@ -126,6 +127,7 @@ void TListMemberForm::runSearch()
     shell::callService(this, [&] {
         const store::ListQuery q = customerSearch(shell::database(), m_search->text());
         grid()->showQuery(shell::database(), q.sql, q.params);
+        grid()->setCurrentRow(0);
     });
 }
 

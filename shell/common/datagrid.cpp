@@ -88,9 +88,9 @@ DataGrid::DataGrid(QWidget *parent)
     setFocusProxy(m_view);
 
     m_view->setModel(m_proxy);
-    auto *delegate = new GridDelegate(this);
-    m_view->setItemDelegate(delegate);
-    m_view->frozenView()->setItemDelegate(delegate);
+    // One delegate per view: a view takes every commit of its delegate's editors as its own.
+    m_view->setItemDelegate(new GridDelegate(this));
+    m_view->frozenView()->setItemDelegate(new GridDelegate(this));
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     setReadOnly(true);
 

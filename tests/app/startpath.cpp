@@ -344,7 +344,7 @@ int main(int argc, char **argv)
     if (clerk) {
         if (run.refused.isEmpty())
             fail(QStringLiteral("the clerk was refused nothing"));
-        for (const char *command : {"托修单录入", "修改密码"})
+        for (const char *command : {"托修单录入", "客户清单", "修改密码"})
             if (!run.opened.contains(QString::fromUtf8(command)))
                 fail(QStringLiteral("the clerk could not open ") + QString::fromUtf8(command));
         for (const char *command : {"用户管理", "系统初始化", "操作流水"})

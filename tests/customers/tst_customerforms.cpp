@@ -155,7 +155,7 @@ private slots:
         insertCustomer(f.db(), QStringLiteral("粤C1"));
         auto *list = qobject_cast<TListMemberForm *>(f.open(QStringLiteral("客户清单")));
         QVERIFY(list);
-        list->grid()->setCurrentRow(0);
+        list->runSearch();   // a search leaves its first row highlighted, ready to delete
         f.messages().answerNext(QMessageBox::Yes);
         QVERIFY(ui::click(list, QStringLiteral("删除")));
         QCOMPARE(f.messages().lastText(), lastMessage);

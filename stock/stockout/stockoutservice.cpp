@@ -264,6 +264,9 @@ std::optional<StockOutLine> addOutLineByBarcode(Db &db, const QString &number, c
 std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header, const QString &operatorName)
 {
     const QString warehouse = header.warehouse.trimmed();
+    // The stock check reads the warehouse's rows: without one every goods would seem short.
+    if (warehouse.isEmpty())
+        throw store::RuleError(kOutWarehouseRequired, QStringLiteral("出库仓库"));
     const QString receiver = header.receiver.trimmed(), actualNumber = header.actualNumber.trimmed();
     const QString handler = header.handler.trimmed(), salesman = header.salesman.trimmed();
     const QString clerk = store::cutToColumn(kHeader, QStringLiteral("制单人"), operatorName);

@@ -44,6 +44,7 @@ inline const QString kCashBookSale = QStringLiteral("物品销售");
 inline const QString kCashBookUse = QStringLiteral("领用物品");
 
 // Refusals, with the texts the user is shown.
+inline const QString kOutWarehouseRequired = QStringLiteral("请选择出库仓库，该项不能为空！");
 inline const QString kNoOutLines = QStringLiteral("你还没有输入出库物品,没有物品单据是无效的!");
 inline const QString kOutGoodsAlreadyOnNote = QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!");
 inline const QString kOverStock = QStringLiteral("库存不足够出库，请重输入！");
@@ -118,7 +119,7 @@ std::optional<StockOutLine> addOutLineByBarcode(store::Db &db, const QString &nu
                                                 const QString &outType, const QString &barcode);
 
 // Saves the note (see the top of this file). Throws store::RuleError with nothing written:
-// kNoOutLines (naming the grid), a header text too wide (naming its box), a positive
+// kOutWarehouseRequired, kNoOutLines (naming the grid), a header text too wide (naming its box), a positive
 // quantity on a return, stockShortage(); store::DbError when a statement fails.
 std::vector<GoodsMovement> saveStockOutNote(store::Db &db, const StockOutHeader &header, const QString &operatorName);
 

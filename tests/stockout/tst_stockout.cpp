@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("客户消费表"), QStringLiteral("单据编号 = ?"), {number}), 2);
     }
 
-    // A receiver of 50 bytes fits every column it goes to; a longer one is refused naming the box.
+    // A receiver of 50 bytes fits every column it goes to; a longer one, or no warehouse, is refused.
     void receiverWidthIsTheBoxes()
     {
         testsupport::TestDatabase t;
@@ -232,6 +232,9 @@ private slots:
             QCOMPARE(e.field(), QStringLiteral("收货单位"));
         }
         h.receiver = QString(25, QChar(0x534E));
+        h.warehouse = QStringLiteral(" ");
+        QCOMPARE(refusal([&] { saveStockOutNote(db, h, kOperator); }), kOutWarehouseRequired);
+        h.warehouse = kHead;
         saveStockOutNote(db, h, kOperator);
         QCOMPARE(db.scalar(QStringLiteral("SELECT 车牌号码 FROM 客户消费表 WHERE 单据编号 = ?"), {number}).toString(), h.receiver);
     }

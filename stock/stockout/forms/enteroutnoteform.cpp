@@ -159,6 +159,7 @@ TEnterOutNoteForm::TEnterOutNoteForm(QWidget *parent) : NoteEntryForm(parent, st
     m_date->setDate(QDate::currentDate());
     m_type->setCurrentText(kOutUse);
     typeChanged();
+    closeLines();   // the column titles show before the first note
     shell::callService(this, [this] {
         const QStringList names = handlerNames(shell::database());
         for (QComboBox *box : {m_salesman, m_handler}) {

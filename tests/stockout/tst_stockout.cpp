@@ -9,6 +9,7 @@
 #include "tests/support/testdb.h"
 
 #include <QTest>
+#include <memory>
 
 using namespace stock;
 using namespace stockouttest;
@@ -184,6 +185,70 @@ private slots:
         saveStockOutNote(db, outHeader(back, kOutReturn), kOperator);
         QCOMPARE(level(db, code).quantity, 21.0);
         QVERIFY(!addOutLineByBarcode(db, back, QStringLiteral("一分店"), kOutSale, QStringLiteral("690123")));
+    }
+
+    // Another workstation's sale, saved between the picking and this save, takes the stock
+    // this note counted on: the later save is refused.
+    void stockTakenMeanwhileRefusesTheSave()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const QString code = stockedGoods(db, QStringLiteral("美孚机油"), 20, 90);
+        const QString mine = beginStockOutNote(db);
+        addPickedOutLine(db, mine, kOutSale, outLine(db, code, 8, 15));
+        const std::unique_ptr<store::Db> other = t.connect();
+        const QString theirs = beginStockOutNote(*other);
+        addPickedOutLine(*other, theirs, kOutTransfer, outLine(*other, code, 4.5, 15));
+        saveStockOutNote(*other, outHeader(theirs, kOutTransfer), kOperator);
+        QCOMPARE(refusal([&] { saveStockOutNote(db, outHeader(mine, kOutSale), kOperator); }),
+                 QStringLiteral("物品\"美孚机油\"(%1)库存不足够出库: 库存数量5,本单出库15,请修改出库数量!").arg(code));
+        QCOMPARE(level(db, code).quantity, 5.0);
+        QCOMPARE(count(db, QStringLiteral("现金帐表")), 0);
+    }
+
+    // The picker's "保存" and the line rules, each with its text.
+    void pickerEntryRefusals_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<bool>("changing");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no goods") << QString() << QStringLiteral("6") << QStringLiteral("1") << false << kOutNoGoodsChosen;
+        QTest::newRow("price empty") << QStringLiteral("1010001") << QString() << QStringLiteral("1") << false << kOutPriceZero;
+        QTest::newRow("price 0.00") << QStringLiteral("1010001") << QStringLiteral("0.00") << QStringLiteral("1") << false
+                                    << kOutPriceZero;
+        QTest::newRow("changed price 0") << QStringLiteral("1010001") << QStringLiteral("0") << QStringLiteral("1") << true
+                                         << kOutChangedPriceZero;
+        QTest::newRow("quantity 0.00") << QStringLiteral("1010001") << QStringLiteral("6") << QStringLiteral("0.00") << false
+                                       << kOutQuantityZero;
+        QTest::newRow("accepted") << QStringLiteral("1010001") << QStringLiteral("6") << QStringLiteral("-1") << true << QString();
+    }
+    void pickerEntryRefusals()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(bool, changing);
+        QFETCH(QString, refusal);
+        QCOMPARE(testsupport::refusal([&] { checkOutPickerEntry(code, price, quantity, changing); }), refusal);
+    }
+
+    // A changed line keeps its note's rules and gets its amount again.
+    void changedLineKeepsTheRules()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const QString code = stockedGoods(db, QStringLiteral("美孚机油"), 20, 90);
+        const QString number = beginStockOutNote(db);
+        addPickedOutLine(db, number, kOutReturn, outLine(db, code, 6, -2));
+        const qint64 id = stockOutLines(db, number).first().id;
+        QCOMPARE(refusal([&] { changeOutLine(db, number, kOutReturn, id, outLine(db, code, 6, 3)); }), kReturnNeedsNegativeOut);
+        QCOMPARE(refusal([&] { changeOutLine(db, number, kOutReturn, id, outLine(db, code, 0, -3)); }), kOutChangedPriceZero);
+        StockOutLine changed = outLine(db, code, 5.5, -3);
+        changed.amount = Money();
+        changeOutLine(db, number, kOutReturn, id, changed);
+        QCOMPARE(stockOutLines(db, number).first().amount, Money::fromDouble(-16.5));
     }
 
     // A statement failing midway leaves every table as it was; the note saves afterwards,

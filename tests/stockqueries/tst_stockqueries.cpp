@@ -6,6 +6,7 @@
 #include "print/forms/preview.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
+#include "shell/common/formregistry.h"
 #include "stock/queries/forms/registerstockqueries.h"
 #include "stock/queries/forms/stocknotedisplayform.h"
 #include "stock/queries/forms/stocknotequeryform.h"
@@ -173,6 +174,41 @@ private slots:
             d->reject();
         });
         QVERIFY(ui::click(form, QStringLiteral("打印")));
+    }
+
+    // The stock-in display, opened by class name on a number as other forms open it.
+    void stockInDisplayByClassName()
+    {
+        ui::FormFixture f;
+        store::Db &db = f.db();
+        stock::StockInHeader h;
+        h.date = QDate(2024, 6, 2);
+        h.supplier = QStringLiteral("华通配件");
+        h.warehouse = kHead;
+        h.actualNumber = QStringLiteral("CG-1");
+        h.handler = QStringLiteral("张三");
+        const QString code = stocktest::addOilGoods(db, QStringLiteral("机油乙"));
+        const QString number = enterStockInNote(db, h, {lineForGoods(*goodsByCode(db, code), 4, 2.5)}, QStringLiteral("库管小李"));
+        ui::onNextModal([&](QDialog *d) {
+            auto *display = qobject_cast<TListInLIbInfoForm *>(d);
+            QVERIFY(display);
+            QCOMPARE(display->windowTitle(), QStringLiteral("物品入库信息显示"));
+            QCOMPARE(qobject_cast<QLineEdit *>(ui::box(display, QStringLiteral("交货单位")))->text(), QStringLiteral("华通配件"));
+            QCOMPARE(qobject_cast<QLineEdit *>(ui::box(display, QStringLiteral("操作员")))->text(), QStringLiteral("库管小李"));
+            QCOMPARE(qobject_cast<QLineEdit *>(ui::box(display, QStringLiteral("经办员")))->text(), QStringLiteral("张三"));
+            QCOMPARE(display->grid()->footerText(QStringLiteral("金额合计")), QStringLiteral("10.00"));
+            ui::onNextModal([&](QDialog *p) {
+                QVERIFY(dynamic_cast<print::PreviewDialog *>(p)->model().texts().contains(QStringLiteral("壹拾元整")));
+                p->reject();
+            });
+            QVERIFY(ui::click(display, QStringLiteral("打印")));
+            QVERIFY(!display->showNote(QStringLiteral("999999999999")));
+            QVERIFY(ui::click(display, QStringLiteral("打印")));
+            QCOMPARE(f.messages().lastText(), QStringLiteral("没有可用单据可以供打印!请输入单据再进行打印!"));
+            d->reject();
+        });
+        QWidget opener;
+        QVERIFY(shell::openNoteDisplay(&opener, QStringLiteral("TListInLIbInfoForm"), number));
     }
 };
 

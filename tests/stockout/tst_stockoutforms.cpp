@@ -138,9 +138,24 @@ private slots:
         QVERIFY(!ui::box(form, QStringLiteral("出库类型"))->isEnabled());
         QVERIFY(!ui::box(form, QStringLiteral("出库仓库"))->isEnabled());
 
+        // F2 changes the line: the panel shows it with the stock on hand, 5 becomes 6.
+        form->lineGrid()->setCurrentRow(0);
+        ui::onNextModal([&](QDialog *d) {
+            auto *picker = qobject_cast<stock::TListProduceToOutLibForm *>(d);
+            QVERIFY(picker->isChanging());
+            QCOMPARE(text(picker, QStringLiteral("库存数量")), QStringLiteral("20.000"));
+            QCOMPARE(text(picker, QStringLiteral("物品数量")), QStringLiteral("5"));
+            ui::type(ui::box(picker, QStringLiteral("物品数量")), QStringLiteral("6"));
+            QVERIFY(ui::click(picker, QStringLiteral("保存")));
+        });
+        QTest::keyClick(form->lineGrid()->view(), Qt::Key_F2);
+        flush();
+        QCOMPARE(form->lineGrid()->displayText(0, QStringLiteral("物品数量")), QStringLiteral("6.000"));
+        QCOMPARE(form->lineGrid()->footerText(QStringLiteral("金额合计")), QStringLiteral("27.00"));
+
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QVERIFY(form->isSaved());
-        QCOMPARE(level(db, oil).quantity, 15.0);
+        QCOMPARE(level(db, oil).quantity, 14.0);
         QCOMPARE(db.scalar(QStringLiteral("SELECT 业务名称 FROM 现金帐表")).toString(), stock::kCashBookUse);
         QVERIFY(ui::box(form, QStringLiteral("出库类型"))->isEnabled() || !form->isOpen());
 
@@ -149,9 +164,9 @@ private slots:
         QStringList texts = printed(f, form, QStringLiteral("领用.pdf"));
         QVERIFY(texts.contains(QStringLiteral("出库单")));
         QVERIFY(texts.contains(stock::kOutUse));
-        QVERIFY(texts.contains(QStringLiteral("5.000")));
-        QVERIFY(!texts.contains(QStringLiteral("22.50")));
-        QVERIFY(!texts.contains(QStringLiteral("贰拾贰元伍角整")));
+        QVERIFY(texts.contains(QStringLiteral("6.000")));
+        QVERIFY(!texts.contains(QStringLiteral("27.00")));
+        QVERIFY(!texts.contains(QStringLiteral("贰拾柒元整")));
 
         // A sale left unpaid, at a price under the lowest: warned, kept.
         QVERIFY(ui::click(form, QStringLiteral("新建")));
@@ -208,7 +223,7 @@ private slots:
         flush();
         QVERIFY(!alive);
         QCOMPARE(count(db, QStringLiteral("出库单主表"), QStringLiteral("出库单编号 = ?"), {third}), 0);
-        QCOMPARE(level(db, oil).quantity, 13.0);
+        QCOMPARE(level(db, oil).quantity, 12.0);
     }
 };
 

@@ -5,6 +5,8 @@
 #include "customers/suppliers/forms/registersuppliers.h"
 #include "stock/forms/registergoodsforms.h"
 #include "stock/stockin/forms/registerstockin.h"
+#include "stock/stockout/forms/registerstockout.h"
+#include "stock/queries/forms/registerstockqueries.h"
 #include "workshop/settlements/forms/settlementforms.h"
 #include "workshop/forms/workshopforms.h"
 
@@ -16,6 +18,8 @@ void registerAllForms()
     admin::registerAdminForms();
     stock::registerGoodsForms();
     stock::registerStockInForms();
+    stock::registerStockOutForms();
+    stock::registerStockQueryForms();
     customers::registerSupplierForms();
     customers::registerCustomerForms();
     workshop::registerWorkshopForms();

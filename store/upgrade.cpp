@@ -20,6 +20,13 @@ const std::vector<UpgradeStep> &upgradeSteps()
                  db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
              }
          }},
+        // A goods sale charges its receiver (a department, partner or plate of up to 50
+        // bytes) on the consumption row, and the stock-out query finds notes by 实际单号.
+        {4, "客户消费表.车牌号码 加宽到50、出库单主表.实际单号 加索引", [](Db &db) {
+             if (!db.isSqlite())   // SQLite does not hold text to a declared width
+                 db.exec(QStringLiteral("ALTER TABLE 客户消费表 ALTER COLUMN 车牌号码 TYPE VARCHAR(50)"));
+             db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_出库单主表_4 ON 出库单主表 (实际单号)"));
+         }},
     };
     return steps;
 }

@@ -192,6 +192,12 @@ private slots:
         QTest::newRow("供销商列表 物品入库") << suppliers << QStringLiteral("物品入库") << 1 << true
                                       << QVariantMap{{QStringLiteral("supplierBox"), QStringLiteral("东方油品")}}
                                       << QStringLiteral("receiverBox");
+        QTest::newRow("供销商列表 物品出库") << suppliers << QStringLiteral("物品出库") << 1 << true
+                                      << QVariantMap{{QStringLiteral("receiverBox"), QStringLiteral("东方油品")}}
+                                      << QStringLiteral("inSupplierBox");
+        QTest::newRow("供销商列表 出库查询") << suppliers << QStringLiteral("出库查询") << 1 << true
+                                      << QVariantMap{{QStringLiteral("conditionBox"), QStringLiteral("东方油品")}}
+                                      << QString();
         QTest::newRow("供销商列表 unknown") << suppliers << QStringLiteral("未知用途") << 1 << true << QVariantMap() << QString();
 
         const QString items = QStringLiteral("服务项目清单");   // 保养: 四轮定位, 更换机油

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace stock {
+
+// The stock-in and stock-out queries under their class and function names, and their note
+// displays under their class names (other forms open them on a number).
+void registerStockQueryForms();
+
+} // namespace stock

@@ -1,0 +1,359 @@
+#include "stock/stockout/forms/enteroutnoteform.h"
+#include "shell/common/boxbehaviour.h"
+#include "shell/common/chooser.h"
+#include "shell/common/database.h"
+#include "shell/common/datagrid.h"
+#include "shell/common/datebox.h"
+#include "shell/common/formregistry.h"
+#include "shell/common/gridview.h"
+#include "shell/common/messages.h"
+#include "shell/common/modal.h"
+#include "shell/common/operatorcontext.h"
+#include "shell/common/servicecall.h"
+#include "shell/common/textrules.h"
+#include "stock/stockin/forms/stockinprint.h"
+#include "stock/stockin/stockinservice.h"
+#include "stock/stockout/forms/listproducetooutlibform.h"
+#include "stock/stockout/forms/stockoutprint.h"
+#include "stock/stockout/stockoutservice.h"
+#include "stock/warehouse/forms/listlibboxform.h"
+#include "store/ruleerror.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace stock {
+
+namespace {
+
+const QString kCallerTag = QStringLiteral("物品出库");
+const QString kLineId = QStringLiteral("出库单明细编号");
+
+notes::NoteKind stockOutKind()
+{
+    using notes::NoteAction;
+    notes::NoteKind k;
+    k.title = QStringLiteral("物品出库录入");
+    k.buttons = {{NoteAction::New, QStringLiteral("新建"), {}},
+                 {NoteAction::Save, QStringLiteral("保存"), {}},
+                 {NoteAction::DeleteLine, QStringLiteral("删除一行"), QStringLiteral("按下本按钮将删除选定的出库物品!")},
+                 {NoteAction::Print, QStringLiteral("打印"), QStringLiteral("按下本按钮将打印出库单!")}};
+    k.savedWhenIdle = true;
+    k.lineKeys = true;
+    k.refusedPickFocusesNew = true;
+    k.printUnsaved = QStringLiteral("请保存单据后再进行打印!");
+    k.printNothing = kNothingToPrint;
+    k.deleteWithoutNote = QStringLiteral("该单已经保存,不能在这种状态下进行删除!");
+    k.noLinesToDelete = {QStringLiteral("没有记录可以删除了,请查清楚!"), QMessageBox::Critical, QStringLiteral("警告信息")};
+    k.pickWithoutNote = QStringLiteral("请先建立一张新的出库单再选择出库物品!");
+    k.changeWithoutNote = QStringLiteral("没有商品可以进行修改!请先建立一张新的单据!");
+    return k;
+}
+
+} // namespace
+
+TEnterOutNoteForm::TEnterOutNoteForm(QWidget *parent) : NoteEntryForm(parent, stockOutKind())
+{
+    resize(900, 600);
+    auto *fields = new QGridLayout(above());
+    fields->setContentsMargins(0, 0, 0, 0);
+
+    m_date = new shell::DateBox(shell::DateBox::Single, 0, this);
+    m_receiver = new QLineEdit(this);
+    m_receiver->setObjectName(QStringLiteral("receiverBox"));
+    // 50 bytes: what the header, the cash book and the consumption row all hold.
+    shell::bindToColumn(m_receiver, QStringLiteral("出库单主表"), QStringLiteral("领料部门"));
+    QWidget *receiverHolder = shell::withChooserButton(m_receiver, QStringLiteral("选择收货单位"), [this] { chooseReceiver(); });
+    m_type = new QComboBox(this);
+    m_type->addItems(stockOutTypes());
+    m_numberLabel = new QLabel(this);
+    m_numberLabel->setObjectName(QStringLiteral("numberLabel"));
+    m_numberLabel->setMinimumWidth(110);
+    setNumberBox(m_numberLabel);
+    m_actual = new QLineEdit(this);
+    shell::bindToColumn(m_actual, QStringLiteral("出库单主表"), QStringLiteral("实际单号"));
+    m_remark = new QLineEdit(this);
+    shell::bindToColumn(m_remark, QStringLiteral("出库单主表"), QStringLiteral("摘要"));
+    m_warehouse = new QLineEdit(this);
+    m_warehouse->setObjectName(kWarehouseBoxName);
+    m_warehouse->setReadOnly(true);
+    m_warehouseHolder = shell::withChooserButton(m_warehouse, QStringLiteral("选择出库仓库"), [this] { chooseWarehouse(); });
+    m_paid = new QCheckBox(QStringLiteral("已收款"), this);
+    m_barcode = new QLineEdit(this);
+    shell::bindToColumn(m_barcode, QStringLiteral("物品库存表"), QStringLiteral("条形码"));
+    m_salesman = new QComboBox(this);
+    m_salesman->setEditable(true);
+    shell::bindToColumn(m_salesman, QStringLiteral("出库单主表"), QStringLiteral("业务员"));
+    m_handler = new QComboBox(this);
+    m_handler->setEditable(true);
+    shell::bindToColumn(m_handler, QStringLiteral("出库单主表"), QStringLiteral("经办人"));
+
+    const QList<std::tuple<QString, QWidget *, QWidget *>> boxes = {
+        {QStringLiteral("出库日期："), m_date, m_date},
+        {QStringLiteral("收货单位："), m_receiver, receiverHolder},
+        {QStringLiteral("出库类型："), m_type, m_type},
+        {QStringLiteral("出库单编号："), m_numberLabel, m_numberLabel},
+        {QStringLiteral("实际单号："), m_actual, m_actual},
+        {QStringLiteral("摘要："), m_remark, m_remark},
+        {QStringLiteral("出库仓库："), m_warehouse, m_warehouseHolder},
+        {QStringLiteral("条形码入物品："), m_barcode, m_barcode},
+        {QStringLiteral("业务员："), m_salesman, m_salesman},
+        {QStringLiteral("发货人："), m_handler, m_handler},
+    };
+    for (int i = 0; i < boxes.size(); ++i) {
+        const auto &[caption, box, placed] = boxes[i];
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(box);
+        fields->addWidget(label, i / 3, (i % 3) * 2, Qt::AlignRight);
+        fields->addWidget(placed, i / 3, (i % 3) * 2 + 1);
+    }
+    fields->addWidget(m_paid, 3, 3);
+    fields->setColumnStretch(1, 1);
+    fields->setColumnStretch(3, 2);
+    fields->setColumnStretch(5, 1);
+
+    shell::DataGrid *grid = createLineGrid(QStringLiteral("出库物品"));
+    grid->setColumns({{QStringLiteral("物品编号")},
+                      {QStringLiteral("物品名称")},
+                      {QStringLiteral("物品规格")},
+                      {QStringLiteral("物品单位")},
+                      {QStringLiteral("物品单价"), {}, QStringLiteral("##0.0000")},
+                      {QStringLiteral("物品数量"), {}, QStringLiteral("##0.000")},
+                      {QStringLiteral("金额合计"), {}, QStringLiteral("##0.00")}});
+    grid->setFooter(QStringLiteral("物品编号"), shell::FooterCell::label(QStringLiteral("总  计")));
+    grid->setFooter(QStringLiteral("金额合计"), shell::FooterCell::sum(QStringLiteral("##0.00")));
+
+    // "新建" shows who makes the note.
+    auto *operatorRow = new QHBoxLayout;
+    auto *operatorCaption = new QLabel(QStringLiteral("操作员："), body());
+    m_operator = new QLabel(body());
+    m_operator->setObjectName(QStringLiteral("operatorLabel"));
+    operatorCaption->setBuddy(m_operator);
+    operatorRow->addStretch(1);
+    operatorRow->addWidget(operatorCaption);
+    operatorRow->addWidget(m_operator);
+    bodyLayout()->addLayout(operatorRow);
+
+    setHint(grid, QStringLiteral("双击鼠标左键或按F1键, 进入选择出库物品界面! 按F2键修改选定行资料."));
+    setHint(grid->view(), hint(grid));
+    setHint(m_date, QStringLiteral("输入出库日期!"));
+    setHint(m_receiver, QStringLiteral("双击或按F1键选择收货单位!"));
+    setHint(m_type, QStringLiteral("选择出库类型!"));
+    setHint(m_actual, QStringLiteral("输入实际单号!"));
+    setHint(m_remark, QStringLiteral("输入出库单摘要!"));
+    setHint(m_warehouse, QStringLiteral("双击或按F1键选择出库仓库!"));
+    setHint(m_paid, QStringLiteral("销售出库时,客户已付款请勾选!"));
+    setHint(m_barcode, QStringLiteral("扫描物品条形码,直接加入出库单!"));
+    setHint(m_salesman, QStringLiteral("选择业务员!"));
+    setHint(m_handler, QStringLiteral("选择发货人!"));
+
+    connect(m_barcode, &QLineEdit::returnPressed, this, &TEnterOutNoteForm::scanBarcode);
+    connect(m_type, &QComboBox::currentTextChanged, this, &TEnterOutNoteForm::typeChanged);
+    setEnterChain({m_date, m_receiver, m_type, m_actual, m_warehouse, grid->view()}, saveButton());
+
+    m_date->setDate(QDate::currentDate());
+    m_type->setCurrentText(kOutUse);
+    typeChanged();
+    closeLines();   // the column titles show before the first note
+    shell::callService(this, [this] {
+        const QStringList names = handlerNames(shell::database());
+        for (QComboBox *box : {m_salesman, m_handler}) {
+            box->addItems(names);
+            box->setCurrentIndex(-1);
+        }
+    });
+    showIdle();
+}
+
+QString TEnterOutNoteForm::beginNote()
+{
+    return beginStockOutNote(shell::database());
+}
+
+void TEnterOutNoteForm::clearBoxes()
+{
+    m_printable.clear();
+    m_date->setDate(QDate::currentDate());
+    m_operator->setText(shell::currentOperator().name);
+    m_receiver->setText(shell::currentOperator().platePrefix);
+    m_warehouse->clear();
+    m_actual->clear();
+    m_type->setCurrentText(kOutUse);
+    typeChanged();
+}
+
+void TEnterOutNoteForm::noteBegun()
+{
+    showLines();
+    TListLibBoxForm::preselectFirst(this, kCallerTag);
+    m_barcode->clear();
+    m_barcode->setFocus(Qt::OtherFocusReason);
+}
+
+void TEnterOutNoteForm::typeChanged()
+{
+    // Only a sale may be left unpaid; every other note counts as settled.
+    m_paid->setVisible(m_type->currentText() == kOutSale);
+    m_paid->setChecked(true);
+}
+
+void TEnterOutNoteForm::setInputEnabled(bool enabled)
+{
+    NoteEntryForm::setInputEnabled(enabled);
+    lockByLines();
+}
+
+void TEnterOutNoteForm::lockByLines()
+{
+    const bool open = !isOpen() || lineGrid() == nullptr || lineGrid()->isEmpty();
+    m_type->setEnabled(open);
+    m_warehouseHolder->setEnabled(open);
+}
+
+void TEnterOutNoteForm::showLines()
+{
+    shell::callService(this, [this] {
+        const store::ListQuery q = stockOutLinesQuery(noteNumber());
+        lineGrid()->showQuery(shell::database(), q.sql, q.params);
+    });
+    lockByLines();
+}
+
+void TEnterOutNoteForm::closeLines()
+{
+    const store::ListQuery q = stockOutLinesQuery(QString());
+    try {
+        lineGrid()->showQuery(shell::database(), q.sql, q.params);
+    } catch (const store::DbError &) {
+        // An empty grid is all that was wanted.
+    }
+}
+
+void TEnterOutNoteForm::storeNote()
+{
+    StockOutHeader header;
+    header.number = noteNumber();
+    header.date = m_date->date();
+    header.receiver = m_receiver->text();
+    header.warehouse = m_warehouse->text();
+    header.outType = m_type->currentText();
+    header.actualNumber = m_actual->text();
+    header.remark = m_remark->text();
+    header.paid = m_paid->isChecked();
+    header.salesman = m_salesman->currentText();
+    header.handler = m_handler->currentText();
+    saveStockOutNote(shell::database(), header, shell::currentOperator().name);
+}
+
+void TEnterOutNoteForm::saveRefused(const store::RuleError &)
+{
+    showLines();    // the lines as they stand
+}
+
+void TEnterOutNoteForm::noteStored()
+{
+    m_printable = noteNumber();
+    closeLines();
+    for (QLineEdit *box : {m_receiver, m_warehouse, m_remark, m_actual})
+        box->clear();
+    newButton()->setFocus(Qt::OtherFocusReason);
+}
+
+void TEnterOutNoteForm::removeLine(int currentRow)
+{
+    const int row = qMax(0, currentRow);
+    deleteOutLine(shell::database(), noteNumber(), lineGrid()->value(row, kLineId).toLongLong());
+    showLines();
+    lineGrid()->setCurrentRow(qMin(row, lineGrid()->rowCount() - 1));
+}
+
+void TEnterOutNoteForm::printNote()
+{
+    // The layout follows the saved note's out-type, not the list (open again after the save).
+    if (m_printable.isEmpty()) {
+        shell::Messages::info(this, kNothingToPrint);
+        return;
+    }
+    previewStockOutNote(this, shell::database(), m_printable);
+}
+
+void TEnterOutNoteForm::showPicker(bool changing)
+{
+    std::optional<StockOutLine> line;
+    if (changing) {
+        shell::DataGrid *grid = lineGrid();
+        const qint64 id = grid->isEmpty() ? 0 : grid->value(qMax(0, grid->currentRow()), kLineId).toLongLong();
+        const bool read = shell::callService(this, [&] {
+            for (const StockOutLine &l : stockOutLines(shell::database(), noteNumber()))
+                if (l.id == id)
+                    line = l;
+        });
+        if (!read)
+            return;
+        if (!line) {
+            shell::Messages::info(this, QStringLiteral("没有商品可以进行修改!请先建立一张新的单据!"));
+            return;
+        }
+    }
+    auto *picker = new TListProduceToOutLibForm(this, noteNumber(), m_type->currentText(), m_warehouse->text());
+    if (line)
+        picker->changeLine(*line);
+    connect(picker, &TListProduceToOutLibForm::lineWritten, this, &TEnterOutNoteForm::showLines);
+    shell::runModal(picker);
+}
+
+void TEnterOutNoteForm::chooseReceiver()
+{
+    if (!isOpen())
+        return;
+    const bool department = isAtCostType(m_type->currentText());
+    // Departments and partners live in other subsystems: their choosers come by class name.
+    const QString chooserClass = department ? QStringLiteral("TListDeptForm") : QStringLiteral("TListClientForm");
+    auto *chooser = qobject_cast<shell::ChooserForm *>(shell::createForm(chooserClass, this));
+    if (!chooser) {
+        shell::Messages::error(this, QStringLiteral("%1不可用!").arg(department ? QStringLiteral("部门列表")
+                                                                                 : QStringLiteral("供销商列表")));
+        return;
+    }
+    chooser->setCallerTag(kCallerTag);
+    if (!department && !m_receiver->text().trimmed().isEmpty())
+        QMetaObject::invokeMethod(chooser, "search", Q_ARG(QString, m_receiver->text().trimmed()));
+    shell::runModal(chooser);
+}
+
+void TEnterOutNoteForm::chooseWarehouse()
+{
+    if (!isOpen())
+        return;
+    auto *chooser = new TListLibBoxForm(this);
+    chooser->setCallerTag(kCallerTag);
+    shell::runModal(chooser);
+}
+
+void TEnterOutNoteForm::scanBarcode()
+{
+    const QString barcode = m_barcode->text();
+    m_barcode->clear();
+    m_barcode->setFocus(Qt::OtherFocusReason);
+    if (!isOpen() || barcode.trimmed().isEmpty())
+        return;
+    bool added = false;
+    shell::callService(this, [&] {
+        added = addOutLineByBarcode(shell::database(), noteNumber(), m_warehouse->text(), m_type->currentText(), barcode)
+                    .has_value();
+    });
+    if (added)
+        showLines();
+}
+
+void TEnterOutNoteForm::abandonNote(const QString &number)
+{
+    abandonStockOutNote(shell::database(), number);
+}
+
+} // namespace stock

@@ -1,0 +1,419 @@
+#include "stock/stockout/stockoutservice.h"
+#include "stock/goodssearch.h"
+#include "store/blankdb.h"
+#include "store/cashbook.h"
+#include "store/displayformat.h"
+#include "store/journal.h"
+#include "store/numbering.h"
+#include "store/ruleerror.h"
+#include "store/schema.h"
+
+#include <QHash>
+
+namespace stock {
+
+using store::Db;
+using store::Money;
+
+namespace {
+
+const QString kLines = QStringLiteral("出库单子表");
+const QString kHeader = QStringLiteral("出库单主表");
+
+QString cut(const QString &column, const QString &text)
+{
+    return store::cutToColumn(kLines, column, text);
+}
+
+StockOutLine lineFromRecord(const QSqlRecord &r)
+{
+    StockOutLine l;
+    l.id = r.value(QStringLiteral("出库单明细编号")).toLongLong();
+    l.goodsCode = r.value(QStringLiteral("物品编号")).toString().trimmed();
+    l.category = r.value(QStringLiteral("物品类型")).toString();
+    l.name = r.value(QStringLiteral("物品名称")).toString();
+    l.size = r.value(QStringLiteral("物品规格")).toString();
+    l.unit = r.value(QStringLiteral("物品单位")).toString();
+    l.price = r.value(QStringLiteral("物品单价")).toDouble();
+    l.quantity = r.value(QStringLiteral("物品数量")).toDouble();
+    l.amount = Money::fromVariant(r.value(QStringLiteral("金额合计")));
+    return l;
+}
+
+QVariantList lineValues(const StockOutLine &l)
+{
+    return {cut(QStringLiteral("物品编号"), l.goodsCode.trimmed()), cut(QStringLiteral("物品类型"), l.category),
+            cut(QStringLiteral("物品名称"), l.name), cut(QStringLiteral("物品规格"), l.size),
+            cut(QStringLiteral("物品单位"), l.unit), l.price, l.quantity, l.amount.toVariant()};
+}
+
+void insertLine(Db &db, const QString &number, const StockOutLine &l)
+{
+    QVariantList values{number};
+    values << lineValues(l);
+    db.execWrite(QStringLiteral("INSERT INTO 出库单子表 (出库单编号, 物品编号, 物品类型, 物品名称, 物品规格, 物品单位, "
+                                "物品单价, 物品数量, 金额合计) VALUES (?,?,?,?,?,?,?,?,?)"),
+                 values);
+}
+
+void checkLine(const QString &outType, const StockOutLine &line, bool changing)
+{
+    if (line.goodsCode.trimmed().isEmpty())
+        throw store::RuleError(kOutNoGoodsChosen);
+    if (line.price == 0)
+        throw store::RuleError(changing ? kOutChangedPriceZero : kOutPriceZero, QStringLiteral("物品单价"));
+    if (line.quantity == 0)
+        throw store::RuleError(kOutQuantityZero, QStringLiteral("物品数量"));
+    if (outType == kOutReturn && line.quantity > 0)
+        throw store::RuleError(kReturnNeedsNegativeOut, QStringLiteral("物品数量"));
+}
+
+Money lineAmount(double price, double quantity)
+{
+    return Money::fromDouble(price * quantity);
+}
+
+// The note's lines summed per goods, in order of first appearance.
+struct OutSum {
+    QString code, name;
+    double quantity = 0;
+    Money amount;
+};
+
+QList<OutSum> sumPerGoods(const QList<StockOutLine> &lines)
+{
+    QList<OutSum> sums;
+    for (const StockOutLine &l : lines) {
+        auto it = std::find_if(sums.begin(), sums.end(), [&](const OutSum &s) { return s.code == l.goodsCode; });
+        if (it == sums.end()) {
+            sums.append({l.goodsCode, l.name.trimmed(), 0, {}});
+            it = sums.end() - 1;
+        }
+        it->quantity += l.quantity;
+        it->amount += l.amount;
+    }
+    return sums;
+}
+
+// The stock on hand bounds what leaves the warehouse; the picker checks each line, but
+// barcode lines and other workstations' notes pass it by, so the save checks the sums
+// against the rows it holds locked.
+void checkStockOnHand(Db &db, const QString &warehouse, const QList<OutSum> &sums)
+{
+    for (const OutSum &s : sums) {
+        if (s.quantity <= 0)
+            continue;
+        const QVariant stock = db.scalar(QStringLiteral("SELECT 物品数量 FROM 物品库存表 WHERE 物品编号 = ? AND 仓库 = ?%1")
+                                             .arg(db.forUpdate()),
+                                         {s.code, warehouse});
+        const double onHand = stock.isValid() ? stock.toDouble() : 0;
+        // Quantities are kept to 3 decimals: what rounds to the stock is the stock.
+        if (s.quantity - onHand > 0.0005)
+            throw store::RuleError(stockShortage(s.name, s.code, onHand, s.quantity), QStringLiteral("出库物品"));
+    }
+}
+
+QString formatQuantity(double q)
+{
+    return store::formatNumber(q, QStringLiteral("##0.###"));
+}
+
+} // namespace
+
+QStringList stockOutTypes()
+{
+    return {kOutSale, kOutUse, kOutReturn, kOutTransfer};
+}
+
+QString stockShortage(const QString &goodsName, const QString &goodsCode, double stock, double quantity)
+{
+    return QStringLiteral("物品\"%1\"(%2)库存不足够出库: 库存数量%3,本单出库%4,请修改出库数量!")
+        .arg(goodsName, goodsCode, formatQuantity(stock), formatQuantity(quantity));
+}
+
+QString belowLowestPrice(const Money &lowest)
+{
+    return QStringLiteral("您所输入的销售单价低于最低销售价,最低价为:%1元")
+        .arg(store::formatValue(lowest.toVariant(), QStringLiteral("##0.00")));
+}
+
+QString beginStockOutNote(Db &db)
+{
+    store::Transaction tx(db);
+    const QString number = store::reserveNumber(db, store::CounterKind::StockOut, store::kHeadOfficeCode).number;
+    db.execWrite(QStringLiteral("INSERT INTO 出库单主表 (出库单编号) VALUES (?)"), {number});
+    tx.commit();
+    return number;
+}
+
+void abandonStockOutNote(Db &db, const QString &number)
+{
+    store::Transaction tx(db);
+    db.execWrite(QStringLiteral("DELETE FROM 出库单子表 WHERE 出库单编号 = ?"), {number});
+    db.execWrite(QStringLiteral("DELETE FROM 出库单主表 WHERE 出库单编号 = ?"), {number});
+    tx.commit();
+}
+
+store::ListQuery stockOutLinesQuery(const QString &number)
+{
+    return {QStringLiteral("SELECT 出库单明细编号, 出库单编号, 物品编号, 物品类型, 物品名称, 物品规格, 物品单位, 物品单价, "
+                           "物品数量, 金额合计 FROM 出库单子表 WHERE 出库单编号 = ? ORDER BY 出库单明细编号"),
+            {number}};
+}
+
+QList<StockOutLine> stockOutLines(Db &db, const QString &number)
+{
+    const store::ListQuery q = stockOutLinesQuery(number);
+    QSqlQuery rows = db.exec(q.sql, q.params);
+    QList<StockOutLine> lines;
+    while (rows.next())
+        lines << lineFromRecord(rows.record());
+    return lines;
+}
+
+int stockOutLineCount(Db &db, const QString &number)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 出库单子表 WHERE 出库单编号 = ?"), {number}).toInt();
+}
+
+PickingKind stockOutPicking(const QString &outType)
+{
+    PickingKind kind;
+    kind.source = GoodsSource::WarehouseStock;
+    kind.price = isAtCostType(outType) ? PriceSource::AverageCost : PriceSource::SalePrice;
+    kind.priceMask = QStringLiteral("##0.000000");
+    kind.buttonSearch = SearchSteps::NameThenSpecs;
+    // The locked cost price needs no typing: the clerk goes on to the quantity.
+    kind.focusQuantity = isAtCostType(outType);
+    kind.overStockRefusal = kOverStock;
+    if (outType == kOutReturn)
+        kind.positiveRefusal = kReturnNeedsNegativeOut;
+    return kind;
+}
+
+void checkOutPickerEntry(const QString &goodsCode, const QString &price, const QString &quantity, bool changing)
+{
+    if (goodsCode.trimmed().isEmpty())
+        throw store::RuleError(kOutNoGoodsChosen);
+    if (store::numberIn(price).value_or(0) == 0)
+        throw store::RuleError(changing ? kOutChangedPriceZero : kOutPriceZero, QStringLiteral("物品单价"));
+    if (store::numberIn(quantity).value_or(0) == 0)
+        throw store::RuleError(kOutQuantityZero, QStringLiteral("物品数量"));
+}
+
+void checkGoodsNotOnOutNote(Db &db, const QString &number, const QString &goodsCode)
+{
+    if (db.exists(QStringLiteral("SELECT 1 FROM 出库单子表 WHERE 物品编号 = ? AND 出库单编号 = ?"),
+                  {goodsCode.trimmed(), number}))
+        throw store::RuleError(kOutGoodsAlreadyOnNote);
+}
+
+void addPickedOutLine(Db &db, const QString &number, const QString &outType, StockOutLine line)
+{
+    checkLine(outType, line, false);
+    line.amount = lineAmount(line.price, line.quantity);
+    store::Transaction tx(db);
+    checkGoodsNotOnOutNote(db, number, line.goodsCode);
+    insertLine(db, number, line);
+    tx.commit();
+}
+
+void changeOutLine(Db &db, const QString &number, const QString &outType, qint64 lineId, StockOutLine line)
+{
+    checkLine(outType, line, true);
+    line.amount = lineAmount(line.price, line.quantity);
+    QVariantList values = lineValues(line);
+    values << number << lineId;
+    db.execWrite(QStringLiteral("UPDATE 出库单子表 SET 物品编号 = ?, 物品类型 = ?, 物品名称 = ?, 物品规格 = ?, 物品单位 = ?, "
+                                "物品单价 = ?, 物品数量 = ?, 金额合计 = ? WHERE 出库单编号 = ? AND 出库单明细编号 = ?"),
+                 values);
+}
+
+void deleteOutLine(Db &db, const QString &number, qint64 lineId)
+{
+    db.execWrite(QStringLiteral("DELETE FROM 出库单子表 WHERE 出库单编号 = ? AND 出库单明细编号 = ?"), {number, lineId});
+}
+
+std::optional<StockOutLine> addOutLineByBarcode(Db &db, const QString &number, const QString &warehouse,
+                                                const QString &outType, const QString &barcode)
+{
+    const GoodsScope scope{GoodsSource::WarehouseStock, warehouse.trimmed()};
+    const QString code = goodsOfBarcode(db, scope, barcode);
+    if (code.isEmpty())
+        return std::nullopt;
+    const PickedGoods picked = pickGoods(db, scope, code);
+    StockOutLine line;
+    line.goodsCode = picked.goods.code;
+    line.category = picked.goods.category;
+    line.name = picked.goods.name;
+    line.size = picked.goods.specs;
+    line.unit = picked.goods.unit;
+    if (isAtCostType(outType)) {
+        line.price = picked.averageCost;
+        line.quantity = 1;
+        line.amount = Money::fromDouble(picked.averageCost);
+    } else {
+        line.price = picked.goods.salePrice.toDouble();
+        line.quantity = outType == kOutReturn ? -1 : 1;
+        line.amount = outType == kOutReturn ? -picked.goods.salePrice : picked.goods.salePrice;
+    }
+    insertLine(db, number, line);
+    return line;
+}
+
+std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header, const QString &operatorName)
+{
+    const QString warehouse = header.warehouse.trimmed();
+    // The stock check reads the warehouse's rows: without one every goods would seem short.
+    if (warehouse.isEmpty())
+        throw store::RuleError(kOutWarehouseRequired, QStringLiteral("出库仓库"));
+    const QString receiver = header.receiver.trimmed(), actualNumber = header.actualNumber.trimmed();
+    const QString handler = header.handler.trimmed(), salesman = header.salesman.trimmed();
+    const QString clerk = store::cutToColumn(kHeader, QStringLiteral("制单人"), operatorName);
+    const QHash<QString, QString> labels = {{QStringLiteral("领料部门"), QStringLiteral("收货单位")},
+                                            {QStringLiteral("出料仓库"), QStringLiteral("出库仓库")},
+                                            {QStringLiteral("经办人"), QStringLiteral("发货人")}};
+    store::requireColumnWidths(kHeader,
+                               {QStringLiteral("领料部门"), QStringLiteral("出料仓库"), QStringLiteral("出库类型"),
+                                QStringLiteral("实际单号"), QStringLiteral("经办人"), QStringLiteral("业务员"),
+                                QStringLiteral("摘要")},
+                               {receiver, warehouse, header.outType, actualNumber, handler, salesman, header.remark},
+                               labels);
+    const QDate date = header.date.isValid() ? header.date : QDate::currentDate();
+    const bool sale = header.outType == kOutSale;
+    const bool paid = sale ? header.paid : true;
+
+    store::Transaction tx(db);
+    QList<StockOutLine> lines;
+    for (const StockOutLine &l : stockOutLines(db, header.number)) {
+        if (l.quantity == 0)
+            continue;
+        if (header.outType == kOutReturn && l.quantity > 0)
+            throw store::RuleError(kReturnNeedsNegativeOut, QStringLiteral("出库物品"));
+        lines << l;
+    }
+    if (lines.isEmpty())
+        throw store::RuleError(kNoOutLines, QStringLiteral("出库物品"));
+    const QList<OutSum> sums = sumPerGoods(lines);
+    if (header.outType != kOutReturn)
+        checkStockOnHand(db, warehouse, sums);
+
+    // Zero-quantity lines of this note only; other workstations' open notes are theirs.
+    db.execWrite(QStringLiteral("DELETE FROM 出库单子表 WHERE 出库单编号 = ? AND 物品数量 = 0"), {header.number});
+
+    StockNote note;
+    note.movement = Movement::Out;
+    note.number = header.number;
+    note.date = date;
+    note.warehouse = warehouse;
+    note.statisticsFlag = header.outType;
+    note.handler = handler;
+    note.operatorName = operatorName;
+    for (const StockOutLine &l : lines)
+        note.lines.push_back({l.goodsCode, l.quantity, l.amount, l.name, l.size});
+    const std::vector<GoodsMovement> moved = applyStockNote(db, note);
+
+    const QHash<QString, QString> moneyLabels = {{QStringLiteral("车牌号码"), QStringLiteral("收货单位")},
+                                                 {QStringLiteral("客户姓名"), QStringLiteral("收货单位")},
+                                                 {QStringLiteral("部门名称"), QStringLiteral("出库仓库")},
+                                                 {QStringLiteral("服务部门"), QStringLiteral("出库仓库")},
+                                                 {QStringLiteral("收费人"), QStringLiteral("业务员")},
+                                                 {QStringLiteral("服务员工"), QStringLiteral("业务员")}};
+    for (const GoodsMovement &m : moved) {
+        // The cost leaves at the average; the charge is what the note's lines ask.
+        const auto sum = std::find_if(sums.begin(), sums.end(), [&](const OutSum &s) { return s.code == m.goodsCode; });
+        const Money charge = sum != sums.end() ? sum->amount : Money();
+        if (isSaleType(header.outType) || header.outType == kOutUse) {
+            store::CashBookRow row;
+            row.number = header.number;
+            row.department = warehouse;
+            row.business = header.outType == kOutUse ? kCashBookUse : kCashBookSale;
+            row.chargedOn = date;
+            row.materialCost = m.amount;
+            if (isSaleType(header.outType)) {
+                row.materialCharge = charge;
+                row.total = charge;
+            }
+            row.chargedBy = salesman;
+            row.received = paid;
+            if (paid)
+                row.receivedOn = date;
+            store::insertCashBookRow(db, row, moneyLabels);
+        }
+        if (isSaleType(header.outType)) {
+            // The note's number goes with the row, so the sale is found from its customer.
+            store::insertConsumptionRow(db, {receiver, receiver, kCashBookSale, date, warehouse, salesman, charge,
+                                             header.number},
+                                        moneyLabels);
+        }
+        if (header.outType == kOutTransfer) {
+            // The receiving warehouse's transfer-in prices the goods at what they cost here.
+            db.execWrite(QStringLiteral("UPDATE 物品信息表 SET 参考进货价 = ? WHERE 物品编号 = ?"),
+                         {Money::fromDouble(m.averageBefore).toVariant(), m.goodsCode});
+        }
+    }
+
+    const QVariant paidOn = paid ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
+    const QVariantList values = {date, receiver, warehouse, header.outType, actualNumber, clerk, handler, salesman,
+                                 header.remark, paid ? 1 : 0, paidOn};
+    QVariantList updateValues = values;
+    updateValues << header.number;
+    const int updated = db.execWrite(
+        QStringLiteral("UPDATE 出库单主表 SET 出库日期 = ?, 领料部门 = ?, 出料仓库 = ?, 出库类型 = ?, 实际单号 = ?, 制单人 = ?, "
+                       "经办人 = ?, 业务员 = ?, 摘要 = ?, 付款标志 = ?, 付款时间 = ? WHERE 出库单编号 = ?"),
+        updateValues);
+    if (updated == 0) {   // the header row went missing: write it whole
+        QVariantList insertValues{header.number};
+        insertValues << values;
+        db.execWrite(QStringLiteral("INSERT INTO 出库单主表 (出库单编号, 出库日期, 领料部门, 出料仓库, 出库类型, 实际单号, 制单人, "
+                                    "经办人, 业务员, 摘要, 付款标志, 付款时间) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                     insertValues);
+    }
+    store::writeJournal(db, QStringLiteral("新增出库单 %1").arg(header.number), operatorName);
+    tx.commit();
+    return moved;
+}
+
+QString enterStockOutNote(Db &db, StockOutHeader header, const QList<StockOutLine> &lines, const QString &operatorName)
+{
+    store::Transaction tx(db);
+    header.number = beginStockOutNote(db);
+    for (StockOutLine l : lines) {
+        if (l.amount.isZero())
+            l.amount = lineAmount(l.price, l.quantity);
+        insertLine(db, header.number, l);
+    }
+    saveStockOutNote(db, header, operatorName);
+    tx.commit();
+    return header.number;
+}
+
+std::optional<StockOutPrintData> stockOutNoteForPrint(Db &db, const QString &number)
+{
+    const auto head = db.one(QStringLiteral("SELECT * FROM 出库单主表 WHERE 出库单编号 = ?"), {number});
+    if (!head || head->value(QStringLiteral("出库类型")).toString().trimmed().isEmpty())
+        return std::nullopt;
+    StockOutPrintData data;
+    for (int i = 0; i < head->count(); ++i)
+        data.header.insert(head->fieldName(i), head->value(i));
+    data.header.insert(QStringLiteral("出库日期"), store::toDate(head->value(QStringLiteral("出库日期"))));
+    data.outType = head->value(QStringLiteral("出库类型")).toString().trimmed();
+    const QVariant paid = head->value(QStringLiteral("付款标志"));
+    data.paid = paid.isNull() || paid.toBool();
+    data.header.insert(QStringLiteral("付款标志"), data.paid);
+    const store::ListQuery q = stockOutLinesQuery(number);
+    QSqlQuery rows = db.exec(q.sql, q.params);
+    while (rows.next()) {
+        QVariantMap line;
+        const QSqlRecord r = rows.record();
+        for (int i = 0; i < r.count(); ++i)
+            line.insert(r.fieldName(i), r.value(i));
+        const Money amount = Money::fromVariant(r.value(QStringLiteral("金额合计")));
+        line.insert(QStringLiteral("金额合计"), amount.toVariant());
+        data.total += amount;
+        data.lines << line;
+    }
+    return data;
+}
+
+} // namespace stock

@@ -232,8 +232,18 @@ void Db::failOn(const QSqlQuery &q, const QString &sql) const
     throw DbError(errorText(q.lastError()), sql);
 }
 
+void Db::countStatement()
+{
+    if (m_depth <= 0 || m_controlStatement)
+        return;
+    ++m_statements;
+    if (m_faultAt > 0 && m_statements == m_faultAt)
+        throw DbError(QStringLiteral("注入的故障: 第 %1 条语句").arg(m_statements));
+}
+
 void Db::run(QSqlQuery &query, const QVariantList &params)
 {
+    countStatement();
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, toBindable(params[i]));
     if (!query.exec())
@@ -245,6 +255,7 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &params)
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (params.isEmpty()) {
+        countStatement();
         if (!q.exec(sql))
             failOn(q, sql);
         return q;
@@ -336,8 +347,9 @@ void Db::begin()
     if (m_depth++ > 0)
         return;
     m_failed = false;
+    m_statements = 0;
     try {
-        exec(isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        controlStatement(isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     } catch (...) {
         m_depth = 0;
         throw;
@@ -351,13 +363,15 @@ void Db::commit()
     if (--m_depth > 0)
         return;
     if (m_failed) {
-        exec(QStringLiteral("ROLLBACK"));
+        controlStatement(QStringLiteral("ROLLBACK"));
         throw DbError(QStringLiteral("事务中的一步失败，全部改动已撤销"));
     }
     try {
-        exec(QStringLiteral("COMMIT"));
+        if (m_faultAt > 0 && m_statements + 1 == m_faultAt)
+            throw DbError(QStringLiteral("注入的故障: 提交"));
+        controlStatement(QStringLiteral("COMMIT"));
     } catch (...) {
-        try { exec(QStringLiteral("ROLLBACK")); } catch (...) {}
+        try { controlStatement(QStringLiteral("ROLLBACK")); } catch (...) {}
         throw;
     }
 }
@@ -371,7 +385,19 @@ void Db::rollback()
         return;
     }
     m_failed = false;
-    try { exec(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
+    try { controlStatement(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
+}
+
+void Db::controlStatement(const QString &sql)
+{
+    m_controlStatement = true;
+    try {
+        exec(sql);
+    } catch (...) {
+        m_controlStatement = false;
+        throw;
+    }
+    m_controlStatement = false;
 }
 
 QString Db::forUpdate() const

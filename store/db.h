@@ -108,7 +108,17 @@ public:
     void close();
     void reopen();
 
+    // For tests: the n-th statement (1-based) run inside the next outermost transactions
+    // fails with a DbError, as a lost connection or a full disk would; n = statements of
+    // the save + 1 makes its COMMIT fail. 0 turns it off. Every transaction counts anew.
+    void injectFaultAt(int statement) { m_faultAt = statement; }
+    // Statements run inside the current or last outermost transaction (BEGIN, COMMIT and
+    // ROLLBACK not counted).
+    int statementsInTransaction() const { return m_statements; }
+
 private:
+    void countStatement();
+    void controlStatement(const QString &sql);
     void open();
     void failOn(const QSqlQuery &q, const QString &sql) const;
     ConnectionSettings m_settings;
@@ -116,6 +126,9 @@ private:
     QString m_name;
     int m_depth = 0;
     bool m_failed = false;
+    int m_faultAt = 0;
+    int m_statements = 0;
+    bool m_controlStatement = false;    // BEGIN, COMMIT, ROLLBACK: not counted
     // Prepared statements by SQL text. execWrite, scalar, one and exists run through
     // it and finish their statement before returning, so reusing one is safe; on
     // PostgreSQL this saves the PREPARE and DEALLOCATE round trips of every call.

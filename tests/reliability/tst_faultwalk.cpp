@@ -1,0 +1,244 @@
+// Every save is all or nothing: each save service is run with a failure injected at its
+// first statement, then its second, ... and at its commit, until it goes through. After
+// every failure the database must be exactly as before, the same input must be savable
+// again, and the save that finally goes through must leave the rows an undisturbed save
+// leaves. A new save is covered by adding one row to saveCases().
+
+#include "admin/dept/deptservice.h"
+#include "admin/operators/operatorservice.h"
+#include "customers/customerservice.h"
+#include "customers/suppliers/supplierservice.h"
+#include "stock/goodsservice.h"
+#include "stock/stockin/stockinservice.h"
+#include "tests/settlements/settlementfixture.h"
+#include "tests/stockin/stockinfixture.h"
+#include "tests/stockout/stockoutfixture.h"
+#include "tests/support/snapshot.h"
+#include "tests/support/testdb.h"
+#include "workshop/serviceitems.h"
+
+#include <QTest>
+#include <functional>
+
+namespace {
+
+using SaveAction = std::function<void()>;
+// Prepares what the save needs (outside the walk) and returns the save itself, which may
+// be called again after a failure with the same input, as a form's "保存" would be.
+using SaveCase = std::function<SaveAction(store::Db &)>;
+
+struct NamedCase {
+    const char *name;
+    SaveCase prepare;
+};
+
+const QDate kToday(2024, 5, 10);
+
+const std::vector<NamedCase> &saveCases()
+{
+    using namespace settletest;
+    static const std::vector<NamedCase> cases = {
+        {"repair order", [](store::Db &db) -> SaveAction {
+             auto o = std::make_shared<workshop::RepairOrder>(sampleOrder(workshop::beginRepairOrder(db, kDept)));
+             return [&db, o] { workshop::saveRepairOrder(db, *o, orderNewMode()); };
+         }},
+        {"repair order modified", [](store::Db &db) -> SaveAction {
+             auto o = std::make_shared<workshop::RepairOrder>(sampleOrder(workshop::beginRepairOrder(db, kDept)));
+             workshop::saveRepairOrder(db, *o, orderNewMode());
+             o->lines.append(labourLine(QStringLiteral("四轮定位"), 120));
+             o->status = QStringLiteral("维修中");
+             return [&db, o] { workshop::saveRepairOrder(db, *o, orderModifyMode()); };
+         }},
+        {"settlement in cash", [](store::Db &db) -> SaveAction {
+             auto s = std::make_shared<workshop::Settlement>(settlementOf(db, savedOrder(db)));
+             return [&db, s] { workshop::saveSettlement(db, *s, newMode()); };
+         }},
+        {"settlement on account", [](store::Db &db) -> SaveAction {
+             auto s = std::make_shared<workshop::Settlement>(settlementOf(db, savedOrder(db), workshop::PaymentKind::OnAccount));
+             return [&db, s] { workshop::saveSettlement(db, *s, newMode()); };
+         }},
+        {"stock-in note", [](store::Db &db) -> SaveAction {
+             const QString number = stock::beginStockInNote(db);
+             const QString oil = stockintest::addGoods(db, QStringLiteral("机油A"));
+             const QString filter = stockintest::addGoods(db, QStringLiteral("机滤B"));
+             stock::addPickedLine(db, number, stock::kPurchaseIn, stockintest::picked(db, oil, 4, 10));
+             stock::addPickedLine(db, number, stock::kPurchaseIn, stockintest::picked(db, filter, 2.5, 4));
+             const stock::StockInHeader h = stockintest::header(number);
+             return [&db, h] { stock::saveStockInNote(db, h, stockintest::kOperator); };
+         }},
+        {"stock-out sale, unpaid", [](store::Db &db) -> SaveAction {
+             using namespace stockouttest;
+             const QString number = stock::beginStockOutNote(db);
+             const QString oil = stockedGoods(db, QStringLiteral("机油A"), 20, 90);
+             const QString filter = stockedGoods(db, QStringLiteral("机滤B"), 10, 25);
+             stock::addPickedOutLine(db, number, stock::kOutSale, outLine(db, oil, 8, 5));
+             stock::addPickedOutLine(db, number, stock::kOutSale, outLine(db, filter, 6, 2));
+             const stock::StockOutHeader h = outHeader(number, stock::kOutSale, false);
+             return [&db, h] { stock::saveStockOutNote(db, h, kOperator); };
+         }},
+        {"stock-out transfer", [](store::Db &db) -> SaveAction {
+             using namespace stockouttest;
+             const QString number = stock::beginStockOutNote(db);
+             const QString oil = stockedGoods(db, QStringLiteral("机油A"), 20, 90);
+             stock::addPickedOutLine(db, number, stock::kOutTransfer, outLine(db, oil, 4.5, 5));
+             stock::StockOutHeader h = outHeader(number, stock::kOutTransfer);
+             h.receiver = QStringLiteral("河西分店");
+             return [&db, h] { stock::saveStockOutNote(db, h, kOperator); };
+         }},
+        {"goods with opening stock", [](store::Db &db) -> SaveAction {
+             stockintest::addGoods(db, QStringLiteral("已有物品"));   // makes the category
+             stock::Goods g = *stock::goodsByCode(db, stockintest::addGoods(db, QStringLiteral("样品")));
+             g.name = QStringLiteral("新物品");
+             g.barcode = QStringLiteral("6900000000017");
+             return [&db, g] { stock::addGoods(db, g, 5.0, QStringLiteral("管理员")); };
+         }},
+        {"customer added", [](store::Db &db) -> SaveAction {
+             customers::CustomerRecord r;
+             r.plate = QStringLiteral("粤B88888");
+             r.name = QStringLiteral("林先生");
+             r.oilChange = kToday.addDays(30);
+             return [&db, r] { customers::addCustomer(db, r, clerk(), kToday); };
+         }},
+        {"customer modified", [](store::Db &db) -> SaveAction {
+             customers::CustomerRecord r;
+             r.plate = QStringLiteral("粤B88888");
+             r.name = QStringLiteral("林先生");
+             customers::addCustomer(db, r, clerk(), kToday);
+             r.phone = QStringLiteral("020-1234");
+             r.insuranceDue = kToday.addDays(60);
+             return [&db, r] { customers::modifyCustomer(db, r, clerk(), kToday); };
+         }},
+        {"customer list cells", [](store::Db &db) -> SaveAction {
+             customers::CustomerRecord r;
+             r.plate = QStringLiteral("粤B88888");
+             customers::addCustomer(db, r, clerk(), kToday);
+             const QVariantMap edited{{QStringLiteral("客户姓名"), QStringLiteral("林太太")},
+                                      {QStringLiteral("年审时间"), QStringLiteral("2025-01-31")}};
+             return [&db, edited] { customers::updateCustomerCells(db, QStringLiteral("粤B88888"), edited); };
+         }},
+        {"customer deleted", [](store::Db &db) -> SaveAction {
+             customers::CustomerRecord r;
+             r.plate = QStringLiteral("粤B88888");
+             customers::addCustomer(db, r, clerk(), kToday);
+             return [&db] { customers::deleteCustomer(db, QStringLiteral("粤B88888"), manager()); };
+         }},
+        {"supplier", [](store::Db &db) -> SaveAction {
+             customers::Supplier s;
+             s.code = customers::nextSupplierCode(db);
+             s.name = QStringLiteral("华通配件");
+             s.type = QStringLiteral("配件");
+             return [&db, s] { customers::addSupplier(db, s, QStringLiteral("管理员")); };
+         }},
+        {"department", [](store::Db &db) -> SaveAction {
+             admin::Department d;
+             d.code = admin::nextDepartmentCode(db);
+             d.name = QStringLiteral("河西分店");
+             d.phone = QStringLiteral("0731-1234");
+             return [&db, d] { admin::addDepartment(db, d, QStringLiteral("管理员")); };
+         }},
+        {"operator", [](store::Db &db) -> SaveAction {
+             admin::NewOperator op;
+             op.departmentCode = store::kHeadOfficeCode;
+             op.department = store::kHeadOfficeName;
+             op.proposedCode = QStringLiteral("000001");
+             op.name = QStringLiteral("小周");
+             op.password = op.check = QStringLiteral("123456");
+             op.category = QStringLiteral("操作员");
+             op.rights = {QStringLiteral("托修单录入"), QStringLiteral("修改密码")};
+             return [&db, op] { admin::addOperator(db, op, manager()); };
+         }},
+        {"service item", [](store::Db &db) -> SaveAction {
+             workshop::addServiceCategory(db, QStringLiteral("保养"), QStringLiteral("管理员"));
+             workshop::ServiceItem item;
+             item.category = QStringLiteral("保养");
+             item.name = QStringLiteral("更换机油机滤");
+             item.fee = store::Money::fromYuan(30);
+             item.lowestFee = store::Money::fromYuan(25);
+             return [&db, item] { workshop::addServiceItem(db, item, QStringLiteral("管理员")); };
+         }},
+    };
+    return cases;
+}
+
+} // namespace
+
+class FaultWalkTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everySaveIsAllOrNothing_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(saveCases().size()); ++i)
+            QTest::newRow(saveCases()[size_t(i)].name) << i;
+    }
+
+    void everySaveIsAllOrNothing()
+    {
+        QFETCH(int, index);
+        const NamedCase &c = saveCases()[size_t(index)];
+
+        // The rows an undisturbed save leaves.
+        testsupport::TestDatabase undisturbed;
+        c.prepare(undisturbed.db())();
+        const testsupport::Snapshot saved = testsupport::snapshot(undisturbed.db());
+
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const SaveAction save = c.prepare(db);
+        const testsupport::Snapshot before = testsupport::snapshot(db);
+        int failures = 0;
+        for (int n = 1;; ++n) {
+            QVERIFY2(n < 500, "the save never went through");
+            db.injectFaultAt(n);
+            bool failed = false;
+            try {
+                save();
+            } catch (const std::exception &) {
+                failed = true;
+            }
+            db.injectFaultAt(0);
+            if (!failed)
+                break;
+            ++failures;
+            const QString changed = testsupport::snapshotDifference(before, testsupport::snapshot(db));
+            QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("failure at statement %1 left: %2").arg(n).arg(changed)));
+            QVERIFY(!db.inTransaction());
+        }
+        QVERIFY2(failures > 1, "no statement was walked");
+        const QString differs = testsupport::snapshotDifference(saved, testsupport::snapshot(db));
+        QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("after %1 failures the save differs: %2").arg(failures).arg(differs)));
+        qInfo("%s: %d failures injected", c.name, failures);
+    }
+
+    // The commit itself failing leaves nothing either.
+    void aFailingCommitWritesNothing()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        customers::CustomerRecord r;
+        r.plate = QStringLiteral("粤B1");
+        const testsupport::Snapshot before = testsupport::snapshot(db);
+        // Count the save's statements on a copy of the work, then fail right after them.
+        {
+            store::Transaction tx(db);
+            customers::addCustomer(db, r, testsupport::clerk(), kToday);
+            QVERIFY(db.statementsInTransaction() > 0);
+        }
+        db.injectFaultAt(0);
+        QVERIFY(testsupport::snapshotDifference(before, testsupport::snapshot(db)).isEmpty());
+        int statements = 0;
+        {
+            store::Transaction probe(db);
+            customers::addCustomer(db, r, testsupport::clerk(), kToday);
+            statements = db.statementsInTransaction();
+        }
+        db.injectFaultAt(statements + 1);
+        QVERIFY_THROWS_EXCEPTION(store::DbError, customers::addCustomer(db, r, testsupport::clerk(), kToday));
+        db.injectFaultAt(0);
+        QVERIFY(testsupport::snapshotDifference(before, testsupport::snapshot(db)).isEmpty());
+        QVERIFY(!db.inTransaction());
+    }
+};
+
+JC_TEST_MAIN(FaultWalkTest)
+#include "tst_faultwalk.moc"

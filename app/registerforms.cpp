@@ -1,6 +1,7 @@
 #include "app/registerforms.h"
 #include "admin/dept/forms/registerdeptforms.h"
 #include "admin/forms/registeradminforms.h"
+#include "customers/cards/forms/registercards.h"
 #include "customers/forms/registercustomers.h"
 #include "customers/suppliers/forms/registersuppliers.h"
 #include "stock/forms/registergoodsforms.h"
@@ -18,6 +19,7 @@ void registerAllForms()
     stock::registerStockInForms();
     customers::registerSupplierForms();
     customers::registerCustomerForms();
+    customers::registerCardForms();
     workshop::registerWorkshopForms();
     workshop::registerSettlementForms();
 }

@@ -8,6 +8,7 @@
 #include "stock/stockin/forms/registerstockin.h"
 #include "workshop/settlements/forms/settlementforms.h"
 #include "workshop/forms/workshopforms.h"
+#include "workshop/decoration/forms/listrepairinfoform.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ void registerAllForms()
     customers::registerCardForms();
     workshop::registerWorkshopForms();
     workshop::registerSettlementForms();
+    workshop::registerDecorationForms();
 }
 
 } // namespace app

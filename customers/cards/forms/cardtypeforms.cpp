@@ -16,7 +16,11 @@ const QString kDescription = QStringLiteral("会员描述");
 
 QList<shell::GridColumn> typeColumns()
 {
-    return {{kName, QStringLiteral("会员卡名称")}, {kDescription, QStringLiteral("会员卡描述")}};
+    shell::GridColumn name{kName, QStringLiteral("会员卡名称")};
+    name.width = 160;
+    shell::GridColumn description{kDescription, QStringLiteral("会员卡描述")};
+    description.width = 260;
+    return {name, description};
 }
 } // namespace
 
@@ -130,7 +134,7 @@ const QList<shell::ChooserTarget> &TListMemberObjectForm::targets()
 TListMemberObjectForm::TListMemberObjectForm(QWidget *opener)
     : ChooserForm(opener, QStringLiteral("会员卡类型清单"), kName, targets())
 {
-    grid()->setColumns({{kName, QStringLiteral("会员卡名称")}, {kDescription, QStringLiteral("会员卡描述")}});
+    grid()->setColumns(typeColumns());
     grid()->setMinimumSize(420, 300);
     setHint(grid(), QStringLiteral("双击表中对应项加入会员信息中!"));
     shell::callService(this, [&] {

@@ -29,9 +29,12 @@ const QStringList kRadios = {QStringLiteral("会员卡号"), QStringLiteral("车
 
 TFindMemberCardForm::TFindMemberCardForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("洗车卡查询"))
 {
-    resize(980, 520);
+    resize(1120, 540);
     auto *layout = new QVBoxLayout(body());
     m_row = addConditionRow(body(), layout, 30, 30, QStringLiteral("deptBox"), kRadios);
+    m_row.from->setMinimumWidth(110);
+    m_row.to->setMinimumWidth(110);
+    m_row.condition->setMinimumWidth(140);
     m_row.radios.first()->setChecked(true);
     m_grid = new shell::DataGrid(body());
     m_grid->setAccessibleName(QStringLiteral("会员卡"));

@@ -160,6 +160,56 @@ private slots:
         QCOMPARE(count(f.db(), QStringLiteral("美容单主表")), 1);
     }
 
+    void anEndedCardFoundByPlateIsExpired()
+    {
+        ui::FormFixture f;
+        CardOpening c;
+        c.department = store::kHeadOfficeName;
+        c.number = QStringLiteral("T1");
+        c.kind = kCountAndTimeCard;
+        c.plate = QStringLiteral("粤A2");
+        c.uses = QStringLiteral("5");
+        c.price = QStringLiteral("200");
+        c.payment = QStringLiteral("现金");
+        c.start = QDate::currentDate().addDays(-31);
+        c.end = QDate::currentDate().addDays(-1);
+        const int id = openCard(f.db(), c, testsupport::manager(), QDate::currentDate());
+        QDialog *form = f.open(QStringLiteral("其它服务收费"));
+        QVERIFY(ui::click(form, QStringLiteral("新增")));
+        ui::type(edit(form, QStringLiteral("车牌号码")), QStringLiteral("粤A2"));
+        ui::leave(edit(form, QStringLiteral("车牌号码")));
+        QCOMPARE(f.messages().lastText(), kCardPeriodOver);
+        // Its number typed afterwards finds no active card.
+        ui::type(edit(form, QStringLiteral("会员卡号")), QStringLiteral("T1"));
+        ui::leave(edit(form, QStringLiteral("会员卡号")));
+        QCOMPARE(f.messages().lastText(), kCardNotFoundTyped);
+        QVERIFY(edit(form, QStringLiteral("会员卡号"))->text().isEmpty());
+        QVERIFY(radio(form, QStringLiteral("散客"))->isChecked());
+        QVERIFY(!radio(form, QStringLiteral("会员"))->isEnabled());
+        QVERIFY(store::toBool(f.db().scalar(QStringLiteral("SELECT 过期标志 FROM 洗车卡信息表 WHERE 流水号 = ?"), {id})));
+        // The note stays begun and is saved as a walk-in.
+        ui::type(edit(form, QStringLiteral("金额")), QStringLiteral("20"));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QCOMPARE(count(f.db(), QStringLiteral("美容单主表"), QStringLiteral("类型 = '现金' AND 车牌号码 = '粤A2'")), 1);
+        form->close();
+    }
+
+    void anExistingNumberIsRefusedOnLeavingItsBox()
+    {
+        ui::FormFixture f;
+        openCountCard(f.db(), QStringLiteral("K7"), QStringLiteral("粤A7"), 10, 0);
+        QDialog *form = f.open(QStringLiteral("会员卡开卡"));
+        QLineEdit *swipe = edit(form, QStringLiteral("请刷新卡或输入洗车卡编号"));
+        ui::type(swipe, QStringLiteral("K8"));
+        ui::pressEnter(swipe);
+        QLineEdit *number = edit(form, QStringLiteral("会员卡编号"));
+        ui::type(number, QStringLiteral("K7"));
+        ui::leave(number);
+        QCOMPARE(f.messages().lastText(), kCardNumberTaken);
+        QVERIFY(number->text().isEmpty());
+        form->close();
+    }
+
     void cardQueryPicksATypeAndDeletesACard()
     {
         ui::FormFixture f;

@@ -49,8 +49,9 @@ TOpenMemberCardForm::TOpenMemberCardForm(QWidget *parent)
     m_department = new QComboBox(m_panel);
     m_openedOn = new shell::DateBox(shell::DateBox::Single, 0, m_panel);
     m_number = new QLineEdit(m_panel);
-    m_number->setMaxLength(12);
     shell::makeUpperCase(m_number);
+    // The number goes into the cash book's and the service note's twelve-byte columns.
+    shell::limitGbkBytes(m_number, 12);
     m_number->setStyleSheet(QString::fromLatin1(kYellow));
     m_count = new QRadioButton(QStringLiteral("计次卡"), m_panel);
     m_time = new QRadioButton(QStringLiteral("计时卡"), m_panel);

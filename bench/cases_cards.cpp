@@ -179,6 +179,17 @@ void showLikeGrid(store::Db &db, const store::ListQuery &q, const QString &sumFi
     (void)model.totals({sumField});
 }
 
+// The note query's grid: the first page of its model, read cell by cell, and the footer.
+void showNotePage(store::Db &db, const customers::NoteListFilter &filter)
+{
+    customers::ServiceNoteListModel model(db);
+    model.run(filter);
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            (void)model.index(r, c).data();
+    (void)model.totals();
+}
+
 // The floor of a grid: the first 255 rows of the listed statement and one aggregate.
 void floorGrid(store::Db &db, const QString &from, const QString &where, const QString &order, const QVariantList &params,
                const QString &sumField)
@@ -288,25 +299,28 @@ std::vector<Case> cardCases(BenchEnv &env)
                              cards, QStringLiteral("开卡日期 >= ? AND 开卡日期 <= ?"), QStringLiteral("洗车卡号, 流水号"),
                              [&env] { return QVariantList{env.monthFirst, env.monthLast}; }, QStringLiteral("开卡金额")));
     const QString notes = QStringLiteral("美容单主表");
-    cases.push_back(gridCase(env, QStringLiteral("note_query_dept_month"), QStringLiteral("service-note query, a branch's month"),
-                             env.reps,
-                             [&env] {
-                                 return customers::serviceNoteQuery(customers::NoteQueryBy::Department, env.branchName, {},
-                                                                    env.monthFirst, env.monthLast);
-                             },
-                             notes, QStringLiteral("服务时间 >= ? AND 服务时间 <= ? AND 服务部门 = ?"), QStringLiteral("美容单编号"),
-                             [&env] { return QVariantList{env.monthFirst, env.monthLast, env.branchName}; },
-                             QStringLiteral("收费金额")));
+    {
+        Case c = gridCase(env, QStringLiteral("note_query_dept_month"), QStringLiteral("service-note query, a branch's month"),
+                          env.reps, {}, notes, QStringLiteral("服务时间 >= ? AND 服务时间 <= ? AND 服务部门 = ?"),
+                          QStringLiteral("美容单编号"),
+                          [&env] { return QVariantList{env.monthFirst, env.monthLast, env.branchName}; },
+                          QStringLiteral("收费金额"));
+        c.program.run = [&env] {
+            showNotePage(env.db, customers::serviceNoteFilter(customers::NoteQueryBy::Department, env.branchName, {},
+                                                              env.monthFirst, env.monthLast));
+        };
+        cases.push_back(c);
+    }
     {
         Case c = gridCase(env, QStringLiteral("note_query_year"), QStringLiteral("service-note query, a year of all branches"),
-                          qMax(10, env.reps / 20),
-                          [&env] {
-                              return customers::serviceNoteQuery(customers::NoteQueryBy::Department, {}, {},
-                                                                 env.monthLast.addYears(-1).addDays(1), env.monthLast);
-                          },
-                          notes, QStringLiteral("服务时间 >= ? AND 服务时间 <= ?"), QStringLiteral("美容单编号"),
+                          qMax(10, env.reps / 20), {}, notes, QStringLiteral("服务时间 >= ? AND 服务时间 <= ?"),
+                          QStringLiteral("美容单编号"),
                           [&env] { return QVariantList{env.monthLast.addYears(-1).addDays(1), env.monthLast}; },
                           QStringLiteral("收费金额"));
+        c.program.run = [&env] {
+            showNotePage(env.db, customers::serviceNoteFilter(customers::NoteQueryBy::Department, {}, {},
+                                                              env.monthLast.addYears(-1).addDays(1), env.monthLast));
+        };
         c.note = QStringLiteral("target < 2 s (a year is not an interactive screen)");
         cases.push_back(c);
     }

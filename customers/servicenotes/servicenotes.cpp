@@ -148,25 +148,31 @@ QStringList employeeNames(store::Db &db)
     return out;
 }
 
+NoteListFilter serviceNoteFilter(NoteQueryBy by, const QString &text, const QString &openingDepartment,
+                                 const QDate &from, const QDate &to)
+{
+    NoteListFilter f{QStringLiteral("(服务时间 >= ?) AND (服务时间 <= ?)"), {from, to}};
+    if (!text.trimmed().isEmpty()) {
+        f.where += by == NoteQueryBy::Plate ? QStringLiteral(" AND (车牌号码 = ?)") : QStringLiteral(" AND (服务部门 = ?)");
+        f.params << text;
+    }
+    if (!openingDepartment.trimmed().isEmpty()) {
+        f.where += QStringLiteral(" AND (开卡部门 = ?)");
+        f.params << openingDepartment;
+    }
+    return f;
+}
+
+NoteListFilter serviceNoteNumberFilter(const QString &number)
+{
+    return {QStringLiteral("美容单编号 = ?"), {number}};
+}
+
 store::ListQuery serviceNoteQuery(NoteQueryBy by, const QString &text, const QString &openingDepartment,
                                   const QDate &from, const QDate &to)
 {
-    QString sql = QStringLiteral("SELECT * FROM 美容单主表 WHERE (服务时间 >= ?) AND (服务时间 <= ?)");
-    QVariantList params{from, to};
-    if (!text.trimmed().isEmpty()) {
-        sql += by == NoteQueryBy::Plate ? QStringLiteral(" AND (车牌号码 = ?)") : QStringLiteral(" AND (服务部门 = ?)");
-        params << text;
-    }
-    if (!openingDepartment.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND (开卡部门 = ?)");
-        params << openingDepartment;
-    }
-    return {sql + QStringLiteral(" ORDER BY 美容单编号"), params};
-}
-
-store::ListQuery serviceNotesOfNumber(const QString &number)
-{
-    return {QStringLiteral("SELECT * FROM 美容单主表 WHERE 美容单编号 = ?"), {number}};
+    const NoteListFilter f = serviceNoteFilter(by, text, openingDepartment, from, to);
+    return {QStringLiteral("SELECT * FROM 美容单主表 WHERE %1 ORDER BY 美容单编号").arg(f.where), f.params};
 }
 
 } // namespace customers

@@ -6,6 +6,7 @@
 // consumption rows, and records the journal, all in one transaction.
 
 #include "customers/cards/cardservice.h"
+#include "customers/servicenotes/notelistmodel.h"
 #include "store/db.h"
 #include "store/listquery.h"
 #include "store/operatorcontext.h"
@@ -72,8 +73,11 @@ QStringList employeeNames(store::Db &db);
 enum class NoteQueryBy { Plate, Department };
 // By plate or service department (T), and the card's opening department (O); the
 // emptiness tests trim the texts, the statements use them as typed.
+NoteListFilter serviceNoteFilter(NoteQueryBy by, const QString &text, const QString &openingDepartment,
+                                 const QDate &from, const QDate &to);
+NoteListFilter serviceNoteNumberFilter(const QString &number);
+// The same as one statement, in number order.
 store::ListQuery serviceNoteQuery(NoteQueryBy by, const QString &text, const QString &openingDepartment,
                                   const QDate &from, const QDate &to);
-store::ListQuery serviceNotesOfNumber(const QString &number);
 
 } // namespace customers

@@ -243,6 +243,8 @@ private slots:
         QCOMPARE(query->grid()->rowCount(), 0);
         QVERIFY(query->showNote(no));
         QCOMPARE(query->grid()->rowCount(), 1);
+        QCOMPARE(query->grid()->footerText(QStringLiteral("服务部门")), QStringLiteral("1"));
+        QCOMPARE(query->grid()->footerText(QStringLiteral("收费金额")), QStringLiteral("0.00"));
         query->close();
     }
 };

@@ -503,6 +503,32 @@ private slots:
         QCOMPARE(testsupport::journalText(db), QStringLiteral("删除会员卡,卡号:C1"));
     }
 
+    void noteListReadsPageByPageAndTotalsTheWhole()
+    {
+        testsupport::TestDatabase t;
+        auto &db = t.db();
+        db.begin();
+        for (int i = 1; i <= 300; ++i)
+            db.execWrite(QStringLiteral("INSERT INTO 美容单主表 (美容单编号, 服务部门, 服务时间, 车牌号码, 收费金额) VALUES (?,?,?,?,?)"),
+                         {QStringLiteral("0000%1").arg(i, 8, 10, QLatin1Char('0')), kDept, kToday, QStringLiteral("粤B1"),
+                          store::Money::fromYuan(i % 2 ? 10 : 0).toVariant()});
+        db.commit();
+        ServiceNoteListModel model(db);
+        model.run(serviceNoteFilter(NoteQueryBy::Department, kDept, {}, kToday, kToday));
+        QCOMPARE(model.rowCount(), ServiceNoteListModel::kPageRows);
+        QVERIFY(model.canFetchMore({}));
+        model.fetchMore({});
+        QCOMPARE(model.rowCount(), 300);
+        QVERIFY(!model.canFetchMore({}));
+        QCOMPARE(model.data(model.index(299, 0)).toString(), QStringLiteral("000000000300"));
+        QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("收费金额"));
+        const ServiceNoteListModel::Totals totals = model.totals();
+        QCOMPARE(totals.rows, 300);
+        QCOMPARE(totals.charged, store::Money::fromYuan(1500));
+        model.run(serviceNoteNumberFilter(QStringLiteral("000000000007")));
+        QCOMPARE(model.rowCount(), 1);
+    }
+
     void noteQueryByOpeningDepartmentListsMemberNotes()
     {
         testsupport::TestDatabase t;

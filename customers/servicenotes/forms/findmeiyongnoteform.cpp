@@ -57,6 +57,8 @@ TFindMeiYongNoteForm::TFindMeiYongNoteForm(QWidget *parent) : FunctionForm(paren
 
     m_grid = new shell::DataGrid(body());
     m_grid->setAccessibleName(QStringLiteral("洗车单"));
+    m_model = new ServiceNoteListModel(shell::database(), this);
+    m_grid->setModel(m_model);
     const Qt::Alignment centred = Qt::AlignCenter;
     m_grid->setColumns({
         {QStringLiteral("美容单编号")},
@@ -80,8 +82,9 @@ TFindMeiYongNoteForm::TFindMeiYongNoteForm(QWidget *parent) : FunctionForm(paren
     });
     m_grid->setFrozenColumns(1);
     m_grid->setFooter(QStringLiteral("美容单编号"), shell::FooterCell::label(QStringLiteral("合   计")));
-    m_grid->setFooter(QStringLiteral("服务部门"), shell::FooterCell::count());
-    m_grid->setFooter(QStringLiteral("收费金额"), shell::FooterCell::sum(QStringLiteral("##0.00")));
+    m_grid->setFooter(QStringLiteral("服务部门"), shell::FooterCell::value(QStringLiteral("#0")));
+    m_grid->setFooter(QStringLiteral("收费金额"), shell::FooterCell::value(QStringLiteral("##0.00")));
+
     layout->addWidget(m_grid, 1);
 
     QPushButton *query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将按条件进行洗车单查询!"));
@@ -120,15 +123,23 @@ void TFindMeiYongNoteForm::runQuery()
 {
     const QDate from = m_from->date().isValid() ? m_from->date() : QDate::currentDate().addDays(-5);
     const QDate to = m_to->date().isValid() ? m_to->date() : QDate::currentDate();
-    const store::ListQuery q = serviceNoteQuery(m_byPlate->isChecked() ? NoteQueryBy::Plate : NoteQueryBy::Department,
-                                                m_condition->text(), m_openingDept->text(), from, to);
-    shell::callService(this, [&] { m_grid->showQuery(shell::database(), q.sql, q.params); });
+    show(serviceNoteFilter(m_byPlate->isChecked() ? NoteQueryBy::Plate : NoteQueryBy::Department, m_condition->text(),
+                           m_openingDept->text(), from, to));
+}
+
+void TFindMeiYongNoteForm::show(const NoteListFilter &filter)
+{
+    shell::callService(this, [&] {
+        m_model->run(filter);
+        const ServiceNoteListModel::Totals t = m_model->totals();
+        m_grid->setFooterValue(QStringLiteral("服务部门"), t.rows);
+        m_grid->setFooterValue(QStringLiteral("收费金额"), t.charged.toVariant());
+    });
 }
 
 bool TFindMeiYongNoteForm::showNote(const QString &number)
 {
-    const store::ListQuery q = serviceNotesOfNumber(number);
-    shell::callService(this, [&] { m_grid->showQuery(shell::database(), q.sql, q.params); });
+    show(serviceNoteNumberFilter(number));
     return !m_grid->isEmpty();
 }
 

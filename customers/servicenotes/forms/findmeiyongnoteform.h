@@ -11,6 +11,9 @@ namespace shell { class DataGrid; class DateBox; }
 
 namespace customers {
 
+class ServiceNoteListModel;
+struct NoteListFilter;
+
 class TFindMeiYongNoteForm : public shell::FunctionForm {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ public:
 
 private:
     void chooseDepartment(const QString &tag);
+    void show(const NoteListFilter &filter);
 
     shell::DateBox *m_from;
     shell::DateBox *m_to;
@@ -33,6 +37,7 @@ private:
     QRadioButton *m_byPlate;
     QRadioButton *m_byDept;
     shell::DataGrid *m_grid;
+    ServiceNoteListModel *m_model;
 };
 
 } // namespace customers

@@ -41,6 +41,8 @@ void loadCards(store::Db &db, const BenchEnv &env, CardState &st)
         st.cards.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
     if (st.cards.empty())
         throw store::DbError(QStringLiteral("the data set has no active wash card"));
+    // Numbers of cards opened by earlier runs on the same data set are not taken again.
+    st.opened = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 洗车卡信息表 WHERE 洗车卡号 LIKE 'B%'")).toInt();
     st.cardPlate = st.cards.front().plate;
     st.cardNumber = st.cards.front().number;
     st.who = {env.operatorCode, env.operatorName, QStringLiteral("经理"), env.branchName, QStringLiteral("湘A")};
@@ -115,7 +117,7 @@ void newOpening(CardState &st)
     customers::CardOpening c;
     c.department = st.who.department;
     c.openedOn = QDate::currentDate();
-    c.number = QStringLiteral("B%1").arg(++st.opened + st.rng.range(0, 999) * 100000, 9, 10, QLatin1Char('0'));
+    c.number = QStringLiteral("B%1").arg(++st.opened, 9, 10, QLatin1Char('0'));
     c.kind = customers::kCountCard;
     c.plate = QStringLiteral("湘B%1").arg(st.rng.range(10000, 99999));
     c.typeName = QStringLiteral("洗车卡30次");

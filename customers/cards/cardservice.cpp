@@ -58,7 +58,7 @@ Card cardFromRecord(const QSqlRecord &r)
 void lockCardNumber(store::Db &db, const QString &number)
 {
     if (!db.isSqlite())
-        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("洗车卡号:") + number});
+        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("洗车卡号:") + number});
 }
 
 int lastInsertedId(store::Db &db)

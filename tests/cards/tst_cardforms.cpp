@@ -6,6 +6,7 @@
 #include "customers/servicenotes/forms/meiyongnoteform.h"
 #include "customers/servicenotes/servicenotes.h"
 #include "shell/common/datagrid.h"
+#include "shell/common/gridview.h"
 #include "shell/common/modal.h"
 
 #include "tests/support/fixtures.h"
@@ -79,6 +80,22 @@ private slots:
         QCOMPARE(count(f.db(), QStringLiteral("会员类别信息表")), 2);
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT 会员描述 FROM 会员类别信息表 WHERE 会员类别 = '洗车月卡'")).toString(),
                  QStringLiteral("三十天"));
+        form->close();
+    }
+
+    void escapeGivesTheNewTypeUp()
+    {
+        ui::FormFixture f;
+        addCardType(f.db(), {QStringLiteral("洗车月卡"), {}}, QStringLiteral("管理员"));
+        QDialog *form = f.open(QStringLiteral("会员卡设置"));
+        auto *setup = static_cast<TInitMemberObjectForm *>(form);
+        QVERIFY(ui::click(form, QStringLiteral("新增")));
+        QCOMPARE(setup->grid()->rowCount(), 2);
+        QTest::keyClick(setup->grid()->view(), Qt::Key_Escape);
+        QCOMPARE(setup->grid()->rowCount(), 1);
+        QVERIFY(!setup->isAdding());
+        QVERIFY(ui::click(form, QStringLiteral("新增")));
+        QVERIFY(f.messages().texts().isEmpty());
         form->close();
     }
 

@@ -6,6 +6,7 @@
 #include "customers/servicenotes/forms/meiyongnoteform.h"
 #include "customers/servicenotes/servicenotes.h"
 #include "shell/common/datagrid.h"
+#include "shell/common/gridexport.h"
 #include "shell/common/gridview.h"
 #include "shell/common/modal.h"
 
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -250,6 +253,32 @@ private slots:
         QVERIFY(ui::click(form, QStringLiteral("打印")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("没有会员卡可以打印,请重新查询!"));
         form->close();
+    }
+
+    void noteQueryExportsEveryPage()
+    {
+        ui::FormFixture f;
+        f.db().begin();
+        for (int i = 1; i <= 300; ++i)
+            f.db().execWrite(QStringLiteral("INSERT INTO 美容单主表 (美容单编号, 服务部门, 服务时间, 车牌号码) VALUES (?,?,?,?)"),
+                             {QStringLiteral("0000%1").arg(i, 8, 10, QLatin1Char('0')), store::kHeadOfficeName,
+                              QDate::currentDate(), QStringLiteral("粤A1")});
+        f.db().commit();
+        QString opened;
+        shell::setFileOpener([&](const QString &path) { opened = path; return true; });
+        QTemporaryDir dir;
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", dir.path().toUtf8());   // the export folder goes under the documents
+        auto *query = f.show(new TFindMeiYongNoteForm(f.owner()));
+        QCOMPARE(query->grid()->rowCount(), 256);
+        QCOMPARE(query->grid()->footerText(QStringLiteral("服务部门")), QStringLiteral("300"));
+        query->exportRows();
+        QCOMPARE(query->grid()->rowCount(), 300);
+        QVERIFY(opened.endsWith(QStringLiteral(".xlsx")));
+        QVERIFY(QFileInfo(opened).size() > 0);
+        shell::setFileOpener({});
+        qputenv("HOME", home);
+        query->close();
     }
 
     void noteQueryOpensOnANumber()

@@ -15,6 +15,7 @@
 #include "tests/support/ui/uidriver.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -227,6 +228,24 @@ private slots:
         ui::leave(number);
         QCOMPARE(f.messages().lastText(), kCardNumberTaken);
         QVERIFY(number->text().isEmpty());
+        form->close();
+    }
+
+    // Without a printer the ticket's failure is told; the note stays saved.
+    void aTicketThatCannotPrintLeavesTheNoteSaved()
+    {
+        ui::FormFixture f;
+        QDialog *form = f.open(QStringLiteral("其它服务收费"));
+        qobject_cast<QCheckBox *>(form->findChildren<QCheckBox *>().value(0))->setChecked(true);
+        QVERIFY(ui::click(form, QStringLiteral("新增")));
+        ui::type(edit(form, QStringLiteral("车牌号码")), QStringLiteral("粤A9"));
+        ui::leave(edit(form, QStringLiteral("车牌号码")));
+        radio(form, QStringLiteral("其他"))->click();
+        QCOMPARE(edit(form, QStringLiteral("金额"))->text(), QStringLiteral("0"));
+        QVERIFY(ui::click(form, QStringLiteral("保存")));
+        QCOMPARE(count(f.db(), QStringLiteral("美容单主表"), QStringLiteral("类型 = '其他' AND 摘要 = '洗车票或其他...'")), 1);
+        QVERIFY2(f.messages().lastText().startsWith(QStringLiteral("小票打印失败,洗车单已经保存")), qPrintable(f.messages().lastText()));
+        QVERIFY(!static_cast<TMeiYongNoteForm *>(form)->isOpen());
         form->close();
     }
 

@@ -446,6 +446,38 @@ void addDueDates(store::Db &db, const QDate &today)
     }
 }
 
+// Two decoration notes of the head office, one paid and one not, as the shop's older system
+// left them (nothing in the program writes them): the display and the print have notes to show.
+void addDecorationNotes(store::Db &db, const QDate &today)
+{
+    struct Job { const char *item; int fee; const char *goods; const char *unit; const char *price; double qty; };
+    struct Note { const char *number; int car; int daysAgo; bool paid; const char *warranty; std::vector<Job> jobs; };
+    const Note notes[] = {
+        {"000000000001", 0, 6, true, "太阳膜", {{"贴太阳膜", 200, "3M太阳膜", "套", "880", 1}, {"脚垫", 0, "全包围脚垫", "套", "360", 1}}},
+        {"000000000002", 2, 2, false, "倒车雷达", {{"安装倒车雷达", 150, "倒车雷达", "套", "420.5", 1}, {"行车记录仪安装", 80, {}, {}, {}, 0}}},
+    };
+    for (const Note &n : notes) {
+        const DemoCar &c = kCars[n.car];
+        const QDate received = today.addDays(-n.daysAgo);
+        db.execWrite(QStringLiteral("INSERT INTO 装簧单主表 (装簧单编号, 服务部门, 接收时间, 取车时间, 车牌号码, 车型, 颜色, 里程数, "
+                                    "托修单位, 联系人, 联系电话, 接车员, 装簧员, 保修项目一, 保修期一, 收费标志, 付款标志, 付款时间) "
+                                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                     {text(n.number), store::kHeadOfficeName, received, received.addDays(1), text(c.plate),
+                      text(c.model).left(6), text(c.colour), c.km, text(c.owner), text(c.owner).left(6), text(c.phone),
+                      QStringLiteral("陈芳"), QStringLiteral("周敏"), text(n.warranty), 12, 1, n.paid ? 1 : 0,
+                      n.paid ? QVariant(received.addDays(1)) : QVariant(QMetaType::fromType<QDate>())});
+        for (const Job &j : n.jobs) {
+            const store::Money price = j.price ? yuan(j.price) : store::Money();
+            db.execWrite(QStringLiteral("INSERT INTO 装簧单子表 (装簧单编号, 托收项目, 工时费, 物品名称, 单位, 物品单价, 物品数量, 金额合计) "
+                                        "VALUES (?,?,?,?,?,?,?,?)"),
+                         {text(n.number), text(j.item), store::Money::fromYuan(j.fee).toVariant(),
+                          j.goods ? QVariant(text(j.goods)) : QVariant(QMetaType::fromType<QString>()),
+                          j.unit ? QVariant(text(j.unit)) : QVariant(QMetaType::fromType<QString>()),
+                          price.toDouble(), j.qty, (store::Money::fromYuan(j.fee) + price.times(j.qty)).toVariant()});
+        }
+    }
+}
+
 } // namespace
 
 void loadDemoData(store::Db &db, const DemoOptions &options)
@@ -467,6 +499,7 @@ void loadDemoData(store::Db &db, const DemoOptions &options)
     History history(db, options, std::move(goods), clerks);
     history.run();
     addDueDates(db, options.today);
+    addDecorationNotes(db, options.today);
     tx.commit();
 }
 

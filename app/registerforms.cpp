@@ -1,6 +1,7 @@
 #include "app/registerforms.h"
 #include "admin/dept/forms/registerdeptforms.h"
 #include "admin/forms/registeradminforms.h"
+#include "customers/cards/forms/registercards.h"
 #include "customers/forms/registercustomers.h"
 #include "customers/suppliers/forms/registersuppliers.h"
 #include "stock/forms/registergoodsforms.h"
@@ -9,6 +10,7 @@
 #include "stock/queries/forms/registerstockqueries.h"
 #include "workshop/settlements/forms/settlementforms.h"
 #include "workshop/forms/workshopforms.h"
+#include "workshop/decoration/forms/listrepairinfoform.h"
 
 namespace app {
 
@@ -22,8 +24,10 @@ void registerAllForms()
     stock::registerStockQueryForms();
     customers::registerSupplierForms();
     customers::registerCustomerForms();
+    customers::registerCardForms();
     workshop::registerWorkshopForms();
     workshop::registerSettlementForms();
+    workshop::registerDecorationForms();
 }
 
 } // namespace app

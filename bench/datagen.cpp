@@ -70,6 +70,7 @@ DataSetReport Generator::run()
         }
     }
     writeCatalogueAndState();
+    decorationNotes();
     m_loader.finish();
     DataSetReport report;
     report.loadSeconds = m_loader.seconds();

@@ -149,6 +149,8 @@ private:
 
     // final state (gen_final.cpp)
     void writeCatalogueAndState();
+    // decoration notes, after everything else (gen_decoration.cpp)
+    void decorationNotes();
 
     store::Db &m_db;
     DataSetOptions m_o;

@@ -117,6 +117,8 @@ private slots:
                              << "供销商信息表" << 2;
         QTest::newRow("服务类别") << "TInitServiceObjectForm" << 0 << 0 << "只有经理或管理员才能删除服务类别信息!" << warning
                               << "服务项目信息表" << 2;
+        QTest::newRow("会员卡") << "会员卡设置" << 0 << 0 << "只有经理或管理员才能删除会员卡信息!" << warning
+                             << "会员类别信息表" << 0;
     }
     void aClerkCannotDelete()
     {

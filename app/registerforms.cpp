@@ -4,6 +4,7 @@
 #include "customers/forms/registercustomers.h"
 #include "customers/suppliers/forms/registersuppliers.h"
 #include "stock/forms/registergoodsforms.h"
+#include "stock/goodsimport/forms/registergoodsimport.h"
 #include "stock/stockin/forms/registerstockin.h"
 #include "workshop/settlements/forms/settlementforms.h"
 #include "workshop/forms/workshopforms.h"
@@ -15,6 +16,7 @@ void registerAllForms()
     admin::registerDeptForms();
     admin::registerAdminForms();
     stock::registerGoodsForms();
+    stock::registerGoodsImportForms();
     stock::registerStockInForms();
     customers::registerSupplierForms();
     customers::registerCustomerForms();

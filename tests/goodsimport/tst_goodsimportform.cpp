@@ -39,8 +39,8 @@ private slots:
     {
         ui::FormFixture f;
         stock::registerGoodsImportForms();
-        stock::addCategory(f.db(), QStringLiteral("滤清器"), QStringLiteral("管理员"));
         stocktest::addOilGoods(f.db(), QStringLiteral("美孚机油"));
+        stock::addCategory(f.db(), QStringLiteral("滤清器"), QStringLiteral("管理员"));
         QDialog *form = f.open(QStringLiteral("TInitFactoryInfoForm"));
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("仓库数据导入"));
@@ -68,7 +68,7 @@ private slots:
             QVERIFY(zip.read(QStringLiteral("xl/worksheets/sheet1.xml"), &sheet));
             QVERIFY(zip.read(QStringLiteral("xl/styles.xml"), &styles));
             QVERIFY2(sheet.contains("<col min=\"8\" max=\"8\""), sheet.constData());
-            QVERIFY2(styles.contains("numFmtId=\"49\""), styles.constData());   // "@": text
+            QVERIFY2(styles.contains("formatCode=\"@\""), styles.constData());   // "@": text
         }
 
         // Importing without category and warehouse is refused.
@@ -136,7 +136,8 @@ private slots:
         QVERIFY(ui::click(form, QStringLiteral("数据导入")));
         QCOMPARE(grid->rowCount(), 5);
         QCOMPARE(grid->displayText(0, QStringLiteral("问题")),
-                 QStringLiteral("导入的Excel表中名称:=美孚1号机油 的物品已存在于物品资料表中,不能导入!"));
+                 QStringLiteral("导入的Excel表中名称:=美孚1号机油 的物品已存在于物品资料表中,不能导入!；"
+                                "资料表内已存在该相同条形码或编码的物品，条形码或编码不能重复!"));
         QVERIFY(ui::click(form, QStringLiteral("保存资料")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("没有仓库资料信息需要保存, 请先导入物品资料信息!"));
         stock::TInitFactoryInfoForm::setFileChooser({});

@@ -7,6 +7,7 @@
 #include "stock/goodsimport/forms/initfactoryinfoform.h"
 #include "stock/goodsimport/forms/registergoodsimport.h"
 #include "tests/goodsimport/importfixture.h"
+#include "tests/shell_common/zipbuilder.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
@@ -34,6 +35,7 @@ void pickFirst(QDialog *chooser)
 
 class GoodsImportFormTest : public QObject {
     Q_OBJECT
+    QString m_filledTemplate;
 private slots:
     void templateThenImportThenSave()
     {
@@ -69,6 +71,23 @@ private slots:
             QVERIFY(zip.read(QStringLiteral("xl/styles.xml"), &styles));
             QVERIFY2(sheet.contains("<col min=\"8\" max=\"8\""), sheet.constData());
             QVERIFY2(styles.contains("formatCode=\"@\""), styles.constData());   // "@": text
+            // The template filled in as the spreadsheet program would: its own parts, rows
+            // added to the sheet, a barcode typed into the text column.
+            QList<ziptest::Part> parts;
+            for (const QString &name : zip.names()) {
+                QByteArray data;
+                QVERIFY(zip.read(name, &data));
+                if (name == QLatin1String("xl/worksheets/sheet1.xml"))
+                    data.replace("</sheetData>",
+                                 "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>模板里填的机滤</t></is></c>"
+                                 "<c r=\"C2\" t=\"inlineStr\"><is><t>个</t></is></c><c r=\"D2\"><v>4</v></c><c r=\"E2\"><v>9.5</v></c>"
+                                 "<c r=\"H2\" s=\"1\" t=\"inlineStr\"><is><t>0012</t></is></c></row></sheetData>");
+                parts.append(ziptest::Part{name.toUtf8(), data});
+            }
+            QFile filled(f.database().tempPath(QStringLiteral("template-filled.xlsx")));
+            QVERIFY(filled.open(QIODevice::WriteOnly));
+            filled.write(ziptest::zip(parts));
+            m_filledTemplate = filled.fileName();
         }
 
         // Importing without category and warehouse is refused.
@@ -121,6 +140,22 @@ private slots:
         QCOMPARE(grid->rowCount(), 0);
         QVERIFY(category->isEnabled());
         QCOMPARE(qobject_cast<QLineEdit *>(category)->text(), QString());
+
+        // The filled template imports, its barcode with the leading zeros.
+        ui::onNextModal([](QDialog *d) { ui::doubleClickRow(ui::grid(d), 1); });
+        doubleClickBox(category);
+        ui::onNextModal(pickFirst);
+        doubleClickBox(warehouse);
+        stock::TInitFactoryInfoForm::setFileChooser([&](QWidget *) { return m_filledTemplate; });
+        f.messages().answerNext(QMessageBox::Yes);
+        QVERIFY(ui::click(form, QStringLiteral("数据导入")));
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->displayText(0, QStringLiteral("问题")), QString());
+        QVERIFY(ui::click(form, QStringLiteral("保存资料")));
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT 条形码 FROM 物品信息表 WHERE 物品名称 = '模板里填的机滤'")).toString(),
+                 QStringLiteral("0012"));
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT 物品编号 FROM 物品信息表 WHERE 物品名称 = '模板里填的机滤'")).toString(),
+                 QStringLiteral("1020003"));
 
         // Saving again with nothing imported is refused.
         QVERIFY(ui::click(form, QStringLiteral("保存资料")));

@@ -95,7 +95,7 @@ const QString kBoxHint = QStringLiteral("请双击选择物品类别和所在仓
 class Progress {
 public:
     Progress(QWidget *parent, const QString &text, int maximum)
-        : m_dialog(text, QStringLiteral("取消"), 0, maximum, parent)
+        : m_dialog(text, QStringLiteral("取消"), 0, qMax(1, maximum), parent)
     {
         m_dialog.setWindowTitle(QStringLiteral("仓库数据导入"));
         m_dialog.setWindowModality(Qt::WindowModal);
@@ -108,12 +108,6 @@ public:
         m_dialog.setValue(value);
         QCoreApplication::processEvents();
         return !m_dialog.wasCanceled();
-    }
-    void restart(const QString &text, int maximum)
-    {
-        m_dialog.setLabelText(text);
-        m_dialog.setMaximum(qMax(1, maximum));
-        m_dialog.setValue(0);
     }
 
 private:
@@ -245,18 +239,23 @@ void TInitFactoryInfoForm::importData()
     }
     const QString path = fileChooser()
         ? fileChooser()(this)
-        : QFileDialog::getOpenFileName(this, QStringLiteral("报价文件导入"), QString(),
+        // Starts where the template was exported to.
+        : QFileDialog::getOpenFileName(this, QStringLiteral("报价文件导入"), shell::exportFolder(),
                                        QStringLiteral("EXCEL文件 (*.xlsx *.xls);;所有文件 (*)"));
     if (path.isEmpty())
         return;
 
     // A new reading replaces the preview whatever becomes of it: never half of one.
     setRows({});
-    Progress progress(this, QStringLiteral("正在读取工作簿..."), 1000);
-    shell::WorkbookOptions options;
-    options.columns = int(goodsImportTitles().size());
-    options.progress = [&](int permille) { return progress.step(permille); };
-    const shell::WorkbookRead read = shell::readWorkbook(path, options);
+    shell::WorkbookRead read;
+    {
+        // Each progress dialog is gone before any message about its work is shown.
+        Progress progress(this, QStringLiteral("正在读取工作簿..."), 1000);
+        shell::WorkbookOptions options;
+        options.columns = int(goodsImportTitles().size());
+        options.progress = [&](int permille) { return progress.step(permille); };
+        read = shell::readWorkbook(path, options);
+    }
     if (!read.ok()) {
         if (read.cancelled)
             showStatus(read.error);
@@ -264,9 +263,9 @@ void TInitFactoryInfoForm::importData()
             shell::Messages::warning(this, read.error);
         return;
     }
-    progress.restart(QStringLiteral("正在检查物品资料..."), int(read.rows.size()) * 2);
     ImportPreview preview;
     const bool checked = shell::callService(this, [&] {
+        Progress progress(this, QStringLiteral("正在检查物品资料..."), int(read.rows.size()) * 2);
         preview = previewGoodsImport(shell::database(), target(), read.rows,
                                      [&](int done, int) { return progress.step(done); });
     });
@@ -290,9 +289,9 @@ void TInitFactoryInfoForm::saveData()
     if (problems > 0
         && !shell::Messages::question(this, QStringLiteral("有%1行物品资料有问题,不会导入;保存其余的%2行吗？").arg(problems).arg(savable)))
         return;
-    Progress progress(this, QStringLiteral("正在保存物品资料..."), savable);
     ImportSaved saved;
     const bool done = shell::callService(this, [&] {
+        Progress progress(this, QStringLiteral("正在保存物品资料..."), savable);
         saved = saveGoodsImport(shell::database(), target(), rows, shell::currentOperator().name,
                                 [&](int n, int) { return progress.step(n); });
     });

@@ -127,13 +127,16 @@ QSet<QString> inCatalogue(Db &db, const QString &column, const QStringList &valu
     return found;
 }
 
-// The sequences of a category's codes the catalogue holds.
+// The sequences of a category's codes the catalogue holds, and those a stock row left
+// behind by a goods removed outside the program still holds.
 QSet<int> usedSequences(Db &db, const QString &categoryCode)
 {
     QSet<int> used;
     const QString prefix = categoryCode.trimmed();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号 FROM 物品信息表 WHERE 物品编号 >= ? AND 物品编号 <= ?"),
-                          {prefix + QStringLiteral("0000"), prefix + QStringLiteral("9999")});
+    const QString low = prefix + QStringLiteral("0000"), high = prefix + QStringLiteral("9999");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号 FROM 物品信息表 WHERE 物品编号 >= ? AND 物品编号 <= ? "
+                                         "UNION SELECT 物品编号 FROM 物品库存表 WHERE 物品编号 >= ? AND 物品编号 <= ?"),
+                          {low, high, low, high});
     while (q.next()) {
         const QString code = q.value(0).toString().trimmed();
         bool ok = false;

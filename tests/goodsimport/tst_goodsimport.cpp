@@ -220,11 +220,13 @@ private slots:
     void codesInTheCatalogueArePassedOver()
     {
         db().execWrite(QStringLiteral("INSERT INTO 物品信息表 (物品编号, 物品名称, 物品类别) VALUES ('1020002', '手工加的', ?)"), {kCategory});
+        // A stock row whose goods is gone keeps its code from being given again.
+        db().execWrite(QStringLiteral("INSERT INTO 物品库存表 (物品编号, 仓库, 物品名称) VALUES ('1020004', ?, '旧的')"), {kWarehouse});
         const ImportPreview p = previewGoodsImport(db(), target(), {titles(), goods(2, QStringLiteral("机滤A")),
                                                                     goods(3, QStringLiteral("机滤B")), goods(4, QStringLiteral("机滤C"))});
-        QCOMPARE(codesOf(p), QStringList({"1020001", "1020003", "1020004"}));
-        QCOMPARE(saveGoodsImport(db(), target(), p.rows, kOperator).codes, QStringList({"1020001", "1020003", "1020004"}));
-        QCOMPARE(lastSequence(db()), QStringLiteral("0004"));
+        QCOMPARE(codesOf(p), QStringList({"1020001", "1020003", "1020005"}));
+        QCOMPARE(saveGoodsImport(db(), target(), p.rows, kOperator).codes, QStringList({"1020001", "1020003", "1020005"}));
+        QCOMPARE(lastSequence(db()), QStringLiteral("0005"));
     }
 
     void codesRunOutAt9999()

@@ -329,6 +329,13 @@ private slots:
         }));
     }
 
+    void aProtectedXlsIsRefused()
+    {
+        const shell::WorkbookRead r = shell::readWorkbook(fixturePath(QStringLiteral("goods-protected.xls")));
+        QCOMPARE(r.error, QStringLiteral("工作簿设有密码保护,无法读取!请在电子表格程序中取消密码后再导入。"));
+        QVERIFY(r.rows.isEmpty());
+    }
+
 private:
     store::Db &db() { return m_t->db(); }
     std::unique_ptr<testsupport::TestDatabase> m_t;

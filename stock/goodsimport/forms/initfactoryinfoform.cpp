@@ -156,7 +156,11 @@ TInitFactoryInfoForm::TInitFactoryInfoForm(QWidget *parent) : FunctionForm(paren
     m_grid = new shell::DataGrid(body());
     m_grid->setAccessibleName(QStringLiteral("导入的物品"));
     const QStringList titles = goodsImportTitles();
+    // The problem beside the code, where it is seen without scrolling.
+    shell::GridColumn problem{QStringLiteral("问题")};
+    problem.width = 300;
     m_grid->setColumns({{QStringLiteral("物品编号")},
+                        problem,
                         {QStringLiteral("物品名称"), titles[0]},
                         {QStringLiteral("物品规格"), titles[1]},
                         {QStringLiteral("物品单位"), titles[2]},
@@ -165,8 +169,7 @@ TInitFactoryInfoForm::TInitFactoryInfoForm(QWidget *parent) : FunctionForm(paren
                         {QStringLiteral("最高库存限额"), titles[5], QStringLiteral("##0.000")},
                         {QStringLiteral("最低库存限额"), titles[6], QStringLiteral("##0.000")},
                         {QStringLiteral("企业编码"), titles[7]},
-                        {QStringLiteral("行号"), QStringLiteral("表中行号")},
-                        {QStringLiteral("问题")}});
+                        {QStringLiteral("行号"), QStringLiteral("表中行号")}});
     m_grid->setModel(m_model);
     m_grid->setFindEnabled(true);
     layout->addWidget(m_grid, 1);

@@ -4,7 +4,9 @@
 // "数据导入" reads the chosen .xlsx or .xls and shows every row with its provisional code
 // and its problem, if any; "保存资料" writes the rows without a problem in one transaction;
 // "格式导出" writes the empty template (eight titles, the barcode column as text) and
-// opens it. Reading, checking and saving show progress and can be cancelled.
+// opens it. Reading, checking and saving show progress and can be cancelled. While a
+// preview is held the choosers stay locked, but "数据导入" may read a corrected sheet again:
+// each reading replaces the preview, or leaves none when it fails or is cancelled.
 
 #include "shell/common/formframe.h"
 #include "stock/goodsimport/goodsimportservice.h"

@@ -2,13 +2,20 @@
 #include "shell/common/workbookzip.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <freexl.h>
 #include <map>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace shell {
 
@@ -17,6 +24,7 @@ namespace {
 constexpr int kMaxRow = 1048576;
 constexpr int kMaxColumn = 16384;
 constexpr qint64 kMaxFile = 512LL * 1024 * 1024;
+constexpr qint64 kChildSilenceMs = 30000;
 
 const QString kNotWorkbook = QStringLiteral("文件不是Excel工作簿(.xlsx或.xls),无法读取!");
 const QString kCancelled = QStringLiteral("已取消读取工作簿。");
@@ -417,69 +425,237 @@ bool encryptedPackage(const QByteArray &data)
     return data.contains(name);
 }
 
-WorkbookRead readXls(const QString &path, const QByteArray &head, const WorkbookOptions &options)
+// FreeXL reads past its own buffers on some damaged files, so it runs in a child process:
+// whatever a file does to it, the program gets cells or an error. The child writes
+// records to a pipe: 'P' permille, 'N' row column number, 'T' row column length text,
+// 'E' code detail (the end, 0 when everything was read).
+enum XlsEnd : qint32 { XlsRead = 0, XlsOpenFailed = 1, XlsLocked = 2, XlsNoSheet = 3, XlsBadSheet = 4 };
+
+class PipeWriter {
+public:
+    explicit PipeWriter(int fd) : m_fd(fd) {}
+    ~PipeWriter() { flush(); }
+    void put(const void *data, size_t size)
+    {
+        m_buffer.append(static_cast<const char *>(data), qsizetype(size));
+        if (m_buffer.size() > 32768)
+            flush();
+    }
+    template <class T> void value(T v) { put(&v, sizeof v); }
+    void flush()
+    {
+        const char *p = m_buffer.constData();
+        qsizetype left = m_buffer.size();
+        while (left > 0) {
+            const ssize_t n = ::write(m_fd, p, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ::_exit(3);
+            p += n;
+            left -= n;
+        }
+        m_buffer.clear();
+    }
+
+private:
+    int m_fd;
+    QByteArray m_buffer;
+};
+
+[[noreturn]] void xlsChild(const QByteArray &file, int columns, int fd)
 {
-    WorkbookRead out;
+    PipeWriter out(fd);
+    auto end = [&](qint32 code, qint32 detail) {
+        out.value<char>('E');
+        out.value(code);
+        out.value(detail);
+        out.flush();
+        ::_exit(0);
+    };
     const void *handle = nullptr;
-    struct Closer {
-        const void *&h;
-        ~Closer() { if (h) freexl_close(h); }
-    } closer{handle};
-    const QByteArray file = QFile::encodeName(path);
     const int opened = freexl_open(file.constData(), &handle);
-    if (opened != FREEXL_OK) {
-        out.error = encryptedPackage(head) ? kLocked
-                    : QStringLiteral("文件已损坏或不是Excel 97-2003工作簿(.xls),无法读取!(FreeXL %1)").arg(opened);
-        return out;
-    }
+    if (opened != FREEXL_OK)
+        end(XlsOpenFailed, opened);
     unsigned int info = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) != FREEXL_OK || info == FREEXL_BIFF_OBFUSCATED) {
-        out.error = kLocked;
-        return out;
-    }
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0) {
-        out.error = QStringLiteral("工作簿中没有工作表,无法读取!");
-        return out;
-    }
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) != FREEXL_OK || info == FREEXL_BIFF_OBFUSCATED)
+        end(XlsLocked, 0);
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
+        end(XlsNoSheet, 0);
     unsigned int rows = 0;
-    unsigned short columns = 0;
+    unsigned short sheetColumns = 0;
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
-        out.error = QStringLiteral("文件已损坏或不是Excel 97-2003工作簿(.xls),无法读取!");
-        return out;
-    }
-    RowSink sink(options.columns);
-    const unsigned short kept = (unsigned short)qMin<int>(columns, qBound(1, options.columns, kMaxColumn));
+        || freexl_worksheet_dimensions(handle, &rows, &sheetColumns) != FREEXL_OK)
+        end(XlsBadSheet, 0);
+    const unsigned short kept = (unsigned short)qMin<int>(sheetColumns, qBound(1, columns, kMaxColumn));
     for (unsigned int r = 0; r < rows && r < unsigned(kMaxRow); ++r) {
-        if (options.progress && r % 256 == 255 && !options.progress(int(1000.0 * r / rows))) {
-            out.error = kCancelled;
-            out.cancelled = true;
-            return out;
+        if (r % 256 == 255) {
+            out.value<char>('P');
+            out.value<qint32>(qint32(1000.0 * r / rows));
         }
         for (unsigned short c = 0; c < kept; ++c) {
             FreeXL_CellValue v;
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
                 continue;
+            double number = 0;
+            const char *text = nullptr;
             switch (v.type) {
-            case FREEXL_CELL_INT:
-                sink.put(int(r) + 1, c, numberCell(v.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                if (std::isfinite(v.value.double_value))
-                    sink.put(int(r) + 1, c, numberCell(v.value.double_value));
-                break;
+            case FREEXL_CELL_INT: number = v.value.int_value; break;
+            case FREEXL_CELL_DOUBLE: number = v.value.double_value; break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                if (v.value.text_value)
-                    sink.put(int(r) + 1, c, textCell(QString::fromUtf8(v.value.text_value)));
-                break;
-            default:
-                break;
+            case FREEXL_CELL_TIME: text = v.value.text_value; break;
+            default: continue;
+            }
+            if (v.type == FREEXL_CELL_INT || v.type == FREEXL_CELL_DOUBLE) {
+                out.value<char>('N');
+                out.value<quint32>(r);
+                out.value<quint16>(c);
+                out.value(number);
+            } else if (text) {
+                const quint32 length = quint32(qMin<size_t>(strlen(text), 4 * kWorkbookTextLimit));
+                out.value<char>('T');
+                out.value<quint32>(r);
+                out.value<quint16>(c);
+                out.value(length);
+                out.put(text, length);
             }
         }
+    }
+    freexl_close(handle);
+    end(XlsRead, 0);
+    ::_exit(0);
+}
+
+WorkbookRead readXls(const QString &path, const QByteArray &head, const WorkbookOptions &options)
+{
+    WorkbookRead out;
+    const QString damagedXls = QStringLiteral("文件已损坏或不是Excel 97-2003工作簿(.xls),无法读取!");
+    const QByteArray file = QFile::encodeName(path);
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        out.error = QStringLiteral("无法读取工作簿: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return out;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        xlsChild(file, options.columns, fds[1]);
+    }
+    ::close(fds[1]);
+    if (child < 0) {
+        ::close(fds[0]);
+        out.error = QStringLiteral("无法读取工作簿: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return out;
+    }
+
+    // Everything the child writes, read as it comes so its pipe never fills.
+    QByteArray data;
+    qsizetype parsed = 0;
+    RowSink sink(options.columns);
+    bool ended = false, cancelled = false;
+    qint32 code = -1, detail = 0;
+    auto parse = [&] {
+        for (;;) {
+            const qsizetype left = data.size() - parsed;
+            if (left < 1)
+                return;
+            const char *p = data.constData() + parsed;
+            const char kind = p[0];
+            auto need = [&](qsizetype n) { return left >= n; };
+            if (kind == 'P') {
+                if (!need(5)) return;
+                qint32 permille;
+                memcpy(&permille, p + 1, 4);
+                parsed += 5;
+                if (options.progress && !options.progress(qBound(0, permille, 1000)))
+                    cancelled = true;
+            } else if (kind == 'N') {
+                if (!need(15)) return;
+                quint32 r; quint16 c; double number;
+                memcpy(&r, p + 1, 4); memcpy(&c, p + 5, 2); memcpy(&number, p + 7, 8);
+                parsed += 15;
+                if (std::isfinite(number))
+                    sink.put(int(r) + 1, c, numberCell(number));
+            } else if (kind == 'T') {
+                if (!need(11)) return;
+                quint32 r, length; quint16 c;
+                memcpy(&r, p + 1, 4); memcpy(&c, p + 5, 2); memcpy(&length, p + 7, 4);
+                if (!need(11 + qsizetype(length))) return;
+                sink.put(int(r) + 1, c, textCell(QString::fromUtf8(p + 11, qsizetype(length))));
+                parsed += 11 + qsizetype(length);
+            } else if (kind == 'E') {
+                if (!need(9)) return;
+                memcpy(&code, p + 1, 4); memcpy(&detail, p + 5, 4);
+                parsed += 9;
+                ended = true;
+                return;
+            } else {
+                ended = true;   // not a record: the child went wrong
+                return;
+            }
+            if (parsed > 1 << 20) {
+                data.remove(0, parsed);
+                parsed = 0;
+            }
+        }
+    };
+    // A child that stops answering is given up after a while.
+    char buffer[65536];
+    QElapsedTimer quiet;
+    quiet.start();
+    bool stalled = false;
+    while (!ended && !cancelled) {
+        pollfd wait{fds[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, 200);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            if (quiet.elapsed() > kChildSilenceMs) {
+                stalled = true;
+                break;
+            }
+            continue;
+        }
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        quiet.restart();
+        data.append(buffer, qsizetype(n));
+        parse();
+    }
+    ::close(fds[0]);
+    if (cancelled || stalled)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (cancelled) {
+        out.error = kCancelled;
+        out.cancelled = true;
+        return out;
+    }
+    if (stalled) {
+        out.error = damagedXls;
+        return out;
+    }
+    const bool clean = ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!clean || code != XlsRead) {
+        if (clean && code == XlsLocked)
+            out.error = kLocked;
+        else if (clean && code == XlsNoSheet)
+            out.error = QStringLiteral("工作簿中没有工作表,无法读取!");
+        else if (clean && code == XlsOpenFailed && encryptedPackage(head))
+            out.error = kLocked;
+        else if (clean && code == XlsOpenFailed)
+            out.error = damagedXls + QStringLiteral("(FreeXL %1)").arg(detail);
+        else
+            out.error = damagedXls;
+        return out;
     }
     out.rows = sink.take();
     return out;

@@ -5,6 +5,7 @@
 #include "customers/forms/registercustomers.h"
 #include "customers/suppliers/forms/registersuppliers.h"
 #include "stock/forms/registergoodsforms.h"
+#include "stock/goodsimport/forms/registergoodsimport.h"
 #include "stock/stockin/forms/registerstockin.h"
 #include "stock/stockout/forms/registerstockout.h"
 #include "stock/queries/forms/registerstockqueries.h"
@@ -19,6 +20,7 @@ void registerAllForms()
     admin::registerDeptForms();
     admin::registerAdminForms();
     stock::registerGoodsForms();
+    stock::registerGoodsImportForms();
     stock::registerStockInForms();
     stock::registerStockOutForms();
     stock::registerStockQueryForms();

@@ -81,7 +81,8 @@ void setFileOpener(FileOpener f)
     opener() = std::move(f);
 }
 
-WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress)
+WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress,
+                                 const QStringList &textFields)
 {
     WorkbookResult out;
     // Rows go out in order, so the writer keeps only the current row in memory.
@@ -109,6 +110,11 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
     const QList<int> columns = grid->visibleColumns();
     for (int i = 0; i < columns.size(); ++i)
         worksheet_write_string(sheet, 0, lxw_col_t(i), grid->columnTitle(columns[i]).toUtf8().constData(), nullptr);
+    for (int i = 0; i < columns.size(); ++i) {
+        const GridColumn *declared = grid->proxy()->column(columns[i]);
+        if (declared && textFields.contains(declared->field))
+            worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), LXW_DEF_COL_WIDTH, formatFor(QStringLiteral("@")));
+    }
 
     // A cell is written as a number when its field holds figures (a number value, or a
     // number mask over decimal text) and its display text is a plain figure.
@@ -192,7 +198,7 @@ ExportResult exportGrid(DataGrid *grid, const ExportOptions &options)
         progress.setValue(done);
         QCoreApplication::processEvents();
         return !progress.wasCanceled();
-    });
+    }, options.textFields);
     progress.reset();
 
     if (!written.written) {

@@ -10,6 +10,7 @@
 //   }
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -28,6 +29,9 @@ struct ExportOptions {
     // An empty grid writes its title row instead of being refused (a template, or a
     // statistics tab that found nothing).
     bool titlesWhenEmpty = false;
+    // Fields whose whole column is formatted as text, so what is typed into it later
+    // (a barcode "0012") keeps its leading zeros.
+    QStringList textFields;
 };
 
 enum class ExportResult { Empty, WriteFailed, OpenFailed, Opened };
@@ -42,7 +46,8 @@ struct WorkbookResult {
     int rows = 0;           // records written
     bool truncated = false; // stopped by the user or by the sheet's size
 };
-WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress = {});
+WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress = {},
+                                 const QStringList &textFields = {});
 
 // Where exported files go: "导出数据" in the user's documents folder.
 QString exportFolder();

@@ -131,6 +131,8 @@ void closeForm(QDialog *form, int index, const QString &caption)
     QAbstractButton *exit = ui::button(form, QStringLiteral("退出"));
     if (!exit || !exit->isEnabled())
         exit = ui::button(form, QStringLiteral("返回"));
+    if (!exit || !exit->isEnabled())
+        exit = ui::button(form, QStringLiteral("关闭"));   // the goods import's own caption
     if (!exit || !exit->isEnabled()) {
         fail(caption + QStringLiteral(": no enabled 退出/返回 button"));
         form->reject();

@@ -1,0 +1,14 @@
+#include "stock/goodsimport/forms/registergoodsimport.h"
+#include "stock/goodsimport/forms/initfactoryinfoform.h"
+
+#include "shell/common/formregistry.h"
+
+namespace stock {
+
+void registerGoodsImportForms()
+{
+    // By class name only: "物品信息设置" is the goods setup's function name.
+    shell::registerForm(QStringLiteral("TInitFactoryInfoForm"), [](QWidget *p) -> QDialog * { return new TInitFactoryInfoForm(p); });
+}
+
+} // namespace stock

@@ -1,0 +1,390 @@
+#include "stock/goodsimport/goodsimportservice.h"
+#include "stock/categoryservice.h"
+#include "stock/stockrules.h"
+#include "store/journal.h"
+#include "store/ruleerror.h"
+
+#include <QHash>
+#include <QSet>
+#include <cmath>
+
+using shell::WorkbookCell;
+using store::Db;
+using store::Money;
+
+namespace stock {
+
+namespace {
+
+enum Column { Name, Specs, Unit, Quantity, Cost, Upper, Lower, Barcode, ColumnCount };
+
+// How the problems name a column.
+const QStringList &labels()
+{
+    static const QStringList l = {QStringLiteral("物品名称"), QStringLiteral("包装规格"), QStringLiteral("单位"),
+                                  QStringLiteral("库存数量"), QStringLiteral("单价"), QStringLiteral("最高库存限额"),
+                                  QStringLiteral("最低库存限额"), QStringLiteral("条形码")};
+    return l;
+}
+
+// A money column holds up to 922 337 203 685 477.5807; keep well inside it.
+constexpr double kMoneyLimit = 9e14;
+
+const QString kCancelledCheck = QStringLiteral("已取消导入,没有读入任何资料。");
+const QString kCancelledSave = QStringLiteral("已取消保存,没有写入任何资料。");
+
+double rounded(double value, int decimals)
+{
+    const double f = std::pow(10.0, decimals);
+    return std::round(value * f) / f;
+}
+
+// What is wrong with a cell before its value is used, if anything.
+QString cellProblem(const WorkbookCell &cell, int column)
+{
+    if (cell.kind == WorkbookCell::Error)
+        return QStringLiteral("%1是错误值%2,请在电子表格中改正!").arg(labels()[column], cell.text);
+    if (cell.kind == WorkbookCell::Empty && cell.formula)
+        return QStringLiteral("%1是没有计算结果的公式,请在电子表格程序中重新计算并保存后再导入!").arg(labels()[column]);
+    return {};
+}
+
+QString textOf(const WorkbookCell &cell)
+{
+    return cell.kind == WorkbookCell::Text || cell.kind == WorkbookCell::Number ? cell.text.trimmed() : QString();
+}
+
+// A number column: a number cell, or text that is wholly a number once blanks are
+// taken off. Empty gives nothing.
+std::optional<double> numberOf(const WorkbookCell &cell, int column, QStringList *problems)
+{
+    if (cell.kind == WorkbookCell::Number)
+        return cell.number;
+    if (cell.kind != WorkbookCell::Text)
+        return std::nullopt;
+    const QString text = cell.text.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (ok && std::isfinite(value))
+        return value;
+    const QString shown = text.size() > 20 ? text.left(20) + QStringLiteral("…") : text;
+    problems->append(QStringLiteral("%1\"%2\"不是数字,请在电子表格中改正!").arg(labels()[column], shown));
+    return std::nullopt;
+}
+
+// The checks of one row on its own (not against other rows or the catalogue).
+QStringList fieldProblems(const ImportRow &r)
+{
+    QStringList problems;
+    if (r.name.isEmpty())
+        problems.append(QStringLiteral("请输入物品名称,物品名称不能为空!"));
+    if (r.quantity < 0)
+        problems.append(QStringLiteral("库存数量不能小于0,请在电子表格中改正!"));
+    if (r.cost < 0)
+        problems.append(QStringLiteral("单价不能小于0,请在电子表格中改正!"));
+    if (std::fabs(r.cost) >= kMoneyLimit || std::fabs(r.cost * r.quantity) >= kMoneyLimit)
+        problems.append(QStringLiteral("单价乘以库存数量超出了金额的范围,请在电子表格中改正!"));
+    if (limitsReversed(r.upperLimit, r.lowerLimit))
+        problems.append(QStringLiteral("最低库存限额大于最高库存限额这是不正确,请重新输入!"));
+    try {
+        store::requireColumnWidths(QStringLiteral("物品信息表"),
+                                   {QStringLiteral("物品名称"), QStringLiteral("物品规格"), QStringLiteral("物品单位"),
+                                    QStringLiteral("条形码")},
+                                   {r.name, r.specs, r.unit, r.barcode}, {{QStringLiteral("物品名称"), QStringLiteral("物品全称")}});
+    } catch (const store::RuleError &e) {
+        problems.append(e.message());
+    }
+    return problems;
+}
+
+QString nameInCatalogue(const QString &name)
+{
+    return QStringLiteral("导入的Excel表中名称:=%1 的物品已存在于物品资料表中,不能导入!").arg(name);
+}
+
+const QString kBarcodeInCatalogue = QStringLiteral("资料表内已存在该相同条形码或编码的物品，条形码或编码不能重复!");
+
+// Which of the values the catalogue's column already holds, asked in batches.
+QSet<QString> inCatalogue(Db &db, const QString &column, const QStringList &values)
+{
+    QSet<QString> found;
+    constexpr int kBatch = 400;
+    for (qsizetype at = 0; at < values.size(); at += kBatch) {
+        const QStringList batch = values.mid(at, kBatch);
+        QStringList marks;
+        QVariantList params;
+        for (const QString &v : batch) {
+            marks.append(QStringLiteral("?"));
+            params.append(v);
+        }
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM 物品信息表 WHERE %1 IN (%2)").arg(column, marks.join(QLatin1Char(','))),
+                              params);
+        while (q.next())
+            found.insert(q.value(0).toString().trimmed());
+    }
+    return found;
+}
+
+// The sequences of a category's codes the catalogue holds, and those a stock row left
+// behind by a goods removed outside the program still holds.
+QSet<int> usedSequences(Db &db, const QString &categoryCode)
+{
+    QSet<int> used;
+    const QString prefix = categoryCode.trimmed();
+    const QString low = prefix + QStringLiteral("0000"), high = prefix + QStringLiteral("9999");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号 FROM 物品信息表 WHERE 物品编号 >= ? AND 物品编号 <= ? "
+                                         "UNION SELECT 物品编号 FROM 物品库存表 WHERE 物品编号 >= ? AND 物品编号 <= ?"),
+                          {low, high, low, high});
+    while (q.next()) {
+        const QString code = q.value(0).toString().trimmed();
+        bool ok = false;
+        const int sequence = code.mid(prefix.size()).toInt(&ok);
+        if (code.size() == prefix.size() + 4 && ok)
+            used.insert(sequence);
+    }
+    return used;
+}
+
+// Hands out a category's codes after its 最后编号, passing over those in use.
+class CodeSource {
+public:
+    CodeSource(Db &db, const Category &category) : m_category(category), m_used(usedSequences(db, category.code))
+    {
+        const QString last = category.lastSequence.trimmed();
+        bool ok = last.isEmpty();
+        m_last = last.isEmpty() ? 0 : last.toInt(&ok);
+        if (!ok || m_last < 0)
+            throw store::RuleError(QStringLiteral("物品类别\"%1\"的最后编号\"%2\"不是数字,无法生成物品编号!").arg(category.name, last));
+    }
+    // The next code; empty once 9999 is used.
+    QString next()
+    {
+        do
+            ++m_last;
+        while (m_last <= 9999 && m_used.contains(m_last));
+        if (m_last > 9999)
+            return {};
+        return m_category.code.trimmed() + sequence();
+    }
+    QString sequence() const { return QStringLiteral("%1").arg(qMin(m_last, 9999), 4, 10, QLatin1Char('0')); }
+    QString usedUp() const
+    {
+        return QStringLiteral("物品类别\"%1\"的物品编号已用完(最多9999个),不能再新增物品!").arg(m_category.name);
+    }
+
+private:
+    Category m_category;
+    QSet<int> m_used;
+    int m_last = 0;
+};
+
+Category requireCategory(Db &db, const QString &name, bool lock)
+{
+    const auto r = db.one(QStringLiteral("SELECT 物品类别编号, 物品类别, 最后编号 FROM 物品类别 WHERE 物品类别 = ? "
+                                         "ORDER BY 物品类别编号%1").arg(lock ? db.forUpdate() : QString()),
+                          {name.trimmed()});
+    if (!r || name.trimmed().isEmpty())
+        throw store::RuleError(QStringLiteral("没有找到您所选择的物品类别,请重新双击选择物品类别!"), QStringLiteral("物品类别"));
+    return {r->value(0).toString().trimmed(), r->value(1).toString(), r->value(2).toString()};
+}
+
+void requireTarget(const ImportTarget &target)
+{
+    if (target.category.trimmed().isEmpty() || target.warehouse.trimmed().isEmpty())
+        throw store::RuleError(QStringLiteral("请先双击选择物品类别和所在仓库.再导入仓库物品资料!"), QStringLiteral("物品类别"));
+}
+
+} // namespace
+
+QStringList goodsImportTitles()
+{
+    return {QStringLiteral("物品名称及规格(物品全称)"), QStringLiteral("包装规格"), QStringLiteral("单位"),
+            QStringLiteral("库存数量"), QStringLiteral("单价"), QStringLiteral("最高库存限额"),
+            QStringLiteral("最低库存限额"), QStringLiteral("条形码")};
+}
+
+int ImportPreview::savable() const
+{
+    int n = 0;
+    for (const ImportRow &r : rows)
+        n += r.ok() ? 1 : 0;
+    return n;
+}
+
+ImportPreview previewGoodsImport(Db &db, const ImportTarget &target, const QList<shell::WorkbookRow> &sheet,
+                                 const ImportProgress &progress)
+{
+    requireTarget(target);
+    const Category category = requireCategory(db, target.category, false);
+    const int total = int(sheet.size()) * 2;
+    int done = 0;
+    auto step = [&] {
+        ++done;
+        if (progress && done % 200 == 0 && !progress(done, total))
+            throw store::RuleError(kCancelledCheck);
+    };
+
+    ImportPreview preview;
+    QList<QStringList> problems;
+    for (const shell::WorkbookRow &source : sheet) {
+        step();
+        if (source.number < 2)
+            continue;   // the titles
+        bool blank = true;
+        for (int c = 0; c < ColumnCount; ++c)
+            blank = blank && source.cell(c).isBlank();
+        if (blank)
+            continue;   // a row of the used range that holds nothing takes no code
+        ImportRow r;
+        QStringList p;
+        r.sheetRow = source.number;
+        for (int c = 0; c < ColumnCount; ++c) {
+            const QString problem = cellProblem(source.cell(c), c);
+            if (!problem.isEmpty())
+                p.append(problem);
+        }
+        r.name = textOf(source.cell(Name));
+        r.specs = textOf(source.cell(Specs));
+        r.unit = textOf(source.cell(Unit));
+        r.barcode = textOf(source.cell(Barcode));
+        r.quantity = numberOf(source.cell(Quantity), Quantity, &p).value_or(0);
+        r.cost = numberOf(source.cell(Cost), Cost, &p).value_or(0);
+        r.upperLimit = rounded(numberOf(source.cell(Upper), Upper, &p).value_or(kDefaultUpperLimit), 3);
+        r.lowerLimit = rounded(numberOf(source.cell(Lower), Lower, &p).value_or(kDefaultLowerLimit), 3);
+        p += fieldProblems(r);
+        preview.rows.append(r);
+        problems.append(p);
+    }
+
+    // Within the sheet: the later row of a name or barcode names the earlier one.
+    QHash<QString, int> names, barcodes;
+    QStringList nameList, barcodeList;
+    for (qsizetype i = 0; i < preview.rows.size(); ++i) {
+        const ImportRow &r = preview.rows[i];
+        if (!r.name.isEmpty()) {
+            if (const auto seen = names.constFind(r.name); seen != names.constEnd())
+                problems[i].append(QStringLiteral("物品名称与第%1行相同,不能重复导入!").arg(*seen));
+            else {
+                names.insert(r.name, r.sheetRow);
+                nameList.append(r.name);
+            }
+        }
+        if (!r.barcode.isEmpty()) {
+            if (const auto seen = barcodes.constFind(r.barcode); seen != barcodes.constEnd())
+                problems[i].append(QStringLiteral("条形码与第%1行相同,条形码或编码不能重复!").arg(*seen));
+            else {
+                barcodes.insert(r.barcode, r.sheetRow);
+                barcodeList.append(r.barcode);
+            }
+        }
+    }
+    const QSet<QString> knownNames = inCatalogue(db, QStringLiteral("物品名称"), nameList);
+    const QSet<QString> knownBarcodes = inCatalogue(db, QStringLiteral("条形码"), barcodeList);
+
+    CodeSource codes(db, category);
+    for (qsizetype i = 0; i < preview.rows.size(); ++i) {
+        step();
+        ImportRow &r = preview.rows[i];
+        if (knownNames.contains(r.name))
+            problems[i].append(nameInCatalogue(r.name));
+        if (knownBarcodes.contains(r.barcode))
+            problems[i].append(kBarcodeInCatalogue);
+        if (problems[i].isEmpty()) {
+            r.code = codes.next();
+            if (r.code.isEmpty())
+                problems[i].append(codes.usedUp());
+        }
+        r.problem = problems[i].join(QStringLiteral("；"));
+    }
+    if (progress && !progress(total, total))
+        throw store::RuleError(kCancelledCheck);
+    return preview;
+}
+
+void checkGoodsImport(const ImportTarget &target, const QList<ImportRow> &rows)
+{
+    if (target.category.trimmed().isEmpty() || target.warehouse.trimmed().isEmpty())
+        throw store::RuleError(QStringLiteral("没有仓库资料信息需要保存, 请先导入仓库资料信息!"));
+    bool any = false;
+    for (const ImportRow &r : rows)
+        any = any || r.ok();
+    if (!any)
+        throw store::RuleError(QStringLiteral("没有仓库资料信息需要保存, 请先导入物品资料信息!"));
+}
+
+ImportSaved saveGoodsImport(Db &db, const ImportTarget &target, const QList<ImportRow> &rows, const QString &operatorName,
+                            const ImportProgress &progress)
+{
+    checkGoodsImport(target, rows);
+    QList<ImportRow> saved;
+    for (const ImportRow &r : rows) {
+        if (!r.ok())
+            continue;
+        const QStringList p = fieldProblems(r);
+        if (!p.isEmpty())
+            throw store::RuleError(QStringLiteral("第%1行: %2").arg(r.sheetRow).arg(p.first()));
+        saved.append(r);
+    }
+    const QString warehouse = target.warehouse.trimmed();
+    const int total = int(saved.size());
+
+    store::Transaction tx(db);
+    if (!db.exists(QStringLiteral("SELECT 1 FROM 仓库信息表 WHERE 仓库名称 = ?"), {warehouse}))
+        throw store::RuleError(QStringLiteral("没有找到仓库\"%1\",请重新双击选择所在仓库!").arg(warehouse), QStringLiteral("所在仓库"));
+    // Locked first: a second import or goods entry into the category waits for this one.
+    const Category category = requireCategory(db, target.category, true);
+
+    // Checked again now: another workstation may have added them since the preview.
+    QHash<QString, int> names, barcodes;
+    QStringList nameList, barcodeList;
+    for (const ImportRow &r : saved) {
+        if (names.contains(r.name))
+            throw store::RuleError(QStringLiteral("第%1行: 物品名称与第%2行相同,不能重复导入!").arg(r.sheetRow).arg(names[r.name]));
+        names.insert(r.name, r.sheetRow);
+        nameList.append(r.name);
+        if (!r.barcode.isEmpty()) {
+            if (barcodes.contains(r.barcode))
+                throw store::RuleError(QStringLiteral("第%1行: 条形码与第%2行相同,条形码或编码不能重复!").arg(r.sheetRow).arg(barcodes[r.barcode]));
+            barcodes.insert(r.barcode, r.sheetRow);
+            barcodeList.append(r.barcode);
+        }
+    }
+    const QSet<QString> knownNames = inCatalogue(db, QStringLiteral("物品名称"), nameList);
+    const QSet<QString> knownBarcodes = inCatalogue(db, QStringLiteral("条形码"), barcodeList);
+    for (const ImportRow &r : saved) {
+        if (knownNames.contains(r.name))
+            throw store::RuleError(QStringLiteral("第%1行: %2").arg(r.sheetRow).arg(nameInCatalogue(r.name)));
+        if (knownBarcodes.contains(r.barcode))
+            throw store::RuleError(QStringLiteral("第%1行: %2").arg(r.sheetRow).arg(kBarcodeInCatalogue));
+    }
+
+    ImportSaved out;
+    CodeSource codes(db, category);
+    const QString insertGoods = QStringLiteral(
+        "INSERT INTO 物品信息表 (物品编号, 物品名称, 物品规格, 物品类别, 物品单位, 品牌, 参考进货价, 参考销售价, 最低销售价, "
+        "最高库存限额, 最低库存限额, 条形码) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+    int done = 0;
+    for (const ImportRow &r : saved) {
+        const QString code = codes.next();
+        if (code.isEmpty())
+            throw store::RuleError(codes.usedUp());
+        const Money price = Money::fromDouble(r.cost);
+        db.execWrite(insertGoods, {code, r.name, r.specs, category.name, r.unit, QString(), price.toVariant(),
+                                   price.toVariant(), price.toVariant(), r.upperLimit, r.lowerLimit, r.barcode});
+        createStockRow(db, code, warehouse, {r.quantity, r.totalCost(), rounded(r.cost, 6)}, operatorName);
+        out.codes.append(code);
+        ++done;
+        if (progress && (done % 100 == 0 || done == total) && !progress(done, total))
+            throw store::RuleError(kCancelledSave);
+    }
+    out.lastSequence = codes.sequence();
+    db.execWrite(QStringLiteral("UPDATE 物品类别 SET 最后编号 = ? WHERE 物品类别编号 = ?"), {out.lastSequence, category.code});
+    store::writeJournal(db, QStringLiteral("导入物品资料:%1 %2个物品到%3").arg(category.name).arg(out.codes.size()).arg(warehouse),
+                        operatorName);
+    tx.commit();
+    return out;
+}
+
+} // namespace stock

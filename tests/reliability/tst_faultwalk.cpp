@@ -6,7 +6,9 @@
 
 #include "admin/dept/deptservice.h"
 #include "admin/operators/operatorservice.h"
+#include "customers/cards/cardservice.h"
 #include "customers/customerservice.h"
+#include "customers/servicenotes/servicenotes.h"
 #include "customers/suppliers/supplierservice.h"
 #include "stock/goodsservice.h"
 #include "stock/stockin/stockinservice.h"
@@ -33,6 +35,37 @@ struct NamedCase {
 };
 
 const QDate kToday(2024, 5, 10);
+
+customers::CardOpening countCard(const QString &number, const QString &plate)
+{
+    customers::CardOpening c;
+    c.department = store::kHeadOfficeName;
+    c.openedOn = kToday;
+    c.number = number;
+    c.kind = customers::kCountCard;
+    c.plate = plate;
+    c.typeName = QStringLiteral("普通洗车卡");
+    c.uses = QStringLiteral("10");
+    c.price = QStringLiteral("300");
+    c.payment = QStringLiteral("现金");
+    c.customer = QStringLiteral("林先生");
+    c.phone = QStringLiteral("13800000000");
+    return c;
+}
+
+customers::ServiceNote serviceNote(store::Db &db, customers::ServiceType type)
+{
+    customers::ServiceNote n;
+    n.number = customers::beginServiceNote(db, store::kHeadOfficeName, kToday);
+    n.department = store::kHeadOfficeName;
+    n.date = kToday;
+    n.plate = QStringLiteral("粤B88888");
+    n.staff = QStringLiteral("周敏");
+    n.type = type;
+    n.payment = QStringLiteral("记帐");
+    n.cashier = QStringLiteral("小李");
+    return n;
+}
 
 const std::vector<NamedCase> &saveCases()
 {
@@ -84,6 +117,23 @@ const std::vector<NamedCase> &saveCases()
              stock::StockOutHeader h = outHeader(number, stock::kOutTransfer);
              h.receiver = QStringLiteral("河西分店");
              return [&db, h] { stock::saveStockOutNote(db, h, kOperator); };
+         }},
+        {"wash card opened", [](store::Db &db) -> SaveAction {
+             const customers::CardOpening c = countCard(QStringLiteral("K0001"), QStringLiteral("粤B88888"));
+             return [&db, c] { customers::openCard(db, c, clerk(), kToday); };
+         }},
+        {"member service note", [](store::Db &db) -> SaveAction {
+             const int card = customers::openCard(db, countCard(QStringLiteral("K0001"), QStringLiteral("粤B88888")), clerk(), kToday);
+             customers::ServiceNote n = serviceNote(db, customers::ServiceType::Member);
+             n.cardId = card;
+             n.cardNumber = QStringLiteral("K0001");
+             n.customer = QStringLiteral("林先生");
+             return [&db, n] { customers::saveServiceNote(db, n, clerk(), kToday); };
+         }},
+        {"walk-in service note on account", [](store::Db &db) -> SaveAction {
+             customers::ServiceNote n = serviceNote(db, customers::ServiceType::WalkIn);
+             n.amount = QStringLiteral("30");
+             return [&db, n] { customers::saveServiceNote(db, n, clerk(), kToday); };
          }},
         {"goods with opening stock", [](store::Db &db) -> SaveAction {
              stockintest::addGoods(db, QStringLiteral("已有物品"));   // makes the category

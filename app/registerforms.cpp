@@ -5,6 +5,7 @@
 #include "customers/suppliers/forms/registersuppliers.h"
 #include "stock/forms/registergoodsforms.h"
 #include "stock/stockin/forms/registerstockin.h"
+#include "stock/stocktake/forms/registerstocktake.h"
 #include "workshop/settlements/forms/settlementforms.h"
 #include "workshop/forms/workshopforms.h"
 
@@ -16,6 +17,7 @@ void registerAllForms()
     admin::registerAdminForms();
     stock::registerGoodsForms();
     stock::registerStockInForms();
+    stock::registerStockTakeForms();
     customers::registerSupplierForms();
     customers::registerCustomerForms();
     workshop::registerWorkshopForms();

@@ -24,6 +24,7 @@ struct BenchEnv {
 
 std::vector<Case> shellCases(BenchEnv &env);
 std::vector<Case> stockCases(BenchEnv &env);
+std::vector<Case> stockTakeCases(BenchEnv &env);
 std::vector<Case> workshopCases(BenchEnv &env);
 std::vector<Case> adminCases(BenchEnv &env);
 

@@ -23,7 +23,7 @@ using sampledata::vocab::personName;
 using store::Money;
 namespace vocab = sampledata::vocab;
 
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;   // 2: the year-end stock-takes
 
 inline QString marker(const DataSetOptions &o)
 {

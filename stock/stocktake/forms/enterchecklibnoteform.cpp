@@ -145,6 +145,7 @@ TEnterCheckLibNoteForm::TEnterCheckLibNoteForm(QWidget *parent) : NoteEntryForm(
         m_handler->addItems(handlerNames(shell::database()));
         m_handler->setCurrentIndex(-1);
     });
+    closeLines();   // the column titles before the first note
     showIdle();
 }
 

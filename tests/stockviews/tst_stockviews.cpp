@@ -133,23 +133,31 @@ private slots:
         stock::CheckHeader h = checkHeader({}, CheckKind::Loss);
         h.date = today;
         enterCheckNote(db, h, {checkLine(db, oil, 4, 1)}, kOperator);
+        // Entered late: one back-dated into the range, one before it.
+        for (const int days : {20, 50}) {
+            stock::StockInLine l = stock::lineForGoods(*goodsByCode(db, oil), 4, 1);
+            stock::StockInLine m = stock::lineForGoods(*goodsByCode(db, other), 5, 1);
+            stock::enterStockInNote(db, stockIn(today.addDays(-days)), {l, m}, kOperator);
+        }
 
         const store::ListQuery all = ledgerQuery(db, today.addDays(-30), today, {});
-        QCOMPARE(column(db, all, QStringLiteral("物品编号")).size(), 5);
+        QCOMPARE(column(db, all, QStringLiteral("物品编号")).size(), 7);
         const store::ListQuery named = ledgerQuery(db, today.addDays(-30), today, QStringLiteral("50%"));
-        QCOMPARE(column(db, named, QStringLiteral("物品编号")), (QStringList{oil, oil, oil}));
+        QCOMPARE(column(db, named, QStringLiteral("物品编号")), (QStringList{oil, oil, oil, oil}));
+        QCOMPARE(column(db, ledgerQuery(db, today.addDays(-70), today.addDays(-60), {}), QStringLiteral("物品编号")),
+                 QStringList());
 
         auto *form = qobject_cast<TFlowNoteForm *>(f.open(QStringLiteral("出入库流水帐")));
         QVERIFY(form);
         QVERIFY(!ui::button(form, QStringLiteral("导出"))->isEnabled());
         QVERIFY(ui::click(form, QStringLiteral("汇总")));
-        QCOMPARE(form->grid()->rowCount(), 5);
-        QCOMPARE(form->grid()->footerText(QStringLiteral("入库数量")), QStringLiteral("12.00"));
-        QCOMPARE(form->grid()->footerText(QStringLiteral("入库金额")), QStringLiteral("54.00"));
+        QCOMPARE(form->grid()->rowCount(), 7);
+        QCOMPARE(form->grid()->footerText(QStringLiteral("入库数量")), QStringLiteral("14.00"));
+        QCOMPARE(form->grid()->footerText(QStringLiteral("入库金额")), QStringLiteral("63.00"));
         QCOMPARE(form->grid()->footerText(QStringLiteral("出库数量")), QStringLiteral("1.00"));
         ui::type(ui::box(form, QStringLiteral("物品名称")), QStringLiteral("50%"));
         ui::pressEnter(ui::box(form, QStringLiteral("物品名称")));
-        QCOMPARE(form->grid()->rowCount(), 3);
+        QCOMPARE(form->grid()->rowCount(), 4);
 
         // A stock-in row opens the stock-in display on its number; a loss row opens nothing.
         shell::registerForm(QStringLiteral("TListInLIbInfoForm"), [](QWidget *p) -> QDialog * { return new StandInDisplay(p); });

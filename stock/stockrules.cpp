@@ -129,7 +129,8 @@ void createStockRow(Db &db, const QString &goodsCode, const QString &warehouse, 
                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                  {goodsCode, warehouse, g->value(0), g->value(2), g->value(1), g->value(4), g->value(9), g->value(3),
                   Money::fromVariant(g->value(5)).toVariant(), Money::fromVariant(g->value(6)).toVariant(),
-                  limits ? QVariant(limits->upper) : g->value(8), limits ? QVariant(limits->lower) : g->value(7), level.quantity, level.totalCost.toVariant(), level.averageCost,
+                  limits ? QVariant(limits->upper) : g->value(8), limits ? QVariant(limits->lower) : g->value(7),
+                  level.quantity, level.totalCost.toVariant(), level.averageCost,
                   store::gbkTruncate(operatorName, 12)});
 }
 

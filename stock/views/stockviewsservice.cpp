@@ -29,13 +29,16 @@ store::ListQuery lowStockQuery()
 
 store::ListQuery ledgerQuery(const store::Db &db, const QDate &from, const QDate &to, const QString &name)
 {
-    // The range's first and last row ids bound the rows: read in id order between them, the
-    // first screen needs no sort of the whole range.
-    QString sql = QStringLiteral(
-        "SELECT * FROM 业务流水 WHERE 发生时间 >= ? AND 发生时间 <= ? "
-        "AND 自动编号 >= (SELECT MIN(自动编号) FROM 业务流水 WHERE 发生时间 >= ? AND 发生时间 <= ?) "
-        "AND 自动编号 <= (SELECT MAX(自动编号) FROM 业务流水 WHERE 发生时间 >= ? AND 发生时间 <= ?)");
-    QVariantList params{from, to, from, to, from, to};
+    QString sql = QStringLiteral("SELECT * FROM 业务流水 WHERE 发生时间 >= ? AND 发生时间 <= ?");
+    QVariantList params{from, to};
+    // SQLite: the range's first and last row ids bound the rows, read in id order between
+    // them, so the first screen needs no sort of the whole range (a month 197 -> 56 ms in the
+    // bench). PostgreSQL plans the plain statement better (280 against 506 ms).
+    if (db.isSqlite()) {
+        sql += QStringLiteral(" AND 自动编号 >= (SELECT MIN(自动编号) FROM 业务流水 WHERE 发生时间 >= ? AND 发生时间 <= ?) "
+                              "AND 自动编号 <= (SELECT MAX(自动编号) FROM 业务流水 WHERE 发生时间 >= ? AND 发生时间 <= ?)");
+        params << from << to << from << to;
+    }
     if (!name.isEmpty()) {
         sql += QStringLiteral(" AND ") + store::containsCondition(db, QStringLiteral("物品名称"));
         params << store::containsPattern(name);

@@ -160,12 +160,12 @@ private slots:
         QTest::addColumn<double>("cost");
         QTest::addColumn<double>("lower");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("existing row") << kWarehouse << 5.0 << 3.2 << 0.0 << kOpeningExists;
-        QTest::newRow("quantity 0") << "二号库" << 0.0 << 3.2 << 0.0 << kOpeningNotPositive;
-        QTest::newRow("cost 0") << "二号库" << 5.0 << 0.0 << 0.0 << kOpeningNotPositive;
-        QTest::newRow("-5 x -3.00") << "二号库" << -5.0 << -3.0 << 0.0 << kOpeningNotPositive;
-        QTest::newRow("upper below lower") << "二号库" << 5.0 << 3.2 << 2000.0 << kOpeningLimitsReversed;
-        QTest::newRow("no warehouse") << "" << 5.0 << 3.2 << 0.0 << kOpeningNoWarehouse;
+        QTest::newRow("existing row") << kWarehouse << 5.0 << 3.2 << 0.0 << QStringLiteral("该物品已在仓库存在,不能再初始化");
+        QTest::newRow("quantity 0") << "二号库" << 0.0 << 3.2 << 0.0 << QStringLiteral("您并没有输入正确的物品数量与物品单价,使总成本为零,这样不正确的!");
+        QTest::newRow("cost 0") << "二号库" << 5.0 << 0.0 << 0.0 << QStringLiteral("您并没有输入正确的物品数量与物品单价,使总成本为零,这样不正确的!");
+        QTest::newRow("-5 x -3.00") << "二号库" << -5.0 << -3.0 << 0.0 << QStringLiteral("您并没有输入正确的物品数量与物品单价,使总成本为零,这样不正确的!");
+        QTest::newRow("upper below lower") << "二号库" << 5.0 << 3.2 << 2000.0 << QStringLiteral("最高库存限额小于最低库存限额,不正确,请重新输入!");
+        QTest::newRow("no warehouse") << "" << 5.0 << 3.2 << 0.0 << QStringLiteral("请选择要初始化的机构仓库,然后选择物品,完成信息输入后保存!");
     }
     void openingStockRefusals()
     {
@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(level(db, oil).quantity, 10.0);
         o.goodsCode.clear();
         o.warehouse = kWarehouse;
-        QCOMPARE(refusalOf([&] { saveOpeningStock(db, o, kOperator); }), kOpeningNoGoods);
+        QCOMPARE(refusalOf([&] { saveOpeningStock(db, o, kOperator); }), QStringLiteral("在左边的表格中选择物品信息完成设置信息后再进行保存!"));
     }
 
     void openingStockForm()
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(text(form, QStringLiteral("平均成本")), QStringLiteral("4.00"));
         QVERIFY(!form->isReady());
         ui::doubleClickRow(form->goodsGrid(), 1);
-        QCOMPARE(f.messages().lastText(), kOpeningOtherPending);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("您选择了一种物品进行初始化,请先保存再进行其他物品初始化"));
         QCOMPARE(text(form, QStringLiteral("物品编号")), oil);
         form->goodsGrid()->view()->setFocus();
         QTest::keyClick(form->goodsGrid()->view(), Qt::Key_Escape);
@@ -217,7 +217,7 @@ private slots:
         QCOMPARE(text(form, QStringLiteral("总 成 本")), QStringLiteral("16.00"));
         ui::type(ui::box(form, QStringLiteral("最低库存限额")), QStringLiteral("2000"));
         ui::leave(ui::box(form, QStringLiteral("最低库存限额")));
-        QCOMPARE(f.messages().lastText(), kOpeningLimitsReversed);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("最高库存限额小于最低库存限额,不正确,请重新输入!"));
         QCOMPARE(text(form, QStringLiteral("最高库存限额")), QString());
         ui::type(ui::box(form, QStringLiteral("最高库存限额")), QStringLiteral("900"));
         ui::type(ui::box(form, QStringLiteral("最低库存限额")), QStringLiteral("1"));
@@ -228,7 +228,7 @@ private slots:
 
         // A goods with a row already: shown, not opened.
         ui::doubleClickRow(form->goodsGrid(), 1);
-        QCOMPARE(f.messages().lastText(), kOpeningExists);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该物品已在仓库存在,不能再初始化"));
         QCOMPARE(text(form, QStringLiteral("总 成 本")), QStringLiteral("16.00"));
         QVERIFY(!ui::button(form, QStringLiteral("保存"))->isEnabled());
         QVERIFY(ui::click(form, QStringLiteral("退出")));

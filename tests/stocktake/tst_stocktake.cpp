@@ -150,18 +150,18 @@ private slots:
         stockRow(db, oil, 10, 45.00);
         const QString number = beginCheckNote(db);
         addCheckLine(db, number, checkLine(db, oil, 4.5, 1));
-        QCOMPARE(refusalOf([&] { addCheckLine(db, number, checkLine(db, oil, 4.5, 2)); }), kCheckGoodsAlreadyOnNote);
+        QCOMPARE(refusalOf([&] { addCheckLine(db, number, checkLine(db, oil, 4.5, 2)); }), QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!"));
         QCOMPARE(refusalOf([&] { addCheckLine(db, number, checkLine(db, oil, 4.5, -2)); }),
-                 kCheckQuantityNegative);
+                 QStringLiteral("物品数量不能为负数，盘盈或盘亏请选择类型后输入正数！"));
         // A negative written by an older program is refused at the save, nothing moved.
         db.execWrite(QStringLiteral("UPDATE 盘盈损单子表 SET 物品数量 = -3 WHERE 盘点单编号 = ?"), {number});
         QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator); }),
-                 kCheckQuantityNegative);
+                 QStringLiteral("物品数量不能为负数，盘盈或盘亏请选择类型后输入正数！"));
         QCOMPARE(level(db, oil).quantity, 10.0);
         db.execWrite(QStringLiteral("UPDATE 盘盈损单子表 SET 物品数量 = 0 WHERE 盘点单编号 = ?"), {number});
-        QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator); }), kCheckNoLines);
+        QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator); }), QStringLiteral("你还没有输入出库物品,没有物品单据是无效的!"));
         QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss, QStringLiteral("  ")), kOperator); }),
-                 kCheckWarehouseRequired);
+                 QStringLiteral("请选择盘点仓库，该项不能为空！"));
     }
 
     void firstNumberAndTwoWorkstations()
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(checkLineCount(a, noteC), 0);
         abandonCheckNote(a, noteA);
         QCOMPARE(checkLineCount(a, noteA), 1);
-        QCOMPARE(refusalOf([&] { deleteCheckLine(a, noteA, checkLines(a, noteA).at(0).id); }), kCheckNoteSaved);
+        QCOMPARE(refusalOf([&] { deleteCheckLine(a, noteA, checkLines(a, noteA).at(0).id); }), QStringLiteral("该单已经保存,不能在这种状态下进行删除!"));
     }
 
     // Workstations beginning notes at the same moment each get numbers of their own.
@@ -237,13 +237,13 @@ private slots:
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("quantity 0") << "4.5" << "0" << kCheckQuantityZero;
-        QTest::newRow("quantity 0.000") << "4.5" << "0.000" << kCheckQuantityZero;
-        QTest::newRow("quantity empty") << "4.5" << "" << kCheckQuantityZero;
-        QTest::newRow("quantity -2") << "4.5" << "-2" << kCheckQuantityNegative;
-        QTest::newRow("price 0") << "0" << "2" << kCheckPriceZero;
-        QTest::newRow("price empty") << "" << "2" << kCheckPriceZero;
-        QTest::newRow("price -1") << "-1" << "2" << kCheckPriceNegative;
+        QTest::newRow("quantity 0") << "4.5" << "0" << QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！");
+        QTest::newRow("quantity 0.000") << "4.5" << "0.000" << QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！");
+        QTest::newRow("quantity empty") << "4.5" << "" << QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！");
+        QTest::newRow("quantity -2") << "4.5" << "-2" << QStringLiteral("物品数量不能为负数，盘盈或盘亏请选择类型后输入正数！");
+        QTest::newRow("price 0") << "0" << "2" << QStringLiteral("平均成本不能为0！");
+        QTest::newRow("price empty") << "" << "2" << QStringLiteral("平均成本不能为0！");
+        QTest::newRow("price -1") << "-1" << "2" << QStringLiteral("平均成本不能为负数！");
         QTest::newRow("accepted") << "45.416667" << "2" << QString();
     }
     void pickerEntryComparesValues()
@@ -252,7 +252,7 @@ private slots:
         QFETCH(QString, quantity);
         QFETCH(QString, refusal);
         QCOMPARE(refusalOf([&] { checkCheckPickerEntry(QStringLiteral("1010001"), price, quantity); }), refusal);
-        QCOMPARE(refusalOf([&] { checkCheckPickerEntry(QString(), price, quantity); }), kCheckNoGoodsChosen);
+        QCOMPARE(refusalOf([&] { checkCheckPickerEntry(QString(), price, quantity); }), QStringLiteral("请先选择一种物品然后输入单价与数量，再进行保存！"));
     }
 
     void warehouseFixedOnceLinesArePicked()
@@ -263,7 +263,7 @@ private slots:
         const QString number = beginCheckNote(db);
         QCOMPARE(refusalOf([&] { checkWarehouseChange(db, number); }), QString());
         addCheckLine(db, number, checkLine(db, oil, 4.0, 1));
-        QCOMPARE(refusalOf([&] { checkWarehouseChange(db, number); }), kCheckWarehouseLocked);
+        QCOMPARE(refusalOf([&] { checkWarehouseChange(db, number); }), QStringLiteral("本单已经选择了盘点物品,不能再更换盘点仓库!请删除全部物品后再更换仓库。"));
     }
 
     // Only a saved note prints; its page has the header, lines, sums and the capital amount.

@@ -88,9 +88,9 @@ private slots:
             QCOMPARE(text(picker, QStringLiteral("平均单价")), QStringLiteral("45.416667"));
             QCOMPARE(text(picker, QStringLiteral("库存数量")), QStringLiteral("6.000"));
             QWidget *quantity = ui::box(picker, QStringLiteral("物品数量"));
-            for (const auto &[typed, refusal] : {std::pair{QStringLiteral("0"), stock::kCheckQuantityZero},
-                                                 std::pair{QStringLiteral("0.000"), stock::kCheckQuantityZero},
-                                                 std::pair{QStringLiteral("-2"), stock::kCheckQuantityNegative}}) {
+            for (const auto &[typed, refusal] : {std::pair{QStringLiteral("0"), QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！")},
+                                                 std::pair{QStringLiteral("0.000"), QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！")},
+                                                 std::pair{QStringLiteral("-2"), QStringLiteral("物品数量不能为负数，盘盈或盘亏请选择类型后输入正数！")}}) {
                 ui::type(quantity, typed);
                 QVERIFY(ui::click(picker, QStringLiteral("保存")));
                 QCOMPARE(f.messages().lastText(), refusal);
@@ -104,11 +104,11 @@ private slots:
 
             // The same goods again: its line is shown and the picker locks until closed.
             ui::doubleClickRow(picker->goodsGrid(), 0);
-            QCOMPARE(f.messages().lastText(), stock::kCheckGoodsAlreadyOnNote);
+            QCOMPARE(f.messages().lastText(), QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!"));
             QCOMPARE(text(picker, QStringLiteral("物品数量")), QStringLiteral("2.0000"));
             QVERIFY(picker->isLocked());
             ui::doubleClickRow(picker->goodsGrid(), 0);
-            QCOMPARE(f.messages().lastText(), stock::kCheckPickerLocked);
+            QCOMPARE(f.messages().lastText(), QStringLiteral("现不能修改物品资料，若物品名称有误请删除该行记录然后新增一条记录！"));
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
             QCOMPARE(stock::checkLineCount(db, QStringLiteral("000000000001")), 1);
             QVERIFY(ui::click(picker, QStringLiteral("返回")));
@@ -124,7 +124,7 @@ private slots:
 
         // The warehouse stays with the lines picked from it.
         form->chooseWarehouse();
-        QCOMPARE(f.messages().lastText(), stock::kCheckWarehouseLocked);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("本单已经选择了盘点物品,不能再更换盘点仓库!请删除全部物品后再更换仓库。"));
 
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         const Level after = level(db, oil);

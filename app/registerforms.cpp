@@ -9,6 +9,7 @@
 #include "stock/stockin/forms/registerstockin.h"
 #include "stock/stockout/forms/registerstockout.h"
 #include "stock/queries/forms/registerstockqueries.h"
+#include "stock/stocktake/forms/registerstocktake.h"
 #include "workshop/settlements/forms/settlementforms.h"
 #include "workshop/forms/workshopforms.h"
 #include "workshop/decoration/forms/listrepairinfoform.h"
@@ -24,6 +25,7 @@ void registerAllForms()
     stock::registerStockInForms();
     stock::registerStockOutForms();
     stock::registerStockQueryForms();
+    stock::registerStockTakeForms();
     customers::registerSupplierForms();
     customers::registerCustomerForms();
     customers::registerCardForms();

@@ -25,6 +25,7 @@ struct BenchEnv {
 std::vector<Case> shellCases(BenchEnv &env);
 std::vector<Case> stockCases(BenchEnv &env);
 std::vector<Case> stockOutCases(BenchEnv &env);
+std::vector<Case> stockTakeCases(BenchEnv &env);
 std::vector<Case> workshopCases(BenchEnv &env);
 std::vector<Case> adminCases(BenchEnv &env);
 std::vector<Case> customerCases(BenchEnv &env);

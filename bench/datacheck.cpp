@@ -41,6 +41,8 @@ const Rule kRules[] = {
      "SELECT ABS((SELECT COUNT(*) FROM 入库单子表) - (SELECT COUNT(*) FROM 业务流水 WHERE 业务名称 = '物品入库'))"},
     {"one ledger row per goods of every stock-out note",
      "SELECT ABS((SELECT COUNT(*) FROM 出库单子表) - (SELECT COUNT(*) FROM 业务流水 WHERE 业务名称 = '物品出库'))"},
+    {"one ledger row per goods of every gain/loss note",
+     "SELECT ABS((SELECT COUNT(*) FROM 盘盈损单子表) - (SELECT COUNT(*) FROM 业务流水 WHERE 业务名称 IN ('盘盈入库', '盘损出库')))"},
     {"every settlement has one cash-book row with its total and paid state",
      "SELECT COUNT(*) FROM 结算单主表 s WHERE (SELECT COUNT(*) FROM 现金帐表 c WHERE c.单据编号 = s.结算单编号 AND c.业务名称 = '汽车维修' "
      "AND ABS(c.总收费金额 - s.整单金额合计) < 0.01 AND +c.收费标志 = s.付款标志) <> 1"},

@@ -49,6 +49,10 @@ Generator::Generator(store::Db &db, const DataSetOptions &o, const std::function
     m_ledger = &m_loader.table(QStringLiteral("业务流水"), cols(
         "单据编号,物品编号,物品名称,物品规格,物品单位,业务名称,统计标志,发生时间,部门名称,入库数量,入库金额,出库数量,出库金额,"
         "经办人,当时库存,当时库存金额,单价"));
+    m_checkHead = &m_loader.table(QStringLiteral("盘盈损单主表"), cols("盘点单编号,盘点日期,仓库,盘损状态,实际单号,摘要,制单人,经办人"));
+    m_checkLine = &m_loader.table(QStringLiteral("盘盈损单子表"), cols(
+        "盘点单编号,物品编号,物品类型,物品名称,物品规格,物品单位,物品单价,物品数量,金额合计"));
+    m_takeRng = Rng(Rng::hash(o.seed, 0x5707CAFEull));
 }
 
 DataSetReport Generator::run()
@@ -62,6 +66,8 @@ DataSetReport Generator::run()
     for (int day = 0; day < m_days; ++day) {
         const QDate d = m_firstDay.addDays(day);
         simulateDay(day, d);
+        if (d.month() == 12 && d.day() == 31)
+            yearlyStockTake(d);
         if (d.addDays(1).day() == 1 || day == m_days - 1) {
             const double s = m_loader.seconds();
             m_log(QStringLiteral("  %1  %2 rows  %3 s  %4 rows/s")

@@ -23,7 +23,7 @@ using sampledata::vocab::personName;
 using store::Money;
 namespace vocab = sampledata::vocab;
 
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;   // 2: the year-end stock-takes
 
 inline QString marker(const DataSetOptions &o)
 {
@@ -147,6 +147,9 @@ private:
     static constexpr int kSuppliers = 40;
     QString supplierName(int i) const;
 
+    // the year-end stock-take of every warehouse (gen_stocktake.cpp)
+    void yearlyStockTake(const QDate &d);
+
     // final state (gen_final.cpp)
     void writeCatalogueAndState();
     // decoration notes, after everything else (gen_decoration.cpp)
@@ -174,6 +177,11 @@ private:
     std::vector<Card> m_activeCards;
     int m_cardCounter = 0;
     int m_stockInCounter = 0, m_stockOutCounter = 0;
+    // The stock-take draws from a stream of its own, so the rest of the data set is the same
+    // with or without it.
+    Rng m_takeRng{0};
+    int m_checkCounter = 0;
+    TableWriter *m_checkHead = nullptr, *m_checkLine = nullptr;
 
     TableWriter *m_orderHead, *m_orderLine, *m_settleHead, *m_settleLine, *m_cash, *m_consumption, *m_service, *m_cardRows,
         *m_journal, *m_logins, *m_inHead, *m_inLine, *m_outHead, *m_outLine, *m_ledger;

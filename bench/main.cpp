@@ -170,6 +170,7 @@ void openRun(Run &run, const Options &base)
     run.cases = shellCases(*run.env);
     for (auto &c : stockCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : stockOutCases(*run.env)) run.cases.push_back(std::move(c));
+    for (auto &c : stockTakeCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : workshopCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : adminCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : customerCases(*run.env)) run.cases.push_back(std::move(c));

@@ -117,7 +117,7 @@ std::optional<StockLevel> stockLevel(Db &db, const QString &goodsCode, const QSt
 }
 
 void createStockRow(Db &db, const QString &goodsCode, const QString &warehouse, const StockLevel &level,
-                    const QString &operatorName)
+                    const QString &operatorName, const std::optional<StockLimits> &limits)
 {
     const auto g = db.one(QStringLiteral("SELECT 物品名称, 物品规格, 物品类别, 条形码, 品牌, 参考销售价, 最低销售价, "
                                          "最低库存限额, 最高库存限额, 物品单位 FROM 物品信息表 WHERE 物品编号 = ?"),
@@ -129,7 +129,8 @@ void createStockRow(Db &db, const QString &goodsCode, const QString &warehouse, 
                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                  {goodsCode, warehouse, g->value(0), g->value(2), g->value(1), g->value(4), g->value(9), g->value(3),
                   Money::fromVariant(g->value(5)).toVariant(), Money::fromVariant(g->value(6)).toVariant(),
-                  g->value(8), g->value(7), level.quantity, level.totalCost.toVariant(), level.averageCost,
+                  limits ? QVariant(limits->upper) : g->value(8), limits ? QVariant(limits->lower) : g->value(7),
+                  level.quantity, level.totalCost.toVariant(), level.averageCost,
                   store::gbkTruncate(operatorName, 12)});
 }
 

@@ -79,11 +79,18 @@ std::vector<GoodsMovement> applyStockNote(store::Db &db, const StockNote &note);
 // quantity is not 0.
 double averageCost(store::Money total, double quantity);
 
+struct StockLimits {
+    double upper = 0;           // 最高库存限额
+    double lower = 0;           // 最低库存限额
+};
+
 // Appends the stock row of a goods in a warehouse, its copied columns taken from the
-// goods record (物品类型 = its category, 建议销售价 = its 参考销售价). Throws store::RuleError
-// when the goods code is not in the catalogue. The caller makes sure no row exists.
+// goods record (物品类型 = its category, 建议销售价 = its 参考销售价); the limits are the
+// goods record's unless given (opening stock sets its own). Throws store::RuleError when
+// the goods code is not in the catalogue. The caller makes sure no row exists.
 void createStockRow(store::Db &db, const QString &goodsCode, const QString &warehouse,
-                    const StockLevel &level, const QString &operatorName);
+                    const StockLevel &level, const QString &operatorName,
+                    const std::optional<StockLimits> &limits = std::nullopt);
 
 // The stock row of a goods in a warehouse, if any.
 std::optional<StockLevel> stockLevel(store::Db &db, const QString &goodsCode, const QString &warehouse);

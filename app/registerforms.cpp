@@ -3,6 +3,7 @@
 #include "admin/forms/registeradminforms.h"
 #include "customers/forms/registercustomers.h"
 #include "customers/suppliers/forms/registersuppliers.h"
+#include "reports/forms/registerreports.h"
 #include "stock/forms/registergoodsforms.h"
 #include "stock/stockin/forms/registerstockin.h"
 #include "workshop/settlements/forms/settlementforms.h"
@@ -20,6 +21,7 @@ void registerAllForms()
     customers::registerCustomerForms();
     workshop::registerWorkshopForms();
     workshop::registerSettlementForms();
+    reports::registerReportForms();
 }
 
 } // namespace app

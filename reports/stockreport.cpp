@@ -250,19 +250,20 @@ store::ListQuery classifiedSummary(const QDate &from, const QDate &to)
     for (const SummaryKind &k : summaryKinds()) {
         const QString q = k.in ? QStringLiteral("入库数量") : QStringLiteral("出库数量");
         const QString a = k.in ? QStringLiteral("入库金额") : QStringLiteral("出库金额");
-        sums += QStringLiteral("SUM(CASE WHEN l.统计标志 = ? THEN l.%1 ELSE 0 END) AS %2, "
-                               "SUM(CASE WHEN l.统计标志 = ? THEN l.%3 ELSE 0 END) AS %4, ")
+        sums += QStringLiteral(", SUM(CASE WHEN 统计标志 = ? THEN %1 ELSE 0 END) AS %2, "
+                               "SUM(CASE WHEN 统计标志 = ? THEN %3 ELSE 0 END) AS %4")
                     .arg(q, k.quantityField, a, k.amountField);
         params << k.flag << k.flag;
     }
     store::ListQuery query;
+    // One grouped pass over the period's ledger rows, then today's stock row of each group.
     // The names and specs are the goods' latest on its ledger rows (kept in step with the
     // goods record), so one goods is one row.
-    query.sql = QStringLiteral("SELECT l.物品编号, MAX(l.物品名称) AS 物品名称, MAX(l.物品规格) AS 物品规格, l.部门名称, %1"
-                               "MAX(st.物品数量) AS 物品数量, MAX(st.总成本) AS 总成本 "
-                               "FROM 业务流水 l LEFT JOIN 物品库存表 st ON st.物品编号 = l.物品编号 AND st.仓库 = l.部门名称 "
-                               "WHERE l.发生时间 >= ? AND l.发生时间 <= ? "
-                               "GROUP BY l.物品编号, l.部门名称 ORDER BY l.物品编号, l.部门名称")
+    query.sql = QStringLiteral("SELECT g.*, st.物品数量, st.总成本 FROM (SELECT 物品编号, MAX(物品名称) AS 物品名称, "
+                               "MAX(物品规格) AS 物品规格, 部门名称%1 FROM 业务流水 WHERE 发生时间 >= ? AND 发生时间 <= ? "
+                               "GROUP BY 物品编号, 部门名称) g "
+                               "LEFT JOIN 物品库存表 st ON st.物品编号 = g.物品编号 AND st.仓库 = g.部门名称 "
+                               "ORDER BY g.物品编号, g.部门名称")
                     .arg(sums);
     query.params = params;
     query.params << from << to;

@@ -1,5 +1,7 @@
 #include "store/ledgertotals.h"
 
+#include <cstdlib>
+
 namespace store {
 
 QString ledgerMonthSql(const Db &db, const QString &dateColumn)
@@ -41,17 +43,19 @@ void rebuildLedgerMonthTotals(Db &db)
 
 qint64 ledgerMonthTotalsMismatches(Db &db)
 {
-    // Quantities are floating sums added in another order: equal to 1e-6. Amounts are
-    // exact on PostgreSQL and compared to the fourth decimal on SQLite.
-    const QString sql = QStringLiteral(
-        "SELECT COUNT(*) FROM (SELECT e.物品编号 FROM (%1) e "
+    // Every expected row must have its equal in the table (quantities are floating sums
+    // added in another order: equal to 1e-6; amounts to the fourth decimal), and the table
+    // must hold no more rows than expected (its key is unique).
+    const QString expected = expectedTotalsSql(db);
+    const qint64 missing = db.scalar(QStringLiteral(
+        "SELECT COUNT(*) FROM (%1) e "
         "LEFT JOIN %2 t ON t.物品编号 = e.物品编号 AND t.仓库 = e.仓库 AND t.月份 = e.月份 "
         "WHERE t.物品编号 IS NULL OR ABS(t.入库数量 - e.入库数量) > 0.000001 OR ABS(t.出库数量 - e.出库数量) > 0.000001 "
-        "OR ABS(t.入库金额 - e.入库金额) > 0.00005 OR ABS(t.出库金额 - e.出库金额) > 0.00005 "
-        "UNION ALL SELECT t.物品编号 FROM %2 t LEFT JOIN (%1) e "
-        "ON t.物品编号 = e.物品编号 AND t.仓库 = e.仓库 AND t.月份 = e.月份 WHERE e.物品编号 IS NULL) x")
-        .arg(expectedTotalsSql(db), kLedgerMonthTotals);
-    return db.scalar(sql).toLongLong();
+        "OR ABS(t.入库金额 - e.入库金额) > 0.00005 OR ABS(t.出库金额 - e.出库金额) > 0.00005")
+        .arg(expected, kLedgerMonthTotals)).toLongLong();
+    const qint64 expectedRows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) e").arg(expected)).toLongLong();
+    const qint64 rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kLedgerMonthTotals)).toLongLong();
+    return missing + std::abs(rows - expectedRows);
 }
 
 } // namespace store

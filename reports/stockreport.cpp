@@ -87,12 +87,18 @@ QString joinLedgerSums(const QString &alias, const QString &where)
 
 // The running totals of the latest month at or before a bound month ('?'), or the
 // latest of all.
-QString joinMonthTotals(const QString &alias, bool bounded)
+QString joinMonthTotals(const Db &db, const QString &alias, bool bounded)
 {
+    const QString bound = bounded ? QStringLiteral(" AND x.月份 <= ?") : QString();
+    // PostgreSQL reads the latest month with one backward index scan per stock row.
+    if (!db.isSqlite())
+        return QStringLiteral(" LEFT JOIN LATERAL (SELECT x.入库数量, x.入库金额, x.出库数量, x.出库金额 FROM 业务流水月末累计 x "
+                              "WHERE x.物品编号 = st.物品编号 AND x.仓库 = st.仓库%2 ORDER BY x.月份 DESC LIMIT 1) %1 ON TRUE")
+            .arg(alias, bound);
     return QStringLiteral(" LEFT JOIN 业务流水月末累计 %1 ON %1.物品编号 = st.物品编号 AND %1.仓库 = st.仓库 "
                           "AND %1.月份 = (SELECT MAX(x.月份) FROM 业务流水月末累计 x "
                           "WHERE x.物品编号 = st.物品编号 AND x.仓库 = st.仓库%2)")
-        .arg(alias, bounded ? QStringLiteral(" AND x.月份 <= ?") : QString());
+        .arg(alias, bound);
 }
 
 QString c(const QString &alias, const QString &column)
@@ -156,8 +162,8 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
             sql += QStringLiteral(", %1 - %2 - %3").arg(c(QStringLiteral("t"), col), c(QStringLiteral("b2"), col),
                                                          c(QStringLiteral("p2"), col));
         const QString partial = QStringLiteral("发生时间 >= ? AND 发生时间 <= ?");
-        joins = joinMonthTotals(QStringLiteral("t"), false) + joinMonthTotals(QStringLiteral("b2"), true)
-                + joinLedgerSums(QStringLiteral("p2"), partial) + joinMonthTotals(QStringLiteral("b1"), true)
+        joins = joinMonthTotals(db, QStringLiteral("t"), false) + joinMonthTotals(db, QStringLiteral("b2"), true)
+                + joinLedgerSums(QStringLiteral("p2"), partial) + joinMonthTotals(db, QStringLiteral("b1"), true)
                 + joinLedgerSums(QStringLiteral("p1"), partial);
         params = {end.month, end.partialFrom, end.partialTo, before.month, before.partialFrom, before.partialTo};
     }

@@ -4,6 +4,7 @@
 #include "customers/cards/forms/registercards.h"
 #include "customers/forms/registercustomers.h"
 #include "customers/suppliers/forms/registersuppliers.h"
+#include "reports/forms/registerreports.h"
 #include "stock/forms/registergoodsforms.h"
 #include "stock/goodsimport/forms/registergoodsimport.h"
 #include "stock/stockin/forms/registerstockin.h"
@@ -32,6 +33,7 @@ void registerAllForms()
     workshop::registerWorkshopForms();
     workshop::registerSettlementForms();
     workshop::registerDecorationForms();
+    reports::registerReportForms();
 }
 
 } // namespace app

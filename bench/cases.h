@@ -31,6 +31,7 @@ std::vector<Case> adminCases(BenchEnv &env);
 std::vector<Case> customerCases(BenchEnv &env);
 std::vector<Case> cardCases(BenchEnv &env);
 std::vector<Case> goodsImportCases(BenchEnv &env);
+std::vector<Case> reportCases(BenchEnv &env);
 
 // Reads every column of every row, the way a grid model takes a result in.
 int readAll(QSqlQuery &q);

@@ -85,6 +85,25 @@ void floorSave(store::Db &db, const StockInState &st, const BenchEnv &env)
                << store::Money::fromDouble(after.value(2).toDouble()).toVariant();
     }
     insertRows(db, QStringLiteral("业务流水"), ledgerColumns, ledger);
+    // The ledger's month totals: the same adding upsert per goods as the program's.
+    QSqlQuery &month = db.prepared(QStringLiteral(
+        "INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
+        "SELECT ?, ?, CAST(? AS INTEGER), COALESCE(SUM(入库数量), 0) + ?, COALESCE(SUM(入库金额), 0) + ?, "
+        "COALESCE(SUM(出库数量), 0), COALESCE(SUM(出库金额), 0) FROM 业务流水月末累计 "
+        "WHERE 物品编号 = ? AND 仓库 = ? AND 月份 = (SELECT MAX(月份) FROM 业务流水月末累计 "
+        "WHERE 物品编号 = ? AND 仓库 = ? AND 月份 < ?) "
+        "ON CONFLICT (物品编号, 仓库, 月份) DO UPDATE SET 入库数量 = 业务流水月末累计.入库数量 + ?, "
+        "入库金额 = 业务流水月末累计.入库金额 + ?"));
+    QSqlQuery &later = db.prepared(QStringLiteral(
+        "UPDATE 业务流水月末累计 SET 入库数量 = 入库数量 + ?, 入库金额 = 入库金额 + ? "
+        "WHERE 物品编号 = ? AND 仓库 = ? AND 月份 > ?"));
+    const int monthOfToday = today.year() * 100 + today.month();
+    for (const Sum &g : goods) {
+        const QVariant amount = g.amount.toVariant();
+        db.run(month, {g.code, env.branchName, monthOfToday, g.qty, amount, g.code, env.branchName, g.code, env.branchName,
+                       monthOfToday, g.qty, amount});
+        db.run(later, {g.qty, amount, g.code, env.branchName, monthOfToday});
+    }
     QSqlQuery &head = db.prepared(QStringLiteral(
         "UPDATE 入库单主表 SET 入库日期 = ?, 交货单位 = ?, 收料仓库 = ?, 入库类型 = ?, 实际单号 = ?, 制单人 = ?, 经办人 = ?, 摘要 = ? "
         "WHERE 入库单编号 = ?"));

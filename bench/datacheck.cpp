@@ -1,6 +1,7 @@
 // The rules a generated data set must obey, checked with SQL on the loaded database.
 
 #include "bench/datagen.h"
+#include "store/ledgertotals.h"
 
 #include <QElapsedTimer>
 
@@ -78,6 +79,17 @@ QStringList checkDataSet(store::Db &db, const std::function<void(const QString &
                     .arg(t.elapsed() / 1000.0, 0, 'f', 1));
         if (bad != 0)
             problems << QStringLiteral("%1: %2 rows break it").arg(QString::fromUtf8(r.what)).arg(bad);
+    }
+    {
+        QElapsedTimer t;
+        t.start();
+        const qint64 bad = store::ledgerMonthTotalsMismatches(db);
+        const QString what = QStringLiteral("the ledger's month totals add up its rows");
+        if (log)
+            log(QStringLiteral("  %1: %2 (%3 s)").arg(what, bad ? QStringLiteral("%1 rows break it").arg(bad) : QStringLiteral("holds"))
+                    .arg(t.elapsed() / 1000.0, 0, 'f', 1));
+        if (bad != 0)
+            problems << QStringLiteral("%1: %2 rows break it").arg(what).arg(bad);
     }
     return problems;
 }

@@ -1,6 +1,7 @@
 #include "bench/generator.h"
 #include "sampledata/vocab.h"
 #include "store/blankdb.h"
+#include "store/ledgertotals.h"
 
 #include <QElapsedTimer>
 
@@ -85,6 +86,16 @@ DataSetReport Generator::run()
     m_log(QStringLiteral("  rows inserted: %1 in %2 s (%3 rows/s); building indexes ...")
               .arg(report.rows).arg(report.loadSeconds, 0, 'f', 1).arg(qint64(report.rows / qMax(report.loadSeconds, 0.001))));
     report.indexSeconds = m_loader.buildSecondaryIndexes();
+    {
+        // The ledger's month totals, built from the ledger as the schema upgrade does.
+        QElapsedTimer totals;
+        totals.start();
+        store::rebuildLedgerMonthTotals(m_db);
+        m_log(QStringLiteral("  ledger month totals: %1 rows in %2 s")
+                  .arg(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水月末累计")).toLongLong())
+                  .arg(totals.elapsed() / 1000.0, 0, 'f', 1));
+        report.indexSeconds += totals.elapsed() / 1000.0;
+    }
     QElapsedTimer t;
     t.start();
     // PostgreSQL's autovacuum would gather the statistics soon after a load anyway; do it

@@ -1,5 +1,6 @@
 #include "stock/stockrules.h"
 #include "store/ruleerror.h"
+#include "store/ledgertotals.h"
 
 #include <cmath>
 
@@ -99,6 +100,34 @@ StockLevel moved(const StockLevel &before, int sign, double quantity, Money amou
     after.totalCost = sign > 0 ? before.totalCost + amount : before.totalCost - amount;
     after.averageCost = after.quantity != 0 ? averageCost(after.totalCost, after.quantity) : before.averageCost;
     return after;
+}
+
+// Adds one ledger row to the month-end running totals: its month's row (made from the
+// month before it when missing) and every later month's. The upsert adds rather than
+// writes, so two workstations saving at once both count.
+void addToMonthTotals(Db &db, const QString &code, const QString &warehouse, const QDate &date,
+                      double inQuantity, Money inAmount, double outQuantity, Money outAmount)
+{
+    if (!date.isValid())
+        return;
+    const int month = store::ledgerMonth(date);
+    const QVariant inA = inAmount.toVariant(), outA = outAmount.toVariant();
+    db.execWrite(QStringLiteral(
+                     "INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
+                     "SELECT ?, ?, CAST(? AS INTEGER), COALESCE(SUM(入库数量), 0) + ?, COALESCE(SUM(入库金额), 0) + ?, "
+                     "COALESCE(SUM(出库数量), 0) + ?, COALESCE(SUM(出库金额), 0) + ? FROM 业务流水月末累计 "
+                     "WHERE 物品编号 = ? AND 仓库 = ? AND 月份 = (SELECT MAX(月份) FROM 业务流水月末累计 "
+                     "WHERE 物品编号 = ? AND 仓库 = ? AND 月份 < ?) "
+                     "ON CONFLICT (物品编号, 仓库, 月份) DO UPDATE SET 入库数量 = 业务流水月末累计.入库数量 + ?, "
+                     "入库金额 = 业务流水月末累计.入库金额 + ?, 出库数量 = 业务流水月末累计.出库数量 + ?, "
+                     "出库金额 = 业务流水月末累计.出库金额 + ?"),
+                 {code, warehouse, month, inQuantity, inA, outQuantity, outA, code, warehouse, code, warehouse, month,
+                  inQuantity, inA, outQuantity, outA});
+    // A back-dated note also counts in every later month already recorded.
+    db.execWrite(QStringLiteral("UPDATE 业务流水月末累计 SET 入库数量 = 入库数量 + ?, 入库金额 = 入库金额 + ?, "
+                                "出库数量 = 出库数量 + ?, 出库金额 = 出库金额 + ? "
+                                "WHERE 物品编号 = ? AND 仓库 = ? AND 月份 > ?"),
+                 {inQuantity, inA, outQuantity, outA, code, warehouse, month});
 }
 
 QString goodsUnit(Db &db, const QString &code)
@@ -206,6 +235,8 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
                       in ? 0.0 : m.quantity, (in ? Money() : m.amount).toVariant(),
                       store::gbkTruncate(note.handler, 12), m.after.quantity, m.after.totalCost.toVariant(),
                       Money::fromDouble(m.after.averageCost).toVariant()});
+        addToMonthTotals(db, sum.code, warehouse, note.date, in ? m.quantity : 0.0, in ? m.amount : Money(),
+                         in ? 0.0 : m.quantity, in ? Money() : m.amount);
         result.push_back(m);
     }
     tx.commit();

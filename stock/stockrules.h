@@ -19,7 +19,8 @@
 //   Gain  like In on an existing row; a goods without a stock row refuses the note.
 //   Loss  subtracts quantity and the note's amount, average as for In. Without a
 //         stock row nothing moves; the ledger row is still written.
-// Each goods then gets one ledger row with the stock row's values after the movement.
+// Each goods then gets one ledger row with the stock row's values after the movement,
+// and the ledger's month-end running totals (store/ledgertotals.h) take it in.
 
 #include "store/db.h"
 #include "store/money.h"

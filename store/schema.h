@@ -39,7 +39,7 @@ struct Table {
 class Schema {
 public:
     static const Schema &instance();
-    static constexpr int version = 4;
+    static constexpr int version = 5;
 
     const std::vector<Table> &tables() const { return m_tables; }
     const Table *table(const QString &name) const;

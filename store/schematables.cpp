@@ -64,6 +64,11 @@ const std::vector<TableSpec> &tableSpecs()
          "物品编号 T12, 物品名称 T100, 单位 T12, 物品规格 T50, 仓库 T50, 当前库存数量 F, 当前库存金额 F, 物品单价 F, "
          "入库量合计 F, 入库金额合计 F, 出库量合计 F, 出库金额合计 F, 入库量差额 F, 入库金额差额 F, 出库量差额 F, 出库金额差额 F",
          {"物品编号"}, false},
+        // Running in/out totals of the ledger per goods and warehouse at the end of each
+        // month it moved (月份 = yyyymm); written with every ledger row (stock/stockrules).
+        {"业务流水月末累计",
+         "物品编号 T12!, 仓库 T50!, 月份 I!, 入库数量 F, 入库金额 M, 出库数量 F, 出库金额 M",
+         {}, true},
         {"入库单子表临时表",
          "入库单编号 T12, 物品编号 T12, 物品类型 T24, 物品名称 T50, 物品规格 T50, 物品单位 T12, 物品单价 F, 物品数量 F, 金额合计 M",
          {}, false},

@@ -1,5 +1,6 @@
 #include "store/upgrade.h"
 #include "store/schema.h"
+#include "store/ledgertotals.h"
 
 namespace store {
 
@@ -26,6 +27,19 @@ const std::vector<UpgradeStep> &upgradeSteps()
              if (!db.isSqlite())   // SQLite does not hold text to a declared width
                  db.exec(QStringLiteral("ALTER TABLE 客户消费表 ALTER COLUMN 车牌号码 TYPE VARCHAR(50)"));
              db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_出库单主表_4 ON 出库单主表 (实际单号)"));
+         }},
+        // Month-end running totals of the movement ledger, so the stock in/out report sums
+        // a period without reading every ledger row after it. Rows without quantities are
+        // markers an older stock report left behind; they are no movements.
+        {5, "业务流水月末累计 表", [](Db &db) {
+             for (QString sql : Schema::instance().ddl(db.backend())) {
+                 if (sql.startsWith(QStringLiteral("CREATE TABLE %1 ").arg(kLedgerMonthTotals)))
+                     db.exec(sql.replace(0, 12, QStringLiteral("CREATE TABLE IF NOT EXISTS")));
+                 else if (sql.startsWith(QStringLiteral("CREATE INDEX")) && sql.contains(QStringLiteral(" ON %1 ").arg(kLedgerMonthTotals)))
+                     db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+             }
+             db.exec(QStringLiteral("DELETE FROM 业务流水 WHERE 入库数量 IS NULL AND 出库数量 IS NULL"));
+             rebuildLedgerMonthTotals(db);
          }},
     };
     return steps;

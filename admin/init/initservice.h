@@ -47,7 +47,7 @@ enum class ClearGroup {
 QString clearGroupCaption(ClearGroup group);
 // The tables a group empties, in order.
 QStringList clearGroupTables(ClearGroup group);
-// The tables the initialisation empties: every group, in group order (thirty tables).
+// The tables the initialisation empties: every group, in group order (thirty-one tables).
 QStringList initialisedTables();
 
 // Refuses a choice that would leave broken rows: "物品资料" without "库存物品" would keep
@@ -60,7 +60,7 @@ struct InitResult {
 
 // "系统初始化": the company data into row '0000' and its ten counters back to zero; the
 // new name carried to warehouse '0000' and to every row that finds the head office by its
-// old name (its operators first of all); the thirty tables emptied; the journal entry
+// old name (its operators first of all); the thirty-one tables emptied; the journal entry
 // "系统数据初始化. 分支机构:" + name, then the journal's only row. Refuses everyone but
 // the super-user, an empty company name, texts too wide for their columns and a name
 // another department has.

@@ -1,0 +1,147 @@
+// Reports: "汇总" of the note statistics, the repair statistics and the classified summary
+// for a month and a year; the stock in/out report for a month one and nine years back
+// beside the plain ledger scan; its printed pages for every stock row.
+
+#include "bench/cases.h"
+#include "print/pagemodel.h"
+#include "reports/notestatistics.h"
+#include "reports/repairstatistics.h"
+#include "reports/stockreport.h"
+#include "reports/stockreportprint.h"
+#include "store/blankdb.h"
+#include "store/querymodel.h"
+
+#include <memory>
+
+namespace bench {
+
+namespace {
+
+// A grid's way: the statement, its first screen of rows, the footer's count and sums.
+void showInGrid(store::Db &db, const store::ListQuery &q, const QStringList &sums)
+{
+    store::QueryModel model(db);
+    model.run(q.sql, q.params);
+    (void)model.rowCount();
+    (void)model.totals(sums);
+}
+
+// By hand: the first 255 rows and one aggregate over the same statement.
+void floorGrid(store::Db &db, const store::ListQuery &q, const QStringList &sums)
+{
+    QSqlQuery rows = db.exec(q.sql + QStringLiteral(" LIMIT 255"), q.params);
+    readAll(rows);
+    QString agg = QStringLiteral("SELECT COUNT(*)");
+    for (const QString &s : sums)
+        agg += QStringLiteral(", SUM(%1)").arg(s);
+    QString inner = q.sql;
+    inner.truncate(inner.lastIndexOf(QStringLiteral(" ORDER BY ")));
+    QSqlQuery total = db.exec(agg + QStringLiteral(" FROM (") + inner + QStringLiteral(") t"), q.params);
+    readAll(total);
+}
+
+struct Statement {
+    store::ListQuery q;
+    QStringList sums;
+};
+
+std::vector<Statement> noteStatistics(const reports::Period &p, const QString &branch)
+{
+    using namespace reports;
+    const TransferFilter inOut{p, store::kHeadOfficeName, branch};
+    return {{stockInStatistics(p, QStringLiteral("外购入库"), {}), {QStringLiteral("入库金额合计")}},
+            {stockOutStatistics(p, QStringLiteral("销售出库"), {}), {QStringLiteral("出库量合计"), QStringLiteral("出库金额合计")}},
+            {serviceNoteStatistics(p), {QStringLiteral("收费金额")}},
+            {settlementStatistics(p), {QStringLiteral("整单金额合计")}},
+            {transferInStatistics(inOut), {QStringLiteral("金额合计")}},
+            {transferOutStatistics(inOut), {QStringLiteral("金额合计")}}};
+}
+
+Case gridCase(const QString &name, const QString &label, int reps, std::function<std::vector<Statement>()> make, BenchEnv &env)
+{
+    Case c;
+    c.name = name;
+    c.label = label;
+    c.kind = CaseKind::Query;
+    c.reps = reps;
+    auto statements = std::make_shared<std::vector<Statement>>(make());
+    c.program.run = [&env, statements] {
+        for (const Statement &s : *statements)
+            showInGrid(env.db, s.q, s.sums);
+    };
+    c.floor.run = [&env, statements] {
+        for (const Statement &s : *statements)
+            floorGrid(env.db, s.q, s.sums);
+    };
+    return c;
+}
+
+Case stockReportCase(const QString &name, const QString &label, QDate from, QDate to, BenchEnv &env)
+{
+    Case c;
+    c.name = name;
+    c.label = label;
+    c.kind = CaseKind::Query;
+    c.reps = 6;
+    c.note = QStringLiteral("floor: the plain scan, every ledger row from the start date on");
+    c.program.run = [&env, from, to] { (void)reports::stockInOutReport(env.db, from, to); };
+    c.floor.run = [&env, from, to] { (void)reports::stockInOutReport(env.db, from, to, reports::ReportPath::LedgerScan); };
+    return c;
+}
+
+} // namespace
+
+std::vector<Case> reportCases(BenchEnv &env)
+{
+    using namespace reports;
+    const QDate last = env.monthLast;
+    const Period month{env.monthFirst, last};
+    const Period year{last.addYears(-1).addDays(1), last};
+    const QString branch = env.branchName;
+    std::vector<Case> cases;
+    cases.push_back(gridCase(QStringLiteral("count_note_month"), QStringLiteral("单据统计 汇总, 1 month"), 20,
+                             [=] { return noteStatistics(month, branch); }, env));
+    cases.push_back(gridCase(QStringLiteral("count_note_year"), QStringLiteral("单据统计 汇总, 1 year"), 6,
+                             [=] { return noteStatistics(year, branch); }, env));
+    cases.push_back(gridCase(QStringLiteral("count_repair_month"), QStringLiteral("维修业务统计 汇总, 1 month"), 20,
+                             [&env, month] {
+                                 return std::vector<Statement>{{repairStatistics(env.db, {month.from, month.to, {}}), {QStringLiteral("工时费")}}};
+                             }, env));
+    cases.push_back(gridCase(QStringLiteral("count_repair_year"), QStringLiteral("维修业务统计 汇总, 1 year"), 6,
+                             [&env, year] {
+                                 return std::vector<Statement>{{repairStatistics(env.db, {year.from, year.to, {}}), {QStringLiteral("工时费")}}};
+                             }, env));
+    for (auto [name, label, p] : {std::tuple{"sort_report_month", "分类汇总报表 汇总, 1 month", month},
+                                  std::tuple{"sort_report_year", "分类汇总报表 汇总, 1 year", year}})
+        cases.push_back(gridCase(QString::fromUtf8(name), QString::fromUtf8(label), 6, [p] {
+            return std::vector<Statement>{{classifiedSummary(p.from, p.to), {QStringLiteral("外购入库金额"), QStringLiteral("总成本")}}};
+        }, env));
+
+    const QDate oneBack = QDate(last.year() - 1, last.month(), 1);
+    cases.push_back(stockReportCase(QStringLiteral("stock_report_month_1y"), QStringLiteral("出入库报表, a month 1 year back"),
+                                    oneBack, oneBack.addMonths(1).addDays(-1), env));
+    const QDate nineBack = QDate(last.year() - 9, last.month(), 1);
+    if (nineBack >= env.data.lastDay.addYears(-env.data.years))
+        cases.push_back(stockReportCase(QStringLiteral("stock_report_month_9y"), QStringLiteral("出入库报表, a month 9 years back"),
+                                        nineBack, nineBack.addMonths(1).addDays(-1), env));
+    cases.push_back(stockReportCase(QStringLiteral("stock_report_year"), QStringLiteral("出入库报表, the last year"),
+                                    year.from, year.to, env));
+
+    // The printed report of every stock row, laid out from a result already made.
+    Case print;
+    print.name = QStringLiteral("stock_report_print");
+    print.label = QStringLiteral("出入库报表 printed pages, every stock row");
+    print.kind = CaseKind::Query;
+    print.reps = 3;
+    auto result = std::make_shared<StockReport>();
+    print.program.prepare = [&env, result, oneBack] {
+        if (result->rows.empty())
+            *result = stockInOutReport(env.db, oneBack, oneBack.addMonths(1).addDays(-1));
+    };
+    print.program.run = [result] { (void)stockReportPages(*result, store::kHeadOfficeName).pageCount(); };
+    print.note = QStringLiteral("no floor: the page layout alone");
+    cases.push_back(print);
+    return cases;
+}
+
+} // namespace bench

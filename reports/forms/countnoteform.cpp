@@ -1,0 +1,324 @@
+#include "reports/forms/countnoteform.h"
+#include "reports/forms/flowlayout.h"
+
+#include "shell/common/boxbehaviour.h"
+#include "shell/common/chooser.h"
+#include "shell/common/database.h"
+#include "shell/common/datagrid.h"
+#include "shell/common/datebox.h"
+#include "shell/common/formregistry.h"
+#include "shell/common/gridexport.h"
+#include "shell/common/messages.h"
+#include "shell/common/modal.h"
+#include "shell/common/servicecall.h"
+#include "shell/common/textrules.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace reports {
+
+namespace {
+
+using shell::GridColumn;
+
+const QString kDate = QStringLiteral("YYYY-MM-DD");
+const QString kFigure = QStringLiteral("##0.00");
+const QString kPrice = QStringLiteral("##0.000");
+
+const QStringList kTabTitles = {QStringLiteral("入库单统计"), QStringLiteral("出库单统计"), QStringLiteral("服务汇总"),
+                                QStringLiteral("结算单汇总"), QStringLiteral("调拨入库情况统计"), QStringLiteral("调拨出库情况统计")};
+
+QList<GridColumn> columnsOf(TCountNoteForm::Tab tab)
+{
+    switch (tab) {
+    case TCountNoteForm::StockIn:
+        return {{QStringLiteral("交货单位")}, {QStringLiteral("物品编号")}, {QStringLiteral("物品名称")},
+                {QStringLiteral("物品规格")}, {QStringLiteral("物品单位"), QStringLiteral("单位")},
+                {QStringLiteral("入库量合计"), {}, kFigure}, {QStringLiteral("入库金额合计"), {}, kFigure}};
+    case TCountNoteForm::StockOut:
+        return {{QStringLiteral("领料部门"), QStringLiteral("收货单位")}, {QStringLiteral("物品编号")}, {QStringLiteral("物品名称")},
+                {QStringLiteral("物品规格")}, {QStringLiteral("物品单位"), QStringLiteral("单位")},
+                {QStringLiteral("出库量合计"), {}, kFigure}, {QStringLiteral("出库金额合计"), {}, kFigure},
+                {QStringLiteral("付款标志")}};
+    case TCountNoteForm::Services:
+        return {{QStringLiteral("服务时间"), {}, kDate}, {QStringLiteral("美容单编号")}, {QStringLiteral("收费金额"), {}, kFigure},
+                {QStringLiteral("车牌号码")}, {QStringLiteral("会员服务")}, {QStringLiteral("会员卡编号")},
+                {QStringLiteral("付款标志")}, {QStringLiteral("付款时间"), {}, kDate}, {QStringLiteral("服务部门")}};
+    case TCountNoteForm::Settlements:
+        return {{QStringLiteral("结算单编号")}, {QStringLiteral("完工时间"), {}, kDate}, {QStringLiteral("车牌号码")},
+                {QStringLiteral("托修单位"), QStringLiteral("托修单位（车主）")}, {QStringLiteral("结算员")},
+                {QStringLiteral("付款标志")}, {QStringLiteral("整单金额合计"), {}, kFigure}, {QStringLiteral("服务部门")}};
+    case TCountNoteForm::TransferIn:
+        return {{QStringLiteral("入库单编号")}, {QStringLiteral("入库日期"), {}, kDate}, {QStringLiteral("物品编号")},
+                {QStringLiteral("物品名称")}, {QStringLiteral("物品规格")}, {QStringLiteral("物品单位"), QStringLiteral("单位")},
+                {QStringLiteral("物品单价"), {}, kPrice}, {QStringLiteral("物品数量"), {}, kFigure},
+                {QStringLiteral("金额合计"), {}, kFigure}, {QStringLiteral("交货单位")},
+                {QStringLiteral("收料仓库"), QStringLiteral("收货仓库")}};
+    case TCountNoteForm::TransferOut:
+        return {{QStringLiteral("出库单编号")}, {QStringLiteral("出库日期"), {}, kDate}, {QStringLiteral("物品编号")},
+                {QStringLiteral("物品名称")}, {QStringLiteral("物品规格")}, {QStringLiteral("物品单位"), QStringLiteral("单位")},
+                {QStringLiteral("物品单价"), {}, kPrice}, {QStringLiteral("物品数量"), {}, kFigure},
+                {QStringLiteral("金额合计"), {}, kFigure}, {QStringLiteral("出料仓库"), QStringLiteral("出库仓库")},
+                {QStringLiteral("领料部门"), QStringLiteral("收货单位")}};
+    }
+    return {};
+}
+
+void setFooters(shell::DataGrid *g, TCountNoteForm::Tab tab)
+{
+    using shell::FooterCell;
+    switch (tab) {
+    case TCountNoteForm::StockIn:
+        g->setFooter(QStringLiteral("入库金额合计"), FooterCell::sum(kFigure));
+        break;
+    case TCountNoteForm::StockOut:
+        g->setFooter(QStringLiteral("物品编号"), FooterCell::label(QStringLiteral("总    计")));
+        g->setFooter(QStringLiteral("出库量合计"), FooterCell::sum(kFigure));
+        g->setFooter(QStringLiteral("出库金额合计"), FooterCell::sum(kFigure));
+        break;
+    case TCountNoteForm::Services:
+        g->setFooter(QStringLiteral("服务时间"), FooterCell::label(QStringLiteral("总   计")));
+        g->setFooter(QStringLiteral("收费金额"), FooterCell::sum(kFigure));
+        break;
+    case TCountNoteForm::Settlements:
+        g->setFooter(QStringLiteral("整单金额合计"), FooterCell::sum(kFigure));
+        break;
+    case TCountNoteForm::TransferIn:
+        g->setFooter(QStringLiteral("金额合计"), FooterCell::sum(kFigure));
+        break;
+    case TCountNoteForm::TransferOut:
+        g->setFooter(QStringLiteral("出库单编号"), FooterCell::label(QStringLiteral("总计")));
+        g->setFooter(QStringLiteral("金额合计"), FooterCell::sum(kFigure));
+        break;
+    }
+}
+
+shell::DateBox *fromBox(QWidget *parent)
+{
+    auto *box = new shell::DateBox(shell::DateBox::From, kCountFromDays, parent);
+    box->setDate(box->defaultDate());
+    return box;
+}
+
+shell::DateBox *toBox(QWidget *parent)
+{
+    auto *box = new shell::DateBox(shell::DateBox::To, 0, parent);
+    box->setDate(box->defaultDate());
+    return box;
+}
+
+QLineEdit *counterpartBox(QWidget *parent, const QString &objectName, const QString &table, const QString &column)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(objectName);
+    shell::bindToColumn(box, table, column);
+    return box;
+}
+
+} // namespace
+
+TCountNoteForm::TCountNoteForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("单据统计"))
+{
+    resize(900, 560);
+    auto *layout = new QVBoxLayout(body());
+
+    auto *top = new QHBoxLayout;
+    m_from = fromBox(this);
+    m_to = toBox(this);
+    for (auto [text, box] : {std::pair<QString, QWidget *>{QStringLiteral("开始日期"), m_from}, {QStringLiteral("结束日期"), m_to}}) {
+        auto *label = new QLabel(text, this);
+        label->setBuddy(box);
+        top->addWidget(label);
+        top->addWidget(box);
+    }
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    // The tab buttons: flat, one checked, wrapping to further lines.
+    auto *tabBar = new QWidget(this);
+    auto *flow = new FlowLayout(tabBar);
+    m_tabButtons = new QButtonGroup(this);
+    for (int i = 0; i < kTabTitles.size(); ++i) {
+        auto *b = new QPushButton(kTabTitles[i], tabBar);
+        b->setFlat(true);
+        b->setCheckable(true);
+        b->setAutoDefault(false);
+        b->setObjectName(QStringLiteral("tab%1").arg(i));
+        flow->addWidget(b);
+        m_tabButtons->addButton(b, i);
+    }
+    layout->addWidget(tabBar);
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages, 1);
+
+    m_inSupplier = counterpartBox(this, QStringLiteral("inSupplierBox"), QStringLiteral("入库单主表"), QStringLiteral("交货单位"));
+    m_inType = new QComboBox(this);
+    m_inType->addItems(stockInTypes());
+    m_outReceiver = counterpartBox(this, QStringLiteral("outReceiverBox"), QStringLiteral("出库单主表"), QStringLiteral("领料部门"));
+    m_outType = new QComboBox(this);
+    m_outType->addItems(stockOutTypes());
+    m_transferInFrom = fromBox(this);
+    m_transferInTo = toBox(this);
+    m_transferOutFrom = fromBox(this);
+    m_transferOutTo = toBox(this);
+    const char *tables[4][2] = {{"入库单主表", "交货单位"}, {"入库单主表", "收料仓库"}, {"出库单主表", "出料仓库"}, {"出库单主表", "领料部门"}};
+    for (int i = 0; i < 4; ++i)
+        m_transferBoxes[i] = counterpartBox(this, QStringLiteral("transferBox%1").arg(i + 1), QString::fromUtf8(tables[i][0]),
+                                            QString::fromUtf8(tables[i][1]));
+
+    m_pages->addWidget(makePage(StockIn, {{QStringLiteral("交货单位："), m_inSupplier}, {QStringLiteral("入库类型："), m_inType}}));
+    m_pages->addWidget(makePage(StockOut, {{QStringLiteral("收货单位："), m_outReceiver}, {QStringLiteral("出库类型："), m_outType}}));
+    m_pages->addWidget(makePage(Services, {}));
+    m_pages->addWidget(makePage(Settlements, {}));
+    m_pages->addWidget(makePage(TransferIn, {{QStringLiteral("开始日期"), m_transferInFrom}, {QStringLiteral("结束日期"), m_transferInTo},
+                                             {QStringLiteral("交货单位"), m_transferBoxes[0]},
+                                             {QStringLiteral("收货仓库"), m_transferBoxes[1]}}));
+    m_pages->addWidget(makePage(TransferOut, {{QStringLiteral("开始日期"), m_transferOutFrom}, {QStringLiteral("结束日期"), m_transferOutTo},
+                                              {QStringLiteral("出库仓库"), m_transferBoxes[2]},
+                                              {QStringLiteral("收货单位"), m_transferBoxes[3]}}));
+
+    shell::onChoose(m_inSupplier, [this] {
+        chooseCounterpart(m_inSupplier, QStringLiteral("物品入库统计"), stockInCounterparts(m_inType->currentText()));
+    });
+    shell::onChoose(m_outReceiver, [this] {
+        chooseCounterpart(m_outReceiver, QStringLiteral("物品出库统计"), stockOutCounterparts(m_outType->currentText()));
+    });
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit *box = m_transferBoxes[i];
+        const QString tag = QStringLiteral("调拨入库情况统计%1").arg(i + 1);
+        shell::onChoose(box, [this, box, tag] { chooseDepartment(box, tag); });
+    }
+
+    QPushButton *run = addButton(QStringLiteral("汇总"), QStringLiteral("按下本按钮将汇总!"));
+    QPushButton *exportButton = addButton(QStringLiteral("导出"), QStringLiteral("按下本按钮将当前窗口的数据导出至EXCEL中!"));
+    addExitButton();
+    setEnterChain({m_from, m_to}, run);
+
+    connect(run, &QPushButton::clicked, this, &TCountNoteForm::runAll);
+    connect(exportButton, &QPushButton::clicked, this, &TCountNoteForm::exportCurrent);
+    connect(m_tabButtons, &QButtonGroup::idClicked, this, [this](int id) { showTab(Tab(id)); });
+    connect(m_grids[Settlements], &shell::DataGrid::rowActivated, this, &TCountNoteForm::openSettlement);
+    connect(m_grids[Settlements], &shell::DataGrid::emptyActivated, this, &TCountNoteForm::openSettlement);
+    showTab(StockIn);
+}
+
+QWidget *TCountNoteForm::makePage(Tab tab, const QList<QPair<QString, QWidget *>> &boxes)
+{
+    auto *page = new QWidget(m_pages);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!boxes.isEmpty()) {
+        auto *row = new QHBoxLayout;
+        for (const auto &[text, box] : boxes) {
+            auto *label = new QLabel(text, page);
+            label->setBuddy(box);
+            box->setParent(page);
+            row->addWidget(label);
+            row->addWidget(box, 1);
+        }
+        layout->addLayout(row);
+    }
+    auto *g = new shell::DataGrid(page);
+    g->setAccessibleName(kTabTitles[tab]);
+    g->setColumns(columnsOf(tab));
+    g->setFrozenColumns(1);
+    setFooters(g, tab);
+    layout->addWidget(g, 1);
+    m_grids[tab] = g;
+    return page;
+}
+
+void TCountNoteForm::showTab(Tab tab)
+{
+    m_pages->setCurrentIndex(tab);
+    if (QAbstractButton *b = m_tabButtons->button(tab))
+        b->setChecked(true);
+}
+
+TCountNoteForm::Tab TCountNoteForm::currentTab() const
+{
+    return Tab(m_pages->currentIndex());
+}
+
+Period TCountNoteForm::period(shell::DateBox *from, shell::DateBox *to) const
+{
+    return {from->date().isValid() ? from->date() : from->defaultDate(), to->date().isValid() ? to->date() : to->defaultDate()};
+}
+
+void TCountNoteForm::runAll()
+{
+    const Period top = period(m_from, m_to);
+    const TransferFilter in{period(m_transferInFrom, m_transferInTo), m_transferBoxes[0]->text(), m_transferBoxes[1]->text()};
+    const TransferFilter out{period(m_transferOutFrom, m_transferOutTo), m_transferBoxes[2]->text(), m_transferBoxes[3]->text()};
+    // In order; a failure leaves the tabs after it as they were.
+    shell::callService(this, [&] {
+        store::Db &db = shell::database();
+        const auto show = [&](Tab tab, const store::ListQuery &q) {
+            m_grids[tab]->showQuery(db, q.sql, q.params);
+            m_ran[tab] = true;
+        };
+        show(StockIn, stockInStatistics(top, m_inType->currentText(), m_inSupplier->text()));
+        show(StockOut, stockOutStatistics(top, m_outType->currentText(), m_outReceiver->text()));
+        show(Services, serviceNoteStatistics(top));
+        show(Settlements, settlementStatistics(top));
+        if (in.ready())
+            show(TransferIn, transferInStatistics(in));
+        if (out.ready())
+            show(TransferOut, transferOutStatistics(out));
+    });
+}
+
+void TCountNoteForm::exportCurrent()
+{
+    const Tab tab = currentTab();
+    if (!m_ran[tab])
+        return;
+    shell::ExportOptions o;
+    o.titlesWhenEmpty = true;
+    shell::exportGrid(m_grids[tab], o);
+}
+
+void TCountNoteForm::chooseCounterpart(QLineEdit *box, const QString &tag, CounterpartList list)
+{
+    if (list == CounterpartList::Departments) {
+        chooseDepartment(box, tag);
+        return;
+    }
+    auto *chooser = qobject_cast<shell::ChooserForm *>(shell::createForm(QStringLiteral("TListClientForm"), this));
+    if (!chooser)
+        return;
+    chooser->setCallerTag(tag);
+    // The box's text narrows the list to the suppliers whose name contains it.
+    if (!box->text().trimmed().isEmpty())
+        QMetaObject::invokeMethod(chooser, "search", Q_ARG(QString, box->text().trimmed()));
+    shell::runModal(chooser);
+}
+
+void TCountNoteForm::chooseDepartment(QLineEdit *, const QString &tag)
+{
+    auto *chooser = qobject_cast<shell::ChooserForm *>(shell::createForm(QStringLiteral("TListDeptForm"), this));
+    if (!chooser)
+        return;
+    chooser->setCallerTag(tag);
+    shell::runModal(chooser);
+}
+
+void TCountNoteForm::openSettlement()
+{
+    shell::DataGrid *g = m_grids[Settlements];
+    if (g->rowCount() == 0) {
+        shell::Messages::info(this, QStringLiteral("没有可以查看的结算单!"));
+        return;
+    }
+    const int row = g->currentRow() >= 0 ? g->currentRow() : 0;
+    shell::openNoteDisplay(this, QStringLiteral("TShowPayNoteForm"), g->value(row, QStringLiteral("结算单编号")).toString());
+}
+
+} // namespace reports

@@ -1,0 +1,52 @@
+#pragma once
+// "单据统计" (TCountNoteForm): six tabs of statistics over the notes of a period, switched
+// by flat buttons that wrap to more lines when the form is narrow. "汇总" runs the tabs in
+// order (a transfer tab only with both its boxes filled), "导出" writes the grid of the
+// tab in front once that tab has run, "退出" closes.
+
+#include "reports/notestatistics.h"
+#include "shell/common/formframe.h"
+
+#include <QVector>
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QStackedWidget;
+
+namespace shell { class DataGrid; class DateBox; }
+
+namespace reports {
+
+class TCountNoteForm : public shell::FunctionForm {
+    Q_OBJECT
+public:
+    enum Tab { StockIn, StockOut, Services, Settlements, TransferIn, TransferOut };
+    explicit TCountNoteForm(QWidget *parent);
+
+    void runAll();                  // "汇总"
+    void exportCurrent();           // "导出"
+    void showTab(Tab tab);
+    Tab currentTab() const;
+    shell::DataGrid *grid(Tab tab) const { return m_grids[tab]; }
+    bool hasRun(Tab tab) const { return m_ran[tab]; }
+
+private:
+    QWidget *makePage(Tab tab, const QList<QPair<QString, QWidget *>> &boxes);
+    void chooseCounterpart(QLineEdit *box, const QString &tag, CounterpartList list);
+    void chooseDepartment(QLineEdit *box, const QString &tag);
+    void openSettlement();
+    Period period(shell::DateBox *from, shell::DateBox *to) const;
+
+    shell::DateBox *m_from, *m_to;
+    QLineEdit *m_inSupplier, *m_outReceiver;
+    QComboBox *m_inType, *m_outType;
+    shell::DateBox *m_transferInFrom, *m_transferInTo, *m_transferOutFrom, *m_transferOutTo;
+    QLineEdit *m_transferBoxes[4];
+    QStackedWidget *m_pages;
+    QButtonGroup *m_tabButtons;
+    QVector<shell::DataGrid *> m_grids = QVector<shell::DataGrid *>(6, nullptr);
+    QVector<bool> m_ran = QVector<bool>(6, false);
+};
+
+} // namespace reports

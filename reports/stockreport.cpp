@@ -1,0 +1,279 @@
+#include "reports/stockreport.h"
+#include "store/ledgertotals.h"
+#include "store/ruleerror.h"
+
+#include <QSqlQuery>
+
+using store::Db;
+using store::Money;
+
+namespace reports {
+
+double StockReportRow::openingQuantity() const
+{
+    return currentQuantity + after.outQuantity + period.outQuantity - period.inQuantity - after.inQuantity;
+}
+
+Money StockReportRow::openingAmount() const
+{
+    return currentAmount + after.outAmount + period.outAmount - period.inAmount - after.inAmount;
+}
+
+double StockReportRow::closingQuantity() const
+{
+    return currentQuantity + after.outQuantity - after.inQuantity;
+}
+
+Money StockReportRow::closingAmount() const
+{
+    return currentAmount + after.outAmount - after.inAmount;
+}
+
+QVariant StockReportRow::field(const QString &n) const
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        const QStringList f = StockReportModel::fields();
+        for (int i = 0; i < f.size(); ++i)
+            h.insert(f[i], i);
+        return h;
+    }();
+    switch (index.value(n, -1)) {
+    case 0: return code;
+    case 1: return name;
+    case 2: return specs;
+    case 3: return unit;
+    case 4: return openingQuantity();
+    case 5: return openingAmount().toVariant();
+    case 6: return period.inQuantity;
+    case 7: return period.inAmount.toVariant();
+    case 8: return period.outQuantity;
+    case 9: return period.outAmount.toVariant();
+    case 10: return closingQuantity();
+    case 11: return closingAmount().toVariant();
+    case 12: return warehouse;
+    case 13: return currentQuantity;
+    case 14: return currentAmount.toVariant();
+    case 15: return averageCost;
+    case 16: return after.inQuantity;
+    case 17: return after.inAmount.toVariant();
+    case 18: return after.outQuantity;
+    case 19: return after.outAmount.toVariant();
+    default: return {};
+    }
+}
+
+void checkReportPeriod(const QDate &from, const QDate &to)
+{
+    if (from.isValid() && to.isValid() && to < from)
+        throw store::RuleError(QStringLiteral("结束时间不能早于开始时间,请重新输入!"), QStringLiteral("结束时间"));
+}
+
+namespace {
+
+// The four sums of a ledger slice per goods and warehouse, as a derived table.
+QString ledgerSums(const QString &where)
+{
+    return QStringLiteral("(SELECT 物品编号, 部门名称, SUM(入库数量) AS 入库数量, SUM(入库金额) AS 入库金额, "
+                          "SUM(出库数量) AS 出库数量, SUM(出库金额) AS 出库金额 FROM 业务流水 WHERE %1 "
+                          "GROUP BY 物品编号, 部门名称)").arg(where);
+}
+
+QString joinLedgerSums(const QString &alias, const QString &where)
+{
+    return QStringLiteral(" LEFT JOIN %1 %2 ON %2.物品编号 = st.物品编号 AND %2.部门名称 = st.仓库")
+        .arg(ledgerSums(where), alias);
+}
+
+// The running totals of the latest month at or before a bound month ('?'), or the
+// latest of all.
+QString joinMonthTotals(const Db &db, const QString &alias, bool bounded)
+{
+    const QString bound = bounded ? QStringLiteral(" AND x.月份 <= ?") : QString();
+    // PostgreSQL reads the latest month with one backward index scan per stock row.
+    if (!db.isSqlite())
+        return QStringLiteral(" LEFT JOIN LATERAL (SELECT x.入库数量, x.入库金额, x.出库数量, x.出库金额 FROM 业务流水月末累计 x "
+                              "WHERE x.物品编号 = st.物品编号 AND x.仓库 = st.仓库%2 ORDER BY x.月份 DESC LIMIT 1) %1 ON TRUE")
+            .arg(alias, bound);
+    return QStringLiteral(" LEFT JOIN 业务流水月末累计 %1 ON %1.物品编号 = st.物品编号 AND %1.仓库 = st.仓库 "
+                          "AND %1.月份 = (SELECT MAX(x.月份) FROM 业务流水月末累计 x "
+                          "WHERE x.物品编号 = st.物品编号 AND x.仓库 = st.仓库%2)")
+        .arg(alias, bound);
+}
+
+QString c(const QString &alias, const QString &column)
+{
+    return QStringLiteral("COALESCE(%1.%2, 0)").arg(alias, column);
+}
+
+const QStringList kSumColumns = {QStringLiteral("入库数量"), QStringLiteral("入库金额"), QStringLiteral("出库数量"),
+                                 QStringLiteral("出库金额")};
+
+// The ledger's totals up to and including a day: the month totals up to the month
+// before it (or its own month when the day ends it) plus the rows of its month up to it.
+struct Boundary {
+    int month;              // months at or before this one
+    QDate partialFrom;      // the rows of the partial month (an empty range when none)
+    QDate partialTo;
+};
+
+Boundary boundaryAt(const QDate &day)
+{
+    const QDate monthStart(day.year(), day.month(), 1);
+    if (day == monthStart.addMonths(1).addDays(-1))
+        return {store::ledgerMonth(day), day.addDays(1), day};
+    return {store::ledgerMonth(monthStart.addDays(-1)), monthStart, day};
+}
+
+InOut readInOut(const QSqlQuery &q, int first)
+{
+    InOut s;
+    s.inQuantity = q.value(first).toDouble();
+    s.inAmount = Money::fromVariant(q.value(first + 1));
+    s.outQuantity = q.value(first + 2).toDouble();
+    s.outAmount = Money::fromVariant(q.value(first + 3));
+    return s;
+}
+
+} // namespace
+
+StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportPath path)
+{
+    checkReportPeriod(from, to);
+    QString sql = QStringLiteral("SELECT st.物品编号, st.物品名称, st.物品单位, st.物品规格, st.仓库, st.物品数量, st.总成本, st.平均成本");
+    QString joins;
+    QVariantList params;
+    if (path == ReportPath::LedgerScan) {
+        for (const QString &col : kSumColumns)
+            sql += QStringLiteral(", %1").arg(c(QStringLiteral("p"), col));
+        for (const QString &col : kSumColumns)
+            sql += QStringLiteral(", %1").arg(c(QStringLiteral("a"), col));
+        joins = joinLedgerSums(QStringLiteral("p"), QStringLiteral("发生时间 >= ? AND 发生时间 <= ?"))
+                + joinLedgerSums(QStringLiteral("a"), QStringLiteral("发生时间 > ?"));
+        params = {from, to, to};
+    } else {
+        // Totals up to the day before the start (b1, p1), up to the end (b2, p2), of all (t).
+        const Boundary before = boundaryAt(from.addDays(-1));
+        const Boundary end = boundaryAt(to);
+        for (const QString &col : kSumColumns)
+            sql += QStringLiteral(", %1 + %2 - %3 - %4").arg(c(QStringLiteral("b2"), col), c(QStringLiteral("p2"), col),
+                                                              c(QStringLiteral("b1"), col), c(QStringLiteral("p1"), col));
+        for (const QString &col : kSumColumns)
+            sql += QStringLiteral(", %1 - %2 - %3").arg(c(QStringLiteral("t"), col), c(QStringLiteral("b2"), col),
+                                                         c(QStringLiteral("p2"), col));
+        const QString partial = QStringLiteral("发生时间 >= ? AND 发生时间 <= ?");
+        joins = joinMonthTotals(db, QStringLiteral("t"), false) + joinMonthTotals(db, QStringLiteral("b2"), true)
+                + joinLedgerSums(QStringLiteral("p2"), partial) + joinMonthTotals(db, QStringLiteral("b1"), true)
+                + joinLedgerSums(QStringLiteral("p1"), partial);
+        params = {end.month, end.partialFrom, end.partialTo, before.month, before.partialFrom, before.partialTo};
+    }
+    sql += QStringLiteral(" FROM 物品库存表 st") + joins + QStringLiteral(" ORDER BY st.仓库, st.物品编号");
+
+    StockReport report;
+    report.from = from;
+    report.to = to;
+    QSqlQuery q = db.exec(sql, params);
+    while (q.next()) {
+        StockReportRow r;
+        r.code = q.value(0).toString();
+        r.name = q.value(1).toString();
+        r.unit = q.value(2).toString();
+        r.specs = q.value(3).toString();
+        r.warehouse = q.value(4).toString();
+        r.currentQuantity = q.value(5).toDouble();
+        r.currentAmount = Money::fromVariant(q.value(6));
+        r.averageCost = q.value(7).toDouble();
+        r.period = readInOut(q, 8);
+        r.after = readInOut(q, 12);
+        report.openingAmount += r.openingAmount();
+        report.inAmount += r.period.inAmount;
+        report.outAmount += r.period.outAmount;
+        report.closingAmount += r.closingAmount();
+        report.rows.push_back(std::move(r));
+    }
+    return report;
+}
+
+QStringList StockReportModel::fields()
+{
+    return {QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("物品规格"), QStringLiteral("单位"),
+            QStringLiteral("期初数量"), QStringLiteral("期初金额"), QStringLiteral("入库量合计"), QStringLiteral("入库金额合计"),
+            QStringLiteral("出库量合计"), QStringLiteral("出库金额合计"), QStringLiteral("当时库存"), QStringLiteral("当时金额"),
+            QStringLiteral("仓库"), QStringLiteral("当前库存数量"), QStringLiteral("当前库存金额"), QStringLiteral("物品单价"),
+            QStringLiteral("入库量差额"), QStringLiteral("入库金额差额"), QStringLiteral("出库量差额"), QStringLiteral("出库金额差额")};
+}
+
+void StockReportModel::setReport(StockReport report)
+{
+    beginResetModel();
+    m_report = std::move(report);
+    endResetModel();
+}
+
+int StockReportModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_report.rows.size());
+}
+
+int StockReportModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(fields().size());
+}
+
+QVariant StockReportModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    static const QStringList f = fields();
+    return m_report.rows.at(index.row()).field(f.at(index.column()));
+}
+
+QVariant StockReportModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < fields().size())
+        return fields().at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+const std::vector<SummaryKind> &summaryKinds()
+{
+    static const std::vector<SummaryKind> kinds = {
+        {QStringLiteral("外购入库"), QStringLiteral("外购入库量"), QStringLiteral("外购入库金额"), QStringLiteral("外购入库量"), QStringLiteral("外购入库金额"), true},
+        {QStringLiteral("调拨入库"), QStringLiteral("调拨入库量"), QStringLiteral("调拨入库金额"), QStringLiteral("调拨入库量"), QStringLiteral("调拨入库金额"), true},
+        {QStringLiteral("入库退出"), QStringLiteral("退回入库量"), QStringLiteral("退回入库金额"), QStringLiteral("入库退出量"), QStringLiteral("入库退出金额"), true},
+        {QStringLiteral("领用出库"), QStringLiteral("领用出库量"), QStringLiteral("领用出库金额"), QStringLiteral("领用出库量"), QStringLiteral("领用出库金额"), false},
+        {QStringLiteral("销售出库"), QStringLiteral("销售出库量"), QStringLiteral("销售出库金额"), QStringLiteral("销售出库量"), QStringLiteral("销售出库金额"), false},
+        {QStringLiteral("调拨出库"), QStringLiteral("调拨出库量"), QStringLiteral("调拨出库金额"), QStringLiteral("调拨出库量"), QStringLiteral("调拨出库金额"), false},
+        {QStringLiteral("出库退回"), QStringLiteral("退出出库量"), QStringLiteral("退出出库金额"), QStringLiteral("出库退回量"), QStringLiteral("出库退回金额"), false},
+    };
+    return kinds;
+}
+
+store::ListQuery classifiedSummary(const QDate &from, const QDate &to)
+{
+    QString sums;
+    QVariantList params;
+    for (const SummaryKind &k : summaryKinds()) {
+        const QString q = k.in ? QStringLiteral("入库数量") : QStringLiteral("出库数量");
+        const QString a = k.in ? QStringLiteral("入库金额") : QStringLiteral("出库金额");
+        sums += QStringLiteral(", SUM(CASE WHEN 统计标志 = ? THEN %1 ELSE 0 END) AS %2, "
+                               "SUM(CASE WHEN 统计标志 = ? THEN %3 ELSE 0 END) AS %4")
+                    .arg(q, k.quantityField, a, k.amountField);
+        params << k.flag << k.flag;
+    }
+    store::ListQuery query;
+    // One grouped pass over the period's ledger rows, then today's stock row of each group.
+    // The names and specs are the goods' latest on its ledger rows (kept in step with the
+    // goods record), so one goods is one row.
+    query.sql = QStringLiteral("SELECT g.*, st.物品数量, st.总成本 FROM (SELECT 物品编号, MAX(物品名称) AS 物品名称, "
+                               "MAX(物品规格) AS 物品规格, 部门名称%1 FROM 业务流水 WHERE 发生时间 >= ? AND 发生时间 <= ? "
+                               "GROUP BY 物品编号, 部门名称) g "
+                               "LEFT JOIN 物品库存表 st ON st.物品编号 = g.物品编号 AND st.仓库 = g.部门名称 "
+                               "ORDER BY g.物品编号, g.部门名称")
+                    .arg(sums);
+    query.params = params;
+    query.params << from << to;
+    return query;
+}
+
+} // namespace reports

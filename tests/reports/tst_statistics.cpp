@@ -1,0 +1,237 @@
+// Note statistics and repair statistics: the statements the tabs and the grid run.
+
+#include "reports/notestatistics.h"
+#include "reports/repairstatistics.h"
+#include "store/querymodel.h"
+#include "tests/reports/reportsfixture.h"
+#include "tests/support/testdb.h"
+
+#include <QApplication>
+#include <QtTest>
+#include <functional>
+
+using namespace reports;
+using namespace reportstest;
+
+Q_DECLARE_METATYPE(std::function<store::ListQuery()>)
+
+namespace {
+
+const QDate kToday = QDate::currentDate();
+const Period kLast30{kToday.addDays(-30), kToday};
+const QString kQuoted = QStringLiteral("O'Brien汽配");
+
+struct Result {
+    int rows = 0;
+    store::Money sum;
+    QList<QVariantMap> all;
+};
+
+Result run(store::Db &db, const store::ListQuery &q, const QString &sumField)
+{
+    store::QueryModel model(db);
+    model.run(q.sql, q.params);
+    model.fetchAll();
+    Result r;
+    const auto totals = model.totals({sumField});
+    r.rows = int(totals.rows);
+    r.sum = store::Money::fromVariant(totals.sums.value(0));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QVariantMap m;
+        for (int c = 0; c < model.columnCount(); ++c)
+            m.insert(model.headerData(c, Qt::Horizontal).toString(), model.data(model.index(row, c)));
+        r.all << m;
+    }
+    return r;
+}
+
+// A month of notes around the 30 days before today.
+void seedNotes(store::Db &db)
+{
+    const QString hq = QStringLiteral("总部");
+    const QString branch = QStringLiteral("一分店");
+    const Line oil{QStringLiteral("1010001"), QStringLiteral("美孚机油"), 2, 20};
+    stockInNote(db, QStringLiteral("000000000001"), kToday.addDays(-5), QStringLiteral("外购入库"), QStringLiteral("长沙汽配"), hq,
+                {oil, {QStringLiteral("1010002"), QStringLiteral("机滤"), 1, 5}});
+    // On the end date, from a supplier whose name holds a quote.
+    stockInNote(db, QStringLiteral("000000000002"), kToday, QStringLiteral("外购入库"), kQuoted, hq,
+                {{QStringLiteral("1010001"), QStringLiteral("美孚机油"), 3, 30}});
+    stockInNote(db, QStringLiteral("000000000003"), kToday.addDays(-31), QStringLiteral("外购入库"), QStringLiteral("长沙汽配"), hq, {oil});
+    stockInNote(db, QStringLiteral("000000000004"), kToday.addDays(-3), QStringLiteral("入库退出"), QStringLiteral("长沙汽配"), hq,
+                {{QStringLiteral("1010001"), QStringLiteral("美孚机油"), -1, -10}});
+    // A goods scanned twice on one transfer note: two equal lines.
+    const Line one{QStringLiteral("1010001"), QStringLiteral("美孚机油"), 1, 10};
+    stockInNote(db, QStringLiteral("000000000005"), kToday.addDays(-2), QStringLiteral("调拨入库"), branch, hq, {one, one});
+    stockOutNote(db, QStringLiteral("000000000001"), kToday.addDays(-1), QStringLiteral("销售出库"), QStringLiteral("客户甲"), hq, true,
+                 {{QStringLiteral("1010001"), QStringLiteral("美孚机油"), 1, 15}});
+    stockOutNote(db, QStringLiteral("000000000002"), kToday.addDays(-1), QStringLiteral("销售出库"), QStringLiteral("客户甲"), hq, false,
+                 {{QStringLiteral("1010001"), QStringLiteral("美孚机油"), 2, 30}});
+    const Line filter{QStringLiteral("1010002"), QStringLiteral("机滤"), 1, 5};
+    stockOutNote(db, QStringLiteral("000000000003"), kToday.addDays(-2), QStringLiteral("调拨出库"), branch, hq, true, {filter, filter});
+    serviceNote(db, QStringLiteral("000000000001"), kToday, 25);
+    serviceNote(db, QStringLiteral("000000000002"), kToday.addDays(-30), 35);
+    serviceNote(db, QStringLiteral("000000000003"), kToday.addDays(-31), 99);
+    settlement(db, QStringLiteral("000000000001"), kToday.addDays(-10), 120.5);
+    settlement(db, QStringLiteral("000000000002"), kToday.addDays(1), 80);
+}
+
+} // namespace
+
+class TestStatistics : public QObject {
+    Q_OBJECT
+private slots:
+    void noteTabs_data()
+    {
+        using Make = std::function<store::ListQuery()>;
+        QTest::addColumn<Make>("query");
+        QTest::addColumn<QString>("sumField");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<double>("sum");
+        const TransferFilter in{kLast30, QStringLiteral("一分店"), QStringLiteral("总部")};
+        const TransferFilter out{kLast30, QStringLiteral("总部"), QStringLiteral("一分店")};
+        // The defaults: 30 days, every counterpart. Goods 1010001 of two suppliers are two rows.
+        QTest::newRow("stock-in, 外购入库, every supplier")
+            << Make([] { return stockInStatistics(kLast30, QStringLiteral("外购入库"), {}); })
+            << QStringLiteral("入库金额合计") << 3 << 55.0;
+        QTest::newRow("note on the end date, supplier with a quote")
+            << Make([] { return stockInStatistics(kLast30, QStringLiteral("外购入库"), kQuoted); })
+            << QStringLiteral("入库金额合计") << 1 << 30.0;
+        QTest::newRow("入库退出 sums negative")
+            << Make([] { return stockInStatistics(kLast30, QStringLiteral("入库退出"), {}); })
+            << QStringLiteral("入库金额合计") << 1 << -10.0;
+        QTest::newRow("paid and unpaid sales of one goods: two rows")
+            << Make([] { return stockOutStatistics(kLast30, QStringLiteral("销售出库"), QStringLiteral("客户甲")); })
+            << QStringLiteral("出库金额合计") << 2 << 45.0;
+        QTest::newRow("service notes of the period, both ends")
+            << Make([] { return serviceNoteStatistics(kLast30); }) << QStringLiteral("收费金额") << 2 << 60.0;
+        QTest::newRow("settlements by completion date")
+            << Make([] { return settlementStatistics(kLast30); }) << QStringLiteral("整单金额合计") << 1 << 120.5;
+        QTest::newRow("transfer in: two equal lines, two rows, full sum")
+            << Make([in] { return transferInStatistics(in); }) << QStringLiteral("金额合计") << 2 << 20.0;
+        QTest::newRow("transfer out: two equal lines, two rows, full sum")
+            << Make([out] { return transferOutStatistics(out); }) << QStringLiteral("金额合计") << 2 << 10.0;
+    }
+
+    void noteTabs()
+    {
+        QFETCH(std::function<store::ListQuery()>, query);
+        QFETCH(QString, sumField);
+        QFETCH(int, rows);
+        QFETCH(double, sum);
+        testsupport::TestDatabase t;
+        seedNotes(t.db());
+        const Result r = run(t.db(), query(), sumField);
+        QCOMPARE(r.rows, rows);
+        QCOMPARE(r.sum, store::Money::fromDouble(sum));
+    }
+
+    void paidAndUnpaidSalesKeepTheirFlag()
+    {
+        testsupport::TestDatabase t;
+        seedNotes(t.db());
+        const Result r = run(t.db(), stockOutStatistics(kLast30, QStringLiteral("销售出库"), {}), QStringLiteral("出库量合计"));
+        QCOMPARE(r.all.size(), 2);
+        QSet<int> flags;
+        for (const QVariantMap &row : r.all) {
+            QCOMPARE(row.value(QStringLiteral("领料部门")).toString(), QStringLiteral("客户甲"));
+            flags.insert(row.value(QStringLiteral("付款标志")).toInt());
+        }
+        QCOMPARE(flags, (QSet<int>{0, 1}));
+        QCOMPARE(r.sum, store::Money::fromYuan(3));
+    }
+
+    void transferTabNeedsBothBoxes()
+    {
+        QVERIFY(!(TransferFilter{kLast30, QStringLiteral("一分店"), {}}).ready());
+        QVERIFY(!(TransferFilter{kLast30, QStringLiteral("  "), QStringLiteral("总部")}).ready());
+        QVERIFY((TransferFilter{kLast30, QStringLiteral("一分店"), QStringLiteral("总部")}).ready());
+    }
+
+    void typeSwitchesTheChooser()
+    {
+        QCOMPARE(stockInCounterparts(QStringLiteral("外购入库")), CounterpartList::Suppliers);
+        QCOMPARE(stockInCounterparts(QStringLiteral("入库退出")), CounterpartList::Suppliers);
+        QCOMPARE(stockInCounterparts(QStringLiteral("调拨入库")), CounterpartList::Departments);
+        QCOMPARE(stockOutCounterparts(QStringLiteral("销售出库")), CounterpartList::Suppliers);
+        QCOMPARE(stockOutCounterparts(QStringLiteral("出库退回")), CounterpartList::Suppliers);
+        QCOMPARE(stockOutCounterparts(QStringLiteral("领用出库")), CounterpartList::Departments);
+        QCOMPARE(stockOutCounterparts(QStringLiteral("调拨出库")), CounterpartList::Departments);
+    }
+
+    void threeLineOrderGivesThreeRows()
+    {
+        testsupport::TestDatabase t;
+        repairOrder(t.db(), QStringLiteral("000000000001"), kToday.addDays(-2),
+                    {{QStringLiteral("发动机保养"), 100}, {QStringLiteral("换机油"), 20}, {QStringLiteral("保养"), 30}});
+        const Result r = run(t.db(), repairStatistics(t.db(), {kLast30.from, kLast30.to, {}}), QStringLiteral("工时费"));
+        QCOMPARE(r.rows, 3);
+        QCOMPARE(r.sum, store::Money::fromYuan(150));
+    }
+
+    void itemFilter_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("contains") << QStringLiteral("保养") << QStringList{QStringLiteral("发动机保养"), QStringLiteral("保养")};
+        QTest::newRow("percent is a plain character") << QStringLiteral("50%") << QStringList{QStringLiteral("打折50%")};
+        QTest::newRow("underscore too") << QStringLiteral("A_B") << QStringList{};
+        QTest::newRow("empty: every line") << QString() << QStringList{QStringLiteral("发动机保养"), QStringLiteral("保养"),
+                                                                        QStringLiteral("换轮胎500"), QStringLiteral("打折50%"),
+                                                                        QStringLiteral("AXB")};
+    }
+
+    void itemFilter()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, found);
+        testsupport::TestDatabase t;
+        repairOrder(t.db(), QStringLiteral("000000000001"), kToday.addDays(-2),
+                    {{QStringLiteral("发动机保养"), 100}, {QStringLiteral("保养"), 30}, {QStringLiteral("换轮胎500"), 40},
+                     {QStringLiteral("打折50%"), 5}, {QStringLiteral("AXB"), 1}});
+        const Result r = run(t.db(), repairStatistics(t.db(), {kLast30.from, kLast30.to, item}), QStringLiteral("工时费"));
+        QStringList items;
+        for (const QVariantMap &row : r.all)
+            items << row.value(QStringLiteral("维修项目")).toString();
+        QCOMPARE(items, found);
+    }
+
+    void ordersOutsideTheDatesAreLeftOut()
+    {
+        testsupport::TestDatabase t;
+        repairOrder(t.db(), QStringLiteral("000000000001"), kToday.addDays(-31), {{QStringLiteral("保养"), 10}});
+        repairOrder(t.db(), QStringLiteral("000000000002"), kToday.addDays(-30), {{QStringLiteral("保养"), 20}});
+        repairOrder(t.db(), QStringLiteral("000000000003"), kToday, {{QStringLiteral("保养"), 40}});
+        repairOrder(t.db(), QStringLiteral("000000000004"), kToday.addDays(1), {{QStringLiteral("保养"), 80}});
+        // The early order was settled inside the period: still left out.
+        settlement(t.db(), QStringLiteral("000000000001"), kToday.addDays(-1), 10);
+        t.db().execWrite(QStringLiteral("UPDATE 结算单主表 SET 托修单编号 = '000000000001'"));
+        const Result r = run(t.db(), repairStatistics(t.db(), {kLast30.from, kLast30.to, {}}), QStringLiteral("工时费"));
+        QCOMPARE(r.rows, 2);
+        QCOMPARE(r.sum, store::Money::fromYuan(60));
+    }
+
+    void footerSumsEveryLineWhileTheGridHoldsItsFirstScreen()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        db.begin();
+        for (int i = 0; i < 100; ++i) {
+            std::vector<RepairLine> lines;
+            for (int j = 0; j < 10; ++j)
+                lines.push_back({QStringLiteral("项目%1").arg(j), 1.25});
+            repairOrder(db, QStringLiteral("%1").arg(i + 1, 12, 10, QLatin1Char('0')), kToday.addDays(-(i % 20)), lines);
+        }
+        db.commit();
+        const store::ListQuery q = repairStatistics(db, {kLast30.from, kLast30.to, {}});
+        store::QueryModel model(db);
+        model.run(q.sql, q.params);
+        if (db.isSqlite())   // the PostgreSQL driver reads a result whole
+            QVERIFY(model.rowCount() < 1000);
+        const auto totals = model.totals({QStringLiteral("工时费")});
+        QCOMPARE(totals.rows, qint64(1000));
+        QCOMPARE(store::Money::fromVariant(totals.sums.value(0)), store::Money::fromYuan(1250));
+    }
+};
+
+JC_TEST_MAIN(TestStatistics)
+#include "tst_statistics.moc"

@@ -235,7 +235,7 @@ private slots:
                      {kToday});
         {
             store::Transaction tx(db);
-            store::setStoredSchemaVersion(db, 3);
+            store::setStoredSchemaVersion(db, 4);
             tx.commit();
         }
         QCOMPARE(store::upgradeSchema(db).size(), qsizetype(1));

@@ -23,8 +23,11 @@ QString cellText(const store::Column &c, const QVariant &v)
         return QString::number(v.toDouble(), 'g', 12);
     case store::ColumnType::Bit:
         return store::toBool(v) ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return v.toString();
+    default: {
+        // A password hash is salted anew by every save: only that there is one compares.
+        const QString text = v.toString();
+        return text.startsWith(QLatin1String("$argon2")) ? QStringLiteral("<password hash>") : text;
+    }
     }
 }
 

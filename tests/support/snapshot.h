@@ -1,7 +1,8 @@
 #pragma once
 // Every row of every table of the schema, as comparable text: what a save changed, or
 // that a failed save changed nothing. Identity columns are left out (a PostgreSQL
-// sequence does not roll back) and date-times keep only their date (journal times).
+// sequence does not roll back), date-times keep only their date (journal times) and a
+// password hash counts only as present (its salt is new with every save).
 
 #include "store/db.h"
 

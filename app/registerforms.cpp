@@ -7,6 +7,7 @@
 #include "stock/stockin/forms/registerstockin.h"
 #include "workshop/settlements/forms/settlementforms.h"
 #include "workshop/forms/workshopforms.h"
+#include "workshop/fees/forms/feeforms.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ void registerAllForms()
     customers::registerCustomerForms();
     workshop::registerWorkshopForms();
     workshop::registerSettlementForms();
+    workshop::registerFeeForms();
 }
 
 } // namespace app

@@ -1,6 +1,8 @@
 #include "tests/fees/feesfixture.h"
 #include "tests/support/failingtable.h"
 #include "tests/support/testdb.h"
+#include "store/schema.h"
+#include "store/upgrade.h"
 
 #include <QApplication>
 #include <QTest>
@@ -281,6 +283,28 @@ private slots:
                                     {QDate(2024, 5, 1)}),
                  1);
         QCOMPARE(numbersOf(db, pendingQuery(db, ReceivableKind::Card), QStringLiteral("洗车卡号")), QStringList({card, card}));
+    }
+
+    // The lists read the unpaid notes through partial indexes; an older database gets them.
+    void anOlderDatabaseGetsTheUnpaidIndexes()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const QStringList names{QStringLiteral("ix_结算单主表_6"), QStringLiteral("ix_出库单主表_4"),
+                                QStringLiteral("ix_美容单主表_5"), QStringLiteral("ix_洗车卡信息表_6")};
+        const QString present = db.isSqlite()
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ? AND sql LIKE '%WHERE 付款标志 = 0'")
+            : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ? AND indexdef LIKE '%WHERE%付款标志%= 0%'");
+        for (const QString &name : names) {
+            QCOMPARE(db.scalar(present, {name}).toInt(), 1);
+            db.exec(QStringLiteral("DROP INDEX %1").arg(name));
+        }
+        store::setStoredSchemaVersion(db, 3);
+        QCOMPARE(store::upgradeSchema(db).size(), 1);
+        QCOMPARE(store::storedSchemaVersion(db), store::Schema::version);
+        for (const QString &name : names)
+            QCOMPARE(db.scalar(present, {name}).toInt(), 1);
+        QVERIFY(store::upgradeSchema(db).isEmpty());
     }
 };
 

@@ -26,6 +26,7 @@ std::vector<Case> shellCases(BenchEnv &env);
 std::vector<Case> stockCases(BenchEnv &env);
 std::vector<Case> workshopCases(BenchEnv &env);
 std::vector<Case> adminCases(BenchEnv &env);
+std::vector<Case> feesCases(BenchEnv &env);
 
 // Reads every column of every row, the way a grid model takes a result in.
 int readAll(QSqlQuery &q);

@@ -28,11 +28,14 @@ void showLikeGrid(store::Db &db, const store::ListQuery &q, const QStringList &s
     model.totals(sums);
 }
 
-// The floor of a list: its first screen (LIMIT 255) and COUNT/SUM over the same rows.
+// The floor of a list: its first screen (LIMIT 255) and COUNT/SUM over the same rows. The
+// unpaid notes are few: their floor reads them all (with a LIMIT, SQLite walks the key in
+// order over every note instead of taking the partial index).
 void floorList(store::Db &db, const QString &select, const QString &fromWhere, const QString &order, const QString &sums,
-               const QVariantList &params)
+               const QVariantList &params, bool firstScreen = true)
 {
-    QSqlQuery &rows = db.prepared(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 255").arg(select, fromWhere, order));
+    QSqlQuery &rows = db.prepared(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3%4")
+                                      .arg(select, fromWhere, order, firstScreen ? QStringLiteral(" LIMIT 255") : QString()));
     db.run(rows, params);
     readAll(rows);
     rows.finish();
@@ -57,17 +60,17 @@ void floorPendingLists(store::Db &db)
 {
     floorList(db, QStringLiteral("结算单编号, 完工时间, 车牌号码, 托修单位, 联系人, 整单金额合计, 服务部门, 实际单号, 托修单编号"),
               QStringLiteral("结算单主表 WHERE 付款标志 = 0 AND 完工时间 IS NOT NULL"), QStringLiteral("结算单编号"),
-              QStringLiteral("SUM(整单金额合计)"), {});
+              QStringLiteral("SUM(整单金额合计)"), {}, false);
     floorList(db, QStringLiteral("h.出库单编号, h.出库日期, h.实际单号, h.领料部门, h.出料仓库, "
                                  "(SELECT SUM(d.金额合计) FROM 出库单子表 d WHERE d.出库单编号 = h.出库单编号)"),
               QStringLiteral("出库单主表 h WHERE h.付款标志 = 0 AND h.出库日期 IS NOT NULL"), QStringLiteral("h.出库单编号"),
-              QStringLiteral("SUM((SELECT SUM(d.金额合计) FROM 出库单子表 d WHERE d.出库单编号 = h.出库单编号))"), {});
+              QStringLiteral("SUM((SELECT SUM(d.金额合计) FROM 出库单子表 d WHERE d.出库单编号 = h.出库单编号))"), {}, false);
     floorList(db, QStringLiteral("美容单编号, 服务时间, 车牌号码, 类型, 收费金额, 洗车员, 服务部门, 实际单号"),
               QStringLiteral("美容单主表 WHERE 付款标志 = 0 AND 服务时间 IS NOT NULL AND 车牌号码 IS NOT NULL"),
-              QStringLiteral("美容单编号"), QStringLiteral("SUM(收费金额)"), {});
+              QStringLiteral("美容单编号"), QStringLiteral("SUM(收费金额)"), {}, false);
     floorList(db, QStringLiteral("流水号, 洗车卡号, 车牌号码, 开卡部门, 开卡日期, 开卡金额, 备注, 客户名称"),
               QStringLiteral("洗车卡信息表 WHERE 付款标志 = 0 AND 开卡日期 IS NOT NULL"), QStringLiteral("洗车卡号, 流水号"),
-              QStringLiteral("SUM(开卡金额)"), {});
+              QStringLiteral("SUM(开卡金额)"), {}, false);
 }
 
 // An on-account settlement of the bench's branch, as its save leaves it (untimed).

@@ -59,17 +59,17 @@ QString amountField(workshop::ReceivableKind kind)
 void floorPendingLists(store::Db &db)
 {
     floorList(db, QStringLiteral("结算单编号, 完工时间, 车牌号码, 托修单位, 联系人, 整单金额合计, 服务部门, 实际单号, 托修单编号"),
-              QStringLiteral("结算单主表 WHERE 付款标志 = 0 AND 完工时间 IS NOT NULL"), QStringLiteral("结算单编号"),
+              QStringLiteral("结算单主表 WHERE 付款标志 = 0 AND 整单金额合计 IS NOT NULL"), QStringLiteral("结算单编号"),
               QStringLiteral("SUM(整单金额合计)"), {}, false);
     floorList(db, QStringLiteral("h.出库单编号, h.出库日期, h.实际单号, h.领料部门, h.出料仓库, "
                                  "(SELECT SUM(d.金额合计) FROM 出库单子表 d WHERE d.出库单编号 = h.出库单编号)"),
-              QStringLiteral("出库单主表 h WHERE h.付款标志 = 0 AND h.出库日期 IS NOT NULL"), QStringLiteral("h.出库单编号"),
+              QStringLiteral("出库单主表 h WHERE h.付款标志 = 0 AND h.出库类型 IS NOT NULL"), QStringLiteral("h.出库单编号"),
               QStringLiteral("SUM((SELECT SUM(d.金额合计) FROM 出库单子表 d WHERE d.出库单编号 = h.出库单编号))"), {}, false);
     floorList(db, QStringLiteral("美容单编号, 服务时间, 车牌号码, 类型, 收费金额, 洗车员, 服务部门, 实际单号"),
-              QStringLiteral("美容单主表 WHERE 付款标志 = 0 AND 服务时间 IS NOT NULL AND 车牌号码 IS NOT NULL"),
+              QStringLiteral("美容单主表 WHERE 付款标志 = 0 AND 类型 IS NOT NULL"),
               QStringLiteral("美容单编号"), QStringLiteral("SUM(收费金额)"), {}, false);
     floorList(db, QStringLiteral("流水号, 洗车卡号, 车牌号码, 开卡部门, 开卡日期, 开卡金额, 备注, 客户名称"),
-              QStringLiteral("洗车卡信息表 WHERE 付款标志 = 0 AND 开卡日期 IS NOT NULL"), QStringLiteral("洗车卡号, 流水号"),
+              QStringLiteral("洗车卡信息表 WHERE 付款标志 = 0 AND 开卡金额 IS NOT NULL"), QStringLiteral("洗车卡号, 流水号"),
               QStringLiteral("SUM(开卡金额)"), {}, false);
 }
 

@@ -13,7 +13,10 @@ struct KindSpec {
     const char *date;           // the note's date: the list's range and 单据日期
     const char *columns;        // what the list selects
     const char *from;           // FROM clause (the sales add the sum of their lines)
-    const char *saved;          // what a saved header has that a reserved one lacks
+    // What a saved header has that a reserved one lacks: a column with no index, so the
+    // planner keeps to the partial index of the unpaid notes (an "IS NOT NULL" on an
+    // indexed date walked years of notes through that date's index).
+    const char *saved;
     const char *plate;          // condition columns (nullptr: the condition is ignored)
     const char *department;
     const char *company;
@@ -25,20 +28,20 @@ const KindSpec &spec(ReceivableKind kind)
     static const KindSpec settlements{
         "结算单主表", "结算单编号", "完工时间",
         "结算单编号, 完工时间, 车牌号码, 托修单位, 联系人, 整单金额合计, 服务部门, 实际单号, 托修单编号",
-        "结算单主表", "完工时间 IS NOT NULL", "车牌号码", "服务部门", "托修单位", "结算单编号"};
+        "结算单主表", "整单金额合计 IS NOT NULL", "车牌号码", "服务部门", "托修单位", "结算单编号"};
     static const KindSpec sales{
         "出库单主表", "出库单编号", "出库日期",
         "h.出库单编号, h.出库日期, h.实际单号, h.领料部门, h.出库类型, h.出料仓库, h.付款标志, "
         "(SELECT SUM(d.金额合计) FROM 出库单子表 d WHERE d.出库单编号 = h.出库单编号) AS 销售应收金额",
-        "出库单主表 h", "h.出库日期 IS NOT NULL", nullptr, "h.出料仓库", "h.领料部门", "h.出库单编号"};
+        "出库单主表 h", "h.出库类型 IS NOT NULL", nullptr, "h.出料仓库", "h.领料部门", "h.出库单编号"};
     static const KindSpec services{
         "美容单主表", "美容单编号", "服务时间",
         "美容单编号, 服务时间, 车牌号码, 类型, 收费金额, 洗车员, 服务部门, 实际单号",
-        "美容单主表", "服务时间 IS NOT NULL AND 车牌号码 IS NOT NULL", "车牌号码", "服务部门", nullptr, "美容单编号"};
+        "美容单主表", "类型 IS NOT NULL", "车牌号码", "服务部门", nullptr, "美容单编号"};
     static const KindSpec cards{
         "洗车卡信息表", "洗车卡号", "开卡日期",
         "流水号, 洗车卡号, 车牌号码, 开卡部门, 开卡日期, 开卡金额, 备注, 客户名称",
-        "洗车卡信息表", "开卡日期 IS NOT NULL", "车牌号码", "开卡部门", "客户名称", "洗车卡号, 流水号"};
+        "洗车卡信息表", "开卡金额 IS NOT NULL", "车牌号码", "开卡部门", "客户名称", "洗车卡号, 流水号"};
     switch (kind) {
     case ReceivableKind::Settlement: return settlements;
     case ReceivableKind::Sale: return sales;

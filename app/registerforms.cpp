@@ -14,6 +14,7 @@
 #include "workshop/settlements/forms/settlementforms.h"
 #include "workshop/forms/workshopforms.h"
 #include "workshop/decoration/forms/listrepairinfoform.h"
+#include "workshop/fees/forms/feeforms.h"
 
 namespace app {
 
@@ -34,6 +35,7 @@ void registerAllForms()
     workshop::registerSettlementForms();
     workshop::registerDecorationForms();
     reports::registerReportForms();
+    workshop::registerFeeForms();
 }
 
 } // namespace app

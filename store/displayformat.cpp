@@ -38,11 +38,11 @@ NumberMask parseNumberMask(const QString &mask)
     if (first < 0)
         return m;
     const QString pattern = mask.mid(first, last - first + 1);
+    // Only the first point is the decimal point; later ones are no places ("##.0.00"
+    // shows three decimals, as the pending-charges list always has).
     const int point = pattern.indexOf(QLatin1Char('.'));
-    if (point >= 0 && pattern.indexOf(QLatin1Char('.'), point + 1) >= 0)
-        return m;
     const QString integer = point >= 0 ? pattern.left(point) : pattern;
-    const QString fraction = point >= 0 ? pattern.mid(point + 1) : QString();
+    const QString fraction = point >= 0 ? pattern.mid(point + 1).remove(QLatin1Char('.')) : QString();
     int digits = 0;
     int zeros = 0;
     for (QChar c : integer) {

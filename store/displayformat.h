@@ -1,10 +1,11 @@
 #pragma once
 // The display masks of grids, boxes and printed notes, implemented once:
 // "##0.00", "##.##", "##.###", "##0.000", "##0.0000", "##0.000000", "#,##0.000",
-// "#,##0.00", "###.##", "#0.00" and the date mask "YYYY-MM-DD".
+// "#,##0.00", "###.##", "#0.00", "##.0.00" and the date mask "YYYY-MM-DD".
 // '0' is a digit always shown, '#' a digit shown only when significant, ',' in the
 // integer part turns on thousands grouping; the number of places after '.' is the
-// number of decimals shown (values rounded half away from zero). An empty or
+// number of decimals shown (values rounded half away from zero); only the first '.' is the
+// decimal point, later ones are dropped ("##.0.00" is "##.000"). An empty or
 // unrecognised mask shows the plain value.
 // In detail: after the point, '0' places always show and '#' places only when not a
 // trailing zero ("##.##": 2.5 -> "2.5", 3 -> "3", 2.555 -> "2.56"); before the point at

@@ -96,8 +96,10 @@ Schema::Schema()
         t.uniqueKey = spec.uniqueKey;
         for (const QString &col : QString::fromUtf8(spec.columns).split(QLatin1Char(','), Qt::SkipEmptyParts))
             t.columns.push_back(parseColumn(col));
-        for (const char *ix : spec.indexes)
-            t.indexes.push_back(Index{QString::fromUtf8(ix).split(QLatin1Char(',')), false});
+        for (const char *ix : spec.indexes) {
+            const QStringList parts = QString::fromUtf8(ix).split(QStringLiteral(" WHERE "));
+            t.indexes.push_back(Index{parts[0].split(QLatin1Char(',')), false, parts.value(1)});
+        }
         if (!t.uniqueKey && !t.keyColumns().isEmpty())
             t.indexes.insert(t.indexes.begin(), Index{t.keyColumns(), false});
         m_tables.push_back(std::move(t));
@@ -138,9 +140,11 @@ QStringList Schema::ddl(Backend backend) const
         out << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, parts.join(QStringLiteral(", ")));
         int n = 0;
         for (const Index &ix : t.indexes) {
-            out << QStringLiteral("CREATE %1INDEX ix_%2_%3 ON %2 (%4)")
+            out << QStringLiteral("CREATE %1INDEX ix_%2_%3 ON %2 (%4)%5")
                        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), t.name)
-                       .arg(++n).arg(ix.columns.join(QLatin1Char(',')));
+                       .arg(++n)
+                       .arg(ix.columns.join(QLatin1Char(',')),
+                            ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where);
         }
     }
     return out;

@@ -23,6 +23,7 @@ struct Column {
 struct Index {
     QStringList columns;
     bool unique = false;
+    QString where;          // a partial index: only the rows this condition holds for
 };
 
 struct Table {
@@ -39,7 +40,7 @@ struct Table {
 class Schema {
 public:
     static const Schema &instance();
-    static constexpr int version = 5;
+    static constexpr int version = 6;
 
     const std::vector<Table> &tables() const { return m_tables; }
     const Table *table(const QString &name) const;

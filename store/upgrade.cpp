@@ -41,6 +41,15 @@ const std::vector<UpgradeStep> &upgradeSteps()
              db.exec(QStringLiteral("DELETE FROM 业务流水 WHERE 入库数量 IS NULL AND 出库数量 IS NULL"));
              rebuildLedgerMonthTotals(db);
          }},
+        // The unpaid notes of the pending-charges list, by partial indexes: a plain index on
+        // the 0/1 flag misleads the planner, and the unpaid rows are few among years of notes.
+        {6, "待收费单据(付款标志=0) 加部分索引", [](Db &db) {
+             for (QString sql : Schema::instance().ddl(db.backend())) {
+                 if (!sql.startsWith(QStringLiteral("CREATE INDEX")) || !sql.contains(QStringLiteral(" WHERE ")))
+                     continue;
+                 db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+             }
+         }},
     };
     return steps;
 }

@@ -65,7 +65,11 @@ private slots:
         // Unknown mask: the plain value
         QTest::newRow("empty mask") << 12.5 << "" << "12.5";
         QTest::newRow("word mask") << 3.0 << "abc" << "3";
+        // Only the first point is the decimal point: later ones are no places.
         QTest::newRow("two points") << 3.25 << "#.#.#" << "3.25";
+        QTest::newRow("##.0.00 three places") << 12.5 << "##.0.00" << "12.500";
+        QTest::newRow("##.0.00 rounds") << 99.9999 << "##.0.00" << "100.000";
+        QTest::newRow("##.0.00 under one") << 0.25 << "##.0.00" << "0.250";
     }
     void numbers()
     {
@@ -94,6 +98,7 @@ private slots:
                                               << "90071992547409.9300";
         QTest::newRow("money optional places") << Money::fromUnits(25000).toVariant() << "##.##" << "2.5";
         QTest::newRow("money plain") << Money::fromUnits(-125000).toVariant() << "" << "-12.5";
+        QTest::newRow("money ##.0.00") << Money::fromUnits(333333).toVariant() << "##.0.00" << "33.333";
         QTest::newRow("integer") << QVariant(qlonglong(1234567)) << "#,##0.00" << "1,234,567.00";
         QTest::newRow("decimal text") << QVariant(QStringLiteral("12.3450")) << "##0.00" << "12.35";
         QTest::newRow("decimal text negative") << QVariant(QStringLiteral("-0.005")) << "##0.00" << "-0.01";
@@ -123,9 +128,9 @@ private slots:
     void knownMasks()
     {
         for (const char *mask : {"##0.00", "##.##", "##.###", "##0.000", "##0.0000", "##0.000000", "#,##0.000",
-                                 "#,##0.00", "###.##", "#0.00", "YYYY-MM-DD", "######", "￥##0.00"})
+                                 "#,##0.00", "###.##", "#0.00", "YYYY-MM-DD", "######", "￥##0.00", "##.0.00"})
             QVERIFY2(store::isKnownMask(QString::fromUtf8(mask)), mask);
-        for (const char *mask : {"", "abc", ",", ".", "#.#.#", "##.#,#"})
+        for (const char *mask : {"", "abc", ",", ".", "##.#,#"})
             QVERIFY2(!store::isKnownMask(QString::fromUtf8(mask)), mask);
     }
 };

@@ -4,7 +4,9 @@ namespace testsupport {
 
 FailingTable::FailingTable(store::Db &db, const QString &table, Kind kind) : m_db(db), m_table(table)
 {
-    const QString event = kind == Insert ? QStringLiteral("INSERT") : QStringLiteral("DELETE");
+    const QString event = kind == Insert   ? QStringLiteral("INSERT")
+                          : kind == Update ? QStringLiteral("UPDATE")
+                                           : QStringLiteral("DELETE");
     if (db.isSqlite()) {
         db.exec(QStringLiteral("CREATE TRIGGER jc_forced_failure BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'forced failure'); END")
                     .arg(event, table));

@@ -13,7 +13,7 @@ class FailingTable {
 public:
     // Delete also covers emptying the table (PostgreSQL truncates); on SQLite a delete
     // fails only when the table holds a row.
-    enum Kind { Insert, Delete };
+    enum Kind { Insert, Delete, Update };
 
     FailingTable(store::Db &db, const QString &table, Kind kind);
     ~FailingTable();

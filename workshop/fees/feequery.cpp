@@ -1,0 +1,111 @@
+#include "workshop/fees/feequery.h"
+#include "workshop/fees/moneysums.h"
+#include "workshop/workshoperror.h"
+#include "store/likepattern.h"
+
+namespace workshop {
+
+QString businessReminder()
+{
+    return QStringList{kBusinessRepair, kBusinessService, kBusinessCard, kBusinessSale, kBusinessInternal}.join(QLatin1Char('/'));
+}
+
+QStringList feeQueryColumns()
+{
+    return {QStringLiteral("单据编号"), QStringLiteral("业务名称"), QStringLiteral("收费时间"), QStringLiteral("服务收费金额"),
+            QStringLiteral("材料成本金额"), QStringLiteral("材料收费金额"), QStringLiteral("总收费金额"),
+            QStringLiteral("收费人"), QStringLiteral("收费标志"), QStringLiteral("收款时间"), QStringLiteral("部门名称")};
+}
+
+std::optional<store::ListQuery> feeQuery(store::Db &db, const FeeFilter &f)
+{
+    const QString condition = f.condition.trimmed();
+    if (!condition.isEmpty() && f.search == FeeSearch::None)
+        return std::nullopt;
+    if (!condition.isEmpty() && f.search == FeeSearch::ByDepartmentAndBusiness && f.business.trimmed().isEmpty())
+        throw WorkshopError(QStringLiteral("因为您选择了组合查询,请填写好两个输入框的条件再进行查询!"), QStringLiteral("类别"));
+
+    // One of two fixed column names: never text from a box.
+    const QString dateColumn = f.byReceiptDate ? QStringLiteral("收款时间") : QStringLiteral("收费时间");
+    store::ListQuery q;
+    q.sql = QStringLiteral("SELECT %1 FROM 现金帐表 WHERE ").arg(feeQueryColumns().join(QStringLiteral(", ")));
+    if (!condition.isEmpty() && f.search == FeeSearch::ByNumber) {
+        q.sql += QStringLiteral("单据编号 = ?");
+        q.params << condition;
+    } else {
+        q.sql += QStringLiteral("%1 >= ? AND %1 <= ?").arg(dateColumn);
+        q.params << f.from << f.to;
+        if (!condition.isEmpty()) {
+            switch (f.search) {
+            case FeeSearch::ByDepartment:
+                q.sql += QStringLiteral(" AND 部门名称 = ?");
+                q.params << condition;
+                break;
+            case FeeSearch::ByBusiness:
+                q.sql += QStringLiteral(" AND ") + store::containsCondition(db, QStringLiteral("业务名称"));
+                q.params << store::containsPattern(condition);
+                break;
+            case FeeSearch::ByDepartmentAndBusiness:
+                q.sql += QStringLiteral(" AND 部门名称 = ? AND ") + store::containsCondition(db, QStringLiteral("业务名称"));
+                q.params << condition << store::containsPattern(f.business.trimmed());
+                break;
+            case FeeSearch::None:
+            case FeeSearch::ByNumber:
+                break;
+            }
+        }
+    }
+    q.sql += QStringLiteral(" ORDER BY 业务名称, 单据编号");
+    return q;
+}
+
+namespace {
+
+QList<ClosingRow> closing(store::Db &db, const QString &where, const QVariantList &params)
+{
+    const QString sql = QStringLiteral("SELECT 业务名称, %1 AS 服务费总额, %2 AS 材料成本总额, %3 AS 材料收费总额, %4 AS 收费总额 "
+                                       "FROM 现金帐表 WHERE %5 AND 收费标志 = 1 GROUP BY 业务名称 ORDER BY 业务名称")
+                            .arg(moneySumSql(db, QStringLiteral("服务收费金额")), moneySumSql(db, QStringLiteral("材料成本金额")),
+                                 moneySumSql(db, QStringLiteral("材料收费金额")), moneySumSql(db, QStringLiteral("总收费金额")),
+                                 where);
+    QList<ClosingRow> rows;
+    QSqlQuery q = db.exec(sql, params);
+    while (q.next()) {
+        ClosingRow r;
+        r.business = q.value(0).toString();
+        r.service = moneyFromSum(db, q.value(1));
+        r.materialCost = moneyFromSum(db, q.value(2));
+        r.materialCharge = moneyFromSum(db, q.value(3));
+        r.total = moneyFromSum(db, q.value(4));
+        rows << r;
+    }
+    return rows;
+}
+
+} // namespace
+
+QList<ClosingRow> dailyClosing(store::Db &db, const QDate &day)
+{
+    return closing(db, QStringLiteral("收款时间 = ?"), {day});
+}
+
+QList<ClosingRow> periodClosing(store::Db &db, const QDate &from, const QDate &to, const QString &department)
+{
+    if (department.isEmpty())
+        return closing(db, QStringLiteral("收款时间 >= ? AND 收款时间 <= ?"), {from, to});
+    return closing(db, QStringLiteral("收款时间 >= ? AND 收款时间 <= ? AND 部门名称 = ?"), {from, to, department});
+}
+
+ClosingRow closingTotal(const QList<ClosingRow> &rows)
+{
+    ClosingRow t;
+    for (const ClosingRow &r : rows) {
+        t.service += r.service;
+        t.materialCost += r.materialCost;
+        t.materialCharge += r.materialCharge;
+        t.total += r.total;
+    }
+    return t;
+}
+
+} // namespace workshop

@@ -1,0 +1,74 @@
+#pragma once
+// The pending-charges list TGetMemoryForm ("待收费单据清单"): the unpaid settlements,
+// sales, service notes and card openings on four tabs, every one of them when opened, then
+// by the dates and the condition. "收款录入" opens the receivable entry
+// TEnterGetMemoryForm ("应收款录入") on the current row; the whole amount is collected at
+// once, and the list is queried again afterwards.
+
+#include "workshop/fees/receivables.h"
+#include "shell/common/formframe.h"
+
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+namespace shell { class DataGrid; class DateBox; }
+
+namespace workshop {
+
+class TGetMemoryForm : public shell::FunctionForm {
+    Q_OBJECT
+public:
+    explicit TGetMemoryForm(QWidget *parent = nullptr);
+
+    // "查询": false when nothing ran (a condition typed without a radio button).
+    bool runQuery();
+    // Runs the statements shown again.
+    void refresh();
+    // "收款录入".
+    void collectCurrent();
+
+    shell::DataGrid *grid(ReceivableKind kind) const { return m_grids[int(kind)]; }
+    QTabWidget *tabs() const { return m_tabs; }
+    QLineEdit *conditionBox() const { return m_condition; }
+    shell::DateBox *fromBox() const { return m_from; }
+    shell::DateBox *toBox() const { return m_to; }
+
+private:
+    ReceivableKind currentKind() const;
+    void show(ReceivableKind kind, const store::ListQuery &q);
+    void openCurrent(ReceivableKind kind);
+    void chooseDepartment();
+
+    shell::DateBox *m_from;
+    shell::DateBox *m_to;
+    QLineEdit *m_condition;
+    QRadioButton *m_byPlate;
+    QRadioButton *m_byDepartment;
+    QRadioButton *m_byCompany;
+    QTabWidget *m_tabs;
+    shell::DataGrid *m_grids[4];
+};
+
+class TEnterGetMemoryForm : public shell::FunctionForm {
+    Q_OBJECT
+public:
+    TEnterGetMemoryForm(QWidget *parent, const Receivable &receivable);
+
+    // "保存": true when the note was collected (the entry then closes).
+    bool save();
+    bool collected() const { return m_collected; }
+
+    QLineEdit *amountBox() const { return m_amount; }
+    shell::DateBox *dateBox() const { return m_date; }
+
+private:
+    void amountLeft();
+    std::optional<store::Money> amount() const;
+
+    Receivable m_receivable;
+    QLineEdit *m_amount;
+    shell::DateBox *m_date;
+    bool m_collected = false;
+};
+
+} // namespace workshop

@@ -1,0 +1,15 @@
+#pragma once
+// Exact sums of money columns. PostgreSQL sums NUMERIC exactly; SQLite keeps money as
+// REAL rounded to four places, so its sum is taken over whole ten-thousandths (integers)
+// and read back as such: a year of receipts adds up to the cent, never to 99.99989999.
+
+#include "store/db.h"
+#include "store/money.h"
+
+namespace workshop {
+
+// "SUM(<column>)" in the exact form of the connection; read the result with moneyFromSum.
+QString moneySumSql(const store::Db &db, const QString &column);
+store::Money moneyFromSum(const store::Db &db, const QVariant &sum);
+
+} // namespace workshop

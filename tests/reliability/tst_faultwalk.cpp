@@ -12,6 +12,7 @@
 #include "customers/suppliers/supplierservice.h"
 #include "stock/goodsservice.h"
 #include "stock/stockin/stockinservice.h"
+#include "tests/fees/feesfixture.h"
 #include "tests/settlements/settlementfixture.h"
 #include "tests/stockin/stockinfixture.h"
 #include "tests/stockout/stockoutfixture.h"
@@ -90,6 +91,12 @@ const std::vector<NamedCase> &saveCases()
              auto s = std::make_shared<workshop::Settlement>(settlementOf(db, savedOrder(db), workshop::PaymentKind::OnAccount));
              return [&db, s] { workshop::saveSettlement(db, *s, newMode()); };
          }},
+        {"settlement collected", [](store::Db &db) -> SaveAction {
+             const QString number = feestest::onAccountSettlement(db, kToday);
+             const workshop::Receivable r = workshop::receivableFrom(
+                 workshop::ReceivableKind::Settlement, feestest::pendingRow(db, workshop::ReceivableKind::Settlement, number));
+             return [&db, r] { workshop::collectReceivable(db, r, r.due, kToday.addDays(1), feestest::cashier()); };
+         }},
         {"stock-in note", [](store::Db &db) -> SaveAction {
              const QString number = stock::beginStockInNote(db);
              const QString oil = stockintest::addGoods(db, QStringLiteral("机油A"));
@@ -134,6 +141,14 @@ const std::vector<NamedCase> &saveCases()
              customers::ServiceNote n = serviceNote(db, customers::ServiceType::WalkIn);
              n.amount = QStringLiteral("30");
              return [&db, n] { customers::saveServiceNote(db, n, clerk(), kToday); };
+         }},
+        {"walk-in service note collected", [](store::Db &db) -> SaveAction {
+             customers::ServiceNote n = serviceNote(db, customers::ServiceType::WalkIn);
+             n.amount = QStringLiteral("30");
+             customers::saveServiceNote(db, n, clerk(), kToday);
+             const workshop::Receivable r = workshop::receivableFrom(
+                 workshop::ReceivableKind::ServiceNote, feestest::pendingRow(db, workshop::ReceivableKind::ServiceNote, n.number));
+             return [&db, r] { workshop::collectReceivable(db, r, r.due, kToday.addDays(1), feestest::cashier()); };
          }},
         {"goods with opening stock", [](store::Db &db) -> SaveAction {
              stockintest::addGoods(db, QStringLiteral("已有物品"));   // makes the category

@@ -30,10 +30,23 @@ const StockNoteQueryKind &stockOutQueryKind()
     return kind;
 }
 
+const StockNoteQueryKind &checkQueryKind()
+{
+    static const StockNoteQueryKind kind{
+        QStringLiteral("盘盈损单主表"), QStringLiteral("盘点单编号"), QStringLiteral("盘点日期"),
+        {{QStringLiteral("实际单号"), QStringLiteral("实际单号"), false},
+         {QStringLiteral("盘点仓库"), QStringLiteral("仓库"), true}},
+        {}, {},
+        QStringLiteral("盘损状态 IS NOT NULL AND 盘损状态 <> '' AND 仓库 IS NOT NULL AND 仓库 <> ''")};
+    return kind;
+}
+
 namespace {
 store::ListQuery where(const StockNoteQueryKind &kind, const QString &condition, const QVariantList &params)
 {
-    return {QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3").arg(kind.table, condition, kind.numberColumn), params};
+    const QString all = kind.savedCondition.isEmpty() ? condition
+                                                      : QStringLiteral("(%1) AND %2").arg(kind.savedCondition, condition);
+    return {QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY %3").arg(kind.table, all, kind.numberColumn), params};
 }
 
 QString dateCondition(const StockNoteQueryKind &kind)
@@ -66,7 +79,10 @@ std::optional<store::ListQuery> criterionQuery(const StockNoteQueryKind &kind, c
 
 std::optional<QVariantMap> stockNoteHeader(store::Db &db, const StockNoteQueryKind &kind, const QString &number)
 {
-    const auto r = db.one(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(kind.table, kind.numberColumn), {number});
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(kind.table, kind.numberColumn);
+    if (!kind.savedCondition.isEmpty())
+        sql += QStringLiteral(" AND (%1)").arg(kind.savedCondition);
+    const auto r = db.one(sql, {number});
     if (!r)
         return std::nullopt;
     QVariantMap m;

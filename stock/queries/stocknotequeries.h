@@ -3,8 +3,8 @@
 // equals the criterion text. A query kind names its header table, its number and date
 // columns and its criteria (the radio buttons of the form): each criterion is a column of
 // the table's own, taken only from this list, compared with the text as typed (a bound
-// value: a quote or a % is just a character), with or without the dates. The stock-in
-// and stock-out kinds are here; the gain/loss query adds its own kind the same way.
+// value: a quote or a % is just a character), with or without the dates. A kind may also
+// hold back headers that are not notes yet (a gain/loss note begun on a workstation).
 //
 //   const auto q = stock::criterionQuery(stock::stockOutQueryKind(), "出库类型", "领用出库", from, to);
 //   if (q) grid->showQuery(db, q->sql, q->params);
@@ -31,10 +31,14 @@ struct StockNoteQueryKind {
     QList<NoteCriterion> criteria;
     QString typeRadio;      // the criterion whose selection fills the box with every type
     QString typeFill;       // "外购入库  调拨入库  入库退出"
+    QString savedCondition; // what every listed header meets (empty: any header)
 };
 
 const StockNoteQueryKind &stockInQueryKind();
 const StockNoteQueryKind &stockOutQueryKind();
+// The gain/loss notes: only saved ones (盘损状态 and 仓库 filled); a header reserved by a note
+// in progress or left by an abandoned one is no note to find.
+const StockNoteQueryKind &checkQueryKind();
 
 // The days before today the "开始时间" box starts at.
 inline constexpr int kStockQueryFromDays = 5;

@@ -356,7 +356,7 @@ int main(int argc, char **argv)
         if (!run.refused.isEmpty())
             fail(QStringLiteral("the super-user was refused: ") + run.refused.join(QLatin1Char(',')));
         for (const char *command : {"用户管理", "用户清单", "修改密码", "系统初始化", "登录日志", "操作流水",
-                                    "物品出库", "入库单查询", "出库单查询"})
+                                    "物品出库", "入库单查询", "出库单查询", "盘盈损查询"})
             if (!run.opened.contains(QString::fromUtf8(command)))
                 fail(QStringLiteral("the super-user could not open ") + QString::fromUtf8(command));
     }

@@ -1,5 +1,5 @@
-// The stock note queries: the statements of each criterion, and the stock-out query with
-// its display through the real forms.
+// The stock note queries: the statements of each criterion, and the stock-out and gain/loss
+// queries with their displays through the real forms.
 
 #include "admin/dept/forms/registerdeptforms.h"
 #include "customers/suppliers/forms/registersuppliers.h"
@@ -11,8 +11,12 @@
 #include "stock/queries/forms/stocknotedisplayform.h"
 #include "stock/queries/forms/stocknotequeryform.h"
 #include "stock/queries/stocknotequeries.h"
+#include "stock/stocktake/forms/registerstocktake.h"
 #include "stock/stockin/stockinservice.h"
+#include "stock/stocktake/forms/showsubnoteform.h"
+#include "stock/stocktake/stocktakeservice.h"
 #include "tests/stockout/stockoutfixture.h"
+#include "tests/stocktake/stocktakefixture.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 
@@ -46,14 +50,39 @@ QStringList threeNotes(store::Db &db)
     return numbers;
 }
 
-QStringList numbersFound(store::Db &db, const std::optional<store::ListQuery> &q)
+// Three gain/loss notes: a gain in the head office on 06-01 (实际单号 "P'1"), a loss in the
+// branch on 06-03, a loss in the head office on 05-01; then two headers that are no notes:
+// one reserved by a note in progress, one of 06-02 in the head office without 盘损状态.
+QStringList threeCheckNotes(store::Db &db)
+{
+    namespace take = stocktaketest;
+    const QString code = stocktest::addOilGoods(db, QStringLiteral("美孚机油"));
+    take::stockRow(db, code, 10, 45.00);
+    QStringList numbers;
+    const QList<std::tuple<CheckKind, QString, QDate, QString>> notes = {
+        {CheckKind::Gain, kHead, QDate(2024, 6, 1), QStringLiteral("P'1")},
+        {CheckKind::Loss, stocktest::kBranch, QDate(2024, 6, 3), QStringLiteral("P-2")},
+        {CheckKind::Loss, kHead, QDate(2024, 5, 1), QStringLiteral("P-3")}};
+    for (const auto &[kind, warehouse, date, actual] : notes) {
+        CheckHeader h = take::checkHeader({}, kind, warehouse);
+        h.date = date;
+        h.actualNumber = actual;
+        numbers << enterCheckNote(db, h, {take::checkLine(db, code, 4.0, 2)}, take::kOperator);
+    }
+    beginCheckNote(db);
+    db.execWrite(QStringLiteral("INSERT INTO 盘盈损单主表 (盘点单编号, 盘点日期, 仓库, 实际单号) VALUES (?, ?, ?, ?)"),
+                 {QStringLiteral("000000000099"), QDate(2024, 6, 2), kHead, QStringLiteral("P-4")});
+    return numbers;
+}
+
+QStringList numbersFound(store::Db &db, const StockNoteQueryKind &kind, const std::optional<store::ListQuery> &q)
 {
     QStringList found;
     if (!q)
         return {QStringLiteral("nothing ran")};
     QSqlQuery rows = db.exec(q->sql, q->params);
     while (rows.next())
-        found << rows.value(QStringLiteral("出库单编号")).toString();
+        found << rows.value(kind.numberColumn).toString();
     return found;
 }
 
@@ -65,39 +94,50 @@ private slots:
     void initTestCase()
     {
         registerStockQueryForms();
+        registerStockTakeForms();
         customers::registerSupplierForms();
         admin::registerDeptForms();
     }
 
     void criteria_data()
     {
+        QTest::addColumn<bool>("check");            // the gain/loss query, else the stock-out one
         QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QList<int>>("found");      // indexes of threeNotes(); -1: nothing ran
+        QTest::addColumn<QList<int>>("found");      // indexes of threeNotes() / threeCheckNotes(); -1: nothing ran
         // The range is June 2024 throughout.
-        QTest::newRow("blank text: the range") << QStringLiteral("收货单位") << QStringLiteral("  ") << QList<int>{0, 1};
-        QTest::newRow("text without a radio") << QString() << QStringLiteral("一分店") << QList<int>{-1};
-        QTest::newRow("receiver in the range") << QStringLiteral("收货单位") << QStringLiteral("一分店") << QList<int>{0};
-        QTest::newRow("实际单号 ignores the dates") << QStringLiteral("实际单号") << QStringLiteral("T-3") << QList<int>{2};
-        QTest::newRow("a quote is a character") << QStringLiteral("实际单号") << QStringLiteral("A'1") << QList<int>{0};
-        QTest::newRow("type") << QStringLiteral("出库类型") << kOutSale << QList<int>{1};
-        QTest::newRow("two types left") << QStringLiteral("出库类型") << QStringLiteral("领用出库  销售出库") << QList<int>{};
-        QTest::newRow("warehouse") << QStringLiteral("出货仓库") << kHead << QList<int>{0, 1};
-        QTest::newRow("text is taken as typed") << QStringLiteral("出货仓库") << kHead + QStringLiteral(" ") << QList<int>{};
+        QTest::newRow("blank text: the range") << false << QStringLiteral("收货单位") << QStringLiteral("  ") << QList<int>{0, 1};
+        QTest::newRow("text without a radio") << false << QString() << QStringLiteral("一分店") << QList<int>{-1};
+        QTest::newRow("receiver in the range") << false << QStringLiteral("收货单位") << QStringLiteral("一分店") << QList<int>{0};
+        QTest::newRow("实际单号 ignores the dates") << false << QStringLiteral("实际单号") << QStringLiteral("T-3") << QList<int>{2};
+        QTest::newRow("a quote is a character") << false << QStringLiteral("实际单号") << QStringLiteral("A'1") << QList<int>{0};
+        QTest::newRow("type") << false << QStringLiteral("出库类型") << kOutSale << QList<int>{1};
+        QTest::newRow("two types left") << false << QStringLiteral("出库类型") << QStringLiteral("领用出库  销售出库") << QList<int>{};
+        QTest::newRow("warehouse") << false << QStringLiteral("出货仓库") << kHead << QList<int>{0, 1};
+        QTest::newRow("text is taken as typed") << false << QStringLiteral("出货仓库") << kHead + QStringLiteral(" ") << QList<int>{};
+        // Gain/loss notes: a header that is no saved note is never found.
+        QTest::newRow("check: the range, saved notes only") << true << QStringLiteral("盘点仓库") << QString() << QList<int>{0, 1};
+        QTest::newRow("check: text without a radio") << true << QString() << kHead << QList<int>{-1};
+        QTest::newRow("check: warehouse in the range") << true << QStringLiteral("盘点仓库") << kHead << QList<int>{0};
+        QTest::newRow("check: branch") << true << QStringLiteral("盘点仓库") << stocktest::kBranch << QList<int>{1};
+        QTest::newRow("check: 实际单号 ignores the dates") << true << QStringLiteral("实际单号") << QStringLiteral("P-3") << QList<int>{2};
+        QTest::newRow("check: a quote is a character") << true << QStringLiteral("实际单号") << QStringLiteral("P'1") << QList<int>{0};
+        QTest::newRow("check: 实际单号 of a header without state") << true << QStringLiteral("实际单号") << QStringLiteral("P-4") << QList<int>{};
     }
     void criteria()
     {
+        QFETCH(bool, check);
         QFETCH(QString, radio);
         QFETCH(QString, text);
         QFETCH(QList<int>, found);
         testsupport::TestDatabase t;
         store::Db &db = t.db();
-        const QStringList numbers = threeNotes(db);
+        const StockNoteQueryKind &kind = check ? checkQueryKind() : stockOutQueryKind();
+        const QStringList numbers = check ? threeCheckNotes(db) : threeNotes(db);
         QStringList expected;
         for (int i : found)
             expected << (i < 0 ? QStringLiteral("nothing ran") : numbers[i]);
-        QCOMPARE(numbersFound(db, criterionQuery(stockOutQueryKind(), radio, text, QDate(2024, 6, 1), QDate(2024, 6, 30))),
-                 expected);
+        QCOMPARE(numbersFound(db, kind, criterionQuery(kind, radio, text, QDate(2024, 6, 1), QDate(2024, 6, 30))), expected);
     }
 
     void numberIgnoresTheDatesAndColumnsAreTheKinds()
@@ -105,7 +145,7 @@ private slots:
         testsupport::TestDatabase t;
         store::Db &db = t.db();
         const QStringList numbers = threeNotes(db);
-        QCOMPARE(numbersFound(db, criterionQuery(stockOutQueryKind(), QStringLiteral("出库单编号"), numbers[2],
+        QCOMPARE(numbersFound(db, stockOutQueryKind(), criterionQuery(stockOutQueryKind(), QStringLiteral("出库单编号"), numbers[2],
                                                  QDate(2024, 6, 1), QDate(2024, 6, 30))),
                  QStringList{numbers[2]});
         QCOMPARE(testsupport::refusal([] {
@@ -171,6 +211,67 @@ private slots:
             QVERIFY(texts.contains(kOutUse));
             QVERIFY(!texts.contains(QStringLiteral("9.00")));
             QVERIFY(!texts.contains(QStringLiteral("玖元整")));
+            d->reject();
+        });
+        QVERIFY(ui::click(form, QStringLiteral("打印")));
+    }
+
+    // The gain/loss query: saved notes of the range only, the warehouse chooser on the
+    // criterion box, a note's lines on a double-click, and the note printed again.
+    void checkQueryFindOpenAndReprint()
+    {
+        ui::FormFixture f;
+        store::Db &db = f.db();
+        stocktest::addWarehouse(db, QStringLiteral("0001"), stocktest::kBranch);
+        const QStringList numbers = threeCheckNotes(db);
+        auto *form = qobject_cast<TFindCheckLibNoteForm *>(f.open(QStringLiteral("盘盈损查询")));
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("盘盈损单查询"));
+        QCOMPARE(form->grid()->rowCount(), 0);
+        QVERIFY(ui::click(form, QStringLiteral("打印")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("请先查找出相应的入库单再进行打印!谢谢合作!"));
+
+        // No criterion selected: a double-click on the box opens nothing and says nothing.
+        const int shown = f.messages().count();
+        QTest::mouseDClick(form->conditionBox(), Qt::LeftButton);
+        QCOMPARE(f.messages().count(), shown);
+
+        form->fromBox()->setDate(QDate(2024, 6, 1));
+        form->toBox()->setDate(QDate(2024, 6, 30));
+        QVERIFY(ui::click(form, QStringLiteral("查询")));
+        QCOMPARE(form->grid()->rowCount(), 2);          // not the header of 06-02 without 盘损状态
+        QCOMPARE(form->grid()->footerText(QStringLiteral("实际单号")), QStringLiteral("2"));
+        QCOMPARE(form->grid()->value(0, QStringLiteral("盘损状态")).toString(), QStringLiteral("盘盈"));
+
+        form->selectCriterion(QStringLiteral("盘点仓库"));
+        ui::onNextModal([&](QDialog *chooser) {
+            QCOMPARE(chooser->windowTitle(), QStringLiteral("仓库列表"));
+            ui::doubleClickRow(ui::grid(chooser), 1);
+        });
+        QTest::mouseDClick(form->conditionBox(), Qt::LeftButton);
+        QCOMPARE(form->conditionBox()->text(), stocktest::kBranch);
+        QVERIFY(ui::click(form, QStringLiteral("查询")));
+        QCOMPARE(form->grid()->rowCount(), 1);
+        QCOMPARE(form->currentNumber(), numbers[1]);
+
+        ui::onNextModal([&](QDialog *d) {
+            auto *display = qobject_cast<TShowSubNoteForm *>(d);
+            QVERIFY(display);
+            QCOMPARE(display->noteNumber(), numbers[1]);
+            QCOMPARE(display->grid()->rowCount(), 1);
+            QCOMPARE(display->grid()->footerText(QStringLiteral("金额合计")), QStringLiteral("8.00"));
+            d->reject();
+        });
+        ui::doubleClickRow(form->grid(), 0);
+
+        ui::onNextModal([&](QDialog *d) {
+            auto *preview = dynamic_cast<print::PreviewDialog *>(d);
+            QVERIFY(preview);
+            const QStringList texts = preview->model().texts();
+            QVERIFY(texts.contains(QStringLiteral("盘盈损单")));
+            QVERIFY(texts.contains(numbers[1]));
+            QVERIFY(texts.contains(QStringLiteral("盘损")));
+            QVERIFY(texts.contains(QStringLiteral("捌元整")));
             d->reject();
         });
         QVERIFY(ui::click(form, QStringLiteral("打印")));

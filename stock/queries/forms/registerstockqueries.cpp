@@ -14,6 +14,9 @@ void registerStockQueryForms()
     const auto out = [](QWidget *p) -> QDialog * { return new TFindOutLibNoteForm(p); };
     shell::registerForm(QStringLiteral("TFindOutLibNoteForm"), out);
     shell::registerForm(QStringLiteral("出库单查询"), out);
+    const auto check = [](QWidget *p) -> QDialog * { return new TFindCheckLibNoteForm(p); };
+    shell::registerForm(QStringLiteral("TFindCheckLibNoteForm"), check);
+    shell::registerForm(QStringLiteral("盘盈损查询"), check);
     shell::registerForm(QStringLiteral("TListInLIbInfoForm"), [](QWidget *p) -> QDialog * { return new TListInLIbInfoForm(p); });
     shell::registerForm(QStringLiteral("TListOutLIbInfoForm"), [](QWidget *p) -> QDialog * { return new TListOutLIbInfoForm(p); });
 }

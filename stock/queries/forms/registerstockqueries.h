@@ -2,7 +2,7 @@
 
 namespace stock {
 
-// The stock-in and stock-out queries under their class and function names, and their note
+// The stock-in, stock-out and gain/loss queries under their class and function names, and their note
 // displays under their class names (other forms open them on a number).
 void registerStockQueryForms();
 

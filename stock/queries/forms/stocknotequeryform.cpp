@@ -11,6 +11,7 @@
 #include "shell/common/servicecall.h"
 #include "stock/stockin/forms/stockinprint.h"
 #include "stock/stockout/forms/stockoutprint.h"
+#include "stock/stocktake/forms/checkprint.h"
 #include "stock/warehouse/forms/listlibboxform.h"
 
 #include <QButtonGroup>
@@ -129,7 +130,7 @@ void StockNoteQueryForm::selectCriterion(const QString &radio)
 
 void StockNoteQueryForm::criterionSelected(const QString &radio)
 {
-    if (radio == m_setup.kind.typeRadio) {
+    if (!m_setup.kind.typeRadio.isEmpty() && radio == m_setup.kind.typeRadio) {
         m_condition->setText(m_setup.kind.typeFill);
     } else if (radio == m_setup.kind.numberColumn) {
         m_condition->clear();
@@ -146,7 +147,7 @@ void StockNoteQueryForm::chooseCriterion()
         chooser = qobject_cast<shell::ChooserForm *>(shell::createForm(QStringLiteral("TListClientForm"), this));
     } else if (m_setup.warehouseCriteria.contains(radio)) {
         chooser = new TListLibBoxForm(this);
-    } else if (radio == m_setup.kind.typeRadio) {
+    } else if (!radio.isEmpty() && radio == m_setup.kind.typeRadio) {
         if (!m_setup.typeRefill.isEmpty())
             m_condition->setText(m_setup.typeRefill);
         shell::Messages::info(this, m_setup.typeMessage);
@@ -229,6 +230,26 @@ StockNoteQueryForm::Setup stockOutSetup()
     return s;
 }
 
+StockNoteQueryForm::Setup checkSetup()
+{
+    StockNoteQueryForm::Setup s;
+    s.title = QStringLiteral("盘盈损单查询");
+    s.kind = checkQueryKind();
+    s.columns = {{QStringLiteral("盘点单编号")},
+                 {QStringLiteral("实际单号")},
+                 {QStringLiteral("盘点日期"), {}, QStringLiteral("YYYY-MM-DD")},
+                 {QStringLiteral("盘损状态")},
+                 {QStringLiteral("摘要")},
+                 {QStringLiteral("仓库")}};
+    s.footers = countFooters(s.kind.numberColumn);
+    s.callerTag = QStringLiteral("盘点查询");
+    s.warehouseCriteria = {QStringLiteral("盘点仓库")};
+    // The gain/loss query has always used the stock-in query's wording here.
+    s.printNothing = QStringLiteral("请先查找出相应的入库单再进行打印!谢谢合作!");
+    s.displayClass = QStringLiteral("TShowSubNoteForm");
+    return s;
+}
+
 } // namespace
 
 TFindInLibNoteForm::TFindInLibNoteForm(QWidget *parent) : StockNoteQueryForm(parent, stockInSetup()) {}
@@ -243,6 +264,13 @@ TFindOutLibNoteForm::TFindOutLibNoteForm(QWidget *parent) : StockNoteQueryForm(p
 void TFindOutLibNoteForm::printNote(const QString &number)
 {
     previewStockOutNote(this, shell::database(), number);
+}
+
+TFindCheckLibNoteForm::TFindCheckLibNoteForm(QWidget *parent) : StockNoteQueryForm(parent, checkSetup()) {}
+
+void TFindCheckLibNoteForm::printNote(const QString &number)
+{
+    previewCheckNote(this, shell::database(), number);
 }
 
 } // namespace stock

@@ -1,5 +1,5 @@
 #pragma once
-// The base of the stock note queries ("入库查询", "出库查询", and the gain/loss query): a date
+// The base of the stock note queries ("入库查询", "出库查询", "盘盈损单查询"): a date
 // range (the last five days when opened), the criterion box "查询条件" (object name
 // conditionBox) and one radio button per criterion of the query kind, none selected at
 // first. "查询" with a blank box lists the range; with text, the selected criterion's
@@ -89,6 +89,16 @@ class TFindOutLibNoteForm : public StockNoteQueryForm {
     Q_OBJECT
 public:
     explicit TFindOutLibNoteForm(QWidget *parent = nullptr);
+
+protected:
+    void printNote(const QString &number) override;
+};
+
+// "盘盈损单查询" (command "盘盈损查询"): saved gain/loss notes; a row opens TShowSubNoteForm.
+class TFindCheckLibNoteForm : public StockNoteQueryForm {
+    Q_OBJECT
+public:
+    explicit TFindCheckLibNoteForm(QWidget *parent = nullptr);
 
 protected:
     void printNote(const QString &number) override;

@@ -238,7 +238,7 @@ private slots:
             store::setStoredSchemaVersion(db, 4);
             tx.commit();
         }
-        QCOMPARE(store::upgradeSchema(db).size(), qsizetype(1));
+        QVERIFY(store::upgradeSchema(db).contains(QStringLiteral("业务流水月末累计 表")));
         QVERIFY(store::checkSchema(db).isEmpty());
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水 WHERE 入库数量 IS NULL")).toInt(), 0);
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水月末累计")).toInt() > 0);
@@ -246,7 +246,9 @@ private slots:
         // Safe to run twice.
         {
             store::Transaction tx(db);
-            store::upgradeSteps().back().apply(db);
+            for (const store::UpgradeStep &step : store::upgradeSteps())
+                if (step.toVersion == 5)
+                    step.apply(db);
             tx.commit();
         }
         QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));

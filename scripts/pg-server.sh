@@ -26,6 +26,11 @@ case "$cmd" in
     fi
     [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
     chmod 700 "$dir"
+    # A server still running on this folder is stopped first: removed under it, it would
+    # shut down later and take the new server's socket file with it.
+    if [ -f "$dir/data/postmaster.pid" ]; then
+      as_owner "$bindir/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+    fi
     rm -rf "$dir/data" "$dir/socket"
     as_owner mkdir -p "$dir/socket"
     as_owner "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust --encoding=UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \

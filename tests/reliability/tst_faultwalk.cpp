@@ -5,12 +5,17 @@
 // leaves. A new save is covered by adding one row to saveCases().
 
 #include "admin/dept/deptservice.h"
+#include "admin/init/initservice.h"
 #include "admin/operators/operatorservice.h"
 #include "customers/cards/cardservice.h"
 #include "customers/customerservice.h"
 #include "customers/servicenotes/servicenotes.h"
 #include "customers/suppliers/supplierservice.h"
+#include "stock/categoryservice.h"
+#include "stock/goodsimport/goodsimportservice.h"
 #include "stock/goodsservice.h"
+#include "stock/pricing/pricingservice.h"
+#include "stock/stocktake/stocktakeservice.h"
 #include "stock/stockin/stockinservice.h"
 #include "tests/fees/feesfixture.h"
 #include "tests/settlements/settlementfixture.h"
@@ -20,6 +25,7 @@
 #include "tests/support/testdb.h"
 #include "workshop/serviceitems.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -52,6 +58,25 @@ customers::CardOpening countCard(const QString &number, const QString &plate)
     c.customer = QStringLiteral("林先生");
     c.phone = QStringLiteral("13800000000");
     return c;
+}
+
+// A sheet row of the goods import: name, specs, unit, quantity, cost, limits, barcode.
+shell::WorkbookRow sheetRow(int number, const QList<QVariant> &values)
+{
+    shell::WorkbookRow row{number, {}};
+    for (const QVariant &v : values) {
+        shell::WorkbookCell c;
+        if (v.typeId() == QMetaType::Double) {
+            c.kind = shell::WorkbookCell::Number;
+            c.number = v.toDouble();
+            c.text = QString::number(c.number, 'g', 15);
+        } else if (!v.toString().isEmpty()) {
+            c.kind = shell::WorkbookCell::Text;
+            c.text = v.toString();
+        }
+        row.cells.append(c);
+    }
+    return row;
 }
 
 customers::ServiceNote serviceNote(store::Db &db, customers::ServiceType type)
@@ -150,6 +175,68 @@ const std::vector<NamedCase> &saveCases()
                  workshop::ReceivableKind::ServiceNote, feestest::pendingRow(db, workshop::ReceivableKind::ServiceNote, n.number));
              return [&db, r] { workshop::collectReceivable(db, r, r.due, kToday.addDays(1), feestest::cashier()); };
          }},
+        {"gain/loss note, loss", [](store::Db &db) -> SaveAction {
+             using namespace stockouttest;
+             const QString number = stock::beginCheckNote(db);
+             for (const auto &[name, qty] : {std::pair{"机油A", 2.0}, std::pair{"机滤B", 1.0}}) {
+                 const QString code = stockedGoods(db, QString::fromUtf8(name), 10, 45);
+                 const stock::Goods g = *stock::goodsByCode(db, code);
+                 stock::CheckLine l;
+                 l.goodsCode = code;
+                 l.category = g.category;
+                 l.name = g.name;
+                 l.unit = g.unit;
+                 l.price = 4.5;
+                 l.quantity = qty;
+                 l.amount = store::Money::fromDouble(4.5 * qty);
+                 stock::addCheckLine(db, number, l);
+             }
+             stock::CheckHeader h;
+             h.number = number;
+             h.date = kToday;
+             h.warehouse = kHead;
+             h.kind = stock::CheckKind::Loss;
+             h.handler = QStringLiteral("张三");
+             return [&db, h] { stock::saveCheckNote(db, h, kOperator); };
+         }},
+        {"price adjustment", [](store::Db &db) -> SaveAction {
+             using namespace stockouttest;
+             const QString code = stockedGoods(db, QStringLiteral("机油A"), 10, 45);
+             stock::PriceAdjustment a;
+             a.code = code;
+             a.purchasePrice = store::Money::fromYuan(4);
+             a.salePrice = store::Money::fromYuan(7);
+             a.lowestPrice = store::Money::fromYuan(5);
+             a.upperLimit = 200;
+             a.lowerLimit = 5;
+             a.barcode = QStringLiteral("6900000000024");
+             return [&db, a] { stock::adjustGoodsPrices(db, a, kOperator); };
+         }},
+        {"opening stock", [](store::Db &db) -> SaveAction {
+             stock::OpeningStock o;
+             o.goodsCode = stockintest::addGoods(db, QStringLiteral("机油A"));
+             o.warehouse = store::kHeadOfficeName;
+             o.quantity = 5;
+             o.averageCost = 3.2;
+             o.upperLimit = 100;
+             o.lowerLimit = 2;
+             return [&db, o] { stock::saveOpeningStock(db, o, QStringLiteral("管理员")); };
+         }},
+        {"goods import", [](store::Db &db) -> SaveAction {
+             stock::addCategory(db, QStringLiteral("滤清器"), QStringLiteral("管理员"));
+             const stock::ImportTarget target{QStringLiteral("滤清器"), store::kHeadOfficeName};
+             QList<QVariant> titles;
+             for (const QString &t : stock::goodsImportTitles())
+                 titles << t;
+             const QList<stock::ImportRow> rows =
+                 stock::previewGoodsImport(db, target,
+                                           {sheetRow(1, titles),
+                                            sheetRow(2, {QStringLiteral("机滤A"), QStringLiteral("W712"), QStringLiteral("个"), 3.0, 12.5, 100.0, 1.0, QString()}),
+                                            sheetRow(3, {QStringLiteral("空滤B"), QStringLiteral("C2029"), QStringLiteral("个"), 2.0, 20.0, 100.0, 1.0,
+                                                         QStringLiteral("6900000000031")})})
+                     .rows;
+             return [&db, target, rows] { stock::saveGoodsImport(db, target, rows, QStringLiteral("管理员")); };
+         }},
         {"goods with opening stock", [](store::Db &db) -> SaveAction {
              stockintest::addGoods(db, QStringLiteral("已有物品"));   // makes the category
              stock::Goods g = *stock::goodsByCode(db, stockintest::addGoods(db, QStringLiteral("样品")));
@@ -211,6 +298,17 @@ const std::vector<NamedCase> &saveCases()
              op.category = QStringLiteral("操作员");
              op.rights = {QStringLiteral("托修单录入"), QStringLiteral("修改密码")};
              return [&db, op] { admin::addOperator(db, op, manager()); };
+         }},
+        {"system initialisation", [](store::Db &db) -> SaveAction {
+             saveSettlement(db, settlementOf(db, savedOrder(db)), newMode());
+             admin::addDepartment(db, {QStringLiteral("0001"), QStringLiteral("一分店"), {}, {}, {}, {}}, QStringLiteral("管理员"));
+             auto backups = std::make_shared<QTemporaryDir>();
+             const admin::CompanyInfo company{QStringLiteral("骏程汽修连锁"), QStringLiteral("长沙市芙蓉路8号"),
+                                              QStringLiteral("0731-8888"), QStringLiteral("0731-8889"),
+                                              QStringLiteral("刘总"), QStringLiteral("湘B")};
+             const store::OperatorContext admin{store::kSuperUserCode, store::kSuperUserName, QStringLiteral("管理员"),
+                                                store::kHeadOfficeName, {}};
+             return [&db, backups, company, admin] { admin::initialiseSystem(db, company, backups->path(), admin); };
          }},
         {"service item", [](store::Db &db) -> SaveAction {
              workshop::addServiceCategory(db, QStringLiteral("保养"), QStringLiteral("管理员"));

@@ -28,6 +28,14 @@ QStringList firstCodes(store::Db &db, const store::ListQuery &q, int most)
     return codes;
 }
 
+// Whether the list finds anything: its statement without the order (sorting every match
+// before the first row is what an order costs) and stopped at the first row.
+bool findsAny(store::Db &db, const store::ListQuery &q)
+{
+    const qsizetype order = q.sql.lastIndexOf(QStringLiteral(" ORDER BY "));
+    return db.exists((order < 0 ? q.sql : q.sql.left(order)) + db.limitOne(), q.params);
+}
+
 QString goodsGone(const QString &code)
 {
     return QStringLiteral("没有找到编号为%1的物品,该物品可能已经被删除!").arg(code);
@@ -90,7 +98,7 @@ FoundGoods findGoods(store::Db &db, const GoodsScope &scope, const QString &text
     const store::ListQuery first = steps == SearchSteps::NameOrBarcodeThenSpecs
         ? goodsWhere(scope, byName + QStringLiteral(" OR 条形码 = ?"), {pattern, t})
         : goodsWhere(scope, byName, {pattern});
-    if (db.exists(QStringLiteral("SELECT 1 FROM (") + first.sql + QStringLiteral(") found"), first.params))
+    if (findsAny(db, first))
         return {first, {}};
     return {goodsWhere(scope, store::containsCondition(db, QStringLiteral("物品规格")), {pattern}), {}};
 }

@@ -16,42 +16,7 @@ namespace {
 const QString kLines = QStringLiteral("入库单子表");
 const QString kHeader = QStringLiteral("入库单主表");
 
-// Line values come from the catalogue or another note, whose columns may be wider.
-QString cut(const QString &column, const QString &text)
-{
-    return store::cutToColumn(kLines, column, text);
-}
-
-StockInLine lineFromRecord(const QSqlRecord &r)
-{
-    StockInLine l;
-    l.id = r.value(QStringLiteral("入库单明细编号")).toLongLong();
-    l.goodsCode = r.value(QStringLiteral("物品编号")).toString().trimmed();
-    l.category = r.value(QStringLiteral("物品类型")).toString();
-    l.name = r.value(QStringLiteral("物品名称")).toString();
-    l.size = r.value(QStringLiteral("物品规格")).toString();
-    l.unit = r.value(QStringLiteral("物品单位")).toString();
-    l.price = r.value(QStringLiteral("物品单价")).toDouble();
-    l.quantity = r.value(QStringLiteral("物品数量")).toDouble();
-    l.amount = Money::fromVariant(r.value(QStringLiteral("金额合计")));
-    return l;
-}
-
-QVariantList lineValues(const StockInLine &l)
-{
-    return {cut(QStringLiteral("物品编号"), l.goodsCode.trimmed()), cut(QStringLiteral("物品类型"), l.category),
-            cut(QStringLiteral("物品名称"), l.name), cut(QStringLiteral("物品规格"), l.size),
-            cut(QStringLiteral("物品单位"), l.unit), l.price, l.quantity, l.amount.toVariant()};
-}
-
-void insertLine(Db &db, const QString &number, const StockInLine &l)
-{
-    QVariantList values{number};
-    values << lineValues(l);
-    db.execWrite(QStringLiteral("INSERT INTO 入库单子表 (入库单编号, 物品编号, 物品类型, 物品名称, 物品规格, 物品单位, "
-                                "物品单价, 物品数量, 金额合计) VALUES (?,?,?,?,?,?,?,?,?)"),
-                 values);
-}
+const NoteLineTable kLineTable{kLines, QStringLiteral("入库单明细编号"), QStringLiteral("入库单编号")};
 
 const QString kTransferOut = QStringLiteral("调拨出库");
 
@@ -143,7 +108,7 @@ QList<StockInLine> stockInLines(Db &db, const QString &number)
     QSqlQuery rows = db.exec(q.sql, q.params);
     QList<StockInLine> lines;
     while (rows.next())
-        lines << lineFromRecord(rows.record());
+        lines << noteLineFromRecord(kLineTable, rows.record());
     return lines;
 }
 
@@ -166,7 +131,7 @@ void addPickedLine(Db &db, const QString &number, const QString &inType, StockIn
     line.amount = lineAmount(line.price, line.quantity);
     store::Transaction tx(db);
     checkGoodsNotOnNote(db, number, line.goodsCode);
-    insertLine(db, number, line);
+    insertNoteLine(db, kLineTable, number, line);
     tx.commit();
 }
 
@@ -178,7 +143,7 @@ void changeLine(Db &db, const QString &number, const QString &inType, qint64 lin
         throw store::RuleError(kPriceZero, QStringLiteral("实际单价"));
     checkQuantity(inType, line.quantity);
     line.amount = lineAmount(line.price, line.quantity);
-    QVariantList values = lineValues(line);
+    QVariantList values = noteLineValues(kLineTable, line);
     values << number << lineId;
     db.execWrite(QStringLiteral("UPDATE 入库单子表 SET 物品编号 = ?, 物品类型 = ?, 物品名称 = ?, 物品规格 = ?, 物品单位 = ?, "
                                 "物品单价 = ?, 物品数量 = ?, 金额合计 = ? WHERE 入库单编号 = ? AND 入库单明细编号 = ?"),
@@ -200,7 +165,7 @@ std::optional<StockInLine> addLineByBarcode(Db &db, const QString &number, const
         return std::nullopt;
     StockInLine line = lineForGoods(*goods, goods->purchasePrice.toDouble(), isReturnType(inType) ? -1 : 1);
     line.amount = isReturnType(inType) ? -goods->purchasePrice : goods->purchasePrice;
-    insertLine(db, number, line);
+    insertNoteLine(db, kLineTable, number, line);
     return line;
 }
 
@@ -229,7 +194,7 @@ int copyTransferLines(Db &db, const QString &number, const QString &stockOutNumb
     checkTransferSource(db, number, from, false);
     db.execWrite(QStringLiteral("DELETE FROM 入库单子表 WHERE 入库单编号 = ?"), {number});
     for (const StockInLine &l : copies)
-        insertLine(db, number, l);
+        insertNoteLine(db, kLineTable, number, l);
     tx.commit();
     return int(copies.size());
 }
@@ -328,7 +293,7 @@ QString enterStockInNote(Db &db, StockInHeader header, const QList<StockInLine> 
     for (StockInLine l : lines) {
         if (l.amount.isZero())
             l.amount = lineAmount(l.price, l.quantity);
-        insertLine(db, header.number, l);
+        insertNoteLine(db, kLineTable, header.number, l);
     }
     saveStockInNote(db, header, operatorName);
     tx.commit();

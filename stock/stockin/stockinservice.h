@@ -10,6 +10,7 @@
 // lines as they were, and the note can be saved again. Abandoning deletes header and
 // lines; the number taken is not given back.
 
+#include "stock/noteline.h"
 #include "stock/goodspicking.h"
 #include "stock/goodsservice.h"
 #include "stock/stockquery.h"
@@ -45,17 +46,7 @@ inline const QString kPriceEmpty = QStringLiteral("实际单价不能为空，�
 inline const QString kPriceZero = QStringLiteral("实际单价不能为0，请输入实际单价然后再保存！");
 inline const QString kQuantityZero = QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！");
 
-struct StockInLine {
-    qint64 id = 0;              // 入库单明细编号 (0 before it is stored)
-    QString goodsCode;          // 物品编号
-    QString category;           // 物品类型: the goods' category name
-    QString name;               // 物品名称
-    QString size;               // 物品规格
-    QString unit;               // 物品单位
-    double price = 0;           // 物品单价
-    double quantity = 0;        // 物品数量; negative on a return note
-    store::Money amount;        // 金额合计 = price × quantity to 4 decimals
-};
+using StockInLine = StockNoteLine;
 
 // price × quantity rounded to 4 decimals: the line amount.
 store::Money lineAmount(double price, double quantity);

@@ -20,41 +20,7 @@ namespace {
 const QString kLines = QStringLiteral("出库单子表");
 const QString kHeader = QStringLiteral("出库单主表");
 
-QString cut(const QString &column, const QString &text)
-{
-    return store::cutToColumn(kLines, column, text);
-}
-
-StockOutLine lineFromRecord(const QSqlRecord &r)
-{
-    StockOutLine l;
-    l.id = r.value(QStringLiteral("出库单明细编号")).toLongLong();
-    l.goodsCode = r.value(QStringLiteral("物品编号")).toString().trimmed();
-    l.category = r.value(QStringLiteral("物品类型")).toString();
-    l.name = r.value(QStringLiteral("物品名称")).toString();
-    l.size = r.value(QStringLiteral("物品规格")).toString();
-    l.unit = r.value(QStringLiteral("物品单位")).toString();
-    l.price = r.value(QStringLiteral("物品单价")).toDouble();
-    l.quantity = r.value(QStringLiteral("物品数量")).toDouble();
-    l.amount = Money::fromVariant(r.value(QStringLiteral("金额合计")));
-    return l;
-}
-
-QVariantList lineValues(const StockOutLine &l)
-{
-    return {cut(QStringLiteral("物品编号"), l.goodsCode.trimmed()), cut(QStringLiteral("物品类型"), l.category),
-            cut(QStringLiteral("物品名称"), l.name), cut(QStringLiteral("物品规格"), l.size),
-            cut(QStringLiteral("物品单位"), l.unit), l.price, l.quantity, l.amount.toVariant()};
-}
-
-void insertLine(Db &db, const QString &number, const StockOutLine &l)
-{
-    QVariantList values{number};
-    values << lineValues(l);
-    db.execWrite(QStringLiteral("INSERT INTO 出库单子表 (出库单编号, 物品编号, 物品类型, 物品名称, 物品规格, 物品单位, "
-                                "物品单价, 物品数量, 金额合计) VALUES (?,?,?,?,?,?,?,?,?)"),
-                 values);
-}
+const NoteLineTable kLineTable{kLines, QStringLiteral("出库单明细编号"), QStringLiteral("出库单编号")};
 
 void checkLine(const QString &outType, const StockOutLine &line, bool changing)
 {
@@ -167,7 +133,7 @@ QList<StockOutLine> stockOutLines(Db &db, const QString &number)
     QSqlQuery rows = db.exec(q.sql, q.params);
     QList<StockOutLine> lines;
     while (rows.next())
-        lines << lineFromRecord(rows.record());
+        lines << noteLineFromRecord(kLineTable, rows.record());
     return lines;
 }
 
@@ -214,7 +180,7 @@ void addPickedOutLine(Db &db, const QString &number, const QString &outType, Sto
     line.amount = lineAmount(line.price, line.quantity);
     store::Transaction tx(db);
     checkGoodsNotOnOutNote(db, number, line.goodsCode);
-    insertLine(db, number, line);
+    insertNoteLine(db, kLineTable, number, line);
     tx.commit();
 }
 
@@ -222,7 +188,7 @@ void changeOutLine(Db &db, const QString &number, const QString &outType, qint64
 {
     checkLine(outType, line, true);
     line.amount = lineAmount(line.price, line.quantity);
-    QVariantList values = lineValues(line);
+    QVariantList values = noteLineValues(kLineTable, line);
     values << number << lineId;
     db.execWrite(QStringLiteral("UPDATE 出库单子表 SET 物品编号 = ?, 物品类型 = ?, 物品名称 = ?, 物品规格 = ?, 物品单位 = ?, "
                                 "物品单价 = ?, 物品数量 = ?, 金额合计 = ? WHERE 出库单编号 = ? AND 出库单明细编号 = ?"),
@@ -257,7 +223,7 @@ std::optional<StockOutLine> addOutLineByBarcode(Db &db, const QString &number, c
         line.quantity = outType == kOutReturn ? -1 : 1;
         line.amount = outType == kOutReturn ? -picked.goods.salePrice : picked.goods.salePrice;
     }
-    insertLine(db, number, line);
+    insertNoteLine(db, kLineTable, number, line);
     return line;
 }
 
@@ -381,7 +347,7 @@ QString enterStockOutNote(Db &db, StockOutHeader header, const QList<StockOutLin
     for (StockOutLine l : lines) {
         if (l.amount.isZero())
             l.amount = lineAmount(l.price, l.quantity);
-        insertLine(db, header.number, l);
+        insertNoteLine(db, kLineTable, header.number, l);
     }
     saveStockOutNote(db, header, operatorName);
     tx.commit();

@@ -14,6 +14,7 @@
 // fills the header and writes the journal entry. A failure leaves everything as it was
 // and the note open to be saved again.
 
+#include "stock/noteline.h"
 #include "stock/goodspicking.h"
 #include "stock/stockrules.h"
 #include "store/db.h"
@@ -58,17 +59,7 @@ QString stockShortage(const QString &goodsName, const QString &goodsCode, double
 // A sale price under the goods' lowest price: a warning, the price is still taken.
 QString belowLowestPrice(const store::Money &lowest);
 
-struct StockOutLine {
-    qint64 id = 0;              // 出库单明细编号 (0 before it is stored)
-    QString goodsCode;          // 物品编号
-    QString category;           // 物品类型
-    QString name;               // 物品名称
-    QString size;               // 物品规格
-    QString unit;               // 物品单位
-    double price = 0;           // 物品单价
-    double quantity = 0;        // 物品数量; negative on a return
-    store::Money amount;        // 金额合计 = price × quantity to 4 decimals
-};
+using StockOutLine = StockNoteLine;
 
 struct StockOutHeader {
     QString number;             // 出库单编号

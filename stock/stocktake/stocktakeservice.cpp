@@ -18,34 +18,7 @@ namespace {
 const QString kHeader = QStringLiteral("盘盈损单主表");
 const QString kLines = QStringLiteral("盘盈损单子表");
 
-QString cut(const QString &column, const QString &text)
-{
-    return store::cutToColumn(kLines, column, text);
-}
-
-CheckLine lineFromRecord(const QSqlRecord &r)
-{
-    CheckLine l;
-    l.id = r.value(QStringLiteral("盘点单明细编号")).toLongLong();
-    l.goodsCode = r.value(QStringLiteral("物品编号")).toString().trimmed();
-    l.category = r.value(QStringLiteral("物品类型")).toString();
-    l.name = r.value(QStringLiteral("物品名称")).toString();
-    l.size = r.value(QStringLiteral("物品规格")).toString();
-    l.unit = r.value(QStringLiteral("物品单位")).toString();
-    l.price = r.value(QStringLiteral("物品单价")).toDouble();
-    l.quantity = r.value(QStringLiteral("物品数量")).toDouble();
-    l.amount = Money::fromVariant(r.value(QStringLiteral("金额合计")));
-    return l;
-}
-
-void insertLine(Db &db, const QString &number, const CheckLine &l)
-{
-    db.execWrite(QStringLiteral("INSERT INTO 盘盈损单子表 (盘点单编号, 物品编号, 物品类型, 物品名称, 物品规格, 物品单位, "
-                                "物品单价, 物品数量, 金额合计) VALUES (?,?,?,?,?,?,?,?,?)"),
-                 {number, cut(QStringLiteral("物品编号"), l.goodsCode.trimmed()), cut(QStringLiteral("物品类型"), l.category),
-                  cut(QStringLiteral("物品名称"), l.name), cut(QStringLiteral("物品规格"), l.size),
-                  cut(QStringLiteral("物品单位"), l.unit), l.price, l.quantity, l.amount.toVariant()});
-}
+const NoteLineTable kLineTable{kLines, QStringLiteral("盘点单明细编号"), QStringLiteral("盘点单编号")};
 
 void checkPrice(double price)
 {
@@ -139,7 +112,7 @@ QList<CheckLine> checkLines(Db &db, const QString &number)
     QSqlQuery rows = db.exec(q.sql, q.params);
     QList<CheckLine> lines;
     while (rows.next())
-        lines << lineFromRecord(rows.record());
+        lines << noteLineFromRecord(kLineTable, rows.record());
     return lines;
 }
 
@@ -175,7 +148,7 @@ std::optional<CheckLine> checkLineOfGoods(Db &db, const QString &number, const Q
                           {goodsCode.trimmed(), number});
     if (!r)
         return std::nullopt;
-    return lineFromRecord(*r);
+    return noteLineFromRecord(kLineTable, *r);
 }
 
 void checkGoodsNotOnCheckNote(Db &db, const QString &number, const QString &goodsCode)
@@ -195,7 +168,7 @@ void addCheckLine(Db &db, const QString &number, CheckLine line)
     if (isCheckNoteSaved(db, number))
         throw store::RuleError(kCheckNoteSaved);
     checkGoodsNotOnCheckNote(db, number, line.goodsCode);
-    insertLine(db, number, line);
+    insertNoteLine(db, kLineTable, number, line);
     tx.commit();
 }
 
@@ -280,7 +253,7 @@ QString enterCheckNote(Db &db, CheckHeader header, const QList<CheckLine> &lines
     header.number = beginCheckNote(db);
     for (CheckLine l : lines) {
         l.amount = Money::fromDouble(l.price * l.quantity);
-        insertLine(db, header.number, l);
+        insertNoteLine(db, kLineTable, header.number, l);
     }
     saveCheckNote(db, header, operatorName);
     tx.commit();

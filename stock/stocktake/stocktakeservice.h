@@ -12,6 +12,7 @@
 // ledger row only. Abandoning deletes the note's own header and lines; a save never touches
 // a note open on another workstation.
 
+#include "stock/noteline.h"
 #include "stock/goodspicking.h"
 #include "stock/stockrules.h"
 #include "store/db.h"
@@ -47,17 +48,7 @@ inline const QString kCheckNoteSaved = QStringLiteral("该单已经保存,不能
 inline const QString kCheckWarehouseLocked =
     QStringLiteral("本单已经选择了盘点物品,不能再更换盘点仓库!请删除全部物品后再更换仓库。");
 
-struct CheckLine {
-    qint64 id = 0;              // 盘点单明细编号 (0 before it is stored)
-    QString goodsCode;          // 物品编号
-    QString category;           // 物品类型
-    QString name;               // 物品名称
-    QString size;               // 物品规格
-    QString unit;               // 物品单位
-    double price = 0;           // 物品单价: the stock row's average cost unless changed
-    double quantity = 0;        // 物品数量, positive for gains and losses alike
-    store::Money amount;        // 金额合计 = price × quantity to 4 decimals
-};
+using CheckLine = StockNoteLine;
 
 struct CheckHeader {
     QString number;             // 盘点单编号

@@ -1,0 +1,43 @@
+#include "stock/noteline.h"
+
+#include "store/db.h"
+#include "store/schema.h"
+
+namespace stock {
+
+StockNoteLine noteLineFromRecord(const NoteLineTable &t, const QSqlRecord &r)
+{
+    StockNoteLine l;
+    l.id = r.value(t.idColumn).toLongLong();
+    l.goodsCode = r.value(QStringLiteral("物品编号")).toString().trimmed();
+    l.category = r.value(QStringLiteral("物品类型")).toString();
+    l.name = r.value(QStringLiteral("物品名称")).toString();
+    l.size = r.value(QStringLiteral("物品规格")).toString();
+    l.unit = r.value(QStringLiteral("物品单位")).toString();
+    l.price = r.value(QStringLiteral("物品单价")).toDouble();
+    l.quantity = r.value(QStringLiteral("物品数量")).toDouble();
+    l.amount = store::Money::fromVariant(r.value(QStringLiteral("金额合计")));
+    return l;
+}
+
+QVariantList noteLineValues(const NoteLineTable &t, const StockNoteLine &l)
+{
+    const auto cut = [&](const char *column, const QString &text) {
+        return store::cutToColumn(t.table, QString::fromUtf8(column), text);
+    };
+    return {cut("物品编号", l.goodsCode.trimmed()), cut("物品类型", l.category), cut("物品名称", l.name),
+            cut("物品规格", l.size), cut("物品单位", l.unit), l.price, l.quantity, l.amount.toVariant()};
+}
+
+void insertNoteLine(store::Db &db, const NoteLineTable &t, const QString &number, const StockNoteLine &l)
+{
+    QVariantList values{number};
+    values << noteLineValues(t, l);
+    // Table and column names come from the three fixed descriptions, never from input.
+    db.execWrite(QStringLiteral("INSERT INTO %1 (%2, 物品编号, 物品类型, 物品名称, 物品规格, 物品单位, 物品单价, 物品数量, "
+                                "金额合计) VALUES (?,?,?,?,?,?,?,?,?)")
+                     .arg(t.table, t.numberColumn),
+                 values);
+}
+
+} // namespace stock

@@ -1,0 +1,41 @@
+#pragma once
+// The lines of the three stock notes — 入库单子表, 出库单子表 and 盘盈损单子表 — hold the same
+// columns under their own line-id and note-number columns: one line type, read and written
+// one way whatever the note.
+
+#include "store/money.h"
+
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+
+namespace store { class Db; }
+
+namespace stock {
+
+struct StockNoteLine {
+    qint64 id = 0;              // the line id (0 before it is stored)
+    QString goodsCode;          // 物品编号
+    QString category;           // 物品类型: the goods' category name
+    QString name;               // 物品名称
+    QString size;               // 物品规格
+    QString unit;               // 物品单位
+    double price = 0;           // 物品单价 (a gain/loss line: the stock row's average cost unless changed)
+    double quantity = 0;        // 物品数量; negative on a return note, positive on gains and losses alike
+    store::Money amount;        // 金额合计 = price × quantity to 4 decimals
+};
+
+// Where a note's lines are kept.
+struct NoteLineTable {
+    QString table;              // 入库单子表, ...
+    QString idColumn;           // 入库单明细编号, ...
+    QString numberColumn;       // 入库单编号, ...
+};
+
+StockNoteLine noteLineFromRecord(const NoteLineTable &t, const QSqlRecord &r);
+// The line's values from 物品编号 to 金额合计, texts cut to their columns: they come from the
+// catalogue or another note, whose columns may be wider.
+QVariantList noteLineValues(const NoteLineTable &t, const StockNoteLine &l);
+void insertNoteLine(store::Db &db, const NoteLineTable &t, const QString &number, const StockNoteLine &l);
+
+} // namespace stock

@@ -40,4 +40,18 @@ void insertNoteLine(store::Db &db, const NoteLineTable &t, const QString &number
                  values);
 }
 
+QList<StockNoteLine> noteLines(store::Db &db, const NoteLineTable &t, const store::ListQuery &linesQuery)
+{
+    QSqlQuery rows = db.exec(linesQuery.sql, linesQuery.params);
+    QList<StockNoteLine> lines;
+    while (rows.next())
+        lines << noteLineFromRecord(t, rows.record());
+    return lines;
+}
+
+int noteLineCount(store::Db &db, const NoteLineTable &t, const QString &number)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(t.table, t.numberColumn), {number}).toInt();
+}
+
 } // namespace stock

@@ -3,6 +3,7 @@
 // columns under their own line-id and note-number columns: one line type, read and written
 // one way whatever the note.
 
+#include "store/listquery.h"
 #include "store/money.h"
 
 #include <QSqlRecord>
@@ -37,5 +38,8 @@ StockNoteLine noteLineFromRecord(const NoteLineTable &t, const QSqlRecord &r);
 // catalogue or another note, whose columns may be wider.
 QVariantList noteLineValues(const NoteLineTable &t, const StockNoteLine &l);
 void insertNoteLine(store::Db &db, const NoteLineTable &t, const QString &number, const StockNoteLine &l);
+// The lines a note's line statement lists, in its order.
+QList<StockNoteLine> noteLines(store::Db &db, const NoteLineTable &t, const store::ListQuery &linesQuery);
+int noteLineCount(store::Db &db, const NoteLineTable &t, const QString &number);
 
 } // namespace stock

@@ -104,12 +104,7 @@ store::ListQuery stockInLinesQuery(const QString &number)
 
 QList<StockInLine> stockInLines(Db &db, const QString &number)
 {
-    const store::ListQuery q = stockInLinesQuery(number);
-    QSqlQuery rows = db.exec(q.sql, q.params);
-    QList<StockInLine> lines;
-    while (rows.next())
-        lines << noteLineFromRecord(kLineTable, rows.record());
-    return lines;
+    return noteLines(db, kLineTable, stockInLinesQuery(number));
 }
 
 bool noteHasGoods(Db &db, const QString &number, const QString &goodsCode)
@@ -120,7 +115,7 @@ bool noteHasGoods(Db &db, const QString &number, const QString &goodsCode)
 
 int lineCount(Db &db, const QString &number)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 入库单子表 WHERE 入库单编号 = ?"), {number}).toInt();
+    return noteLineCount(db, kLineTable, number);
 }
 
 void addPickedLine(Db &db, const QString &number, const QString &inType, StockInLine line)

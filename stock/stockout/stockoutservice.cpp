@@ -129,17 +129,12 @@ store::ListQuery stockOutLinesQuery(const QString &number)
 
 QList<StockOutLine> stockOutLines(Db &db, const QString &number)
 {
-    const store::ListQuery q = stockOutLinesQuery(number);
-    QSqlQuery rows = db.exec(q.sql, q.params);
-    QList<StockOutLine> lines;
-    while (rows.next())
-        lines << noteLineFromRecord(kLineTable, rows.record());
-    return lines;
+    return noteLines(db, kLineTable, stockOutLinesQuery(number));
 }
 
 int stockOutLineCount(Db &db, const QString &number)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 出库单子表 WHERE 出库单编号 = ?"), {number}).toInt();
+    return noteLineCount(db, kLineTable, number);
 }
 
 PickingKind stockOutPicking(const QString &outType)

@@ -108,17 +108,12 @@ store::ListQuery checkLinesQuery(const QString &number)
 
 QList<CheckLine> checkLines(Db &db, const QString &number)
 {
-    const store::ListQuery q = checkLinesQuery(number);
-    QSqlQuery rows = db.exec(q.sql, q.params);
-    QList<CheckLine> lines;
-    while (rows.next())
-        lines << noteLineFromRecord(kLineTable, rows.record());
-    return lines;
+    return noteLines(db, kLineTable, checkLinesQuery(number));
 }
 
 int checkLineCount(Db &db, const QString &number)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 盘盈损单子表 WHERE 盘点单编号 = ?"), {number}).toInt();
+    return noteLineCount(db, kLineTable, number);
 }
 
 PickingKind checkPicking()

@@ -10,6 +10,7 @@
 #include "reports/stockreportprint.h"
 #include "store/blankdb.h"
 #include "store/querymodel.h"
+#include "store/resultmodel.h"
 
 #include <memory>
 
@@ -111,11 +112,19 @@ std::vector<Case> reportCases(BenchEnv &env)
                              [&env, year] {
                                  return std::vector<Statement>{{repairStatistics(env.db, {year.from, year.to, {}}), {QStringLiteral("工时费")}}};
                              }, env));
+    // The program reads the summary whole once (footers sum the loaded rows); the floor is
+    // a grid's way, the first screen and an aggregate over the same statement.
     for (auto [name, label, p] : {std::tuple{"sort_report_month", "分类汇总报表 汇总, 1 month", month},
-                                  std::tuple{"sort_report_year", "分类汇总报表 汇总, 1 year", year}})
-        cases.push_back(gridCase(QString::fromUtf8(name), QString::fromUtf8(label), 6, [p] {
+                                  std::tuple{"sort_report_year", "分类汇总报表 汇总, 1 year", year}}) {
+        Case c = gridCase(QString::fromUtf8(name), QString::fromUtf8(label), 6, [p] {
             return std::vector<Statement>{{classifiedSummary(p.from, p.to), {QStringLiteral("外购入库金额"), QStringLiteral("总成本")}}};
-        }, env));
+        }, env);
+        c.program.run = [&env, p] {
+            store::ResultModel model;
+            loadClassifiedSummary(env.db, model, p.from, p.to);
+        };
+        cases.push_back(c);
+    }
 
     const QDate oneBack = QDate(last.year() - 1, last.month(), 1);
     cases.push_back(stockReportCase(QStringLiteral("stock_report_month_1y"), QStringLiteral("出入库报表, a month 1 year back"),

@@ -1,5 +1,6 @@
 #include "reports/stockreport.h"
 #include "store/ledgertotals.h"
+#include "store/resultmodel.h"
 #include "store/ruleerror.h"
 
 #include <QSqlQuery>
@@ -274,6 +275,16 @@ store::ListQuery classifiedSummary(const QDate &from, const QDate &to)
     query.params = params;
     query.params << from << to;
     return query;
+}
+
+void loadClassifiedSummary(Db &db, store::ResultModel &into, const QDate &from, const QDate &to)
+{
+    checkReportPeriod(from, to);
+    const store::ListQuery q = classifiedSummary(from, to);
+    QSet<QString> money{QStringLiteral("总成本")};
+    for (const SummaryKind &k : summaryKinds())
+        money.insert(k.amountField);
+    into.load(db, q.sql, q.params, money);
 }
 
 } // namespace reports

@@ -27,6 +27,8 @@
 #include <QVariantMap>
 #include <vector>
 
+namespace store { class ResultModel; }
+
 namespace reports {
 
 struct InOut {
@@ -87,6 +89,9 @@ private:
 // amount of each kind of movement (统计标志), one grouped pass over the period's ledger
 // rows, beside today's stock row (物品数量, 总成本). Gain and loss have no column.
 store::ListQuery classifiedSummary(const QDate &from, const QDate &to);
+// Runs it into the model, whole (amounts as exact Money): the form's footers and export
+// read the loaded rows, so the grouping runs once. Refuses an end before the start.
+void loadClassifiedSummary(store::Db &db, store::ResultModel &into, const QDate &from, const QDate &to);
 
 // The kinds of the classified summary: 统计标志, quantity field, amount field, the titles.
 struct SummaryKind {

@@ -10,6 +10,7 @@
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
+#include "store/resultmodel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -154,6 +155,8 @@ TProDuctSortReportForm::TProDuctSortReportForm(QWidget *parent) : FunctionForm(p
     for (const SummaryKind &k : summaryKinds())
         m_grid->setFooter(k.amountField, shell::FooterCell::sum(figure));
     m_grid->setFooter(QStringLiteral("总成本"), shell::FooterCell::sum(figure));
+    m_model = new store::ResultModel(this);
+    m_grid->setModel(m_model);
     layout->addWidget(m_grid, 1);
 
     QPushButton *run = addButton(QStringLiteral("汇总"), QStringLiteral("按下本按钮将对设定的条件进行汇总!"));
@@ -170,8 +173,7 @@ void TProDuctSortReportForm::runReport()
     const QDate from = dateOf(m_from), to = dateOf(m_to);
     shell::callService(this, [&] {
         checkReportPeriod(from, to);
-        const store::ListQuery q = classifiedSummary(from, to);
-        m_grid->showQuery(shell::database(), q.sql, q.params);
+        loadClassifiedSummary(shell::database(), *m_model, from, to);
         m_ran = true;
     }, {QMessageBox::Information});
 }

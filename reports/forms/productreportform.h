@@ -7,6 +7,7 @@
 #include "shell/common/formframe.h"
 
 namespace shell { class DataGrid; class DateBox; }
+namespace store { class ResultModel; }
 
 namespace reports {
 
@@ -37,6 +38,7 @@ public:
 private:
     shell::DateBox *m_from, *m_to;
     shell::DataGrid *m_grid;
+    store::ResultModel *m_model;   // the whole result: footers and export read it, the statement runs once
     bool m_ran = false;
 };
 

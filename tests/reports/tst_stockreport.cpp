@@ -5,7 +5,7 @@
 #include "reports/stockreport.h"
 #include "reports/stockreportprint.h"
 #include "store/ledgertotals.h"
-#include "store/querymodel.h"
+#include "store/resultmodel.h"
 #include "store/schema.h"
 #include "store/upgrade.h"
 #include "tests/stock/stockfixture.h"
@@ -291,13 +291,12 @@ private slots:
         stock::applyStockNote(db, dated(Movement::Out, kWarehouse, day, QStringLiteral("销售出库"), {line(code, 3, 45)}));
         stock::applyStockNote(db, dated(Movement::Out, kWarehouse, day, QStringLiteral("出库退回"), {line(code, -2, -30)}));
         stock::applyStockNote(db, dated(Movement::Gain, kWarehouse, day, {}, {line(code, 1, 10)}));
-        const store::ListQuery q = classifiedSummary(kToday.addDays(-30), kToday);
-        store::QueryModel model(db);
-        model.run(q.sql, q.params);
+        store::ResultModel model;
+        loadClassifiedSummary(db, model, kToday.addDays(-30), kToday);
         QCOMPARE(model.rowCount(), 1);
-        const auto value = [&](const char *field) { return model.data(model.index(0, model.fieldIndex(QString::fromUtf8(field)))); };
+        const auto value = [&](const char *field) { return model.value(0, QString::fromUtf8(field)); };
         QCOMPARE(value("退出出库量").toDouble(), -2.0);
-        QCOMPARE(Money::fromVariant(value("退出出库金额")), Money::fromYuan(-20));   // leaves at the average cost of 10
+        QCOMPARE(value("退出出库金额").value<Money>(), Money::fromYuan(-20));   // held as exact Money   // leaves at the average cost of 10
         QCOMPARE(value("销售出库量").toDouble(), 3.0);
         QCOMPARE(value("外购入库量").toDouble(), 10.0);
         QCOMPARE(value("领用出库量").toDouble(), 0.0);

@@ -361,6 +361,10 @@ void DataGrid::refreshFooter()
                                   : isText                          ? Qt::AlignLeft
                                                                     : Qt::AlignRight;
             const QString text = isText ? e.cell.text : store::formatValue(e.figure, e.cell.mask);
+            // A sum wider than its column would lose its leading digits: widen the column.
+            const int needed = m_view->fontMetrics().horizontalAdvance(text) + 14;
+            if (!m_view->isColumnHidden(col) && m_view->columnWidth(col) < needed)
+                m_view->setColumnWidth(col, needed);
             m_footerBar->setCell(r, col, text, align);
         }
     }

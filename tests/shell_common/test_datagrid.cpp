@@ -82,6 +82,7 @@ private slots:
     void titlesMasksAndColumnOrder();
     void frozenColumnsStayLeft();
     void footerOverAQueryComesFromOneAggregate();
+    void footerWiderThanItsColumnWidensIt();
     void largeResultIsFetchedLazily();
     void lineGridComputesAndSums();
     void lineGridEditingRules();
@@ -169,6 +170,24 @@ void TestDataGrid::footerOverAQueryComesFromOneAggregate()
     QVERIFY(grid->isEmpty());
     QCOMPARE(grid->footerText(QStringLiteral("业务名称")), QStringLiteral("0"));
     QCOMPARE(grid->footerText(QStringLiteral("服务收费金额")), QStringLiteral("0.00"));
+    form->close();
+}
+
+void TestDataGrid::footerWiderThanItsColumnWidensIt()
+{
+    // Years of figures sum to more digits than any row holds; the footer must not lose
+    // the leading ones.
+    ui::FormFixture f;
+    addFees(f.db(), threeFees());
+    sample::FeeListForm *form = f.show(new sample::FeeListForm(f.owner()));
+    shell::DataGrid *grid = form->grid;
+    const QString field = QStringLiteral("服务收费金额");
+    grid->setFooter(field, shell::FooterCell::value(QStringLiteral("##0.00")));
+    grid->setFooterValue(field, 123456789012.34);
+    const QString text = grid->footerText(field);
+    QCOMPARE(text, QStringLiteral("123456789012.34"));
+    const int col = grid->proxy()->columnOf(field);
+    QVERIFY(grid->view()->columnWidth(col) > grid->view()->fontMetrics().horizontalAdvance(text));
     form->close();
 }
 

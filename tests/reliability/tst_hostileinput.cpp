@@ -150,6 +150,15 @@ private slots:
                     ++boxes;
                     ++tries;
                 }
+                // Enter in each box runs its look-ups (a plate, a goods code, a card) on the text.
+                for (QWidget *box : own) {
+                    if (!form)
+                        break;
+                    if (box->isVisible() && box->isEnabled()) {
+                        box->setFocus();
+                        ui::pressEnter(box);
+                    }
+                }
                 if (form)
                     cells += fillEditableCells(form, text);
                 for (QAbstractButton *b : mainButtons(form))

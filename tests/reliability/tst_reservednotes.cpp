@@ -11,6 +11,7 @@
 #include "store/reservednotes.h"
 #include "tests/reliability/formwalk.h"
 #include "tests/settlements/settlementfixture.h"
+#include "tests/stockin/stockinfixture.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/ui/formfixture.h"
 #include "workshop/repairorders.h"
@@ -105,6 +106,18 @@ private slots:
         QStringList numbers;
         for (const auto &b : beginnings())
             numbers << b.second(f.db());
+        // The stock notes take their lines while they are filled in: one line each.
+        store::Db &db = f.db();
+        const QString oil = stockintest::addGoods(db, QStringLiteral("机油A"));
+        stock::addPickedLine(db, numbers[0], stock::kPurchaseIn, stockintest::picked(db, oil, 4, 10));
+        stockintest::addStockOutLine(db, numbers[1], oil, 5, 2);
+        stock::CheckLine check;
+        check.goodsCode = oil;
+        check.name = QStringLiteral("机油A");
+        check.price = 4;
+        check.quantity = 1;
+        check.amount = store::Money::fromYuan(4);
+        stock::addCheckLine(db, numbers[2], check);
         QStringList leaks;
         QString current;
         auto scan = [&](QWidget *w) {

@@ -5,6 +5,7 @@
 #include "app/registerforms.h"
 #include "customers/servicenotes/servicenotes.h"
 #include "shell/common/formregistry.h"
+#include "stock/queries/stocknotequeries.h"
 #include "stock/stockin/stockinservice.h"
 #include "stock/stockout/stockoutservice.h"
 #include "stock/stocktake/stocktakeservice.h"
@@ -18,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QRadioButton>
+#include <QSet>
 #include <QTest>
 
 using namespace reliability;
@@ -98,8 +101,30 @@ private slots:
         QVERIFY(db.exists(QStringLiteral("SELECT 1 FROM 托修单主表 WHERE 托修单编号 = ?"), {saved}));
     }
 
+    // The stock note queries find a note by its number whatever its date: a reserved one is
+    // no note to find, nor to open.
+    void aStockNoteQueryByNumberSkipsAReservedHeader_data()
+    {
+        QTest::addColumn<bool>("stockIn");
+        QTest::newRow("入库单编号") << true;
+        QTest::newRow("出库单编号") << false;
+    }
+    void aStockNoteQueryByNumberSkipsAReservedHeader()
+    {
+        QFETCH(bool, stockIn);
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const stock::StockNoteQueryKind &kind = stockIn ? stock::stockInQueryKind() : stock::stockOutQueryKind();
+        const QString number = stockIn ? stock::beginStockInNote(db) : stock::beginStockOutNote(db);
+        const auto q = stock::criterionQuery(kind, kind.numberColumn, number, QDate::currentDate(), QDate::currentDate());
+        QVERIFY(q);
+        QVERIFY(!db.exec(q->sql, q->params).next());
+        QVERIFY(!stock::stockNoteHeader(db, kind, number));
+    }
+
     // A list, query, statistics or fee form of the program never shows a reserved number:
-    // every registered form is opened and its query buttons pressed, dialogs included.
+    // every registered form is opened and its query buttons pressed (as it opens, and with
+    // the number typed under each of its criteria), dialogs included.
     void noFormShowsAReservedNote()
     {
         testsupport::ui::FormFixture f;
@@ -126,13 +151,24 @@ private slots:
                     leaks << current + QStringLiteral(": ") + text;
         };
         ModalCloser closer(scan);
-        int forms = 0;
-        for (const QString &name : shell::registeredForms()) {
-            current = name;
+        // One walk of a form: the query criterion `radio` chosen (-1: none), the number
+        // typed into every box or not, the query buttons pressed; returns the form's
+        // criteria.
+        auto walk = [&](const QString &name, int radio, const QString &typed) {
             QPointer<QDialog> form = shell::createForm(name, f.owner());
             closer.keep(form);
             f.show(form.data());
-            ++forms;
+            if (!form)
+                return 0;
+            QList<QRadioButton *> radios;
+            for (QRadioButton *r : form->findChildren<QRadioButton *>())
+                if (r->isVisible() && r->isEnabled())
+                    radios << r;
+            if (radio >= 0)
+                radios[radio]->click();
+            for (QWidget *box : form ? textBoxes(form) : QList<QWidget *>())
+                if (!typed.isEmpty())
+                    paste(box, typed);
             if (form)
                 scan(form);
             for (QAbstractButton *b : mainButtons(form ? static_cast<QWidget *>(form) : f.owner()))
@@ -143,7 +179,21 @@ private slots:
                 form->hide();
                 delete form.data();
             }
+            return int(radios.size());
+        };
+        int forms = 0, walks = 0;
+        for (const QString &name : shell::registeredForms()) {
+            current = name;
+            ++forms;
+            const int radios = walk(name, -1, {});
+            for (const QString &number : QSet<QString>(numbers.begin(), numbers.end()))
+                for (int r = -1; r < radios; ++r) {
+                    current = QStringLiteral("%1 (criterion %2, %3 typed)").arg(name).arg(r).arg(number);
+                    walk(name, r, number);
+                    ++walks;
+                }
         }
+        qInfo("%d forms, %d walks with a reserved number typed", forms, walks);
         QVERIFY(forms > 50);
         QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(QLatin1Char('\n'))));
         QCOMPARE(store::unsavedReservedNotes(f.db()).size(), beginnings().size());

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -91,7 +92,7 @@ private slots:
         ui::FormFixture f;
         app::loadDemoData(f.db());
         QStringList faults;
-        int forms = 0, distinctBoxes = 0, boxes = 0, cells = 0, tries = 0, modalsWalked = 0;
+        int forms = 0, criteria = 0, opened = 0, distinctBoxes = 0, boxes = 0, cells = 0, tries = 0, modalsWalked = 0;
         QString current;        // "form / input", for the fault list
         QString text;           // the input being tried
         int depth = 0;
@@ -126,8 +127,12 @@ private slots:
             }
             ++forms;
             bool firstInput = true;
+            int radioCount = 0;
+            // As the form opens, then under each query criterion (radio button) it offers.
+            for (int radio = -1; radio < radioCount; ++radio)
             for (const Input &input : hostileInputs()) {
-                current = name + QStringLiteral(" / ") + QString::fromUtf8(input.name);
+                current = QStringLiteral("%1 / criterion %2 / %3").arg(name).arg(radio).arg(QString::fromUtf8(input.name));
+                ++opened;
                 text = input.text;
                 f.messages().clear();
                 QPointer<QDialog> form = shell::createForm(name, f.owner());
@@ -141,6 +146,18 @@ private slots:
                     faults << current + QStringLiteral(": the form closed on opening");
                     continue;
                 }
+                QList<QRadioButton *> radios;
+                for (QRadioButton *r : form->findChildren<QRadioButton *>())
+                    if (r->isVisible() && r->isEnabled())
+                        radios << r;
+                if (firstInput) {
+                    radioCount = int(radios.size());
+                    criteria += radioCount;
+                }
+                if (radio >= 0 && radio < radios.size())
+                    radios[radio]->click();
+                if (!form)
+                    continue;
                 const QList<QWidget *> own = textBoxes(form);
                 if (firstInput)
                     distinctBoxes += int(own.size());
@@ -175,9 +192,9 @@ private slots:
         }
         faults << overWideValues(f.db());
         faults << store::checkSchema(f.db());
-        qInfo("%d forms with %d boxes, %d inputs each: %d boxes filled (%d in the dialogs of %d buttons), %d grid cells, "
-              "%d dialogs closed, %lld ms",
-              forms, distinctBoxes, int(hostileInputs().size()), boxes, boxes - tries, modalsWalked, cells, closer.closed(),
+        qInfo("%d forms with %d boxes and %d query criteria, %d inputs each: %d forms opened, %d boxes filled (%d in the "
+              "dialogs of %d buttons), %d grid cells, %d dialogs closed, %lld ms",
+              forms, distinctBoxes, criteria, int(hostileInputs().size()), opened, boxes, boxes - tries, modalsWalked, cells, closer.closed(),
               clock.elapsed());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

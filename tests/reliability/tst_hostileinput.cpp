@@ -129,64 +129,65 @@ private slots:
             bool firstInput = true;
             int radioCount = 0;
             // As the form opens, then under each query criterion (radio button) it offers.
-            for (int radio = -1; radio < radioCount; ++radio)
-            for (const Input &input : hostileInputs()) {
-                current = QStringLiteral("%1 / criterion %2 / %3").arg(name).arg(radio).arg(QString::fromUtf8(input.name));
-                ++opened;
-                text = input.text;
-                f.messages().clear();
-                QPointer<QDialog> form = shell::createForm(name, f.owner());
-                if (!form)
-                    break;
-                closer.keep(form);
-                f.show(form.data());
-                if (form && !ui::click(form, QStringLiteral("新增")) && form)
-                    ui::click(form, QStringLiteral("新建"));
-                if (!form) {
-                    faults << current + QStringLiteral(": the form closed on opening");
-                    continue;
-                }
-                QList<QRadioButton *> radios;
-                for (QRadioButton *r : form->findChildren<QRadioButton *>())
-                    if (r->isVisible() && r->isEnabled())
-                        radios << r;
-                if (firstInput) {
-                    radioCount = int(radios.size());
-                    criteria += radioCount;
-                }
-                if (radio >= 0 && radio < radios.size())
-                    radios[radio]->click();
-                if (!form)
-                    continue;
-                const QList<QWidget *> own = textBoxes(form);
-                if (firstInput)
-                    distinctBoxes += int(own.size());
-                firstInput = false;
-                for (QWidget *box : own) {
-                    paste(box, text);
-                    ++boxes;
-                    ++tries;
-                }
-                // Enter in each box runs its look-ups (a plate, a goods code, a card) on the text.
-                for (QWidget *box : own) {
+            for (int radio = -1; radio < radioCount; ++radio) {
+                for (const Input &input : hostileInputs()) {
+                    current = QStringLiteral("%1 / criterion %2 / %3").arg(name).arg(radio).arg(QString::fromUtf8(input.name));
+                    ++opened;
+                    text = input.text;
+                    f.messages().clear();
+                    QPointer<QDialog> form = shell::createForm(name, f.owner());
                     if (!form)
                         break;
-                    if (box->isVisible() && box->isEnabled()) {
-                        box->setFocus();
-                        ui::pressEnter(box);
+                    closer.keep(form);
+                    f.show(form.data());
+                    if (form && !ui::click(form, QStringLiteral("新增")) && form)
+                        ui::click(form, QStringLiteral("新建"));
+                    if (!form) {
+                        faults << current + QStringLiteral(": the form closed on opening");
+                        continue;
                     }
-                }
-                if (form)
-                    cells += fillEditableCells(form, text);
-                for (QAbstractButton *b : mainButtons(form))
-                    if (form && b->isVisible() && b->isEnabled())
-                        b->click();
-                for (const shell::MessageBoxText &m : f.messages().shown())
-                    if (isDriverText(m.text))
-                        faults << current + QStringLiteral(": ") + m.text;
-                if (form) {
-                    form->hide();
-                    delete form.data();
+                    QList<QRadioButton *> radios;
+                    for (QRadioButton *r : form->findChildren<QRadioButton *>())
+                        if (r->isVisible() && r->isEnabled())
+                            radios << r;
+                    if (firstInput) {
+                        radioCount = int(radios.size());
+                        criteria += radioCount;
+                    }
+                    if (radio >= 0 && radio < radios.size())
+                        radios[radio]->click();
+                    if (!form)
+                        continue;
+                    const QList<QWidget *> own = textBoxes(form);
+                    if (firstInput)
+                        distinctBoxes += int(own.size());
+                    firstInput = false;
+                    for (QWidget *box : own) {
+                        paste(box, text);
+                        ++boxes;
+                        ++tries;
+                    }
+                    // Enter in each box runs its look-ups (a plate, a goods code, a card) on the text.
+                    for (QWidget *box : own) {
+                        if (!form)
+                            break;
+                        if (box->isVisible() && box->isEnabled()) {
+                            box->setFocus();
+                            ui::pressEnter(box);
+                        }
+                    }
+                    if (form)
+                        cells += fillEditableCells(form, text);
+                    for (QAbstractButton *b : mainButtons(form))
+                        if (form && b->isVisible() && b->isEnabled())
+                            b->click();
+                    for (const shell::MessageBoxText &m : f.messages().shown())
+                        if (isDriverText(m.text))
+                            faults << current + QStringLiteral(": ") + m.text;
+                    if (form) {
+                        form->hide();
+                        delete form.data();
+                    }
                 }
             }
         }

@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(store::sweepReservedNotes(db, QStringLiteral("管理员"), seen).marked, 2);
         QCOMPARE(store::sweepReservedNotes(db, QStringLiteral("管理员"), seen.addSecs(23 * 3600)).removed, 0);
         // The other workstation saves its note meanwhile: the mark goes with the save.
-        abandonAndKeep(db, kind, next);
+        markSaved(db, kind, next);
         const store::SweepResult r = store::sweepReservedNotes(db, QStringLiteral("管理员"), seen.addDays(1));
         QCOMPARE(r.removed, 1);
         QVERIFY(store::unsavedReservedNotes(db).isEmpty());
@@ -202,7 +202,7 @@ private slots:
 private:
     // Saves the note `number` of the kind as the save services do: its "saved" columns
     // filled, its remark written over.
-    static void abandonAndKeep(store::Db &db, int kind, const QString &number)
+    static void markSaved(store::Db &db, int kind, const QString &number)
     {
         const store::ReservedNoteKind &k = store::reservedNoteKinds()[kind];
         db.execWrite(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = NULL WHERE %4 = ?").arg(k.header, k.savedColumns.last(), k.mark, k.key),

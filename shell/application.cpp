@@ -8,6 +8,7 @@
 #include "shell/loginform.h"
 #include "shell/mainwindow.h"
 #include "shell/recovery.h"
+#include "store/reservednotes.h"
 #include "store/schema.h"
 
 #include <QApplication>
@@ -47,6 +48,12 @@ static bool firstActivation(TMainForm &window, const WorkstationSettings &settin
     if (runModal(login) != QDialog::Accepted)
         return false;
     window.showOperator();
+    // Notes left reserved by a workstation that went down: marked now, removed a day later.
+    // A failure here must not keep anyone out; the next login tries again.
+    try {
+        store::sweepReservedNotes(*db, currentOperator().name);
+    } catch (const store::DbError &) {
+    }
     for (const QString &reminder : {QStringLiteral("TAlterClientForm"), QStringLiteral("客户到期提醒")}) {
         if (hasForm(reminder)) {
             runModal(createForm(reminder, &window));

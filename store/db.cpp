@@ -222,6 +222,10 @@ QVariant Db::toBindable(const QVariant &value) const
     }
     if (type == QMetaType::Bool)
         return value.toBool() ? 1 : 0;
+    // A NUL pasted into a box: PostgreSQL text cannot hold one (and the driver would cut the
+    // statement at it), so it is dropped on both backends alike.
+    if (type == QMetaType::QString && value.toString().contains(QChar(0)))
+        return QString(value.toString()).remove(QChar(0));
     return value;
 }
 

@@ -13,7 +13,7 @@ namespace {
 QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
 }
 
-QString beginServiceNote(store::Db &db, const QString &department, const QDate &date)
+QString beginServiceNote(store::Db &db, const QString &department, const QDate &)
 {
     if (department.trimmed().isEmpty())
         throw store::RuleError(kNoteDepartmentRequired, QStringLiteral("服务部门"));
@@ -22,8 +22,9 @@ QString beginServiceNote(store::Db &db, const QString &department, const QDate &
     if (code.isEmpty())
         throw store::RuleError(kNoteDepartmentRequired, QStringLiteral("服务部门"));
     const store::ReservedNumber n = store::reserveNumber(db, store::CounterKind::ServiceNote, code);
-    db.execWrite(QStringLiteral("INSERT INTO 美容单主表 (美容单编号, 服务部门, 服务时间) VALUES (?, ?, ?)"),
-                 {n.number, department, date.isValid() ? date : QDate::currentDate()});
+    // No date until the save: the lists take a dated row for a real note, and a workstation
+    // that goes down before saving must not leave one in them.
+    db.execWrite(QStringLiteral("INSERT INTO 美容单主表 (美容单编号, 服务部门) VALUES (?, ?)"), {n.number, department});
     t.commit();
     return n.number;
 }

@@ -28,7 +28,8 @@ inline const QString kNoteMemberWithoutCard = QStringLiteral("没有可以使用
 inline const QString kNotePaymentWrong = QStringLiteral("付款方式只能是现金或记帐!");
 inline const QString kNoteSaved = QStringLiteral("美容单已经保存成功!");
 
-// The department's next service-note number and its blank row, in one transaction.
+// The department's next service-note number and its blank row, in one transaction. The
+// row gets its date (the form's) only with the save.
 QString beginServiceNote(store::Db &db, const QString &department, const QDate &date);
 // Removes the blank row of a note never saved (a saved note has its plate and stays).
 void abandonServiceNote(store::Db &db, const QString &number);

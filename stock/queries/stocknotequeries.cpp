@@ -13,7 +13,8 @@ const StockNoteQueryKind &stockInQueryKind()
          {QStringLiteral("入库类型"), QStringLiteral("入库类型"), true},
          {QStringLiteral("入库仓库"), QStringLiteral("收料仓库"), true},
          {QStringLiteral("入库单编号"), QStringLiteral("入库单编号"), false}},
-        QStringLiteral("入库类型"), QStringLiteral("外购入库  调拨入库  入库退出")};
+        QStringLiteral("入库类型"), QStringLiteral("外购入库  调拨入库  入库退出"),
+        QStringLiteral("入库日期 IS NOT NULL")};
     return kind;
 }
 
@@ -26,7 +27,8 @@ const StockNoteQueryKind &stockOutQueryKind()
          {QStringLiteral("出库类型"), QStringLiteral("出库类型"), true},
          {QStringLiteral("出货仓库"), QStringLiteral("出料仓库"), true},
          {QStringLiteral("出库单编号"), QStringLiteral("出库单编号"), false}},
-        QStringLiteral("出库类型"), QStringLiteral("领用出库  销售出库  调拨出库  出库退回")};
+        QStringLiteral("出库类型"), QStringLiteral("领用出库  销售出库  调拨出库  出库退回"),
+        QStringLiteral("出库日期 IS NOT NULL")};
     return kind;
 }
 

@@ -34,6 +34,8 @@ struct StockNoteQueryKind {
     QString savedCondition; // what every listed header meets (empty: any header)
 };
 
+// Stock-in and stock-out notes: only saved ones (dated); a header reserved by a note in
+// progress, or left by a workstation that went down, is no note to find by its number.
 const StockNoteQueryKind &stockInQueryKind();
 const StockNoteQueryKind &stockOutQueryKind();
 // The gain/loss notes: only saved ones (盘损状态 and 仓库 filled); a header reserved by a note

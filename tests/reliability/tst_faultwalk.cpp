@@ -17,6 +17,8 @@
 #include "stock/pricing/pricingservice.h"
 #include "stock/stocktake/stocktakeservice.h"
 #include "stock/stockin/stockinservice.h"
+#include "stock/stockout/stockoutservice.h"
+#include "store/reservednotes.h"
 #include "tests/fees/feesfixture.h"
 #include "tests/settlements/settlementfixture.h"
 #include "tests/stockin/stockinfixture.h"
@@ -309,6 +311,14 @@ const std::vector<NamedCase> &saveCases()
              const store::OperatorContext admin{store::kSuperUserCode, store::kSuperUserName, QStringLiteral("管理员"),
                                                 store::kHeadOfficeName, {}};
              return [&db, backups, company, admin] { admin::initialiseSystem(db, company, backups->path(), admin); };
+         }},
+        {"reserved notes swept", [](store::Db &db) -> SaveAction {
+             // Three notes begun on a workstation that went down, marked by a sweep two days ago.
+             stock::beginStockInNote(db);
+             stock::beginStockOutNote(db);
+             workshop::beginRepairOrder(db, kDept);
+             store::sweepReservedNotes(db, QStringLiteral("管理员"), QDateTime::currentDateTime().addDays(-2));
+             return [&db] { store::sweepReservedNotes(db, QStringLiteral("管理员")); };
          }},
         {"service item", [](store::Db &db) -> SaveAction {
              workshop::addServiceCategory(db, QStringLiteral("保养"), QStringLiteral("管理员"));

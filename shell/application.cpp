@@ -1,4 +1,5 @@
 #include "shell/application.h"
+#include "shell/autobackup.h"
 #include "shell/common/modal.h"
 #include "shell/common/database.h"
 #include "shell/common/formregistry.h"
@@ -54,6 +55,7 @@ static bool firstActivation(TMainForm &window, const WorkstationSettings &settin
         }
     }
     window.showSection(QStringLiteral("业务录入"));
+    (new AutoBackup(settings, &window))->atStart();
     return true;
 }
 
@@ -76,7 +78,11 @@ int runApplication(int argc, char **argv)
     for (auto registrar : registrars())
         registrar();
 
-    const WorkstationSettings settings = loadSettings();
+    WorkstationSettings settings = loadSettings();
+    if (isFirstStart()
+        && runFirstStart(settings, [](WorkstationSettings &s) { return firstStartDialog(nullptr, s); }, nullptr)
+               != FirstStartOutcome::Ready)
+        return 0;
     std::unique_ptr<store::Db> db;
     TMainForm window(settings);
     window.show();

@@ -2,6 +2,7 @@
 #include "shell/common/database.h"
 #include "store/schema.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,7 +24,8 @@ QStringList programFacts(const WorkstationSettings &settings, store::Db *db)
     return {QStringLiteral("骏程汽车维修管理系统 %1版").arg(kProgramVersion),
             QStringLiteral("数据库: %1").arg(sqlite ? QStringLiteral("SQLite (本机)") : QStringLiteral("PostgreSQL (服务器)")),
             QStringLiteral("数据库结构版本: %1").arg(schema),
-            QStringLiteral("数据库位置: %1").arg(sqlite ? c.sqliteFile : c.describe())};
+            QStringLiteral("数据库位置: %1").arg(sqlite ? c.sqliteFile : c.describe()),
+            QStringLiteral("程序数据: %1").arg(QFileInfo(findDataFile(QStringLiteral("Data.BAK"))).absolutePath())};
 }
 
 TAbortSoftForm::TAbortSoftForm(QWidget *parent) : QDialog(parent)

@@ -12,8 +12,8 @@ namespace shell {
 inline const QString kProgramVersion = QStringLiteral("6.01");
 
 // What the about box and `juncheng --version` tell: version, database backend, schema
-// version (the connected database's when db is given, else the program's) and where the
-// database is.
+// version (the connected database's when db is given, else the program's), where the
+// database is, and the folder of the blank database and the user guide.
 QStringList programFacts(const WorkstationSettings &settings, store::Db *db = nullptr);
 
 // "关于软件": closes on "退出" or a click anywhere on its body. It names the connected

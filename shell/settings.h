@@ -11,7 +11,7 @@
 // A missing file, section or key falls back to the embedded SQLite database in the
 // user's data folder.
 // The password stays in this file: it is written with mode 0600 into the user's own
-// configuration folder (docs/多工作站安装.md says why no keyring is used).
+// configuration folder (docs/shop-setup.md says why no keyring is used).
 
 #include "store/backupschedule.h"
 #include "store/db.h"

@@ -210,7 +210,8 @@ private slots:
         QCOMPARE(facts, QStringList({QStringLiteral("骏程汽车维修管理系统 6.01版"),
                                      sqlite ? QStringLiteral("数据库: SQLite (本机)") : QStringLiteral("数据库: PostgreSQL (服务器)"),
                                      QStringLiteral("数据库结构版本: %1").arg(store::Schema::version),
-                                     QStringLiteral("数据库位置: %1").arg(sqlite ? t.settings().sqliteFile : t.settings().describe())}));
+                                     QStringLiteral("数据库位置: %1").arg(sqlite ? t.settings().sqliteFile : t.settings().describe()),
+                                     QStringLiteral("程序数据: %1").arg(m_blankFolder)}));
     }
 
     // The workstations' role reads and writes rows (and takes backups) but changes no table,

@@ -3,6 +3,7 @@
 #include "store/schema.h"
 
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,9 +35,15 @@ TAbortSoftForm::TAbortSoftForm(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto *v = new QVBoxLayout(this);
-    auto *logo = new QLabel(QStringLiteral("🚗"), this);
+    auto *logo = new QLabel(this);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setStyleSheet(QStringLiteral("font-size: 48px;"));
+    const QIcon icon = QIcon::fromTheme(QStringLiteral("juncheng"));   // the installed program's icon
+    if (!icon.isNull()) {
+        logo->setPixmap(icon.pixmap(64, 64));
+    } else {
+        logo->setText(QStringLiteral("🚗"));
+        logo->setStyleSheet(QStringLiteral("font-size: 48px;"));
+    }
     auto *product = new QLabel(QStringLiteral("骏程汽车维修管理系统 "), this);
     product->setAlignment(Qt::AlignCenter);
     product->setStyleSheet(QStringLiteral("font-size: 20px; color: #c00000;"));
@@ -46,7 +53,6 @@ TAbortSoftForm::TAbortSoftForm(QWidget *parent) : QDialog(parent)
     facts.removeFirst();   // the name and version stand above
     auto *factsLabel = new QLabel(facts.join(QLatin1Char('\n')), this);
     factsLabel->setObjectName(QStringLiteral("facts"));
-    factsLabel->setWordWrap(true);
     auto *notice = new QLabel(QStringLiteral("本软件受著作权法保护。未经许可，不得复制、修改或传播本软件的全部或部分内容。"), this);
     notice->setWordWrap(true);
     auto *exit = new QPushButton(QStringLiteral("退出"), this);
@@ -57,8 +63,9 @@ TAbortSoftForm::TAbortSoftForm(QWidget *parent) : QDialog(parent)
     v->addWidget(factsLabel);
     v->addWidget(notice);
     v->addWidget(exit, 0, Qt::AlignCenter);
-    setFixedWidth(440);
-    setFixedHeight(sizeHint().height());
+    // As wide as the database's path needs; the notice wraps.
+    setMinimumWidth(360);
+    setFixedSize(sizeHint());
 }
 
 void TAbortSoftForm::mousePressEvent(QMouseEvent *)

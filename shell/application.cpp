@@ -12,6 +12,7 @@
 #include "store/schema.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -63,6 +64,9 @@ int runApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("juncheng"));
+    // The installed desktop entry and icon (juncheng.desktop, hicolor "juncheng").
+    QGuiApplication::setDesktopFileName(QStringLiteral("juncheng"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("juncheng")));
     // No application display name: Qt would append it to every window title on X11, and each
     // window's title is exactly its own caption. Message boxes name the application themselves.
     QTranslator qtTranslator;

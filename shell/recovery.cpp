@@ -44,14 +44,15 @@ bool connectDialog(QWidget *parent, store::ConnectionSettings &s, bool firstStar
         form->addRow(local);
         form->addRow(remote);
     }
-    const bool serverFields = firstStart || pg;
     auto *server = new QLineEdit(firstStart ? (pg ? s.host : QString()) : (pg ? s.host : s.sqliteFile), &d);
     auto *port = new QSpinBox(&d);
     port->setRange(1, 65535);
     port->setValue(s.port);
     auto *name = new QLineEdit(s.database, &d);
-    auto *user = new QLineEdit(s.user, &d);
-    auto *password = new QLineEdit(s.password, &d);
+    // A first start offers the server's usual login role, not the embedded database's.
+    const bool serverLogin = !firstStart || pg;
+    auto *user = new QLineEdit(serverLogin ? s.user : QStringLiteral("juncheng"), &d);
+    auto *password = new QLineEdit(serverLogin ? s.password : QString(), &d);
     password->setEchoMode(QLineEdit::Password);
     QList<QWidget *> serverOnly;
     auto row = [&](const QString &label, QWidget *box) {
@@ -61,7 +62,7 @@ bool connectDialog(QWidget *parent, store::ConnectionSettings &s, bool firstStar
         serverOnly << l << box;
     };
     row(QStringLiteral("服务器名称"), server);
-    if (serverFields && firstStart) {
+    if (firstStart) {
         row(QStringLiteral("端口"), port);
         row(QStringLiteral("数据库名"), name);
     } else {
@@ -238,6 +239,8 @@ FirstStartOutcome runFirstStart(WorkstationSettings &settings, const std::functi
                 Messages::error(parent, QStringLiteral("无法建立数据库: %1").arg(e.message()));
                 return FirstStartOutcome::Failed;
             }
+            // The restore keeps the file it replaced; here that was the empty new file.
+            QFile::remove(c.sqliteFile + QStringLiteral(".before-restore"));
             QFile::setPermissions(c.sqliteFile, QFile::ReadOwner | QFile::WriteOwner);
         }
     }

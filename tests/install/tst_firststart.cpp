@@ -99,6 +99,8 @@ private slots:
         QVERIFY(!shell::isFirstStart());
         QCOMPARE(fileMode(shell::userSettingsFile()), 0600);
         QCOMPARE(fileMode(shell::defaultSqliteFile()), 0600);
+        QCOMPARE(QDir(QFileInfo(shell::defaultSqliteFile()).absolutePath()).entryList({QStringLiteral("*.before-restore")}, QDir::Files),
+                 QStringList());
         const shell::WorkstationSettings saved = shell::loadSettings(shell::userSettingsFile());
         QCOMPARE(saved.connection.backend, store::Backend::Sqlite);
         QCOMPARE(saved.connection.sqliteFile, shell::defaultSqliteFile());

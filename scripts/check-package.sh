@@ -39,7 +39,11 @@ appstreamcli validate --no-net --explain "$root/usr/share/metainfo/cn.juncheng.J
 grep -qx 'Name=骏程汽车维修管理系统' "$root/usr/share/applications/juncheng.desktop" || fail "desktop entry name"
 grep -qx 'Categories=Office;Finance;' "$root/usr/share/applications/juncheng.desktop" || fail "desktop entry categories"
 if command -v systemd-analyze >/dev/null; then
-  systemd-analyze verify --man=no "$root/usr/lib/systemd/system/juncheng-backup.timer" 2>&1 | grep -v 'juncheng-admin' || true
+  # Only the program's own absence from this machine may be reported.
+  if systemd-analyze verify --man=no "$root/usr/lib/systemd/system/juncheng-backup.service" \
+       "$root/usr/lib/systemd/system/juncheng-backup.timer" 2>&1 | grep -v '/usr/bin/juncheng-admin is not executable'; then
+    fail "systemd units"
+  fi
 fi
 
 echo "== the installed programs"

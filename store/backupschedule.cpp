@@ -93,6 +93,8 @@ ScheduledBackup runScheduledBackup(Db &db, const QString &folder, const QDate &d
         QFile::remove(staging);
         throw DbError(QStringLiteral("无法写入备份文件 %1").arg(result.file));
     }
+    // The copy holds every customer and the operators' password hashes.
+    QFile::setPermissions(result.file, QFile::ReadOwner | QFile::WriteOwner);
     const QList<QDate> days = scheduledBackupDays(folder);
     const QList<QDate> keep = daysToKeep(days, policy.daily, policy.monthly);
     for (const QDate &d : days) {

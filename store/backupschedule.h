@@ -50,8 +50,8 @@ struct ScheduledBackup {
 using BackupWriter = std::function<void(Db &, const QString &file)>;
 
 // Takes the automatic backup of this day into the folder (replacing one of the same day),
-// checks the written file with checkBackupFile, then removes the automatic backups the
-// policy does not keep. A failed write or check throws DbError: the faulty file is
+// checks the written file with checkBackupFile, makes it readable by its owner only, then
+// removes the automatic backups the policy does not keep. A failed write or check throws DbError: the faulty file is
 // removed and no older backup is touched.
 ScheduledBackup runScheduledBackup(Db &db, const QString &folder, const QDate &day, const BackupPolicy &policy,
                                    const BackupWriter &writer = {});

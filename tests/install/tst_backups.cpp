@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,6 +131,49 @@ private slots:
         QCOMPARE(store::daysToKeep(present, daily, monthly), kept);
     }
 
+    // The [Backup] keys of Database.bin; a value out of range keeps the default.
+    void settingsKeys_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QStringList>("keys");   // "Key=value"
+        QTest::addColumn<bool>("autoBackup");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<int>("daily");
+        QTest::addColumn<int>("monthly");
+        QTest::newRow("SQLite defaults") << "sqlite" << QStringList() << true << QTime(12, 30) << 14 << 12;
+        QTest::newRow("server defaults") << "postgresql" << QStringList() << false << QTime(12, 30) << 14 << 12;
+        QTest::newRow("all set") << "postgresql" << QStringList{"Auto=1", "Time=09:05", "Daily=30", "Monthly=0"} << true
+                                 << QTime(9, 5) << 30 << 0;
+        QTest::newRow("switched off") << "sqlite" << QStringList{"Auto=0", "Time=7:45"} << false << QTime(7, 45) << 14 << 12;
+        QTest::newRow("nonsense") << "sqlite" << QStringList{"Time=25:00", "Daily=0", "Monthly=-1"} << true << QTime(12, 30) << 14 << 12;
+        QTest::newRow("not numbers") << "sqlite" << QStringList{"Time=noon", "Daily=many", "Monthly="} << true << QTime(12, 30) << 14 << 12;
+    }
+    void settingsKeys()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QStringList, keys);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Database.bin"));
+        {
+            QSettings ini(file, QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Database/Backend"), backend);
+            for (const QString &k : keys)
+                ini.setValue(QStringLiteral("Backup/") + k.section(QLatin1Char('='), 0, 0), k.section(QLatin1Char('='), 1));
+        }
+        const shell::WorkstationSettings s = shell::loadSettings(file);
+        QTEST(s.autoBackup, "autoBackup");
+        QTEST(s.backupPolicy.at, "time");
+        QTEST(s.backupPolicy.daily, "daily");
+        QTEST(s.backupPolicy.monthly, "monthly");
+        // Written back, read the same.
+        QCOMPARE(shell::saveSettings(s, file), file);
+        const shell::WorkstationSettings again = shell::loadSettings(file);
+        QCOMPARE(again.autoBackup, s.autoBackup);
+        QCOMPARE(again.backupPolicy.at, s.backupPolicy.at);
+        QCOMPARE(again.backupPolicy.daily, s.backupPolicy.daily);
+        QCOMPARE(again.backupPolicy.monthly, s.backupPolicy.monthly);
+    }
+
     void fileNames()
     {
         QCOMPARE(store::scheduledBackupName(day("2026-03-10")), QStringLiteral("数据库2026-03-10自动备份.bak"));
@@ -158,6 +202,8 @@ private slots:
         const store::ScheduledBackup done = store::runScheduledBackup(t.db(), folder, day("2026-03-10"), policy);
         QCOMPARE(done.file, QDir(folder).filePath(QStringLiteral("数据库2026-03-10自动备份.bak")));
         QCOMPARE(store::checkBackupFile(t.db(), done.file), QStringList());
+        QCOMPARE(QFile::permissions(done.file) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(filesIn(folder), QStringList({QStringLiteral("ve0z160_db2026-01-02最后备份.bak"),
                                                QStringLiteral("数据库2026-01-02备份.bak"),
                                                QStringLiteral("数据库2026-02-28自动备份.bak"),

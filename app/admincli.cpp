@@ -169,11 +169,13 @@ int check(const Args &a, QTextStream &out)
 
 int backup(const Args &a, QTextStream &out)
 {
+    if (a.rotate && a.folder.isEmpty())
+        throw store::DbError(QStringLiteral("--rotate 只用于 --folder DIR"));
     const store::ConnectionSettings s = target(a);
     requireExisting(s);
     store::Db db(s);
     QString file;
-    if (!a.to.isEmpty()) {
+    if (!a.to.isEmpty() && !a.rotate) {
         if (QFileInfo::exists(a.to) && !a.force)
             throw store::DbError(QStringLiteral("文件 %1 已经存在; 要覆盖它请加 --force").arg(a.to));
         store::backupToFile(db, a.to);

@@ -1,6 +1,10 @@
 #include "app/admincli.h"
 #include "app/demodata.h"
+#include "app/pgrole.h"
+#include "shell/aboutform.h"
 #include "store/backup.h"
+#include "store/backupschedule.h"
+#include "store/journal.h"
 #include "store/blankdb.h"
 #include "store/dbadmin.h"
 #include "store/pgadmin.h"
@@ -23,21 +27,30 @@ const char *kHelp =
     "  --pg CONNINFO        PostgreSQL 连接串, 如 \"host=/run/postgresql port=5432 dbname=ve0z160_db user=shop\"\n"
     "\n"
     "命令:\n"
-    "  create [--demo] [--force]   由空白数据库建立新数据库 (--demo 同时装入演示数据;\n"
-    "                              已存在的数据库只有加 --force 才会被替换)\n"
+    "  create [--demo] [--force] [--role NAME [--role-password PW]]\n"
+    "                              由空白数据库建立新数据库 (--demo 同时装入演示数据;\n"
+    "                              已存在的数据库只有加 --force 才会被替换;\n"
+    "                              --role 同时为工作站建立只能读写数据的登录角色, 仅 PostgreSQL)\n"
+    "  grant --role NAME [--role-password PW]\n"
+    "                              为已有的 PostgreSQL 数据库建立或更新工作站登录角色\n"
     "  check                       检查数据库结构是否为本程序所需\n"
     "  backup --to FILE            把数据库完整备份到文件\n"
     "  backup --folder DIR         按日期备份到目录 (数据库yyyy-MM-dd备份.bak, 不覆盖当天已有的备份)\n"
+    "  backup --folder DIR --rotate [--daily N] [--monthly M]\n"
+    "                              每日自动备份 (数据库yyyy-MM-dd自动备份.bak, 检查后保留最近 N 天\n"
+    "                              和最近 M 个月每月最后一份, 默认 14 和 12), 供 cron 或 systemd 定时运行\n"
     "  restore --from FILE         用备份文件恢复数据库 (先检查备份文件)\n"
     "  upgrade                     把旧版数据库逐步升级到本程序的结构版本\n"
     "  --help                      显示本说明\n"
+    "  --version                   显示版本\n"
     "\n"
     "出错时给出原因并以非零状态退出.\n";
 
 struct Args {
     QString command;
-    QString sqlite, pg, to, folder, from;
-    bool demo = false, force = false, help = false;
+    QString sqlite, pg, to, folder, from, role, rolePassword;
+    bool demo = false, force = false, help = false, version = false, rotate = false;
+    int daily = store::BackupPolicy().daily, monthly = store::BackupPolicy().monthly;
 };
 
 Args parse(const QStringList &argv, QString *error)
@@ -55,6 +68,19 @@ Args parse(const QStringList &argv, QString *error)
         else if (x == QLatin1String("--to")) value(a.to);
         else if (x == QLatin1String("--folder")) value(a.folder);
         else if (x == QLatin1String("--from")) value(a.from);
+        else if (x == QLatin1String("--role")) value(a.role);
+        else if (x == QLatin1String("--role-password")) value(a.rolePassword);
+        else if (x == QLatin1String("--daily") || x == QLatin1String("--monthly")) {
+            QString n;
+            value(n);
+            bool ok = false;
+            const int count = n.toInt(&ok);
+            if (error->isEmpty() && (!ok || count < (x == QLatin1String("--daily") ? 1 : 0)))
+                *error = QStringLiteral("选项 %1 的参数应为%2整数").arg(x, x == QLatin1String("--daily") ? QStringLiteral("正") : QStringLiteral("非负"));
+            (x == QLatin1String("--daily") ? a.daily : a.monthly) = count;
+        }
+        else if (x == QLatin1String("--rotate")) a.rotate = true;
+        else if (x == QLatin1String("--version")) a.version = true;
         else if (x == QLatin1String("--demo")) a.demo = true;
         else if (x == QLatin1String("--force")) a.force = true;
         else if (!x.startsWith(QLatin1Char('-')) && a.command.isEmpty()) a.command = x;
@@ -86,6 +112,8 @@ int create(const Args &a, QTextStream &out)
 {
     const store::ConnectionSettings s = target(a);
     const bool sqlite = s.backend == store::Backend::Sqlite;
+    if (sqlite && !a.role.isEmpty())
+        throw store::DbError(QStringLiteral("--role 只用于 PostgreSQL 数据库 (--pg)"));
     if (sqlite ? QFileInfo::exists(s.sqliteFile) : store::databaseExists(s)) {
         if (!a.force)
             throw store::DbError((sqlite ? QStringLiteral("数据库文件 %1 已经存在; 要替换它请加 --force")
@@ -106,6 +134,21 @@ int create(const Args &a, QTextStream &out)
     if (sqlite)
         QFile(s.sqliteFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     out << QStringLiteral("已建立数据库 %1%2\n").arg(s.describe(), a.demo ? QStringLiteral(" (含演示数据)") : QString());
+    if (!a.role.isEmpty()) {
+        grantWorkstationRole(s, a.role, a.rolePassword);
+        out << QStringLiteral("已建立工作站登录角色 %1 (只能读写本数据库的数据)\n").arg(a.role);
+    }
+    return 0;
+}
+
+int grant(const Args &a, QTextStream &out)
+{
+    const store::ConnectionSettings s = target(a);
+    if (s.backend != store::Backend::Postgres || a.role.isEmpty())
+        throw store::DbError(QStringLiteral("请用 --pg CONNINFO --role NAME 指定服务器上的数据库和角色"));
+    requireExisting(s);
+    grantWorkstationRole(s, a.role, a.rolePassword);
+    out << QStringLiteral("角色 %1 可以读写数据库 %2 的数据\n").arg(a.role, s.describe());
     return 0;
 }
 
@@ -126,15 +169,34 @@ int check(const Args &a, QTextStream &out)
 
 int backup(const Args &a, QTextStream &out)
 {
+    if (a.rotate && a.folder.isEmpty())
+        throw store::DbError(QStringLiteral("--rotate 只用于 --folder DIR"));
     const store::ConnectionSettings s = target(a);
     requireExisting(s);
     store::Db db(s);
     QString file;
-    if (!a.to.isEmpty()) {
+    if (!a.to.isEmpty() && !a.rotate) {
         if (QFileInfo::exists(a.to) && !a.force)
             throw store::DbError(QStringLiteral("文件 %1 已经存在; 要覆盖它请加 --force").arg(a.to));
         store::backupToFile(db, a.to);
         file = a.to;
+    } else if (!a.folder.isEmpty() && a.rotate) {
+        store::BackupPolicy policy;
+        policy.daily = a.daily;
+        policy.monthly = a.monthly;
+        store::ScheduledBackup done;
+        try {
+            done = store::runScheduledBackup(db, a.folder, QDate::currentDate(), policy);
+        } catch (const store::DbError &e) {
+            try {
+                store::writeJournal(db, QStringLiteral("自动备份失败: %1").arg(e.message()), QStringLiteral("自动备份"));
+            } catch (const store::DbError &) {}
+            throw;
+        }
+        store::writeJournal(db, QStringLiteral("自动备份数据库: %1").arg(QFileInfo(done.file).fileName()), QStringLiteral("自动备份"));
+        for (const QString &old : done.removed)
+            out << QStringLiteral("已删除旧备份 %1\n").arg(old);
+        file = done.file;
     } else if (!a.folder.isEmpty()) {
         file = store::takeBackup(db, a.folder, store::BackupKind::OnDemand);
     } else {
@@ -178,6 +240,10 @@ int runAdminCli(const QStringList &arguments)
         err << error << "\n\n" << QString::fromUtf8(kHelp);
         return 2;
     }
+    if (a.version) {
+        out << QStringLiteral("juncheng-admin (骏程汽车维修管理系统 %1版), 数据库结构版本 %2\n").arg(shell::kProgramVersion).arg(store::Schema::version);
+        return 0;
+    }
     if (a.help || a.command.isEmpty()) {
         (a.help ? out : err) << QString::fromUtf8(kHelp);
         return a.help ? 0 : 2;
@@ -185,6 +251,7 @@ int runAdminCli(const QStringList &arguments)
     try {
         if (a.command == QLatin1String("create")) return create(a, out);
         if (a.command == QLatin1String("check")) return check(a, out);
+        if (a.command == QLatin1String("grant")) return grant(a, out);
         if (a.command == QLatin1String("backup")) return backup(a, out);
         if (a.command == QLatin1String("restore")) return restore(a, out);
         if (a.command == QLatin1String("upgrade")) return upgrade(a, out);

@@ -1,11 +1,32 @@
 #include "app/program.h"
 #include "app/registerforms.h"
+#include "shell/aboutform.h"
 #include "shell/application.h"
+#include "shell/settings.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstring>
 
 namespace app {
 
+namespace {
+// `juncheng --version`: the about box's facts, without a display or a connection.
+int printVersion(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    for (const QString &line : shell::programFacts(shell::loadSettings()))
+        out << line << '\n';
+    return 0;
+}
+} // namespace
+
 int runProgram(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0)
+            return printVersion(argc, argv);
     shell::addFormRegistrar(&registerAllForms);
     return shell::runApplication(argc, argv);
 }

@@ -1,4 +1,5 @@
 #include "shell/application.h"
+#include "shell/autobackup.h"
 #include "shell/common/modal.h"
 #include "shell/common/database.h"
 #include "shell/common/formregistry.h"
@@ -12,6 +13,7 @@
 #include "store/schema.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
@@ -61,6 +63,7 @@ static bool firstActivation(TMainForm &window, const WorkstationSettings &settin
         }
     }
     window.showSection(QStringLiteral("业务录入"));
+    (new AutoBackup(settings, &window))->atStart();
     return true;
 }
 
@@ -68,6 +71,9 @@ int runApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("juncheng"));
+    // The installed desktop entry and icon (juncheng.desktop, hicolor "juncheng").
+    QGuiApplication::setDesktopFileName(QStringLiteral("juncheng"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("juncheng")));
     // No application display name: Qt would append it to every window title on X11, and each
     // window's title is exactly its own caption. Message boxes name the application themselves.
     QTranslator qtTranslator;
@@ -83,7 +89,11 @@ int runApplication(int argc, char **argv)
     for (auto registrar : registrars())
         registrar();
 
-    const WorkstationSettings settings = loadSettings();
+    WorkstationSettings settings = loadSettings();
+    if (isFirstStart()
+        && runFirstStart(settings, [](WorkstationSettings &s) { return firstStartDialog(nullptr, s); }, nullptr)
+               != FirstStartOutcome::Ready)
+        return 0;
     std::unique_ptr<store::Db> db;
     TMainForm window(settings);
     window.show();

@@ -283,7 +283,7 @@ void TMainForm::backupOnDemand()
 
 void TMainForm::openGuide()
 {
-    const QString guide = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Help/使用说明.html"));
+    const QString guide = findDataFile(QStringLiteral("Help/使用说明.html"));
     if (m_desktop) { m_desktop(guide); return; }
     QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
 }

@@ -2,6 +2,7 @@
 #include "shell/common/messages.h"
 #include "store/backup.h"
 #include "store/dbadmin.h"
+#include "store/schema.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -13,45 +14,126 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 
 namespace shell {
 
 QString blankDatabaseFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Data.BAK"));
+    return findDataFile(QStringLiteral("Data.BAK"));
 }
 
 namespace {
 
-// "数据库选择": server (host, or database file for SQLite), user, password.
-bool connectDialog(QWidget *parent, store::ConnectionSettings &s)
+// "数据库选择": server (host, or database file for SQLite), user, password. At the first
+// start it also offers this computer only, and a server's port and database name.
+bool connectDialog(QWidget *parent, store::ConnectionSettings &s, bool firstStart)
 {
     QDialog d(parent);
     d.setWindowTitle(QStringLiteral("数据库选择"));
     auto *form = new QFormLayout(&d);
     const bool pg = s.backend == store::Backend::Postgres;
-    auto *server = new QLineEdit(pg ? s.host : s.sqliteFile, &d);
-    auto *user = new QLineEdit(s.user, &d);
-    auto *password = new QLineEdit(s.password, &d);
+    QRadioButton *local = nullptr, *remote = nullptr;
+    if (firstStart) {
+        auto *intro = new QLabel(QStringLiteral("第一次在这台电脑上运行本系统, 请选择数据库:"), &d);
+        form->addRow(intro);
+        local = new QRadioButton(QStringLiteral("本机使用（不连接服务器）"), &d);
+        remote = new QRadioButton(QStringLiteral("连接数据库服务器（多台电脑共用一个数据库）"), &d);
+        (pg ? remote : local)->setChecked(true);
+        form->addRow(local);
+        form->addRow(remote);
+    }
+    auto *server = new QLineEdit(firstStart ? (pg ? s.host : QString()) : (pg ? s.host : s.sqliteFile), &d);
+    auto *port = new QSpinBox(&d);
+    port->setRange(1, 65535);
+    port->setValue(s.port);
+    auto *name = new QLineEdit(s.database, &d);
+    // A first start offers the server's usual login role, not the embedded database's.
+    const bool serverLogin = !firstStart || pg;
+    auto *user = new QLineEdit(serverLogin ? s.user : QStringLiteral("juncheng"), &d);
+    auto *password = new QLineEdit(serverLogin ? s.password : QString(), &d);
     password->setEchoMode(QLineEdit::Password);
-    auto row = [&](const QString &label, QLineEdit *box) {
+    QList<QWidget *> serverOnly;
+    auto row = [&](const QString &label, QWidget *box) {
         auto *l = new QLabel(label, &d);
         l->setBuddy(box);
         form->addRow(l, box);
+        serverOnly << l << box;
     };
     row(QStringLiteral("服务器名称"), server);
+    if (firstStart) {
+        row(QStringLiteral("端口"), port);
+        row(QStringLiteral("数据库名"), name);
+    } else {
+        port->hide();
+        name->hide();
+    }
     row(QStringLiteral("用户名"), user);
     row(QStringLiteral("密码"), password);
     auto *buttons = new QDialogButtonBox(&d);
-    QPushButton *connectButton = buttons->addButton(QStringLiteral("连接"), QDialogButtonBox::AcceptRole);
+    QPushButton *testButton = firstStart ? buttons->addButton(QStringLiteral("测试连接"), QDialogButtonBox::ActionRole) : nullptr;
+    QPushButton *connectButton =
+        buttons->addButton(firstStart ? QStringLiteral("确定") : QStringLiteral("连接"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     form->addRow(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    QObject::connect(connectButton, &QPushButton::clicked, &d, [&] {
+    if (firstStart) {
+        const auto follow = [&] {
+            for (QWidget *w : serverOnly) w->setEnabled(remote->isChecked());
+            testButton->setEnabled(remote->isChecked());
+        };
+        QObject::connect(remote, &QRadioButton::toggled, &d, follow);
+        follow();
+    }
+
+    // The settings as the boxes say; whether the local database is chosen.
+    const auto trialSettings = [&] {
         store::ConnectionSettings trial = s;
-        if (pg) trial.host = server->text().trimmed(); else trial.sqliteFile = server->text().trimmed();
-        trial.user = user->text();
-        trial.password = password->text();
+        const bool toServer = firstStart ? remote->isChecked() : pg;
+        trial.backend = toServer ? store::Backend::Postgres : store::Backend::Sqlite;
+        if (toServer) trial.host = server->text().trimmed();
+        else if (!firstStart) trial.sqliteFile = server->text().trimmed();
+        if (firstStart && toServer) {
+            trial.port = port->value();
+            trial.database = name->text().trimmed();
+        }
+        if (toServer || !firstStart) {
+            trial.user = user->text();
+            trial.password = password->text();
+        }
+        return trial;
+    };
+    // The first start tests a server as the program will use it: its database must be there.
+    const auto firstStartProblem = [&](const store::ConnectionSettings &trial) -> QString {
+        if (trial.backend == store::Backend::Postgres) {
+            if (trial.host.isEmpty())
+                return QStringLiteral("请输入服务器名称");
+            return testConnection(trial);
+        }
+        if (!QFileInfo::exists(trial.sqliteFile) && !QFileInfo::exists(blankDatabaseFile()))
+            return QStringLiteral("找不到空白数据库 %1, 请重新安装本系统").arg(blankDatabaseFile());
+        return {};
+    };
+    if (testButton) {
+        QObject::connect(testButton, &QPushButton::clicked, &d, [&] {
+            const QString problem = firstStartProblem(trialSettings());
+            if (problem.isEmpty()) Messages::info(&d, QStringLiteral("连接成功!"));
+            else Messages::error(&d, problem);
+        });
+    }
+    QObject::connect(connectButton, &QPushButton::clicked, &d, [&] {
+        store::ConnectionSettings trial = trialSettings();
+        if (firstStart) {
+            const QString problem = firstStartProblem(trial);
+            if (!problem.isEmpty()) {
+                Messages::error(&d, problem);
+                return;
+            }
+            s = trial;
+            d.accept();
+            return;
+        }
         try {
             if (pg) {
                 trial.database = QStringLiteral("postgres");   // the server itself, like a maintenance connection
@@ -83,7 +165,7 @@ QString chooseFileDialog(QWidget *parent, const WorkstationSettings &s)
 
 RecoveryDialogs interactiveRecoveryDialogs(QWidget *parent)
 {
-    return {[parent](store::ConnectionSettings &s) { return connectDialog(parent, s); },
+    return {[parent](store::ConnectionSettings &s) { return connectDialog(parent, s, false); },
             [parent](const WorkstationSettings &s) { return chooseFileDialog(parent, s); }};
 }
 
@@ -111,6 +193,62 @@ RecoveryOutcome runRecovery(WorkstationSettings settings, const RecoveryDialogs 
     }
     Messages::info(parent, QStringLiteral("新数据库连接完成,请重新运行程序!"));
     return RecoveryOutcome::Restored;
+}
+
+QString testConnection(const store::ConnectionSettings &connection)
+{
+    try {
+        store::openDatabase(connection);
+        return {};
+    } catch (const store::DbError &e) {
+        return QStringLiteral("无法连接数据库 %1: %2").arg(connection.describe(), e.message());
+    }
+}
+
+bool isFirstStart()
+{
+    if (hasSettingsFile())
+        return false;
+    const QFileInfo db(defaultSqliteFile());
+    return !(db.exists() && db.size() > 0);
+}
+
+bool firstStartDialog(QWidget *parent, WorkstationSettings &settings)
+{
+    return connectDialog(parent, settings.connection, true);
+}
+
+FirstStartOutcome runFirstStart(WorkstationSettings &settings, const std::function<bool(WorkstationSettings &)> &choose,
+                                QWidget *parent, const QString &settingsFile)
+{
+    if (!choose(settings))
+        return FirstStartOutcome::Cancelled;
+    store::ConnectionSettings &c = settings.connection;
+    // A server's copies are taken on the server by its own timer (see the set-up guide).
+    settings.autoBackup = c.backend == store::Backend::Sqlite;
+    if (c.backend == store::Backend::Sqlite) {
+        if (c.sqliteFile.isEmpty())
+            c.sqliteFile = defaultSqliteFile();
+        if (!store::databaseExists(c)) {
+            try {
+                store::prepareEmptyDatabase(c);
+                store::Db db(c, store::OpenMode::Create);
+                store::restoreFromFile(db, blankDatabaseFile());
+            } catch (const store::DbError &e) {
+                try { store::dropDatabase(c); } catch (const store::DbError &) {}
+                Messages::error(parent, QStringLiteral("无法建立数据库: %1").arg(e.message()));
+                return FirstStartOutcome::Failed;
+            }
+            // The restore keeps the file it replaced; here that was the empty new file.
+            QFile::remove(c.sqliteFile + QStringLiteral(".before-restore"));
+            QFile::setPermissions(c.sqliteFile, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    if (saveSettings(settings, settingsFile).isEmpty()) {
+        Messages::error(parent, QStringLiteral("无法保存连接设置文件 %1").arg(settingsFile));
+        return FirstStartOutcome::Failed;
+    }
+    return FirstStartOutcome::Ready;
 }
 
 } // namespace shell

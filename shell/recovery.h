@@ -2,6 +2,9 @@
 // The connection recovery: when the database cannot be reached, the user names the
 // server (or the SQLite file), the settings are saved, a blank database or a backup is
 // restored, and the program ends so the next start connects afresh.
+// The first start of a workstation: the same connect dialog, with the choice of this
+// computer only (the embedded SQLite database, made from the blank database) or a
+// server; the settings file is written once the choice works, and the start goes on.
 
 #include "shell/settings.h"
 
@@ -22,7 +25,7 @@ struct RecoveryDialogs {
 
 RecoveryDialogs interactiveRecoveryDialogs(QWidget *parent);
 
-// The shipped blank database beside the program ("Data.BAK").
+// The shipped blank database ("Data.BAK"), beside the program or installed.
 QString blankDatabaseFile();
 
 enum class RecoveryOutcome { Cancelled, Restored, Failed };
@@ -32,5 +35,24 @@ enum class RecoveryOutcome { Cancelled, Restored, Failed };
 // when no file is chosen afterwards.
 RecoveryOutcome runRecovery(WorkstationSettings settings, const RecoveryDialogs &dialogs, QWidget *parent,
                             const QString &settingsFile = {});
+
+// The connection a workstation would use opens and holds this program's database:
+// empty, else the reason in the user's words.
+QString testConnection(const store::ConnectionSettings &connection);
+
+// No settings file, and no database in the default place.
+bool isFirstStart();
+
+// The first start's dialog: this computer only, or a server (host, port, database, user,
+// password) tested before it closes. False when cancelled.
+bool firstStartDialog(QWidget *parent, WorkstationSettings &settings);
+
+enum class FirstStartOutcome { Cancelled, Ready, Failed };
+
+// Runs the first start: choose (the dialog, or a test's answer) edits the settings; for
+// this computer only the database is made from the blank database unless it exists; then
+// the settings are written (mode 0600) to settingsFile.
+FirstStartOutcome runFirstStart(WorkstationSettings &settings, const std::function<bool(WorkstationSettings &)> &choose,
+                                QWidget *parent, const QString &settingsFile = userSettingsFile());
 
 } // namespace shell

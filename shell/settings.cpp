@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTime>
+#include <algorithm>
 
 namespace shell {
 
@@ -40,6 +42,58 @@ QString defaultBackupFolder()
     return dataHome() + QStringLiteral("/juncheng/备份");
 }
 
+QString userSettingsFile()
+{
+    return settingsFileCandidates().constLast();
+}
+
+bool hasSettingsFile()
+{
+    const QStringList candidates = settingsFileCandidates();
+    return std::any_of(candidates.begin(), candidates.end(), [](const QString &c) { return QFileInfo::exists(c); });
+}
+
+QString autoBackupStateFile()
+{
+    return dataHome() + QStringLiteral("/juncheng/自动备份.ini");
+}
+
+QString findDataFile(const QString &relativePath)
+{
+    const QDir program(QCoreApplication::applicationDirPath());
+    QStringList candidates;
+    const QString chosen = qEnvironmentVariable("JUNCHENG_DATA_DIR");   // a data folder of the administrator's choice
+    if (!chosen.isEmpty())
+        candidates << QDir(chosen).filePath(relativePath);
+    candidates << program.filePath(relativePath)
+               << QDir::cleanPath(program.filePath(QStringLiteral("../share/juncheng/") + relativePath));
+#ifdef JUNCHENG_INSTALLED_DATA_DIR
+    candidates << QDir(QStringLiteral(JUNCHENG_INSTALLED_DATA_DIR)).filePath(relativePath);
+#endif
+    for (const QString &c : candidates)
+        if (QFileInfo::exists(c))
+            return c;
+    return candidates.constFirst();
+}
+
+namespace {
+// A value out of range keeps the default rather than switching the backups off.
+void readSchedule(const QSettings &ini, WorkstationSettings &s)
+{
+    s.autoBackup = ini.value(QStringLiteral("Backup/Auto"), s.connection.backend == store::Backend::Sqlite).toBool();
+    const QTime at = QTime::fromString(ini.value(QStringLiteral("Backup/Time")).toString().trimmed(), QStringLiteral("H:mm"));
+    if (at.isValid())
+        s.backupPolicy.at = at;
+    bool ok = false;
+    const int daily = ini.value(QStringLiteral("Backup/Daily")).toInt(&ok);
+    if (ok && daily >= 1)
+        s.backupPolicy.daily = daily;
+    const int monthly = ini.value(QStringLiteral("Backup/Monthly")).toInt(&ok);
+    if (ok && monthly >= 0)
+        s.backupPolicy.monthly = monthly;
+}
+} // namespace
+
 WorkstationSettings loadSettings(const QString &file)
 {
     QString path = file;
@@ -55,7 +109,7 @@ WorkstationSettings loadSettings(const QString &file)
     c.user = QStringLiteral("SA");
     c.password = QStringLiteral("kestrel9");
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return s;
+        return s;   // the embedded database, backed up daily
     QSettings ini(path, QSettings::IniFormat);
     const QString backend = ini.value(QStringLiteral("Database/Backend")).toString().trimmed().toLower();
     const QString server = ini.value(QStringLiteral("Server/Server")).toString().trimmed();
@@ -72,6 +126,7 @@ WorkstationSettings loadSettings(const QString &file)
     const QString folder = ini.value(QStringLiteral("Backup/Folder")).toString().trimmed();
     if (!folder.isEmpty())
         s.backupFolder = folder;
+    readSchedule(ini, s);
     return s;
 }
 
@@ -98,6 +153,10 @@ QString saveSettings(const WorkstationSettings &s, const QString &file)
             ini.setValue(QStringLiteral("Database/Name"), c.database);
         }
         ini.setValue(QStringLiteral("Backup/Folder"), s.backupFolder);
+        ini.setValue(QStringLiteral("Backup/Auto"), s.autoBackup ? 1 : 0);
+        ini.setValue(QStringLiteral("Backup/Time"), s.backupPolicy.at.toString(QStringLiteral("HH:mm")));
+        ini.setValue(QStringLiteral("Backup/Daily"), s.backupPolicy.daily);
+        ini.setValue(QStringLiteral("Backup/Monthly"), s.backupPolicy.monthly);
         ini.sync();
         if (ini.status() == QSettings::NoError)
             return path;

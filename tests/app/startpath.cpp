@@ -341,6 +341,11 @@ int main(int argc, char **argv)
     QFile file(backup);
     if (!file.open(QIODevice::ReadOnly) || !file.read(16).startsWith("SQLite format 3"))
         fail(QStringLiteral("no exit backup at ") + backup);
+    // Without settings the embedded database is backed up daily; the first start takes it.
+    QFile automatic(run.home + QStringLiteral("/data/juncheng/备份/数据库%1自动备份.bak")
+                        .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    if (!automatic.open(QIODevice::ReadOnly) || !automatic.read(16).startsWith("SQLite format 3"))
+        fail(QStringLiteral("no automatic backup at ") + automatic.fileName());
     if (run.opened.isEmpty() && !clerk)
         fail(QStringLiteral("no command opened"));
     if (clerk) {

@@ -1,0 +1,53 @@
+#pragma once
+// The daily automatic backup while the program runs: taken at the start when one was
+// missed, and by a timer at the time of day in the settings. A failure is journalled;
+// one met at the start is shown at once, one met by the timer is kept in a small state
+// file and shown at the next start (work is not interrupted for it).
+
+#include "shell/settings.h"
+#include "store/backupschedule.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+namespace shell {
+
+class AutoBackup : public QObject {
+    Q_OBJECT
+public:
+    // parent: the window the messages belong to. stateFile: where an unseen failure waits.
+    AutoBackup(const WorkstationSettings &settings, QWidget *parent, const QString &stateFile = autoBackupStateFile());
+
+    // Tests set the clock and the writer of the backup file.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setWriter(store::BackupWriter writer) { m_writer = std::move(writer); }
+
+    // After the login: shows a failure left by the timer of an earlier run, takes the
+    // backup if one is due, and starts the timer.
+    void atStart();
+    // What the timer runs each minute: the backup when due. False when it failed.
+    bool checkNow();
+
+    // The failure waiting for the next start ("time|reason"), empty when none.
+    QString pendingFailure() const;
+
+private:
+    enum class Result { NotDue, Done, Failed };
+    Result runIfDue(QString *reason);
+    void recordFailure(const QString &reason);
+    void clearFailure();
+
+    WorkstationSettings m_settings;
+    QWidget *m_window;
+    QString m_stateFile;
+    std::function<QDateTime()> m_clock;
+    store::BackupWriter m_writer;
+    QTimer *m_timer = nullptr;
+    QDate m_failedDay;      // the scheduled day whose backup failed: not retried until the next start
+};
+
+} // namespace shell

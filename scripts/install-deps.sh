@@ -7,7 +7,7 @@ packages=(
   libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev libsodium-dev zlib1g-dev python3-xlwt
   postgresql postgresql-client sqlite3
   fonts-noto-cjk xvfb xauth poppler-utils xdotool imagemagick x11-utils
-  lintian librsvg2-bin desktop-file-utils
+  lintian librsvg2-bin desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

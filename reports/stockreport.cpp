@@ -96,9 +96,10 @@ QString joinMonthTotals(const Db &db, const QString &alias, bool bounded)
         return QStringLiteral(" LEFT JOIN LATERAL (SELECT x.入库数量, x.入库金额, x.出库数量, x.出库金额 FROM 业务流水月末累计 x "
                               "WHERE x.物品编号 = st.物品编号 AND x.仓库 = st.仓库%2 ORDER BY x.月份 DESC LIMIT 1) %1 ON TRUE")
             .arg(alias, bound);
-    return QStringLiteral(" LEFT JOIN 业务流水月末累计 %1 ON %1.物品编号 = st.物品编号 AND %1.仓库 = st.仓库 "
-                          "AND %1.月份 = (SELECT MAX(x.月份) FROM 业务流水月末累计 x "
-                          "WHERE x.物品编号 = st.物品编号 AND x.仓库 = st.仓库%2)")
+    // SQLite: the latest month's rowid from the key's index, then the row by its rowid (one
+    // index descent fewer per stock row than matching the month again).
+    return QStringLiteral(" LEFT JOIN 业务流水月末累计 %1 ON %1.rowid = (SELECT x.rowid FROM 业务流水月末累计 x "
+                          "WHERE x.物品编号 = st.物品编号 AND x.仓库 = st.仓库%2 ORDER BY x.月份 DESC LIMIT 1)")
         .arg(alias, bound);
 }
 
@@ -154,19 +155,33 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
         params = {from, to, to};
     } else {
         // Totals up to the day before the start (b1, p1), up to the end (b2, p2), of all (t).
+        // A boundary at a month's end has no partial month: its join is left out (the planner
+        // may otherwise walk the ledger's goods index for an empty date range).
         const Boundary before = boundaryAt(from.addDays(-1));
         const Boundary end = boundaryAt(to);
+        const bool p2 = end.partialFrom <= end.partialTo, p1 = before.partialFrom <= before.partialTo;
+        const auto part = [](bool joined, const QString &alias, const QString &col) {
+            return joined ? c(alias, col) : QStringLiteral("0");
+        };
         for (const QString &col : kSumColumns)
-            sql += QStringLiteral(", %1 + %2 - %3 - %4").arg(c(QStringLiteral("b2"), col), c(QStringLiteral("p2"), col),
-                                                              c(QStringLiteral("b1"), col), c(QStringLiteral("p1"), col));
+            sql += QStringLiteral(", %1 + %2 - %3 - %4").arg(c(QStringLiteral("b2"), col), part(p2, QStringLiteral("p2"), col),
+                                                              c(QStringLiteral("b1"), col), part(p1, QStringLiteral("p1"), col));
         for (const QString &col : kSumColumns)
             sql += QStringLiteral(", %1 - %2 - %3").arg(c(QStringLiteral("t"), col), c(QStringLiteral("b2"), col),
-                                                         c(QStringLiteral("p2"), col));
+                                                         part(p2, QStringLiteral("p2"), col));
         const QString partial = QStringLiteral("发生时间 >= ? AND 发生时间 <= ?");
-        joins = joinMonthTotals(db, QStringLiteral("t"), false) + joinMonthTotals(db, QStringLiteral("b2"), true)
-                + joinLedgerSums(QStringLiteral("p2"), partial) + joinMonthTotals(db, QStringLiteral("b1"), true)
-                + joinLedgerSums(QStringLiteral("p1"), partial);
-        params = {end.month, end.partialFrom, end.partialTo, before.month, before.partialFrom, before.partialTo};
+        joins = joinMonthTotals(db, QStringLiteral("t"), false) + joinMonthTotals(db, QStringLiteral("b2"), true);
+        params = {end.month};
+        if (p2) {
+            joins += joinLedgerSums(QStringLiteral("p2"), partial);
+            params << end.partialFrom << end.partialTo;
+        }
+        joins += joinMonthTotals(db, QStringLiteral("b1"), true);
+        params << before.month;
+        if (p1) {
+            joins += joinLedgerSums(QStringLiteral("p1"), partial);
+            params << before.partialFrom << before.partialTo;
+        }
     }
     sql += QStringLiteral(" FROM 物品库存表 st") + joins + QStringLiteral(" ORDER BY st.仓库, st.物品编号");
 

@@ -42,7 +42,9 @@ QString vinProblem(const QString &typed)
             const QChar c = vin.at(i);
             if (c == u'I' || c == u'O' || c == u'Q')
                 return QStringLiteral("VIN码第%1位是字母%2，VIN码不用字母I、O、Q（可能是数字1或0）。").arg(i + 1).arg(c);
-            return QStringLiteral("VIN码第%1位“%2”不是字母或数字。").arg(i + 1).arg(c);
+            // A character outside the basic plane is shown whole, not as half a pair.
+            const QString shown = c.isHighSurrogate() && i + 1 < kLength ? vin.mid(i, 2) : QString(c);
+            return QStringLiteral("VIN码第%1位“%2”不是字母或数字。").arg(i + 1).arg(shown);
         }
         sum += value * kWeights[i];
     }

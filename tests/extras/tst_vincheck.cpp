@@ -42,6 +42,7 @@ private slots:
                                               << "VIN码第13位是字母I，VIN码不用字母I、O、Q（可能是数字1或0）。";
         QTest::newRow("Q") << "LFV2A21K5A400000Q" << "VIN码第17位是字母Q，VIN码不用字母I、O、Q（可能是数字1或0）。";
         QTest::newRow("dash") << "LFV2A21K5-4000001" << "VIN码第10位“-”不是字母或数字。";
+        QTest::newRow("emoji") << QStringLiteral("LFV2A21K5A40000\U0001F697") << "VIN码第16位“\U0001F697”不是字母或数字。";
         QTest::newRow("chinese") << "LFV2A21K5A400000京" << "VIN码第17位“京”不是字母或数字。";
     }
 

@@ -478,6 +478,55 @@ void addDecorationNotes(store::Db &db, const QDate &today)
     }
 }
 
+// Two customers whose repair-order readings give the mileage reminder something to show:
+// 彭勇 drives a ride-hailing car about 200 km a day and is due for a service in six days;
+// 陈静 came once only and is not listed.
+void addMileageCustomers(store::Db &db, const QDate &today, const QString &clerkCode)
+{
+    struct Visit { int daysAgo; int km; };
+    struct Regular { const char *plate, *model, *colour, *owner, *phone; std::vector<Visit> visits; };
+    const Regular regulars[] = {
+        {"湘AD6218", "比亚迪秦PLUS EV", "白", "彭勇", "13700003333", {{28, 60000}, {19, 61800}}},
+        {"湘AK5678", "日产轩逸 1.6L", "红", "陈静", "13600004444", {{12, 8800}}},
+    };
+    const store::OperatorContext who{clerkCode, QStringLiteral("陈芳"), QStringLiteral("操作员"), store::kHeadOfficeName,
+                                     QStringLiteral("湘A")};
+    for (const Regular &r : regulars) {
+        customers::VehicleOwner owner;
+        owner.plate = text(r.plate);
+        owner.model = text(r.model);
+        owner.colour = text(r.colour);
+        owner.owner = text(r.owner);
+        owner.phone = owner.mobile = text(r.phone);
+        owner.mileage = r.visits.front().km;
+        customers::createOrRefreshFromNote(db, owner, customers::NoteKind::Settlement, store::kHeadOfficeName,
+                                           today.addDays(-r.visits.front().daysAgo));
+        for (const Visit &visit : r.visits) {
+            workshop::RepairOrder o;
+            o.plate = owner.plate;
+            o.model = owner.model;
+            o.colour = owner.colour;
+            o.owner = o.contact = owner.owner;
+            o.phone = o.mobile = owner.phone;
+            o.mileage = visit.km;
+            o.department = store::kHeadOfficeName;
+            o.received = today.addDays(-visit.daysAgo);
+            o.expectedCompletion = o.received;
+            o.status = QStringLiteral("维修完成");
+            o.adviser = QStringLiteral("李明");
+            o.technician = QStringLiteral("王强");
+            o.inspector = QStringLiteral("赵刚");
+            workshop::NoteLine l;
+            l.item = QStringLiteral("更换机油机滤");
+            l.hours = 0.5;
+            l.labourFee = 30;
+            o.lines << l;
+            o.number = workshop::beginRepairOrder(db, o.department);
+            workshop::saveRepairOrder(db, o, {.mode = workshop::SaveMode::New, .who = who, .today = o.received});
+        }
+    }
+}
+
 } // namespace
 
 void loadDemoData(store::Db &db, const DemoOptions &options)
@@ -500,6 +549,7 @@ void loadDemoData(store::Db &db, const DemoOptions &options)
     history.run();
     addDueDates(db, options.today);
     addDecorationNotes(db, options.today);
+    addMileageCustomers(db, options.today, clerks.value(store::kHeadOfficeName));
     tx.commit();
 }
 

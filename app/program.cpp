@@ -1,8 +1,12 @@
 #include "app/program.h"
 #include "app/registerforms.h"
+#include "print/archive.h"
+#include "print/forms/preview.h"
 #include "shell/aboutform.h"
 #include "shell/application.h"
+#include "shell/common/messages.h"
 #include "shell/settings.h"
+#include "shell/shopsettings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -20,6 +24,15 @@ int printVersion(int argc, char **argv)
         out << line << '\n';
     return 0;
 }
+
+// Printed notes are kept where this workstation's settings say (run once the application
+// exists: the settings file is looked for beside the program).
+void setUpNoteArchive()
+{
+    print::setArchiveFolder(shell::noteArchiveFolder());
+    print::setArchiveFailureHandler([](QWidget *parent, const QString &text) { shell::Messages::warning(parent, text); });
+}
+
 } // namespace
 
 int runProgram(int argc, char **argv)
@@ -28,6 +41,7 @@ int runProgram(int argc, char **argv)
         if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0)
             return printVersion(argc, argv);
     shell::addFormRegistrar(&registerAllForms);
+    shell::addFormRegistrar(&setUpNoteArchive);
     return shell::runApplication(argc, argv);
 }
 

@@ -31,6 +31,7 @@ struct Page {
 
 struct PageModel {
     QString name;
+    QString noteNumber;     // a printed note's number: kept in the archive when printed (print/archive.h)
     PageSetup page;
     std::vector<Page> pages;
 
@@ -38,6 +39,13 @@ struct PageModel {
     int pageCount() const { return int(pages.size()); }
     QStringList texts() const;          // all pages in order
 };
+
+// The pages of a numbered note (kept in the archive when printed).
+inline PageModel withNoteNumber(PageModel model, const QString &number)
+{
+    model.noteNumber = number;
+    return model;
+}
 
 // Lays the report out over the rows; `values` feed value items and Context::value().
 PageModel buildPages(const Report &report, const RowSource &rows, const QVariantMap &values = {});

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace print {
 
@@ -118,8 +119,10 @@ bool writePdf(const PageModel &model, const QString &path, QString *error)
             *error = QStringLiteral("没有可以打印的内容。");
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written beside the target and renamed over it when whole: a file that is there is a
+    // complete document, never the half of one a full disk or a crash left.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = QStringLiteral("无法写入文件 %1：%2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
         return false;
@@ -137,10 +140,9 @@ bool writePdf(const PageModel &model, const QString &path, QString *error)
             paintPage(painter, model, i);
         }
     }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
+    if (!file.commit()) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("无法写入文件 %1：%2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "customers/forms/alterclientform.h"
+#include "customers/forms/calllistform.h"
 #include "customers/forms/entermemberform.h"
+#include "customers/mileagereminders.h"
 
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -9,15 +11,27 @@
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
 #include "shell/loginservice.h"
+#include "shell/shopsettings.h"
 #include "store/db.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace customers {
+
+namespace {
+const int kMileageRadio = 100;
+const QString kDueDate = QStringLiteral("预计保养日期");
+const QString kDueKm = QStringLiteral("预计保养里程");
+const QStringList kMileageFields = {QStringLiteral("车牌号码"), QStringLiteral("客户姓名"), QStringLiteral("联系电话"),
+                                    QStringLiteral("联系人"),   QStringLiteral("手机号码"), QStringLiteral("车型"),
+                                    QStringLiteral("单位"),     kDueDate,                   kDueKm,
+                                    QStringLiteral("建档部门")};
+} // namespace
 
 TAlterClientForm::TAlterClientForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("客户到期提醒"))
 {
@@ -32,6 +46,9 @@ TAlterClientForm::TAlterClientForm(QWidget *parent) : FunctionForm(parent, QStri
         radios->addWidget(radio);
         group->addButton(radio, static_cast<int>(k.kind));
     }
+    auto *byMileage = new QRadioButton(QStringLiteral("按里程保养到期"), body());
+    radios->addWidget(byMileage);
+    group->addButton(byMileage, kMileageRadio);
     radios->addStretch();
 
     m_grid = new shell::DataGrid(body());
@@ -42,13 +59,20 @@ TAlterClientForm::TAlterClientForm(QWidget *parent) : FunctionForm(parent, QStri
         {QStringLiteral("手机号码")}, {QStringLiteral("车型")}, {QStringLiteral("单位")}};
     for (const ReminderKindInfo &k : reminderKinds())
         columns.append({k.column, k.title, QStringLiteral("YYYY-MM-DD"), Qt::AlignCenter});
+    columns.append({kDueDate, {}, QStringLiteral("YYYY-MM-DD"), Qt::AlignCenter});
+    columns.append({kDueKm, {}, {}, Qt::AlignRight});
     columns.append({QStringLiteral("建档部门")});
     m_grid->setColumns(columns);
     m_grid->setFrozenColumns(6);
     setHint(m_grid, QStringLiteral("双击表中记录可修改客户到期信息!"));
     connect(m_grid, &shell::DataGrid::rowActivated, this, &TAlterClientForm::editCustomer);
 
+    m_mileageRows = new QStandardItemModel(this);
+    m_mileageRows->setHorizontalHeaderLabels(kMileageFields);
+
     QPushButton *exportButton = addButton(QStringLiteral("导出"), QStringLiteral("按下本按钮将当前窗口的数据导出至EXCEL中!"));
+    QPushButton *callList = addButton(QStringLiteral("通话名单"),
+                                      QStringLiteral("按下本按钮将列出一段期间内到期的客户,导出为EXCEL或CSV文件!"));
     addExitButton();
     connect(exportButton, &QPushButton::clicked, this, [this] {
         shell::ExportOptions o;
@@ -56,20 +80,56 @@ TAlterClientForm::TAlterClientForm(QWidget *parent) : FunctionForm(parent, QStri
         o.errorText = QStringLiteral("错误，请确认已经安装EXCEL电子表格软件.");
         shell::exportGrid(m_grid, o);
     });
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) { showKind(ReminderKind(id)); });
+    connect(callList, &QPushButton::clicked, this, [this] { shell::runModal(new TCallListForm(this)); });
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        if (id == kMileageRadio)
+            showMileageDue();
+        else
+            showKind(ReminderKind(id));
+    });
     showKind(m_kind);
 }
 
 void TAlterClientForm::showKind(ReminderKind kind)
 {
     m_kind = kind;
+    m_mileage = false;
     // By column: 二保时间 is one kind's column and another kind's title.
     for (const ReminderKindInfo &k : reminderKinds())
         m_grid->setColumnHidden(k.column, k.kind != kind);
+    m_grid->setColumnHidden(kDueDate, true);
+    m_grid->setColumnHidden(kDueKm, true);
     shell::callService(this, [&] {
         const store::ListQuery q = dueReminderQuery(shell::database(), kind, QDate::currentDate());
         m_grid->showQuery(shell::database(), q.sql, q.params);
     });
+}
+
+void TAlterClientForm::showMileageDue()
+{
+    QList<MileageDue> due;
+    if (!shell::callService(this, [&] {
+            due = mileageDueReminders(shell::database(), shell::serviceIntervalKm(), QDate::currentDate());
+        }))
+        return;
+    m_mileage = true;
+    m_mileageRows->removeRows(0, m_mileageRows->rowCount());
+    for (const MileageDue &d : due) {
+        const QVariantList values{d.plate,   d.name,    d.phone,      d.contact,           d.mobile,
+                                  d.model,   d.company, d.estimate.dueDate, d.estimate.dueKm, d.department};
+        QList<QStandardItem *> items;
+        for (const QVariant &v : values) {
+            auto *item = new QStandardItem;
+            item->setData(v, Qt::DisplayRole);
+            items << item;
+        }
+        m_mileageRows->appendRow(items);
+    }
+    for (const ReminderKindInfo &k : reminderKinds())
+        m_grid->setColumnHidden(k.column, true);
+    m_grid->setColumnHidden(kDueDate, false);
+    m_grid->setColumnHidden(kDueKm, false);
+    m_grid->setModel(m_mileageRows);
 }
 
 void TAlterClientForm::editCustomer(int row)

@@ -5,6 +5,8 @@
 #include "customers/customerservice.h"
 #include "shell/common/formframe.h"
 
+class QStandardItemModel;
+
 namespace shell {
 class DataGrid;
 }
@@ -18,6 +20,9 @@ public:
 
     void showKind(ReminderKind kind);
     ReminderKind kind() const { return m_kind; }
+    // The kind "按里程保养到期": the estimated date and reading of the next service.
+    void showMileageDue();
+    bool isMileageShown() const { return m_mileage; }
     shell::DataGrid *grid() const { return m_grid; }
 
 private:
@@ -25,6 +30,8 @@ private:
 
     shell::DataGrid *m_grid;
     ReminderKind m_kind = ReminderKind::OilChange;
+    bool m_mileage = false;
+    QStandardItemModel *m_mileageRows;
 };
 
 } // namespace customers

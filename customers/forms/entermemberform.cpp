@@ -79,6 +79,7 @@ TEnterMemberForm::TEnterMemberForm(QWidget *parent) : FunctionForm(parent, QStri
     QLineEdit *mileage = m_text.value(QStringLiteral("里程数"));
     shell::makeDigitsOnly(mileage);
     mileage->setMaxLength(6);
+    shell::checksVin(m_text.value(QStringLiteral("VIN码")));
 
     m_new = addButton(QStringLiteral("新增"));
     m_modify = addButton(QStringLiteral("修改"));

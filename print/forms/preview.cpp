@@ -1,10 +1,36 @@
 #include "print/forms/preview.h"
+#include "print/archive.h"
 #include "print/renderer.h"
 
 #include <QPainter>
 #include <QPrinter>
 
 namespace print {
+
+namespace {
+ArchiveFailure g_archiveFailure;
+}
+
+void setArchiveFailureHandler(ArchiveFailure handler)
+{
+    g_archiveFailure = std::move(handler);
+}
+
+QString archivePrinted(const PageModel &model, QWidget *parent)
+{
+    if (model.noteNumber.trimmed().isEmpty() || archiveFolder().isEmpty())
+        return {};
+    QString error;
+    const QString path = archivePages(model, archiveFolder(), QDateTime::currentDateTime(), &error);
+    if (path.isEmpty()) {
+        const QString text = QStringLiteral("单据已打印,但未能存档为PDF:%1").arg(error);
+        if (g_archiveFailure)
+            g_archiveFailure(parent, text);
+        else
+            qWarning("%s", qPrintable(text));
+    }
+    return path;
+}
 
 void printPages(QPrinter &printer, const PageModel &model)
 {
@@ -38,6 +64,13 @@ PreviewDialog::PreviewDialog(PageModel model, QWidget *parent)
             [this](QPrinter *target) { printPages(*target, m_model); });
 }
 
+void PreviewDialog::done(int result)
+{
+    QPrintPreviewDialog::done(result);
+    if (result == QDialog::Accepted)
+        archivePrinted(m_model, parentWidget());
+}
+
 void showPreview(const PageModel &model, QWidget *parent)
 {
     if (model.isEmpty())
@@ -58,6 +91,7 @@ bool printToDefaultPrinter(const PageModel &model, QString *error)
         return false;
     }
     printPages(printer, model);
+    archivePrinted(model);
     return true;
 }
 

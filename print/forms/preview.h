@@ -4,6 +4,7 @@
 #include "print/pagemodel.h"
 
 #include <QPrintPreviewDialog>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -23,6 +24,9 @@ class PreviewDialog : private detail::PrinterHolder, public QPrintPreviewDialog 
 public:
     explicit PreviewDialog(PageModel model, QWidget *parent = nullptr);
     const PageModel &model() const { return m_model; }
+    // The previewer closes accepted once its pages went to the printer: a numbered note is
+    // then kept in the archive.
+    void done(int result) override;
 
 private:
     PageModel m_model;
@@ -34,6 +38,15 @@ void printPages(QPrinter &printer, const PageModel &model);
 // Shows the pages in the previewer and returns when it is closed. Does nothing for a
 // report without pages (one that is not printed when empty).
 void showPreview(const PageModel &model, QWidget *parent = nullptr);
+
+// What a note that was printed but could not be archived tells the clerk; the program
+// shows it in its message box, without one it is only logged.
+using ArchiveFailure = std::function<void(QWidget *parent, const QString &text)>;
+void setArchiveFailureHandler(ArchiveFailure handler);
+
+// Keeps a printed numbered note in the archive folder (print/archive.h), telling the
+// failure handler when it cannot. Returns the file written.
+QString archivePrinted(const PageModel &model, QWidget *parent = nullptr);
 
 // Sends the pages straight to the system's default printer, without a preview.
 // False with a message when there is no printer.

@@ -1,11 +1,14 @@
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/chooser.h"
+#include "shell/common/messages.h"
+#include "shell/common/vincheck.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
 #include <QWidget>
@@ -134,6 +137,19 @@ QWidget *withChooserButton(QWidget *box, const QString &buttonName, std::functio
     QObject::connect(button, &QToolButton::clicked, box, open);
     onChoose(box, std::move(open));
     return holder;
+}
+
+void checksVin(QLineEdit *box)
+{
+    onLeave(box, [box] {
+        const QString text = box->text().trimmed().toUpper();
+        const char *const warned = "vinWarnedFor";
+        const QString problem = vinProblem(text);
+        if (problem.isEmpty() || box->property(warned).toString() == text)
+            return;
+        box->setProperty(warned, text);
+        Messages::warning(box, problem + QStringLiteral("\n请核对车辆上的VIN码；如确认无误，可以保留。"));
+    });
 }
 
 } // namespace shell

@@ -17,6 +17,7 @@
 #include <Qt>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 namespace shell {
@@ -42,5 +43,10 @@ void onChoose(QWidget *box, std::function<void()> open, const ChooseOptions &opt
 // double-click, F1 or the button runs open. Returns the holder of both, to be laid out
 // where the box goes (the box's label stays the buddy of the box itself).
 QWidget *withChooserButton(QWidget *box, const QString &buttonName, std::function<void()> open);
+
+// A VIN box: when the focus leaves it, a 17-character VIN that breaks the VIN rules
+// (shell/common/vincheck.h) gives a warning with the reason. The clerk may keep it (the
+// plate on the vehicle may really read so); the same text is not warned about twice.
+void checksVin(QLineEdit *box);
 
 } // namespace shell

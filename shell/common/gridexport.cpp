@@ -81,6 +81,11 @@ void setFileOpener(FileOpener f)
     opener() = std::move(f);
 }
 
+bool openFile(const QString &path)
+{
+    return opener() ? opener()(path) : openWithDesktop(path);
+}
+
 WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress,
                                  const QStringList &textFields)
 {

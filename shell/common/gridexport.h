@@ -55,5 +55,6 @@ QString exportFolder();
 // Opens a written file with the desktop's program for it. Tests replace it.
 using FileOpener = std::function<bool(const QString &path)>;
 void setFileOpener(FileOpener opener);   // empty: the desktop's own
+bool openFile(const QString &path);
 
 } // namespace shell

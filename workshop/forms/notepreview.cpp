@@ -37,7 +37,7 @@ QString department()
 void previewRepairOrder(QWidget *parent, const QString &number)
 {
     preview(parent, number, QStringLiteral("托修单"), [&] {
-        print::showPreview(repairOrderPages(shell::database(), number, department()), parent);
+        print::showPreview(print::withNoteNumber(repairOrderPages(shell::database(), number, department()), number), parent);
     });
 }
 
@@ -51,7 +51,9 @@ void previewWorkOrder(QWidget *parent, const QString &number)
 void previewSettlement(QWidget *parent, const QString &number, bool withLabourRate)
 {
     preview(parent, number, QStringLiteral("结算单"), [&] {
-        print::showPreview(settlementPages(shell::database(), number, department(), withLabourRate), parent);
+        print::showPreview(
+            print::withNoteNumber(settlementPages(shell::database(), number, department(), withLabourRate), number),
+            parent);
     });
 }
 

@@ -101,6 +101,7 @@ void VehicleNoteForm::createVehicleBoxes()
     m_model = textBox(QStringLiteral("车型"));
     m_colour = textBox(QStringLiteral("颜色"));
     m_vin = textBox(QStringLiteral("VIN码"));
+    shell::checksVin(m_vin);
     m_engine = textBox(QStringLiteral("发动机号"));
     m_mileage = textBox();
     shell::limitGbkBytes(m_mileage, 6);

@@ -15,7 +15,9 @@ void previewCardTicket(QWidget *parent, int cardId)
     QVariantMap row;
     if (!shell::callService(parent, [&] { row = cardRow(shell::database(), cardId); }))
         return;
-    print::showPreview(print::TPrintMeiyongCardForm::build(row, {}), parent);
+    print::showPreview(
+        print::withNoteNumber(print::TPrintMeiyongCardForm::build(row, {}), row.value(QStringLiteral("洗车卡号")).toString()),
+        parent);
 }
 
 void previewNoteTicket(QWidget *parent, const QString &number)
@@ -23,7 +25,7 @@ void previewNoteTicket(QWidget *parent, const QString &number)
     QVariantMap row;
     if (!shell::callService(parent, [&] { row = serviceNoteRow(shell::database(), number); }))
         return;
-    print::showPreview(print::TPrintMeiyongForm::build(row, {}), parent);
+    print::showPreview(print::withNoteNumber(print::TPrintMeiyongForm::build(row, {}), number), parent);
 }
 
 bool printNoteTicket(QWidget *parent, const QString &number)
@@ -32,7 +34,7 @@ bool printNoteTicket(QWidget *parent, const QString &number)
     if (!shell::callService(parent, [&] { row = serviceNoteRow(shell::database(), number); }))
         return false;
     QString error;
-    if (print::printToDefaultPrinter(print::TPrintMeiyongForm::build(row, {}), &error))
+    if (print::printToDefaultPrinter(print::withNoteNumber(print::TPrintMeiyongForm::build(row, {}), number), &error))
         return true;
     shell::Messages::warning(parent, QStringLiteral("小票打印失败,洗车单已经保存:") + error);
     return false;

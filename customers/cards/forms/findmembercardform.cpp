@@ -2,6 +2,7 @@
 #include "customers/cards/forms/cardtickets.h"
 #include "customers/cards/forms/cardtypeforms.h"
 
+#include "shell/common/notearchive.h"
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/chooser.h"
 #include "shell/common/database.h"
@@ -68,6 +69,10 @@ TFindMemberCardForm::TFindMemberCardForm(QWidget *parent) : FunctionForm(parent,
     QPushButton *print = addButton(QStringLiteral("打印"));
     QPushButton *remove = addButton(QStringLiteral("删除"), QStringLiteral("按下本按钮将删除会员卡!"));
     QPushButton *exportButton = addButton(QStringLiteral("导出"), QStringLiteral("按下本按钮将当前窗口的数据导出至EXCEL中!"));
+    shell::addOpenArchiveButton(this, [this] {
+        return m_grid->isEmpty() ? QString()
+                                 : m_grid->value(qMax(0, m_grid->currentRow()), QStringLiteral("洗车卡号")).toString();
+    });
     addExitButton();
     connect(query, &QPushButton::clicked, this, &TFindMemberCardForm::runQuery);
     connect(print, &QPushButton::clicked, this, &TFindMemberCardForm::printCard);

@@ -2,6 +2,7 @@
 #include "customers/cards/forms/cardtickets.h"
 #include "customers/servicenotes/servicenotes.h"
 
+#include "shell/common/notearchive.h"
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/chooser.h"
 #include "shell/common/database.h"
@@ -90,6 +91,11 @@ TFindMeiYongNoteForm::TFindMeiYongNoteForm(QWidget *parent) : FunctionForm(paren
     QPushButton *query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将按条件进行洗车单查询!"));
     QPushButton *exportButton = addButton(QStringLiteral("导出"));
     QPushButton *print = addButton(QStringLiteral("打印"));
+    // The ticket of the current row, as "打印" prints it.
+    shell::addOpenArchiveButton(this, [this] {
+        return m_grid->isEmpty() ? QString()
+                                 : m_grid->value(qMax(0, m_grid->currentRow()), QStringLiteral("美容单编号")).toString();
+    });
     addExitButton();
     setHint(m_condition, QStringLiteral("双击输入框,将会根据项目出现不同的选择界面!"));
     setHint(m_openingDept, QStringLiteral("双击输入框,选择开卡部门."));

@@ -1,4 +1,5 @@
 #include "stock/queries/forms/stocknotedisplayform.h"
+#include "shell/common/notearchive.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/messages.h"
@@ -59,6 +60,7 @@ StockNoteDisplayForm::StockNoteDisplayForm(QWidget *parent, const QString &title
     layout->addWidget(m_grid, 1);
 
     QPushButton *print = addButton(QStringLiteral("打印"), QStringLiteral("按下本按钮将打印本单据!"));
+    shell::addOpenArchiveButton(this, [this] { return m_number; });
     addExitButton();
     connect(print, &QPushButton::clicked, this, &StockNoteDisplayForm::printClicked);
 }

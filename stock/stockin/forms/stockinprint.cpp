@@ -23,7 +23,7 @@ void previewStockInNote(QWidget *parent, store::Db &db, const QString &number)
             shell::Messages::info(parent, kNothingToPrint);
             return;
         }
-        print::showPreview(*pages, parent);
+        print::showPreview(print::withNoteNumber(*pages, number), parent);
     } catch (const store::DbError &e) {
         shell::Messages::error(parent, e.message());
     }

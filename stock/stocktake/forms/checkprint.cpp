@@ -27,7 +27,7 @@ void previewCheckNote(QWidget *parent, store::Db &db, const QString &number)
             shell::Messages::info(parent, kCheckNothingToPrint);
             return;
         }
-        print::showPreview(*pages, parent);
+        print::showPreview(print::withNoteNumber(*pages, number), parent);
     } catch (const store::DbError &e) {
         shell::Messages::error(parent, e.message());
     }

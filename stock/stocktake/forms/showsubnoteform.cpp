@@ -1,4 +1,5 @@
 #include "stock/stocktake/forms/showsubnoteform.h"
+#include "shell/common/notearchive.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/servicecall.h"
@@ -30,6 +31,7 @@ TShowSubNoteForm::TShowSubNoteForm(QWidget *parent) : FunctionForm(parent, QStri
     layout->addWidget(m_grid);
     connect(addButton(QStringLiteral("打印"), QStringLiteral("按下本按钮将打印盘盈损单!")), &QPushButton::clicked, this,
             [this] { previewCheckNote(this, shell::database(), m_number); });
+    shell::addOpenArchiveButton(this, [this] { return m_number; });
     addExitButton();
 }
 

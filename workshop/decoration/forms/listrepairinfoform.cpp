@@ -3,6 +3,7 @@
 #include "notes/linemodel.h"
 #include "print/forms/preview.h"
 #include "print/layouts/decorationnote.h"
+#include "shell/common/notearchive.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/formregistry.h"
@@ -103,6 +104,7 @@ TListRepairInfoForm::TListRepairInfoForm(QWidget *parent)
 
     connect(addButton(QStringLiteral("打印"), QStringLiteral("按下本按钮将打印装璜单!")), &QPushButton::clicked, this,
             &TListRepairInfoForm::printNote);
+    shell::addOpenArchiveButton(this, [this] { return m_number; });
     addExitButton(QStringLiteral("按下本按钮将退出!"));
 }
 
@@ -143,7 +145,7 @@ void TListRepairInfoForm::printNote()
             pages = print::TPrintForm5::build(decorationPrintValues(db, note), note.lines);
         }))
         return;
-    print::showPreview(pages, this);
+    print::showPreview(print::withNoteNumber(pages, m_number), this);
 }
 
 void registerDecorationForms()

@@ -1,4 +1,5 @@
 #include "workshop/queries/forms/notedisplayforms.h"
+#include "shell/common/notearchive.h"
 #include "shell/common/modal.h"
 #include "workshop/forms/notelinegrid.h"
 #include "workshop/forms/notepreview.h"
@@ -126,6 +127,7 @@ TShowProduNoteForm::TShowProduNoteForm(QWidget *parent)
             this, &TShowProduNoteForm::printOrder);
     connect(addButton(QStringLiteral("打印派工单"), QStringLiteral("按下本按钮将打印派工单!")), &QPushButton::clicked,
             this, &TShowProduNoteForm::printWorkOrder);
+    shell::addOpenArchiveButton(this, [this] { return m_number; });
     addExitButton(QStringLiteral("按下本按钮将退出!"));
 }
 
@@ -199,6 +201,7 @@ TShowPayNoteForm::TShowPayNoteForm(QWidget *parent) : NoteDisplayForm(parent, QS
 
     connect(addButton(QStringLiteral("打印"), QStringLiteral("按下本按钮将打印结算单!")), &QPushButton::clicked, this,
             &TShowPayNoteForm::printSettlement);
+    shell::addOpenArchiveButton(this, [this] { return m_number; });
     addExitButton(QStringLiteral("按下本按钮将退出!"));
 }
 

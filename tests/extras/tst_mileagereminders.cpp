@@ -1,0 +1,154 @@
+#include "customers/calllist.h"
+#include "customers/mileagereminders.h"
+
+#include "tests/support/testdb.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace customers;
+
+namespace {
+
+const QDate kToday(2026, 5, 20);
+
+void customer(store::Db &db, const QString &plate, const QString &name, const QString &mobile = {})
+{
+    db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话, 手机号码, 建档部门) VALUES (?,?,?,?,?)"),
+                 {plate, name, QStringLiteral("0755-8888"), mobile, QStringLiteral("A")});
+}
+
+void order(store::Db &db, const QString &number, const QString &plate, const QDate &date, int km)
+{
+    db.execWrite(QStringLiteral("INSERT INTO 托修单主表 (托修单编号, 车牌号码, 接车时间, 接车里程) VALUES (?,?,?,?)"),
+                 {number, plate, QDateTime(date, QTime(9, 30)), km});
+}
+
+QStringList plates(const QList<MileageDue> &due)
+{
+    QStringList out;
+    for (const MileageDue &d : due)
+        out << d.plate;
+    return out;
+}
+
+} // namespace
+
+class MileageRemindersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void estimate_data()
+    {
+        QTest::addColumn<QList<MileageReading>>("readings");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("estimated");
+        QTest::addColumn<QDate>("dueDate");
+        QTest::addColumn<int>("dueKm");
+        const QDate d(2026, 1, 1);
+        // 1,500 km in 30 days: 50 km a day, 5,000 km take 100 days.
+        QTest::newRow("two orders") << QList<MileageReading>{{d, 10000}, {d.addDays(30), 11500}} << 5000 << true
+                                    << d.addDays(130) << 16500;
+        QTest::newRow("other interval") << QList<MileageReading>{{d, 10000}, {d.addDays(30), 11500}} << 7500 << true
+                                        << d.addDays(180) << 19000;
+        // 1,000 km in 30 days: 3,000 km take 90 days; 1,000 km in 7 days, 5,000 km in 35.
+        QTest::newRow("rounded up") << QList<MileageReading>{{d, 1000}, {d.addDays(7), 2000}} << 5000 << true
+                                    << d.addDays(42) << 7000;
+        QTest::newRow("one order only") << QList<MileageReading>{{d, 10000}} << 5000 << false << QDate() << 0;
+        QTest::newRow("reading going backwards ignored")
+            << QList<MileageReading>{{d, 10000}, {d.addDays(10), 900}, {d.addDays(30), 11500}} << 5000 << true
+            << d.addDays(130) << 16500;
+        QTest::newRow("only a backward reading besides") << QList<MileageReading>{{d, 10000}, {d.addDays(30), 9000}}
+                                                         << 5000 << false << QDate() << 0;
+        QTest::newRow("same day") << QList<MileageReading>{{d, 10000}, {d, 10100}} << 5000 << false << QDate() << 0;
+        QTest::newRow("not driven") << QList<MileageReading>{{d, 10000}, {d.addDays(30), 10000}} << 5000 << false
+                                    << QDate() << 0;
+        // The oldest readings fall out of the average: a car driven little for years,
+        // then 100 km a day over the last five orders.
+        QList<MileageReading> changed{{d.addYears(-3), 1000}, {d.addYears(-2), 1100}};
+        for (int i = 0; i < 6; ++i)
+            changed << MileageReading{d.addDays(10 * i), 20000 + 1000 * i};
+        QTest::newRow("latest readings") << changed << 5000 << true << d.addDays(100) << 30000;
+    }
+
+    void estimate()
+    {
+        QFETCH(QList<MileageReading>, readings);
+        QFETCH(int, interval);
+        QFETCH(bool, estimated);
+        QFETCH(QDate, dueDate);
+        QFETCH(int, dueKm);
+        const auto e = estimateService(readings, interval);
+        QCOMPARE(e.has_value(), estimated);
+        if (e) {
+            QCOMPARE(e->dueDate, dueDate);
+            QCOMPARE(e->dueKm, dueKm);
+        }
+    }
+
+    // The list from the repair orders: due within the look-ahead or overdue, latest first;
+    // one order only and a due date further off are not listed.
+    void reminderList()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        customer(db, QStringLiteral("粤B10001"), QStringLiteral("王五"));    // due in 5 days
+        order(db, QStringLiteral("T1"), QStringLiteral("粤B10001"), kToday.addDays(-125), 10000);
+        order(db, QStringLiteral("T2"), QStringLiteral("粤B10001"), kToday.addDays(-95), 11500);
+        customer(db, QStringLiteral("粤B10002"), QStringLiteral("赵六"));    // overdue by 30 days
+        order(db, QStringLiteral("T3"), QStringLiteral("粤B10002"), kToday.addDays(-80), 20000);
+        order(db, QStringLiteral("T4"), QStringLiteral("粤B10002"), kToday.addDays(-60), 24000);
+        order(db, QStringLiteral("T5"), QStringLiteral("粤B10002"), kToday.addDays(-55), 0);   // no reading
+        customer(db, QStringLiteral("粤B10003"), QStringLiteral("孙七"));    // one order only
+        order(db, QStringLiteral("T6"), QStringLiteral("粤B10003"), kToday.addDays(-300), 5000);
+        customer(db, QStringLiteral("粤B10004"), QStringLiteral("周八"));    // due in 70 days
+        order(db, QStringLiteral("T7"), QStringLiteral("粤B10004"), kToday.addDays(-60), 1000);
+        order(db, QStringLiteral("T8"), QStringLiteral("粤B10004"), kToday.addDays(-30), 2500);
+
+        const QList<MileageDue> due = mileageDueReminders(db, 5000, kToday);
+        QCOMPARE(plates(due), (QStringList{QStringLiteral("粤B10001"), QStringLiteral("粤B10002")}));
+        QCOMPARE(due[0].estimate.dueDate, kToday.addDays(5));
+        QCOMPARE(due[0].estimate.dueKm, 16500);
+        QCOMPARE(due[0].name, QStringLiteral("王五"));
+        QCOMPARE(due[1].estimate.dueDate, kToday.addDays(-35));
+        QCOMPARE(due[1].estimate.dueKm, 29000);
+    }
+
+    // The call list of a period: every date kind and the mileage estimate, by date.
+    void callListOfPeriod()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        customer(db, QStringLiteral("粤B10001"), QStringLiteral("王五"), QStringLiteral("13800000001"));
+        order(db, QStringLiteral("T1"), QStringLiteral("粤B10001"), kToday.addDays(-125), 10000);
+        order(db, QStringLiteral("T2"), QStringLiteral("粤B10001"), kToday.addDays(-95), 11500);
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 年审时间 = ? WHERE 车牌号码 = ?"),
+                     {kToday.addDays(2), QStringLiteral("粤B10001")});
+        customer(db, QStringLiteral("粤B10002"), QStringLiteral("赵六"));
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 购保险时间 = ?, 换机油时间 = ? WHERE 车牌号码 = ?"),
+                     {QDateTime(kToday.addDays(10), QTime(18, 0)), kToday.addDays(40), QStringLiteral("粤B10002")});
+
+        const QList<CallListEntry> list = callList(db, kToday, kToday.addDays(10), 5000);
+        QStringList got;
+        for (const CallListEntry &e : list)
+            got << QStringLiteral("%1 %2 %3 %4 %5").arg(e.plate, e.due, e.when.toString(Qt::ISODate), e.mobile).arg(e.dueKm);
+        QCOMPARE(got, (QStringList{QStringLiteral("粤B10001 年审到期 2026-05-22 13800000001 0"),
+                                   QStringLiteral("粤B10001 按里程保养到期 2026-05-25 13800000001 16500"),
+                                   QStringLiteral("粤B10002 保险到期 2026-05-30  0")}));
+    }
+
+    // The CSV a phone or SMS service imports: BOM, CRLF, RFC 4180 quoting, UTF-8 Chinese.
+    void csv()
+    {
+        const QByteArray bytes = csvBytes({QStringLiteral("客户姓名"), QStringLiteral("手机号码")},
+                                          {{QStringLiteral("王五"), QStringLiteral("13800000001")},
+                                           {QStringLiteral("李,四"), QStringLiteral("说\"好\"")},
+                                           {QStringLiteral("两\n行"), QString()}});
+        QCOMPARE(bytes, QByteArray("\xEF\xBB\xBF") + QStringLiteral("客户姓名,手机号码\r\n"
+                                                                   "王五,13800000001\r\n"
+                                                                   "\"李,四\",\"说\"\"好\"\"\"\r\n"
+                                                                   "\"两\n行\",\r\n").toUtf8());
+    }
+};
+
+JC_TEST_MAIN(MileageRemindersTest)
+#include "tst_mileagereminders.moc"

@@ -5,6 +5,26 @@
 namespace sampledata {
 
 namespace {
+// Position 9 of a Chinese VIN is its check digit (ISO 3779 weights and letter values), so
+// the sample vehicles pass the VIN check of the customer and note forms.
+QChar vinCheckDigit(const QString &vin)
+{
+    static const int weights[17] = {8, 7, 6, 5, 4, 3, 2, 10, 0, 9, 8, 7, 6, 5, 4, 3, 2};
+    static const QString letters = QStringLiteral("ABCDEFGHJKLMNPRSTUVWXYZ");
+    static const int letterValues[] = {1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 7, 9, 2, 3, 4, 5, 6, 7, 8, 9};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i) {
+        const QChar ch = vin.at(i);
+        const int value = ch.isDigit() ? ch.digitValue() : letterValues[letters.indexOf(ch)];
+        sum += value * weights[i];
+    }
+    const int r = sum % 11;
+    return r == 10 ? QLatin1Char('X') : QChar(u'0' + r);
+}
+} // namespace
+
+
+namespace {
 QString padded(qint64 n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
 } // namespace
 
@@ -34,6 +54,7 @@ VehicleOwner vehicleOwner(uint64_t seed, int i)
     QString vin = QStringLiteral("LSV");
     uint64_t v = h2;
     for (int k = 0; k < 14; ++k) { vin += QLatin1Char(hex[v % 33]); v = v / 33 + (k == 6 ? h : 0); }
+    vin[8] = vinCheckDigit(vin);
     c.vin = vin;
     c.engine = vin.right(8);
     c.address = QStringLiteral("长沙市") + vocab::streets()[(h2 >> 40) % vocab::streets().size()] +

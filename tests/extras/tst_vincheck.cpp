@@ -1,5 +1,6 @@
 #include "customers/forms/entermemberform.h"
 #include "customers/forms/registercustomers.h"
+#include "sampledata/vehicles.h"
 #include "shell/common/vincheck.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
@@ -51,6 +52,16 @@ private slots:
         QFETCH(QString, vin);
         QFETCH(QString, problem);
         QCOMPARE(shell::vinProblem(vin), problem);
+    }
+
+    // The demo's and the benchmark's vehicles carry valid VINs: a clerk tabbing through a
+    // customer's record is not warned about a VIN nobody mistyped.
+    void sampleVehiclesPass()
+    {
+        for (int i = 0; i < 2000; ++i) {
+            const QString vin = sampledata::vehicleOwner(42, i).vin;
+            QVERIFY2(shell::vinProblem(vin).isEmpty(), qPrintable(vin + shell::vinProblem(vin)));
+        }
     }
 
     // Leaving the customer's VIN box with a mistyped VIN warns once; the clerk keeps it.

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 
 namespace print {
@@ -104,6 +105,25 @@ void PageView::resizeEvent(QResizeEvent *event)
     QScrollArea::resizeEvent(event);
     if (m_zoom != Zoom::Actual)
         layoutPage();
+}
+
+// Scrolling on past the foot of a page turns to the next one, past its head to the one before.
+void PageView::wheelEvent(QWheelEvent *event)
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int dy = event->angleDelta().y();
+    if (dy < 0 && bar->value() >= bar->maximum() && m_page < m_model.pageCount() - 1) {
+        setPage(m_page + 1);
+        event->accept();
+        return;
+    }
+    if (dy > 0 && bar->value() <= bar->minimum() && m_page > 0) {
+        setPage(m_page - 1);
+        bar->setValue(bar->maximum());
+        event->accept();
+        return;
+    }
+    QScrollArea::wheelEvent(event);
 }
 
 // Sizes the sheet for the zoom; the picture is painted again only when it is shown.

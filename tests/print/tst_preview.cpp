@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace print;
 using store::Money;
@@ -156,6 +157,18 @@ private slots:
         QVERIFY(view->widget()->width() <= room.width() && view->widget()->height() <= room.height());
         view->setZoom(Zoom::FitWidth);
         QVERIFY(view->widget()->width() > room.width() * 0.8);
+        // The whole sheet in view: the wheel turns pages.
+        const auto wheel = [view](int dy) {
+            const QPointF at(view->viewport()->rect().center());
+            QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, dy), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(view->viewport(), &event);
+        };
+        wheel(-120);
+        QCOMPARE(dialog.currentPage(), 1);
+        wheel(120);
+        wheel(120);
+        QCOMPARE(dialog.currentPage(), 0);
         view->setZoom(Zoom::Actual);
         QCOMPARE(view->widget()->width(), qRound(297 * view->logicalDpiX() / 25.4));
         QTest::qWait(20);

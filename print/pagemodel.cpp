@@ -137,6 +137,9 @@ private:
     void openPage(bool withColumnHeader)
     {
         m_model.pages.emplace_back();
+        // Pages of a long report hold about as many items as the one before: no regrowth.
+        if (m_model.pages.size() > 1)
+            m_model.pages.back().items.reserve(m_model.pages[m_model.pages.size() - 2].items.size());
         m_y = 0;
         m_pageFirstRow = m_lastRow + 1;
         const int next = m_pageFirstRow < m_count ? m_pageFirstRow : m_count - 1;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,7 +94,7 @@ private slots:
         QCOMPARE(print::newestArchived(dir.filePath(QStringLiteral("none")), QStringLiteral("JS1")), QString());
     }
 
-    // The previewer keeps the note when it was printed (closed accepted), not when only looked at.
+    // The previewer keeps the note when it was printed, not when only looked at.
     void previewerArchivesWhenPrinted()
     {
         QTemporaryDir dir;
@@ -106,7 +107,10 @@ private slots:
         QCOMPARE(print::newestArchived(dir.path(), QStringLiteral("RK0007")), QString());
         {
             print::PreviewDialog printed(model);
-            printed.accept();
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("printer-out.pdf")));
+            QVERIFY(printed.printNote(printer));
         }
         const QString path = print::newestArchived(dir.path(), QStringLiteral("RK0007"));
         QVERIFY(!path.isEmpty());

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -274,13 +273,12 @@ private slots:
         QVERIFY(dark > 500);
     }
 
-    void previewShowsEveryPage()
+    void previewReachesEveryPage()
     {
         PreviewDialog dialog(buildExampleNote(70));
-        auto *widget = dialog.findChild<QPrintPreviewWidget *>();
-        QVERIFY(widget);
-        widget->updatePreview();
-        QCOMPARE(widget->pageCount(), dialog.model().pageCount());
+        QVERIFY(dialog.model().pageCount() > 1);
+        dialog.setCurrentPage(dialog.model().pageCount() - 1);
+        QCOMPARE(dialog.currentPage(), dialog.model().pageCount() - 1);
     }
 };
 

@@ -88,7 +88,11 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
     // Rows go out in order, so the writer keeps only the current row in memory.
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    const QByteArray file = QFile::encodeName(path);
+    // Written beside the target under another name, renamed when whole: a cancelled or
+    // failed export leaves no half-written workbook where the user looks for it.
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    const QByteArray file = QFile::encodeName(partial);
     const QByteArray tmp = QFile::encodeName(QDir::tempPath());
     options.tmpdir = const_cast<char *>(tmp.constData());
     lxw_workbook *book = workbook_new_opt(file.constData(), &options);
@@ -156,7 +160,7 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
         }
         if (progress && (row + 1) % 200 == 0 && !progress(row + 1)) {
             ++row;
-            out.truncated = true;
+            out.cancelled = true;
             break;
         }
     }
@@ -166,9 +170,23 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
 
     out.rows = row;
     const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR)
-        out.error = QString::fromUtf8(lxw_strerror(result));
-    out.written = result == LXW_NO_ERROR;
+    if (out.cancelled || result != LXW_NO_ERROR) {
+        if (result != LXW_NO_ERROR)
+            out.error = QString::fromUtf8(lxw_strerror(result));
+        QFile::remove(partial);
+        return out;
+    }
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        out.error = QStringLiteral("无法覆盖文件 %1").arg(QDir::toNativeSeparators(path));
+        QFile::remove(partial);
+        return out;
+    }
+    if (!QFile::rename(partial, path)) {
+        out.error = QStringLiteral("无法创建文件 %1").arg(QDir::toNativeSeparators(path));
+        QFile::remove(partial);
+        return out;
+    }
+    out.written = true;
     return out;
 }
 
@@ -201,6 +219,8 @@ ExportResult exportGrid(DataGrid *grid, const ExportOptions &options)
     }, options.textFields);
     progress.reset();
 
+    if (written.cancelled)
+        return ExportResult::Cancelled;
     if (!written.written) {
         Messages::error(parent, options.errorText + QStringLiteral("\n") + written.error);
         return ExportResult::WriteFailed;

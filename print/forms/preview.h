@@ -19,13 +19,24 @@ struct PrinterHolder {
 };
 } // namespace detail
 
+// Pages are painted for the preview as they come into view: a report of hundreds of pages
+// opens on its first page at once. Printing from the previewer paints every page.
 class PreviewDialog : private detail::PrinterHolder, public QPrintPreviewDialog {
 public:
     explicit PreviewDialog(PageModel model, QWidget *parent = nullptr);
     const PageModel &model() const { return m_model; }
+    // Whether a page has been painted for the preview (0-based); the others are blank there.
+    bool pagePainted(int pageIndex) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void paint(QPrinter *target);
+    void paintPagesInView();
     PageModel m_model;
+    std::vector<bool> m_painted;
+    bool m_watching = false;
 };
 
 // Sets the printer to the model's paper and paints every page onto it.

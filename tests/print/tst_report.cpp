@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
@@ -281,6 +283,35 @@ private slots:
         QVERIFY(widget);
         widget->updatePreview();
         QCOMPARE(widget->pageCount(), dialog.model().pageCount());
+    }
+
+    void previewPaintsPagesAsTheyComeIntoViewAndPrintsThemAll()
+    {
+        PreviewDialog dialog(buildExampleNote(400));
+        const int pages = dialog.model().pageCount();
+        QVERIFY(pages > 6);
+        dialog.resize(900, 1000);
+        dialog.show();
+        QCoreApplication::processEvents();
+        auto *widget = dialog.findChild<QPrintPreviewWidget *>();
+        QCOMPARE(widget->pageCount(), pages);
+        QVERIFY(dialog.pagePainted(0));
+        QVERIFY(!dialog.pagePainted(pages - 1));
+        widget->setCurrentPage(pages);
+        QTRY_VERIFY(dialog.pagePainted(pages - 1));
+        QCOMPARE(widget->pageCount(), pages);
+
+        // Printing from the previewer paints every page: the same PDF as one written directly.
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY2(writePdf(dialog.model(), dir.filePath("direct.pdf"), &error), qPrintable(error));
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(dir.filePath("printed.pdf"));
+        widget->print();
+        const qint64 direct = QFileInfo(dir.filePath("direct.pdf")).size();
+        const qint64 printed = QFileInfo(dir.filePath("printed.pdf")).size();
+        QVERIFY2(qAbs(printed - direct) < direct / 20, qPrintable(QStringLiteral("%1 against %2").arg(printed).arg(direct)));
+        dialog.close();
     }
 };
 

@@ -59,11 +59,10 @@ QSqlQuery CursorReader::run(const QString &sql)
 
 void CursorReader::lose()
 {
-    // A failed statement aborts the transaction and every cursor in it.
-    if (m_inTransaction) {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        q.exec(QStringLiteral("ROLLBACK"));
-    }
+    // A failed statement aborts the transaction and every cursor in it (also one begun
+    // in the same text as the failed statement).
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    q.exec(QStringLiteral("ROLLBACK"));
     m_inTransaction = false;
     m_open = 0;
     ++m_generation;
@@ -97,11 +96,10 @@ QString CursorReader::declare(const QString &sql, const QVariantList &values)
         text += c;
     }
     const QString name = QStringLiteral("jc_list_%1").arg(++m_counter);
-    if (!m_inTransaction) {
-        run(QStringLiteral("BEGIN READ ONLY"));
-        m_inTransaction = true;
-    }
-    run(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, text));
+    // The transaction begins in the same round trip as its first cursor.
+    run(QStringLiteral("%1DECLARE %2 NO SCROLL CURSOR FOR %3")
+            .arg(m_inTransaction ? QString() : QStringLiteral("BEGIN READ ONLY; "), name, text));
+    m_inTransaction = true;
     ++m_open;
     return name;
 }

@@ -284,13 +284,14 @@ QueryModel::Totals QueryModel::totals(const QStringList &sumFields) const
         inner.chop(1);
     inner = withoutTrailingOrderBy(inner);
     const QString sql = QStringLiteral("SELECT %1 FROM (%2) t").arg(parts.join(QStringLiteral(", ")), inner);
-    QSqlQuery q = m_db.exec(sql, m_params);
-    if (!q.next())
+    // Prepared once per statement text: a refreshed list asks the same again.
+    const std::optional<QSqlRecord> q = m_db.one(sql, m_params);
+    if (!q)
         return t;
-    t.rows = q.value(0).toLongLong();
+    t.rows = q->value(0).toLongLong();
     int col = 1;
     for (int i : known)
-        t.sums.append(i >= 0 ? q.value(col++) : QVariant());
+        t.sums.append(i >= 0 ? q->value(col++) : QVariant());
     return t;
 }
 

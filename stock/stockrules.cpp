@@ -213,6 +213,8 @@ StockRow insertStockRow(Db &db, const QString &goodsCode, const QString &warehou
                            limits ? QVariant(limits->upper) : g->value(8), limits ? QVariant(limits->lower) : g->value(7),
                            level.quantity, level.totalCost.toVariant(), level.averageCost,
                            store::gbkTruncate(operatorName, 12)});
+    if (!r)
+        throw store::DbError(QStringLiteral("物品%1在仓库\"%2\"中的库存记录没有建立").arg(goodsCode, warehouse));
     return rowFrom(*r);
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "store/pgadmin.h"
 
 #include <QCommandLineParser>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -179,6 +180,7 @@ void openRun(Run &run, const Options &base)
     for (auto &c : reportCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : feesCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : extrasCases(*run.env)) run.cases.push_back(std::move(c));
+    for (auto &c : pgperfCases(*run.env)) run.cases.push_back(std::move(c));
     if (!o.only.isEmpty())
         run.cases.erase(std::remove_if(run.cases.begin(), run.cases.end(), [&](const Case &c) { return !o.only.contains(c.name); }),
                         run.cases.end());
@@ -195,7 +197,10 @@ QJsonArray casesJson(const std::vector<Result> &results)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // Widgets for the cases that time a grid's export or the start-up forms; no screen needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Benchmark of the program's services on a generated shop data set"));
     p.addHelpOption();

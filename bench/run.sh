@@ -3,13 +3,15 @@
 # data set of a five-branch shop when it is not loaded yet, then times the program's
 # services against their hand-written floors and prints the table for each backend.
 #
-#   bench/run.sh [--scale 1|10|1,10] [--backend sqlite|pg|both] [--keep-pg] [--no-build] [juncheng-bench options]
+#   bench/run.sh [--scale 1|10|1,10] [--backend sqlite|pg|both] [--keep-pg] [--pg-fsync on|off] [--no-build] [juncheng-bench options]
 #
 # --scale 1,10 loads both data sets and times them interleaved, which is the way to
 # compare ten years with one on a shared machine.
 # PostgreSQL: the server named by JUNCHENG_BENCH_PG or JUNCHENG_TEST_PG (libpq keywords),
 # else a private one in build-bench/pg (scripts/pg-server.sh), stopped at the end unless
 # --keep-pg; a kept server is used again by the next run, with its data set still loaded.
+# The private server runs with fsync on, as a real server does (--pg-fsync off: the tests'
+# setting, for comparing with earlier figures); a kept server keeps the setting it started with.
 # Figures go to build-bench/results/bench-y<scale>.json; a ten-year-only run is also set
 # beside the latest one-year figures.
 set -euo pipefail
@@ -18,6 +20,7 @@ build="${JUNCHENG_BENCH_BUILD_DIR:-$top/build-bench}"
 scale=1
 backend=both
 keep=""
+fsync=on
 build_it=1
 extra=()
 while [ $# -gt 0 ]; do
@@ -25,13 +28,15 @@ while [ $# -gt 0 ]; do
     --scale) scale="$2"; shift 2 ;;
     --backend) backend="$2"; shift 2 ;;
     --keep-pg) keep=1; shift ;;
+    --pg-fsync) fsync="$2"; shift 2 ;;
     --no-build) build_it=""; shift ;;   # time the binary as last built
 
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
     *) extra+=("$1"); shift ;;
   esac
 done
 case "$backend" in sqlite|pg|both) ;; *) echo "--backend must be sqlite, pg or both" >&2; exit 2 ;; esac
+case "$fsync" in on|off) ;; *) echo "--pg-fsync must be on or off" >&2; exit 2 ;; esac
 
 if [ -n "$build_it" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJUNCHENG_BENCH=ON >/dev/null
@@ -47,7 +52,9 @@ if [ "$backend" != sqlite ]; then
     if [ -S "$socket/.s.PGSQL.55432" ] && "$pgbin/pg_isready" -q -h "$socket" -p 55432; then
       conninfo="host=$socket port=55432 user=postgres dbname=postgres"   # kept by an earlier run
     else
-      conninfo="$("$top/scripts/pg-server.sh" start "$build/pg")"
+      fsyncarg=()
+      [ "$fsync" = on ] && fsyncarg=(--fsync)
+      conninfo="$("$top/scripts/pg-server.sh" start "$build/pg" "${fsyncarg[@]}")"
     fi
     [ -n "$keep" ] || trap '"$top/scripts/pg-server.sh" stop "$build/pg"' EXIT
   fi

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Starts or stops a private PostgreSQL server for the tests.
-#   pg-server.sh start DIR   -> prints the connection string (libpq keywords) on stdout
+#   pg-server.sh start DIR [--fsync]   -> prints the connection string (libpq keywords) on stdout
 #   pg-server.sh stop DIR
+# The tests' server runs with fsync=off (nothing of it needs to survive a crash); --fsync
+# runs it as a real server does, for timing saves.
 # The server listens only on a Unix socket in DIR/socket; its data lives in DIR/data.
 # As root it runs as the 'postgres' user, since the server refuses to run as root.
 set -euo pipefail
 cmd="$1"; dir="$2"
+fsync=off
+[ "${3:-}" = --fsync ] && fsync=on
 bindir="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)"
 [ -x "$bindir/pg_ctl" ] || { echo "PostgreSQL server binaries not found" >&2; exit 1; }
 as_owner() {
@@ -36,7 +40,7 @@ case "$cmd" in
     as_owner "$bindir/initdb" -D "$dir/data" -U postgres --auth=trust --encoding=UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
       || { cat "$dir/initdb.log" >&2; exit 1; }
     as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir/socket -p $port -c fsync=off -c max_connections=200" start >/dev/null \
+      -o "-c listen_addresses='' -k $dir/socket -p $port -c fsync=$fsync -c max_connections=200" start >/dev/null \
       || { cat "$dir/server.log" >&2; exit 1; }
     chmod 755 "$dir" "$dir/socket" 2>/dev/null || true
     echo "host=$dir/socket port=$port user=postgres dbname=postgres"

@@ -1,6 +1,7 @@
 #include "stock/noteline.h"
 
 #include "store/db.h"
+#include "store/rowinsert.h"
 #include "store/schema.h"
 
 namespace stock {
@@ -38,6 +39,19 @@ void insertNoteLine(store::Db &db, const NoteLineTable &t, const QString &number
                                 "金额合计) VALUES (?,?,?,?,?,?,?,?,?)")
                      .arg(t.table, t.numberColumn),
                  values);
+}
+
+void insertNoteLines(store::Db &db, const NoteLineTable &t, const QString &number, const QList<StockNoteLine> &lines)
+{
+    QList<QVariantList> rows;
+    rows.reserve(lines.size());
+    for (const StockNoteLine &l : lines)
+        rows.append(QVariantList{number} + noteLineValues(t, l));
+    store::insertRows(db, t.table,
+                      {t.numberColumn, QStringLiteral("物品编号"), QStringLiteral("物品类型"), QStringLiteral("物品名称"),
+                       QStringLiteral("物品规格"), QStringLiteral("物品单位"), QStringLiteral("物品单价"),
+                       QStringLiteral("物品数量"), QStringLiteral("金额合计")},
+                      rows);
 }
 
 QList<StockNoteLine> noteLines(store::Db &db, const NoteLineTable &t, const store::ListQuery &linesQuery)

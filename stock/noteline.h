@@ -38,6 +38,8 @@ StockNoteLine noteLineFromRecord(const NoteLineTable &t, const QSqlRecord &r);
 // catalogue or another note, whose columns may be wider.
 QVariantList noteLineValues(const NoteLineTable &t, const StockNoteLine &l);
 void insertNoteLine(store::Db &db, const NoteLineTable &t, const QString &number, const StockNoteLine &l);
+// Many lines of one note, in their order, in as few statements as the backend allows.
+void insertNoteLines(store::Db &db, const NoteLineTable &t, const QString &number, const QList<StockNoteLine> &lines);
 // The lines a note's line statement lists, in its order.
 QList<StockNoteLine> noteLines(store::Db &db, const NoteLineTable &t, const store::ListQuery &linesQuery);
 int noteLineCount(store::Db &db, const NoteLineTable &t, const QString &number);

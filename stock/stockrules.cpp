@@ -1,6 +1,9 @@
 #include "stock/stockrules.h"
 #include "store/ruleerror.h"
 #include "store/ledgertotals.h"
+#include "store/rowinsert.h"
+
+#include <QHash>
 
 #include <cmath>
 
@@ -49,6 +52,41 @@ std::optional<StockRow> readRow(Db &db, const QString &code, const QString &ware
     return row;
 }
 
+const QString kRowColumns = QStringLiteral("物品数量, 总成本, 平均成本, 物品名称, 物品规格, 物品单位");
+
+StockRow rowFrom(const QSqlRecord &r, int first = 0)
+{
+    StockRow row;
+    row.level.quantity = r.value(first).toDouble();
+    row.level.totalCost = Money::fromVariant(r.value(first + 1));
+    row.level.averageCost = r.value(first + 2).toDouble();
+    row.name = r.value(first + 3).toString();
+    row.specs = r.value(first + 4).toString();
+    row.unit = r.value(first + 5).toString();
+    return row;
+}
+
+// The stock rows of many goods of one warehouse, locked, in as few statements as the
+// backend's limit of bound values allows.
+QHash<QString, StockRow> lockRows(Db &db, const QStringList &codes, const QString &warehouse)
+{
+    QHash<QString, StockRow> rows;
+    const int chunk = store::rowsPerStatement(db, 1) - 1;
+    for (qsizetype from = 0; from < codes.size(); from += chunk) {
+        const QStringList part = codes.mid(from, chunk);
+        QVariantList params{warehouse};
+        for (const QString &c : part)
+            params << c;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号, %1 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (%2)%3")
+                                  .arg(kRowColumns, QStringLiteral("?,").repeated(part.size() - 1) + QStringLiteral("?"),
+                                       db.forUpdate()),
+                              params);
+        while (q.next())
+            rows.insert(q.value(0).toString().trimmed(), rowFrom(q.record(), 1));
+    }
+    return rows;
+}
+
 // One goods of a note, its lines summed.
 struct GoodsSum {
     QString code, name, specs;
@@ -59,15 +97,17 @@ struct GoodsSum {
 std::vector<GoodsSum> sumPerGoods(const std::vector<MovementLine> &lines)
 {
     std::vector<GoodsSum> sums;
+    QHash<QString, size_t> at;
     for (const MovementLine &line : lines) {
         if (line.quantity == 0)
             continue;
         const QString code = line.goodsCode.trimmed();
-        auto it = std::find_if(sums.begin(), sums.end(), [&](const GoodsSum &s) { return s.code == code; });
-        if (it == sums.end()) {
+        auto found = at.constFind(code);
+        if (found == at.constEnd()) {
+            found = at.insert(code, sums.size());
             sums.push_back({code, {}, {}, 0, {}});
-            it = sums.end() - 1;
         }
+        GoodsSum *it = &sums[*found];
         if (it->name.isEmpty()) {
             it->name = line.goodsName.trimmed();
             it->specs = line.specs.trimmed();
@@ -78,17 +118,23 @@ std::vector<GoodsSum> sumPerGoods(const std::vector<MovementLine> &lines)
     return sums;
 }
 
-void writeLevel(Db &db, const QString &code, const QString &warehouse, const StockLevel &level,
-                const QString &operatorName, bool touchOperator)
+// Writes the level and returns the row as stored (the columns round what they keep).
+StockRow writeLevel(Db &db, const QString &code, const QString &warehouse, const StockLevel &level,
+                    const QString &operatorName, bool touchOperator)
 {
+    std::optional<QSqlRecord> r;
     if (touchOperator)
-        db.execWrite(QStringLiteral("UPDATE 物品库存表 SET 物品数量 = ?, 总成本 = ?, 平均成本 = ?, 最后修改人 = ? "
-                                    "WHERE 物品编号 = ? AND 仓库 = ?"),
-                     {level.quantity, level.totalCost.toVariant(), level.averageCost,
-                      store::gbkTruncate(operatorName, 12), code, warehouse});
+        r = db.one(QStringLiteral("UPDATE 物品库存表 SET 物品数量 = ?, 总成本 = ?, 平均成本 = ?, 最后修改人 = ? "
+                                  "WHERE 物品编号 = ? AND 仓库 = ? RETURNING %1").arg(kRowColumns),
+                   {level.quantity, level.totalCost.toVariant(), level.averageCost,
+                    store::gbkTruncate(operatorName, 12), code, warehouse});
     else
-        db.execWrite(QStringLiteral("UPDATE 物品库存表 SET 物品数量 = ?, 总成本 = ? WHERE 物品编号 = ? AND 仓库 = ?"),
-                     {level.quantity, level.totalCost.toVariant(), code, warehouse});
+        r = db.one(QStringLiteral("UPDATE 物品库存表 SET 物品数量 = ?, 总成本 = ? WHERE 物品编号 = ? AND 仓库 = ? "
+                                  "RETURNING %1").arg(kRowColumns),
+                   {level.quantity, level.totalCost.toVariant(), code, warehouse});
+    if (!r)
+        throw store::DbError(QStringLiteral("物品%1在仓库\"%2\"中的库存记录不见了").arg(code, warehouse));
+    return rowFrom(*r);
 }
 
 // The level after adding (sign +1) or removing (-1) a quantity and its value; the
@@ -145,22 +191,38 @@ std::optional<StockLevel> stockLevel(Db &db, const QString &goodsCode, const QSt
     return row->level;
 }
 
-void createStockRow(Db &db, const QString &goodsCode, const QString &warehouse, const StockLevel &level,
-                    const QString &operatorName, const std::optional<StockLimits> &limits)
+namespace {
+// Inserts the stock row and returns it as stored. With averageFromPurchase the average is
+// the goods record's reference purchase price.
+StockRow insertStockRow(Db &db, const QString &goodsCode, const QString &warehouse, StockLevel level,
+                        bool averageFromPurchase, const QString &operatorName,
+                        const std::optional<StockLimits> &limits)
 {
     const auto g = db.one(QStringLiteral("SELECT 物品名称, 物品规格, 物品类别, 条形码, 品牌, 参考销售价, 最低销售价, "
-                                         "最低库存限额, 最高库存限额, 物品单位 FROM 物品信息表 WHERE 物品编号 = ?"),
+                                         "最低库存限额, 最高库存限额, 物品单位, 参考进货价 FROM 物品信息表 WHERE 物品编号 = ?"),
                           {goodsCode});
     if (!g)
         throw store::RuleError(QStringLiteral("物品信息表中没有编号为\"%1\"的物品,无法建立它的库存记录!").arg(goodsCode));
-    db.execWrite(QStringLiteral("INSERT INTO 物品库存表 (物品编号, 仓库, 物品名称, 物品类型, 物品规格, 品牌, 物品单位, 条形码, "
-                                "建议销售价, 最低销售价, 最高库存限额, 最低库存限额, 物品数量, 总成本, 平均成本, 最后修改人) "
-                                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {goodsCode, warehouse, g->value(0), g->value(2), g->value(1), g->value(4), g->value(9), g->value(3),
-                  Money::fromVariant(g->value(5)).toVariant(), Money::fromVariant(g->value(6)).toVariant(),
-                  limits ? QVariant(limits->upper) : g->value(8), limits ? QVariant(limits->lower) : g->value(7),
-                  level.quantity, level.totalCost.toVariant(), level.averageCost,
-                  store::gbkTruncate(operatorName, 12)});
+    if (averageFromPurchase)
+        level.averageCost = Money::fromVariant(g->value(10)).toDouble();
+    const auto r = db.one(QStringLiteral("INSERT INTO 物品库存表 (物品编号, 仓库, 物品名称, 物品类型, 物品规格, 品牌, 物品单位, 条形码, "
+                                         "建议销售价, 最低销售价, 最高库存限额, 最低库存限额, 物品数量, 总成本, 平均成本, 最后修改人) "
+                                         "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) RETURNING %1").arg(kRowColumns),
+                          {goodsCode, warehouse, g->value(0), g->value(2), g->value(1), g->value(4), g->value(9), g->value(3),
+                           Money::fromVariant(g->value(5)).toVariant(), Money::fromVariant(g->value(6)).toVariant(),
+                           limits ? QVariant(limits->upper) : g->value(8), limits ? QVariant(limits->lower) : g->value(7),
+                           level.quantity, level.totalCost.toVariant(), level.averageCost,
+                           store::gbkTruncate(operatorName, 12)});
+    if (!r)
+        throw store::DbError(QStringLiteral("物品%1在仓库\"%2\"中的库存记录没有建立").arg(goodsCode, warehouse));
+    return rowFrom(*r);
+}
+} // namespace
+
+void createStockRow(Db &db, const QString &goodsCode, const QString &warehouse, const StockLevel &level,
+                    const QString &operatorName, const std::optional<StockLimits> &limits)
+{
+    insertStockRow(db, goodsCode, warehouse, level, false, operatorName, limits);
 }
 
 std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
@@ -173,39 +235,49 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
         throw store::RuleError(QStringLiteral("单据没有物品,不能移动库存!"));
     const QString business = businessName(note.movement);
     const QString flag = (note.movement == Movement::Gain || note.movement == Movement::Loss) ? business : note.statisticsFlag;
+    const bool in = note.movement == Movement::In || note.movement == Movement::Gain;
 
     store::Transaction tx(db);
+    // Every stock row of the note is read and locked at once, and each is written back
+    // with the values it then holds returned; the ledger rows go in together at the end.
+    QStringList codes;
+    for (const GoodsSum &sum : sums)
+        codes << sum.code;
+    const QHash<QString, StockRow> before = lockRows(db, codes, warehouse);
     std::vector<GoodsMovement> result;
+    QList<QVariantList> ledger;
     for (const GoodsSum &sum : sums) {
         GoodsMovement m;
         m.goodsCode = sum.code;
         m.quantity = sum.quantity;
         m.amount = sum.amount;
-        const std::optional<StockRow> row = readRow(db, sum.code, warehouse, true);
+        const auto found = before.constFind(sum.code);
+        const StockRow *row = found != before.constEnd() ? &*found : nullptr;
         if (row)
             m.averageBefore = row->level.averageCost;
 
+        std::optional<StockRow> after;
         switch (note.movement) {
         case Movement::In:
             if (!row) {
-                const double purchase = Money::fromVariant(
-                    db.scalar(QStringLiteral("SELECT 参考进货价 FROM 物品信息表 WHERE 物品编号 = ?"), {sum.code})).toDouble();
                 StockLevel level{sum.quantity, sum.amount,
-                                 sum.quantity != 0 ? averageCost(sum.amount, sum.quantity) : purchase};
-                createStockRow(db, sum.code, warehouse, level, note.operatorName);
+                                 sum.quantity != 0 ? averageCost(sum.amount, sum.quantity) : 0.0};
+                after = insertStockRow(db, sum.code, warehouse, level, sum.quantity == 0, note.operatorName, std::nullopt);
                 m.rowCreated = true;
             } else {
-                writeLevel(db, sum.code, warehouse, moved(row->level, +1, sum.quantity, sum.amount), note.operatorName, true);
+                after = writeLevel(db, sum.code, warehouse, moved(row->level, +1, sum.quantity, sum.amount),
+                                   note.operatorName, true);
             }
             break;
         case Movement::Gain:
             if (!row)
                 throw store::RuleError(QStringLiteral("仓库\"%1\"中没有物品%2的库存记录,不能盘盈入库!").arg(warehouse, sum.code));
-            writeLevel(db, sum.code, warehouse, moved(row->level, +1, sum.quantity, sum.amount), note.operatorName, true);
+            after = writeLevel(db, sum.code, warehouse, moved(row->level, +1, sum.quantity, sum.amount), note.operatorName, true);
             break;
         case Movement::Loss:
             if (row)
-                writeLevel(db, sum.code, warehouse, moved(row->level, -1, sum.quantity, sum.amount), note.operatorName, true);
+                after = writeLevel(db, sum.code, warehouse, moved(row->level, -1, sum.quantity, sum.amount),
+                                   note.operatorName, true);
             break;
         case Movement::Out:
             // The value leaves at the current average cost; the average stays.
@@ -214,31 +286,33 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
                 StockLevel level = row->level;
                 level.quantity -= sum.quantity;
                 level.totalCost -= m.amount;
-                writeLevel(db, sum.code, warehouse, level, note.operatorName, false);
+                after = writeLevel(db, sum.code, warehouse, level, note.operatorName, false);
             }
             break;
         }
         m.rowMissing = !row && !m.rowCreated;
-
-        const std::optional<StockRow> after = readRow(db, sum.code, warehouse, false);
         if (after)
             m.after = after->level;
-        const bool in = note.movement == Movement::In || note.movement == Movement::Gain;
-        db.execWrite(QStringLiteral("INSERT INTO 业务流水 (单据编号, 物品编号, 物品名称, 物品规格, 物品单位, 业务名称, 统计标志, "
-                                    "发生时间, 部门名称, 入库数量, 入库金额, 出库数量, 出库金额, 经办人, 当时库存, 当时库存金额, 单价) "
-                                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     {note.number, sum.code,
-                      !sum.name.isEmpty() ? sum.name : after ? after->name : QString(),
-                      !sum.name.isEmpty() ? sum.specs : after ? after->specs : QString(),
-                      after ? after->unit : goodsUnit(db, sum.code), business, flag, note.date, warehouse,
-                      in ? m.quantity : 0.0, (in ? m.amount : Money()).toVariant(),
-                      in ? 0.0 : m.quantity, (in ? Money() : m.amount).toVariant(),
-                      store::gbkTruncate(note.handler, 12), m.after.quantity, m.after.totalCost.toVariant(),
-                      Money::fromDouble(m.after.averageCost).toVariant()});
+        ledger.append({note.number, sum.code,
+                       !sum.name.isEmpty() ? sum.name : after ? after->name : QString(),
+                       !sum.name.isEmpty() ? sum.specs : after ? after->specs : QString(),
+                       after ? after->unit : goodsUnit(db, sum.code), business, flag, note.date, warehouse,
+                       in ? m.quantity : 0.0, (in ? m.amount : Money()).toVariant(),
+                       in ? 0.0 : m.quantity, (in ? Money() : m.amount).toVariant(),
+                       store::gbkTruncate(note.handler, 12), m.after.quantity, m.after.totalCost.toVariant(),
+                       Money::fromDouble(m.after.averageCost).toVariant()});
         addToMonthTotals(db, sum.code, warehouse, note.date, in ? m.quantity : 0.0, in ? m.amount : Money(),
                          in ? 0.0 : m.quantity, in ? Money() : m.amount);
         result.push_back(m);
     }
+    store::insertRows(db, QStringLiteral("业务流水"),
+                      {QStringLiteral("单据编号"), QStringLiteral("物品编号"), QStringLiteral("物品名称"),
+                       QStringLiteral("物品规格"), QStringLiteral("物品单位"), QStringLiteral("业务名称"),
+                       QStringLiteral("统计标志"), QStringLiteral("发生时间"), QStringLiteral("部门名称"),
+                       QStringLiteral("入库数量"), QStringLiteral("入库金额"), QStringLiteral("出库数量"),
+                       QStringLiteral("出库金额"), QStringLiteral("经办人"), QStringLiteral("当时库存"),
+                       QStringLiteral("当时库存金额"), QStringLiteral("单价")},
+                      ledger);
     tx.commit();
     return result;
 }

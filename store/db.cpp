@@ -1,4 +1,5 @@
 #include "store/db.h"
+#include "store/cursorreader.h"
 #include "store/money.h"
 
 #include <QAtomicInt>
@@ -172,8 +173,26 @@ void Db::open()
     }
 }
 
+std::shared_ptr<CursorReader> Db::cursorReader()
+{
+    if (isSqlite() || m_depth > 0 || m_readerFailed || !QSqlDatabase::contains(m_name))
+        return {};
+    if (!m_reader) {
+        try {
+            m_reader = std::make_shared<CursorReader>(m_settings);
+        } catch (const DbError &e) {
+            // Lists then read the whole result on the main connection, as before.
+            qWarning("list reader connection failed: %s", e.what());
+            m_readerFailed = true;
+        }
+    }
+    return m_reader;
+}
+
 void Db::close()
 {
+    m_reader.reset();
+    m_readerFailed = false;
     m_prepared.clear();
     if (!QSqlDatabase::contains(m_name))
         return;

@@ -16,6 +16,8 @@
 
 namespace store {
 
+class CursorReader;
+
 enum class Backend { Sqlite, Postgres };
 
 struct ConnectionSettings {
@@ -104,6 +106,12 @@ public:
     // per kind on SQLite; money becomes an exact decimal on PostgreSQL.
     QVariant toBindable(const QVariant &value) const;
 
+    // PostgreSQL: the connection lists page through with server-side cursors
+    // (store::QueryModel), opened on first use and closed with this one. Null on SQLite,
+    // inside a transaction (a list must then see the transaction's own rows) or when it
+    // cannot connect.
+    std::shared_ptr<CursorReader> cursorReader();
+
     // Closes the connection (used before a restore replaces the database).
     void close();
     void reopen();
@@ -134,6 +142,8 @@ private:
     // PostgreSQL this saves the PREPARE and DEALLOCATE round trips of every call.
     QSqlQuery *cachedQuery(const QString &sql);
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    std::shared_ptr<CursorReader> m_reader;
+    bool m_readerFailed = false;
 };
 
 // Commits on commit(), rolls back when destroyed without it (an exception unwinding).

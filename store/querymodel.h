@@ -3,21 +3,28 @@
 // query over a million rows shows its first screen at once. Totals for footers come
 // from one aggregate query over the same statement, never from loading every row.
 // The statement and its bound values come from a service; forms hold no SQL.
+// On PostgreSQL the pages come through a server-side cursor (store/cursorreader.h): the
+// driver would otherwise take in the whole result before the first screen.
 
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace store {
 
 class Db;
+class CursorReader;
 
 
 class QueryModel : public QSqlQueryModel {
     Q_OBJECT
 public:
     explicit QueryModel(store::Db &db, QObject *parent = nullptr);
+    ~QueryModel() override;
 
     // Runs the statement with bound values and resets the model. Throws store::DbError.
     void run(const QString &sql, const QVariantList &params = {});
@@ -40,10 +47,33 @@ public:
     int fieldIndex(const QString &field) const;
     store::Db &db() const { return m_db; }
 
+    // The columns (and one row's values) whichever way the rows are read.
+    QSqlRecord record() const;
+    QSqlRecord record(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &item, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+    void clear() override;
+
 private:
+    bool runPaged(const QString &sql, const QVariantList &params, const QVariantList &bindable);
+    void fetchPage(int n);
+    void closeCursor();
     store::Db &m_db;
     QString m_sql;
     QVariantList m_params;
+    // Paged reading (PostgreSQL): the rows fetched so far and the cursor they come from.
+    bool m_paged = false;
+    bool m_atEnd = true;
+    std::weak_ptr<CursorReader> m_reader;
+    int m_generation = 0;
+    QString m_cursor;
+    QSqlRecord m_record;
+    std::vector<QList<QVariant>> m_rows;
 };
 
 } // namespace store

@@ -1,6 +1,7 @@
 #include "workshop/notetables.h"
 #include "workshop/workshoperror.h"
 #include "store/journal.h"
+#include "store/rowinsert.h"
 
 #include <algorithm>
 
@@ -19,11 +20,6 @@ QStringList lineColumns(const NoteTables &t)
             << QStringLiteral("物品单价") << QStringLiteral("物品数量") << QStringLiteral("材料总成本")
             << QStringLiteral("材料金额合计") << QStringLiteral("备注");
     return columns;
-}
-
-QString placeholders(qsizetype count)
-{
-    return QStringLiteral("?,").repeated(count - 1) + QStringLiteral("?");
 }
 
 QVariant orNull(const std::optional<double> &v)
@@ -127,11 +123,9 @@ int writeNoteLines(store::Db &db, const NoteTables &t, const QString &number, co
         if (!l.isBlank())
             requireColumnWidths(t.lines, texts, {l.item, l.goodsCode, l.goodsName, l.unit, l.remark});
     db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lines, t.key), {number});
-    const QStringList columns = lineColumns(t);
-    QSqlQuery &insert = db.prepared(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4)")
-                                        .arg(t.lines, t.key, columns.join(QStringLiteral(", ")),
-                                             placeholders(columns.size() + 1)));
-    int stored = 0;
+    // One multi-row statement for the lines: on PostgreSQL each statement is a round trip.
+    const QStringList columns = QStringList{t.key} + lineColumns(t);
+    QList<QVariantList> rows;
     for (const NoteLine &l : lines) {
         if (l.isBlank())
             continue;
@@ -140,9 +134,9 @@ int writeNoteLines(store::Db &db, const NoteTables &t, const QString &number, co
             values << orNull(l.labourRate);
         values << orNull(l.hours) << orNull(l.labourFee) << l.goodsCode << l.goodsName << l.unit << orNull(l.unitCost)
                << orNull(l.unitPrice) << orNull(l.quantity) << l.materialCost() << l.materialAmount() << l.remark;
-        db.run(insert, values);
-        ++stored;
+        rows.append(values);
     }
+    const int stored = store::insertRows(db, t.lines, columns, rows);
     return stored;
 }
 

@@ -36,20 +36,47 @@ bool openWithDesktop(const QString &path)
 // shows exactly the same text, so the spreadsheet can add it up.
 bool figureFormat(const QString &text, double *value, QString *format)
 {
-    static const QRegularExpression figure(QStringLiteral("^-?(\\d{1,3}(,\\d{3})+|\\d+)(\\.(\\d+))?$"));
-    const QRegularExpressionMatch m = figure.match(text);
-    if (!m.hasMatch())
+    // Read by hand, not by a regular expression: an export asks this of every cell.
+    // Accepted: -?(\d{1,3}(,\d{3})+|\d+)(\.\d+)?
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    if (i < n && text[i] == QLatin1Char('-'))
+        ++i;
+    const qsizetype integerStart = i;
+    const auto isDigit = [&](qsizetype at) { return text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'); };
+    int run = 0;
+    bool grouped = false;
+    for (; i < n; ++i) {
+        if (isDigit(i)) {
+            ++run;
+        } else if (text[i] == QLatin1Char(',')) {
+            if (grouped ? run != 3 : (run < 1 || run > 3))
+                return false;
+            grouped = true;
+            run = 0;
+        } else {
+            break;
+        }
+    }
+    if (grouped ? run != 3 : run == 0)
         return false;
-    const QString digits = QString(text).remove(QLatin1Char(','));
     // Leading zeros ("0012") are codes, not figures.
-    const QString integer = m.captured(1);
-    if (integer.size() > 1 && integer.startsWith(QLatin1Char('0')))
+    if (i - integerStart > 1 && text[integerStart] == QLatin1Char('0'))
         return false;
+    int decimals = 0;
+    if (i < n && text[i] == QLatin1Char('.')) {
+        for (++i; i < n && isDigit(i); ++i)
+            ++decimals;
+        if (decimals == 0)
+            return false;
+    }
+    if (i != n)
+        return false;
+    const QString digits = grouped ? QString(text).remove(QLatin1Char(',')) : text;
     if (digits.size() > 15)
         return false;   // beyond a double's exact digits: keep the text
     *value = digits.toDouble();
-    const int decimals = int(m.captured(4).size());
-    *format = (text.contains(QLatin1Char(',')) ? QStringLiteral("#,##0") : QStringLiteral("0"))
+    *format = (grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
               + (decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString());
     return true;
 }
@@ -93,7 +120,11 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
     // Rows go out in order, so the writer keeps only the current row in memory.
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    const QByteArray file = QFile::encodeName(path);
+    // Written beside the target under another name, renamed when whole: a cancelled or
+    // failed export leaves no half-written workbook where the user looks for it.
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    const QByteArray file = QFile::encodeName(partial);
     const QByteArray tmp = QFile::encodeName(QDir::tempPath());
     options.tmpdir = const_cast<char *>(tmp.constData());
     lxw_workbook *book = workbook_new_opt(file.constData(), &options);
@@ -161,7 +192,7 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
         }
         if (progress && (row + 1) % 200 == 0 && !progress(row + 1)) {
             ++row;
-            out.truncated = true;
+            out.cancelled = true;
             break;
         }
     }
@@ -171,9 +202,23 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
 
     out.rows = row;
     const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR)
-        out.error = QString::fromUtf8(lxw_strerror(result));
-    out.written = result == LXW_NO_ERROR;
+    if (out.cancelled || result != LXW_NO_ERROR) {
+        if (result != LXW_NO_ERROR)
+            out.error = QString::fromUtf8(lxw_strerror(result));
+        QFile::remove(partial);
+        return out;
+    }
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        out.error = QStringLiteral("无法覆盖文件 %1").arg(QDir::toNativeSeparators(path));
+        QFile::remove(partial);
+        return out;
+    }
+    if (!QFile::rename(partial, path)) {
+        out.error = QStringLiteral("无法创建文件 %1").arg(QDir::toNativeSeparators(path));
+        QFile::remove(partial);
+        return out;
+    }
+    out.written = true;
     return out;
 }
 
@@ -206,6 +251,8 @@ ExportResult exportGrid(DataGrid *grid, const ExportOptions &options)
     }, options.textFields);
     progress.reset();
 
+    if (written.cancelled)
+        return ExportResult::Cancelled;
     if (!written.written) {
         Messages::error(parent, options.errorText + QStringLiteral("\n") + written.error);
         return ExportResult::WriteFailed;

@@ -34,17 +34,20 @@ struct ExportOptions {
     QStringList textFields;
 };
 
-enum class ExportResult { Empty, WriteFailed, OpenFailed, Opened };
+enum class ExportResult { Empty, WriteFailed, OpenFailed, Opened, Cancelled };
 
 ExportResult exportGrid(DataGrid *grid, const ExportOptions &options = {});
 
 // Writes the grid to path without any message. progress(rowsWritten) may return false
-// to stop (the rows so far stay in the file). A sheet holds at most 1,048,575 records.
+// to cancel: nothing is left at path then (the workbook is written to a temporary file
+// beside it and renamed when complete; a file already there stays as it was). A sheet
+// holds at most 1,048,575 records.
 struct WorkbookResult {
     bool written = false;
     QString error;          // why it was not written
     int rows = 0;           // records written
-    bool truncated = false; // stopped by the user or by the sheet's size
+    bool truncated = false; // stopped by the sheet's size
+    bool cancelled = false; // stopped by the user: no file written
 };
 WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress = {},
                                  const QStringList &textFields = {});

@@ -188,8 +188,7 @@ int copyTransferLines(Db &db, const QString &number, const QString &stockOutNumb
     store::Transaction tx(db);
     checkTransferSource(db, number, from, false);
     db.execWrite(QStringLiteral("DELETE FROM 入库单子表 WHERE 入库单编号 = ?"), {number});
-    for (const StockInLine &l : copies)
-        insertNoteLine(db, kLineTable, number, l);
+    insertNoteLines(db, kLineTable, number, copies);
     tx.commit();
     return int(copies.size());
 }
@@ -285,11 +284,11 @@ QString enterStockInNote(Db &db, StockInHeader header, const QList<StockInLine> 
 {
     store::Transaction tx(db);
     header.number = beginStockInNote(db);
-    for (StockInLine l : lines) {
+    QList<StockInLine> priced = lines;
+    for (StockInLine &l : priced)
         if (l.amount.isZero())
             l.amount = lineAmount(l.price, l.quantity);
-        insertNoteLine(db, kLineTable, header.number, l);
-    }
+    insertNoteLines(db, kLineTable, header.number, priced);
     saveStockInNote(db, header, operatorName);
     tx.commit();
     return header.number;

@@ -339,11 +339,11 @@ QString enterStockOutNote(Db &db, StockOutHeader header, const QList<StockOutLin
 {
     store::Transaction tx(db);
     header.number = beginStockOutNote(db);
-    for (StockOutLine l : lines) {
+    QList<StockOutLine> priced = lines;
+    for (StockOutLine &l : priced)
         if (l.amount.isZero())
             l.amount = lineAmount(l.price, l.quantity);
-        insertNoteLine(db, kLineTable, header.number, l);
-    }
+    insertNoteLines(db, kLineTable, header.number, priced);
     saveStockOutNote(db, header, operatorName);
     tx.commit();
     return header.number;

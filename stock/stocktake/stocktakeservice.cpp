@@ -246,10 +246,10 @@ QString enterCheckNote(Db &db, CheckHeader header, const QList<CheckLine> &lines
 {
     store::Transaction tx(db);
     header.number = beginCheckNote(db);
-    for (CheckLine l : lines) {
+    QList<CheckLine> priced = lines;
+    for (CheckLine &l : priced)
         l.amount = Money::fromDouble(l.price * l.quantity);
-        insertNoteLine(db, kLineTable, header.number, l);
-    }
+    insertNoteLines(db, kLineTable, header.number, priced);
     saveCheckNote(db, header, operatorName);
     tx.commit();
     return header.number;

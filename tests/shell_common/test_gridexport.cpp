@@ -11,6 +11,7 @@
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -58,6 +59,7 @@ private slots:
     void emptyGridIsRefusedWithTheFormsMessage();
     void unwritableFileShowsTheErrorText();
     void noProgramToOpenShowsTheErrorAndThePath();
+    void cancelledExportLeavesNoFile();
 };
 
 void TestGridExport::oneRecordGivesTwoRowsOfVisibleColumns()
@@ -115,6 +117,41 @@ void TestGridExport::endsOnTheLastRecordOfALargeQuery()
     QCOMPARE(rows.size(), 601);
     QCOMPARE(rows.last().first(), QStringLiteral("000000000600"));
     QCOMPARE(rows.last()[3].toDouble(), 600.0);
+    form->close();
+}
+
+void TestGridExport::cancelledExportLeavesNoFile()
+{
+    ui::FormFixture f;
+    {
+        store::Transaction t(f.db());
+        for (int i = 1; i <= 600; ++i)
+            addFee(f.db(), QStringLiteral("%1").arg(i, 12, 10, QLatin1Char('0')), QStringLiteral("汽车维修"), i, 0);
+        t.commit();
+    }
+    auto *form = f.show(new sample::FeeListForm(f.owner()));
+    const QString path = f.database().tempPath(QStringLiteral("cancelled.xlsx"));
+    // Cancelled halfway: nothing where the file was to be, nor a part of it beside.
+    int calls = 0;
+    shell::WorkbookResult r = shell::writeGridWorkbook(form->grid, path, [&](int rows) { return ++calls < 2 || rows < 200; });
+    QVERIFY(r.cancelled);
+    QVERIFY(!r.written);
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(f.database().tempPath(QString())).entryList({QStringLiteral("cancelled*")}, QDir::Files), QStringList());
+    // A workbook already there stays as it was when the next export is cancelled, and is
+    // replaced whole by one that completes.
+    r = shell::writeGridWorkbook(form->grid, path);
+    QVERIFY(r.written);
+    QCOMPARE(r.rows, 600);
+    QFile first(path);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray written = first.readAll();
+    first.close();
+    QVERIFY(!shell::writeGridWorkbook(form->grid, path, [](int) { return false; }).written);
+    QFile again(path);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), written);
+    QCOMPARE(sample::readFirstSheetTexts(path).size(), 601);
     form->close();
 }
 

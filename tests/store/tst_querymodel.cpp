@@ -1,0 +1,157 @@
+// The grid's query model: rows in order across its pages, totals and fetchAll over the
+// whole result, a refresh that sees a save, two lists open at once, and a list inside a
+// transaction that sees the transaction's own rows. Rows are written with insertRows.
+
+#include "store/db.h"
+#include "store/money.h"
+#include "store/querymodel.h"
+#include "store/rowinsert.h"
+#include "tests/support/testdb.h"
+
+#include <QTest>
+
+using namespace store;
+
+namespace {
+
+const QString kList = QStringLiteral("SELECT 流水号, 单据编号, 总收费金额, 收费人 FROM 现金帐表 WHERE 收费时间 >= ? ORDER BY 单据编号");
+const QDate kDay(2026, 3, 1);
+
+// n cash-book rows numbered 1..n (as 12-digit note numbers), each of n yuan and 0.01.
+void addRows(Db &db, int from, int to)
+{
+    QList<QVariantList> rows;
+    for (int i = from; i <= to; ++i)
+        rows.append({QStringLiteral("%1").arg(i, 12, 10, QLatin1Char('0')), kDay,
+                     QVariant::fromValue(Money::parse(QStringLiteral("%1.01").arg(i))), QStringLiteral("O'Brien?")});
+    Transaction tx(db);
+    QCOMPARE(insertRows(db, QStringLiteral("现金帐表"),
+                        {QStringLiteral("单据编号"), QStringLiteral("收费时间"), QStringLiteral("总收费金额"), QStringLiteral("收费人")},
+                        rows),
+             int(rows.size()));
+    tx.commit();
+}
+
+QString numberAt(const QueryModel &m, int row)
+{
+    return m.data(m.index(row, m.fieldIndex(QStringLiteral("单据编号")))).toString();
+}
+
+} // namespace
+
+class QueryModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsComeInOrderAcrossPages()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addRows(db, 1, 3000);
+        QueryModel m(db);
+        m.run(kList, {kDay});
+        QVERIFY2(m.rowCount() > 0 && m.rowCount() < 3000, qPrintable(QString::number(m.rowCount())));
+        QVERIFY(m.canFetchMore());
+        QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("单据编号"));
+        QCOMPARE(m.columnCount(), 4);
+        int pages = 1;
+        while (m.canFetchMore()) {
+            m.fetchMore();
+            ++pages;
+        }
+        QVERIFY(pages > 2);
+        QCOMPARE(m.rowCount(), 3000);
+        for (int r = 0; r < 3000; ++r)
+            QCOMPARE(numberAt(m, r), QStringLiteral("%1").arg(r + 1, 12, 10, QLatin1Char('0')));
+        QCOMPARE(Money::fromVariant(m.data(m.index(2999, 2))), Money::parse(QStringLiteral("3000.01")));
+        QCOMPARE(m.record(41).value(QStringLiteral("收费人")).toString(), QStringLiteral("O'Brien?"));
+        QCOMPARE(m.data(m.index(3000, 0)), QVariant());
+    }
+
+    void totalsAndFetchAllCoverTheWholeResult()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addRows(db, 1, 1000);
+        QueryModel m(db);
+        // A bound text with a quote, and a question mark inside a literal, reach the server intact.
+        m.run(QStringLiteral("SELECT 单据编号, 总收费金额 FROM 现金帐表 WHERE 收费人 = ? AND '?' <> ? ORDER BY 单据编号 DESC"),
+              {QStringLiteral("O'Brien?"), QStringLiteral("x")});
+        const QueryModel::Totals totals = m.totals({QStringLiteral("总收费金额"), QStringLiteral("nothing")});
+        QCOMPARE(totals.rows, qint64(1000));
+        QCOMPARE(Money::fromVariant(totals.sums.value(0)), Money::parse(QStringLiteral("500510.00")));   // 1..1000 + 10.00
+        QVERIFY(totals.sums.value(1).isNull());
+        QVERIFY(m.rowCount() < 1000);
+
+        // A progress that stops after the first chunk leaves the rest unread; a full one reads all.
+        int calls = 0;
+        m.fetchAll([&](int) { return ++calls < 1; });
+        QCOMPARE(calls, 1);
+        QVERIFY(m.canFetchMore());
+        m.fetchAll();
+        QCOMPARE(m.rowCount(), 1000);
+        QVERIFY(!m.canFetchMore());
+        QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("000000001000"));
+        QCOMPARE(m.data(m.index(999, 0)).toString(), QStringLiteral("000000000001"));
+    }
+
+    void refreshSeesASaveAndOpenListsHoldNoSaveBack()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addRows(db, 1, 600);
+        QueryModel first(db), second(db);
+        first.run(kList, {kDay});
+        second.run(kList, {kDay.addDays(-1)});
+        QVERIFY(!db.inTransaction());
+        // Saves go through while both lists are open halfway, from this workstation and another.
+        addRows(db, 601, 610);
+        std::unique_ptr<Db> other = t.connect();
+        other->execWrite(QStringLiteral("UPDATE 现金帐表 SET 收费人 = ? WHERE 单据编号 = ?"),
+                         {QStringLiteral("张三"), QStringLiteral("000000000001")});
+        first.fetchAll();
+        second.fetchAll();
+        if (!db.isSqlite()) {
+            // A list shows the rows as they were when it ran; the other one goes on reading
+            // after the first finished.
+            QCOMPARE(first.rowCount(), 600);
+            QCOMPARE(second.rowCount(), 600);
+            QCOMPARE(numberAt(second, 599), QStringLiteral("000000000600"));
+        }
+
+        first.refresh();
+        first.fetchAll();
+        QCOMPARE(first.rowCount(), 610);
+        QCOMPARE(numberAt(first, 609), QStringLiteral("000000000610"));
+        QCOMPARE(first.data(first.index(0, 3)).toString(), QStringLiteral("张三"));
+        QCOMPARE(first.totals({}).rows, qint64(610));
+    }
+
+    void aListInsideATransactionSeesItsRows()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addRows(db, 1, 300);
+        QueryModel open(db);
+        open.run(kList, {kDay});
+        Transaction tx(db);
+        db.execWrite(QStringLiteral("DELETE FROM 现金帐表 WHERE 单据编号 <= ?"), {QStringLiteral("000000000100")});
+        QueryModel inside(db);
+        inside.run(kList, {kDay});
+        inside.fetchAll();
+        QCOMPARE(inside.rowCount(), 200);
+        QCOMPARE(numberAt(inside, 0), QStringLiteral("000000000101"));
+        tx.commit();
+        // The list opened before still reads the rows it started with.
+        open.fetchAll();
+        if (!db.isSqlite())
+            QCOMPARE(open.rowCount(), 300);
+        // A faulty statement is refused with the server's message, and the model still works after.
+        QVERIFY_THROWS_EXCEPTION(DbError, open.run(QStringLiteral("SELECT no_such_column FROM 现金帐表")));
+        open.run(kList, {kDay});
+        open.fetchAll();
+        QCOMPARE(open.rowCount(), 200);
+    }
+};
+
+JC_TEST_MAIN(QueryModelTest)
+#include "tst_querymodel.moc"

@@ -163,6 +163,24 @@ void createStockRow(Db &db, const QString &goodsCode, const QString &warehouse, 
                   store::gbkTruncate(operatorName, 12)});
 }
 
+void lockStockRows(Db &db, const QString &warehouse, QStringList codes)
+{
+    if (db.isSqlite() || codes.isEmpty())
+        return;
+    codes.sort();
+    codes.removeDuplicates();
+    QStringList marks;
+    QVariantList params{warehouse};
+    for (const QString &c : codes) {
+        marks << QStringLiteral("?");
+        params << c;
+    }
+    // Rows are locked in the order the sort returns them.
+    db.exec(QStringLiteral("SELECT 物品编号 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (%1) ORDER BY 物品编号 FOR UPDATE")
+                .arg(marks.join(QLatin1Char(','))),
+            params);
+}
+
 std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
 {
     const QString warehouse = note.warehouse.trimmed();
@@ -175,6 +193,10 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
     const QString flag = (note.movement == Movement::Gain || note.movement == Movement::Loss) ? business : note.statisticsFlag;
 
     store::Transaction tx(db);
+    QStringList codes;
+    for (const GoodsSum &sum : sums)
+        codes << sum.code;
+    lockStockRows(db, warehouse, codes);
     std::vector<GoodsMovement> result;
     for (const GoodsSum &sum : sums) {
         GoodsMovement m;

@@ -197,6 +197,60 @@ QStringList checkSqliteFile(const QString &file)
     return checkSqliteDatabase(copy, file);
 }
 
+// A PostgreSQL dump carries its seal at the end: a marker and the SHA-256 of every byte
+// before it (pg_restore reads the archive by its own offsets and never reaches it).
+const QByteArray kDumpSealMarker = QByteArrayLiteral("JCSEAL1\n");
+constexpr qint64 kDumpSealSize = 8 + 32;
+
+std::optional<QByteArray> hashOfStart(const QString &path, qint64 length)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qint64 left = length; left > 0;) {
+        const QByteArray chunk = f.read(std::min<qint64>(left, 1 << 20));
+        if (chunk.isEmpty())
+            return std::nullopt;
+        hash.addData(chunk);
+        left -= chunk.size();
+    }
+    return hash.result();
+}
+
+void sealDump(const QString &path)
+{
+    const auto hash = hashOfStart(path, QFileInfo(path).size());
+    QFile f(path);
+    if (!hash || !f.open(QIODevice::Append) || f.write(kDumpSealMarker + *hash) != kDumpSealSize)
+        throw DbError(QStringLiteral("无法写入备份文件 %1").arg(path));
+}
+
+// Empty when the dump has no seal (an older backup) or the seal matches. A seal cut short
+// (the end of the file lost) shows as its marker away from its place, or as the marker's
+// start at the very end.
+QStringList checkDumpSeal(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    QFile f(path);
+    const qint64 tailSize = std::min<qint64>(size, kDumpSealSize + kDumpSealMarker.size());
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(size - tailSize))
+        return {};
+    const QByteArray tail = f.read(tailSize);
+    const qsizetype at = tail.lastIndexOf(kDumpSealMarker);
+    if (at < 0) {
+        for (qsizetype k = 3; k < kDumpSealMarker.size(); ++k)
+            if (tail.endsWith(kDumpSealMarker.left(k)))
+                return {damaged(path, QStringLiteral("文件不完整"))};
+        return {};
+    }
+    if (at != tail.size() - kDumpSealSize)
+        return {damaged(path, QStringLiteral("文件不完整"))};
+    if (hashOfStart(path, size - kDumpSealSize) != tail.mid(at + kDumpSealMarker.size()))
+        return {damaged(path, QStringLiteral("校验值不符"))};
+    return {};
+}
+
 } // namespace
 
 // The whole file must read back (every page, every index) and hold this program's tables.
@@ -239,6 +293,7 @@ void backupToFile(Db &db, const QString &file)
             QFile::remove(tmp);
             throw DbError(r.output.isEmpty() ? QStringLiteral("pg_dump 失败") : r.output);
         }
+        sealDump(tmp);
     }
     syncFile(tmp);
     // rename() replaces an earlier file of the name in one step: never no backup at all.
@@ -282,6 +337,8 @@ QStringList checkBackupFile(Db &db, const QString &file)
         return checkSqliteFile(file);
     if (format != BackupFormat::PgDump)
         return {QStringLiteral("文件 %1 不是本系统的 PostgreSQL 数据库备份").arg(file)};
+    if (QStringList bad = checkDumpSeal(file); !bad.isEmpty())
+        return bad;
     const ToolRun r = runPgTool(db, QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
     if (r.exitCode != 0)
         return {damaged(file, r.output)};

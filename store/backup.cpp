@@ -88,8 +88,14 @@ ToolRun runPgTool(const Db &db, const QString &tool, const QStringList &args)
 // schema, in one transaction; identity counters continue after the copied rows.
 void copySqliteIntoServer(const QString &file, Db &target)
 {
+    // Read from a copy: opening the file itself would switch it to write-ahead logging and
+    // so change the bytes its seal covers.
+    QTemporaryDir dir;
     ConnectionSettings s;
-    s.sqliteFile = file;
+    s.sqliteFile = dir.filePath(QStringLiteral("source.db"));
+    if (!dir.isValid() || !QFile::copy(file, s.sqliteFile))
+        throw DbError(QStringLiteral("无法读取备份文件 %1").arg(file));
+    QFile(s.sqliteFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     Db source(s);
     Transaction tx(target);
     if (databaseTables(target).isEmpty())

@@ -247,6 +247,29 @@ private slots:
         QVERIFY(keptOld > 0);
     }
 
+    // A restore reads the backup and never writes it: it stays sealed for the next time.
+    // (On PostgreSQL a SQLite backup moves onto the server.)
+    void aRestoredBackupStaysAsItWas()
+    {
+        ConnectionSettings s;
+        s.sqliteFile = m_shop->tempPath(QStringLiteral("blank.db"));
+        const QString file = m_shop->tempPath(QStringLiteral("blank.bak"));
+        {
+            Db blank(s, OpenMode::Create);
+            createSchema(blank);
+            blank.execWrite(QStringLiteral("INSERT INTO 服务项目类别信息表 (服务项目类别) VALUES ('机修')"));
+            backupToFile(blank, file);
+        }
+        const QByteArray sealed = readAll(file);
+        restoreFromFile(db(), file);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT 服务项目类别 FROM 服务项目类别信息表")).toString(), QStringLiteral("机修"));
+        QCOMPARE(readAll(file), sealed);
+        QCOMPARE(checkBackupFile(db(), file), QStringList());
+        restoreFromFile(db(), m_backup);
+        QCOMPARE(readAll(m_backup).size(), QFileInfo(m_backup).size());
+        QCOMPARE(checkBackupFile(db(), m_backup), QStringList());
+    }
+
     void cleanupTestCase()
     {
         qInfo("%d restores compared row for row", m_restoresCompared);

@@ -169,12 +169,20 @@ void lockStockRows(Db &db, const QString &warehouse, QStringList codes)
         return;
     codes.sort();
     codes.removeDuplicates();
-    QStringList marks;
-    QVariantList params{warehouse};
+    QStringList marks, keyMarks;
+    QVariantList params{warehouse}, keys;
     for (const QString &c : codes) {
         marks << QStringLiteral("?");
         params << c;
+        keyMarks << QStringLiteral("(?)");
+        keys << c + QLatin1Char('\x1f') + warehouse;
     }
+    // A row not there yet cannot be locked: the first delivery of a goods from two
+    // workstations would insert it twice. A lock on the goods and warehouse themselves,
+    // taken in the same order, makes the second wait and then find the row.
+    db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(k)) FROM (VALUES %1) AS v(k)")
+                .arg(keyMarks.join(QLatin1Char(','))),
+            keys);
     // Rows are locked in the order the sort returns them.
     db.exec(QStringLiteral("SELECT 物品编号 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (%1) ORDER BY 物品编号 FOR UPDATE")
                 .arg(marks.join(QLatin1Char(','))),

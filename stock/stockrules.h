@@ -71,8 +71,9 @@ struct GoodsMovement {
     bool rowMissing = false;    // Out or Loss of a goods without a stock row: nothing moved
 };
 
-// Locks the warehouse's stock rows of these goods, in goods-code order, until the end of
-// the transaction (PostgreSQL; SQLite's write transaction holds the whole file). Every
+// Locks the warehouse's stock rows of these goods, and the places of those not there yet,
+// in goods-code order, until the end of the transaction (PostgreSQL; SQLite's write
+// transaction holds the whole file). Every
 // save takes its rows in this one order, so two notes of the same goods wait for each
 // other instead of each holding a row the other needs (a deadlock the server would break
 // by failing one of them).

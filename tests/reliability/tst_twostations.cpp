@@ -219,6 +219,34 @@ private slots:
               int(stations[0].refusals.size()), int(stations[1].refusals.size()), bought[0]);
     }
 
+    // Both receive the first delivery of goods the warehouse has never held: one stock
+    // row per goods, holding both deliveries.
+    void theFirstDeliveryOfNewGoodsFromBothMakesOneStockRow()
+    {
+        using namespace stockintest;
+        testsupport::TestDatabase t;
+        QList<stock::StockInLine> deliveries;
+        for (int i = 0; i < kRounds; ++i)
+            deliveries << picked(t.db(), addGoods(t.db(), QStringLiteral("新到机油%1").arg(i)), 4, 1);
+        const auto stations = race(t.settings(), [&](store::Db &db, int, Station &st) {
+            for (const stock::StockInLine &l : deliveries) {
+                QString number;
+                attempt(st, {}, [&] {
+                    number = stock::beginStockInNote(db);
+                    stock::addPickedLine(db, number, stock::kPurchaseIn, l);
+                    stock::saveStockInNote(db, header(number), kOperator);
+                    number.clear();
+                });
+                if (!number.isEmpty())
+                    stock::abandonStockInNote(db, number);
+            }
+        });
+        verifyClean(stations);
+        QCOMPARE(stations[0].saved + stations[1].saved, 2 * kRounds);
+        for (const stock::StockInLine &l : deliveries)
+            QCOMPARE(level(t.db(), l.goodsCode).quantity, 2.0);
+    }
+
     // One workstation keeps its save open; the other gives up waiting and says why.
     void aSaveKeptWaitingIsToldSoInWords()
     {

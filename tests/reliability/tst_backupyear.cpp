@@ -1,7 +1,8 @@
 // A long check, skipped unless JUNCHENG_YEAR_SET names a generated one-year SQLite data
 // set (it is copied, never changed): the year is backed up and restored on the backend of
 // the run (PostgreSQL: moved onto the server first, then pg_dump / pg_restore), and every
-// table's rows compared, by count and a digest of the rows in order.
+// table's rows compared, by count and a digest of the rows in order. On PostgreSQL the run
+// outlasts Qt Test's five minutes per function: raise QTEST_FUNCTION_TIMEOUT (ms).
 
 #include "store/backup.h"
 #include "store/schema.h"

@@ -225,6 +225,32 @@ void createStockRow(Db &db, const QString &goodsCode, const QString &warehouse, 
     insertStockRow(db, goodsCode, warehouse, level, false, operatorName, limits);
 }
 
+void lockStockRows(Db &db, const QString &warehouse, QStringList codes)
+{
+    if (db.isSqlite() || codes.isEmpty())
+        return;
+    codes.sort();
+    codes.removeDuplicates();
+    QStringList marks, keyMarks;
+    QVariantList params{warehouse}, keys;
+    for (const QString &c : codes) {
+        marks << QStringLiteral("?");
+        params << c;
+        keyMarks << QStringLiteral("(?)");
+        keys << c + QLatin1Char('\x1f') + warehouse;
+    }
+    // A row not there yet cannot be locked: the first delivery of a goods from two
+    // workstations would insert it twice. A lock on the goods and warehouse themselves,
+    // taken in the same order, makes the second wait and then find the row.
+    db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(k)) FROM (VALUES %1) AS v(k)")
+                .arg(keyMarks.join(QLatin1Char(','))),
+            keys);
+    // Rows are locked in the order the sort returns them.
+    db.exec(QStringLiteral("SELECT 物品编号 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (%1) ORDER BY 物品编号 FOR UPDATE")
+                .arg(marks.join(QLatin1Char(','))),
+            params);
+}
+
 std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
 {
     const QString warehouse = note.warehouse.trimmed();
@@ -238,11 +264,13 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
     const bool in = note.movement == Movement::In || note.movement == Movement::Gain;
 
     store::Transaction tx(db);
-    // Every stock row of the note is read and locked at once, and each is written back
-    // with the values it then holds returned; the ledger rows go in together at the end.
+    // Every stock row of the note is locked in goods order first (two notes of the same goods
+    // in another order wait instead of deadlocking), then read at once, and each is written
+    // back with the values it then holds returned; the ledger rows go in together at the end.
     QStringList codes;
     for (const GoodsSum &sum : sums)
         codes << sum.code;
+    lockStockRows(db, warehouse, codes);
     const QHash<QString, StockRow> before = lockRows(db, codes, warehouse);
     std::vector<GoodsMovement> result;
     QList<QVariantList> ledger;

@@ -71,7 +71,16 @@ struct GoodsMovement {
     bool rowMissing = false;    // Out or Loss of a goods without a stock row: nothing moved
 };
 
-// Moves the stock of one note and appends its ledger rows. Throws store::RuleError (nothing
+// Locks the warehouse's stock rows of these goods, and the places of those not there yet,
+// in goods-code order, until the end of the transaction (PostgreSQL; SQLite's write
+// transaction holds the whole file). Every
+// save takes its rows in this one order, so two notes of the same goods wait for each
+// other instead of each holding a row the other needs (a deadlock the server would break
+// by failing one of them).
+void lockStockRows(store::Db &db, const QString &warehouse, QStringList codes);
+
+// Moves the stock of one note and appends its ledger rows (its rows locked first, as
+// lockStockRows does). Throws store::RuleError (nothing
 // written) on a note without warehouse or lines, an In of a goods code missing from
 // the catalogue, or a Gain without stock row; DbError when a statement fails.
 std::vector<GoodsMovement> applyStockNote(store::Db &db, const StockNote &note);

@@ -1,11 +1,19 @@
 #include "store/backup.h"
 #include "store/schema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <optional>
+#include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -80,8 +88,14 @@ ToolRun runPgTool(const Db &db, const QString &tool, const QStringList &args)
 // schema, in one transaction; identity counters continue after the copied rows.
 void copySqliteIntoServer(const QString &file, Db &target)
 {
+    // Read from a copy: opening the file itself would switch it to write-ahead logging and
+    // so change the bytes its seal covers.
+    QTemporaryDir dir;
     ConnectionSettings s;
-    s.sqliteFile = file;
+    s.sqliteFile = dir.filePath(QStringLiteral("source.db"));
+    if (!dir.isValid() || !QFile::copy(file, s.sqliteFile))
+        throw DbError(QStringLiteral("无法读取备份文件 %1").arg(file));
+    QFile(s.sqliteFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     Db source(s);
     Transaction tx(target);
     if (databaseTables(target).isEmpty())
@@ -114,7 +128,161 @@ void copySqliteIntoServer(const QString &file, Db &target)
     tx.commit();
 }
 
+QString damaged(const QString &file, const QString &detail)
+{
+    return QStringLiteral("备份文件 %1 已损坏或不完整,不能用来恢复: %2").arg(file, detail);
+}
+
+// A SQLite backup carries a seal of its own bytes in the header's application id (bytes
+// 68-71, taken as zero while the seal is computed): a byte changed anywhere, even inside
+// a stored text that the page checks cannot see, breaks it. Files without a seal (the
+// blank database, a copied workstation file) have 0 there and are checked by pages only.
+constexpr qint64 kSealOffset = 68;
+
+std::optional<quint32> computeSeal(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 at = 0;
+    while (!f.atEnd()) {
+        QByteArray chunk = f.read(1 << 20);
+        if (chunk.isEmpty())
+            return std::nullopt;
+        if (at <= kSealOffset && kSealOffset + 4 <= at + chunk.size())
+            chunk.replace(int(kSealOffset - at), 4, QByteArray(4, '\0'));
+        hash.addData(chunk);
+        at += chunk.size();
+    }
+    const QByteArray d = hash.result();
+    const quint32 seal = qFromBigEndian<quint32>(d.constData());
+    return seal == 0 ? 1 : seal;
+}
+
+quint32 storedSeal(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(kSealOffset))
+        return 0;
+    const QByteArray b = f.read(4);
+    return b.size() == 4 ? qFromBigEndian<quint32>(b.constData()) : 0;
+}
+
+void sealBackup(const QString &path)
+{
+    const auto seal = computeSeal(path);
+    QFile f(path);
+    if (!seal || !f.open(QIODevice::ReadWrite) || !f.seek(kSealOffset))
+        throw DbError(QStringLiteral("无法写入备份文件 %1").arg(path));
+    char b[4];
+    qToBigEndian(*seal, b);
+    if (f.write(b, 4) != 4)
+        throw DbError(QStringLiteral("无法写入备份文件 %1").arg(path));
+}
+
+// Empty when the seal is absent or matches.
+QStringList checkSeal(const QString &path, const QString &shownAs)
+{
+    const quint32 stored = storedSeal(path);
+    if (stored != 0 && computeSeal(path) != stored)
+        return {damaged(shownAs, QStringLiteral("校验值不符"))};
+    return {};
+}
+
+// Opens a copy of the file, so that the check leaves the backup itself as it was.
+QStringList checkSqliteFile(const QString &file)
+{
+    if (QStringList bad = checkSeal(file, file); !bad.isEmpty())
+        return bad;
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("probe.db"));
+    if (!dir.isValid() || !QFile::copy(file, copy))
+        return {QStringLiteral("无法读取备份文件 %1").arg(file)};
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return checkSqliteDatabase(copy, file);
+}
+
+// A PostgreSQL dump carries its seal at the end: a marker and the SHA-256 of every byte
+// before it (pg_restore reads the archive by its own offsets and never reaches it).
+const QByteArray kDumpSealMarker = QByteArrayLiteral("JCSEAL1\n");
+constexpr qint64 kDumpSealSize = 8 + 32;
+
+std::optional<QByteArray> hashOfStart(const QString &path, qint64 length)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qint64 left = length; left > 0;) {
+        const QByteArray chunk = f.read(std::min<qint64>(left, 1 << 20));
+        if (chunk.isEmpty())
+            return std::nullopt;
+        hash.addData(chunk);
+        left -= chunk.size();
+    }
+    return hash.result();
+}
+
+void sealDump(const QString &path)
+{
+    const auto hash = hashOfStart(path, QFileInfo(path).size());
+    QFile f(path);
+    if (!hash || !f.open(QIODevice::Append) || f.write(kDumpSealMarker + *hash) != kDumpSealSize)
+        throw DbError(QStringLiteral("无法写入备份文件 %1").arg(path));
+}
+
+// Empty when the dump has no seal (an older backup) or the seal matches. A seal cut short
+// (the end of the file lost) shows as its marker away from its place, or as the marker's
+// start at the very end.
+QStringList checkDumpSeal(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    QFile f(path);
+    const qint64 tailSize = std::min<qint64>(size, kDumpSealSize + kDumpSealMarker.size());
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(size - tailSize))
+        return {};
+    const QByteArray tail = f.read(tailSize);
+    const qsizetype at = tail.lastIndexOf(kDumpSealMarker);
+    if (at < 0) {
+        for (qsizetype k = 3; k < kDumpSealMarker.size(); ++k)
+            if (tail.endsWith(kDumpSealMarker.left(k)))
+                return {damaged(path, QStringLiteral("文件不完整"))};
+        return {};
+    }
+    if (at != tail.size() - kDumpSealSize)
+        return {damaged(path, QStringLiteral("文件不完整"))};
+    if (hashOfStart(path, size - kDumpSealSize) != tail.mid(at + kDumpSealMarker.size()))
+        return {damaged(path, QStringLiteral("校验值不符"))};
+    return {};
+}
+
 } // namespace
+
+// The whole file must read back (every page, every index) and hold this program's tables.
+QStringList checkSqliteDatabase(const QString &path, const QString &shownAs)
+{
+    try {
+        ConnectionSettings s;
+        s.backend = Backend::Sqlite;
+        s.sqliteFile = path;
+        Db probe(s);
+        QSqlQuery q = probe.exec(QStringLiteral("PRAGMA integrity_check"));
+        QStringList faults;
+        while (q.next())
+            if (q.value(0).toString() != QLatin1String("ok"))
+                faults << q.value(0).toString();
+        if (!faults.isEmpty())
+            return {damaged(shownAs, faults.mid(0, 3).join(QLatin1String("; ")))};
+        const QStringList problems = checkSchema(probe);
+        if (!problems.isEmpty())
+            return problems;
+        probe.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return {};
+    } catch (const DbError &e) {
+        return {damaged(shownAs, e.message())};
+    }
+}
 
 void backupToFile(Db &db, const QString &file)
 {
@@ -122,6 +290,7 @@ void backupToFile(Db &db, const QString &file)
     QFile::remove(tmp);
     if (db.isSqlite()) {
         db.exec(QStringLiteral("VACUUM INTO ?"), {QFileInfo(tmp).absoluteFilePath()});
+        sealBackup(tmp);
     } else {
         const ToolRun r = runPgTool(db, QStringLiteral("pg_dump"),
                                     {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
@@ -130,10 +299,11 @@ void backupToFile(Db &db, const QString &file)
             QFile::remove(tmp);
             throw DbError(r.output.isEmpty() ? QStringLiteral("pg_dump 失败") : r.output);
         }
+        sealDump(tmp);
     }
     syncFile(tmp);
-    QFile::remove(file);
-    if (!QFile::rename(tmp, file)) {
+    // rename() replaces an earlier file of the name in one step: never no backup at all.
+    if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(file).constData()) != 0) {
         QFile::remove(tmp);
         throw DbError(QStringLiteral("无法写入备份文件 %1").arg(file));
     }
@@ -166,72 +336,104 @@ QStringList checkBackupFile(Db &db, const QString &file)
     if (!QFileInfo(file).isFile())
         return {QStringLiteral("文件 %1 不存在").arg(file)};
     const BackupFormat format = backupFormat(file);
-    if (db.isSqlite()) {
-        if (format != BackupFormat::Sqlite)
-            return {QStringLiteral("文件 %1 不是本系统的 SQLite 数据库备份").arg(file)};
-        try {
-            ConnectionSettings s;
-            s.backend = Backend::Sqlite;
-            s.sqliteFile = file;
-            Db probe(s);
-            return checkSchema(probe);
-        } catch (const DbError &e) {
-            return {e.message()};
-        }
-    }
-    if (format == BackupFormat::Sqlite) {   // a SQLite database (the blank one, or a workstation's) moves to the server
-        try {
-            ConnectionSettings s;
-            s.sqliteFile = file;
-            Db probe(s);
-            return checkSchema(probe);
-        } catch (const DbError &e) {
-            return {e.message()};
-        }
-    }
+    if (db.isSqlite() && format != BackupFormat::Sqlite)
+        return {QStringLiteral("文件 %1 不是本系统的 SQLite 数据库备份").arg(file)};
+    // A SQLite file also moves onto the server (the blank database, or a workstation's).
+    if (format == BackupFormat::Sqlite)
+        return checkSqliteFile(file);
     if (format != BackupFormat::PgDump)
         return {QStringLiteral("文件 %1 不是本系统的 PostgreSQL 数据库备份").arg(file)};
+    if (QStringList bad = checkDumpSeal(file); !bad.isEmpty())
+        return bad;
     const ToolRun r = runPgTool(db, QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
     if (r.exitCode != 0)
-        return {r.output};
+        return {damaged(file, r.output)};
     QStringList problems;
     for (const QString &t : Schema::instance().tableNames())
         if (!r.output.contains(QStringLiteral(" TABLE DATA public %1 ").arg(t.toLower()))
             && !r.output.contains(QStringLiteral(" TABLE DATA public %1 ").arg(t)))
             problems << QStringLiteral("备份中缺少数据表 %1").arg(t);
-    return problems;
+    if (!problems.isEmpty())
+        return problems;
+    // The table of contents sits at the start: a file cut short or damaged further on
+    // shows only when every data block is read, so read them all (into nothing) before
+    // the restore touches the database.
+    const ToolRun all = runPgTool(db, QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), file});
+    if (all.exitCode != 0)
+        return {damaged(file, all.output)};
+    return {};
 }
+
+namespace {
+
+// The backup is copied beside the database and checked again there (the bytes that will
+// be put in place); then one rename() swaps it in. Killed at any moment, the database's
+// name holds either the old file or the new one, each whole. The old file stays as
+// "<file>.before-restore" (a second name of it, made before the swap).
+void restoreSqlite(Db &db, const QString &file)
+{
+    const QString target = QFileInfo(db.settings().sqliteFile).absoluteFilePath();
+    const QString staging = target + QStringLiteral(".restoring");
+    const QString previous = target + QStringLiteral(".before-restore");
+    const auto fail = [&](const QString &message) {
+        QFile::remove(staging);
+        QFile::remove(staging + QStringLiteral("-wal"));
+        QFile::remove(staging + QStringLiteral("-shm"));
+        throw DbError(message);
+    };
+    QFile::remove(staging);
+    if (!QFile::copy(file, staging))
+        fail(QStringLiteral("无法复制备份文件 %1").arg(file));
+    QFile(staging).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QStringList problems = checkSeal(staging, file);
+    if (problems.isEmpty())
+        problems = checkSqliteDatabase(staging, file);
+    if (!problems.isEmpty())
+        fail(problems.join(QLatin1Char('\n')));
+    try {
+        // The live database is no sealed backup: a copy of it must not look damaged.
+        ConnectionSettings s;
+        s.sqliteFile = staging;
+        Db restored(s);
+        restored.exec(QStringLiteral("PRAGMA application_id=0"));
+        restored.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const DbError &e) {
+        fail(e.message());
+    }
+    syncFile(staging);
+
+    // The old file's log must be empty before another file takes its name: a log left
+    // beside the new file would be played into it on the next open.
+    QSqlQuery checkpoint = db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
+        fail(QStringLiteral("其他工作站正在使用数据库 %1,请让它们退出后再恢复").arg(target));
+    db.close();
+    const QByteArray targetName = QFile::encodeName(target);
+    QFile::remove(previous);
+    if (::link(targetName.constData(), QFile::encodeName(previous).constData()) != 0)
+        QFile::copy(target, previous);
+    if (::rename(QFile::encodeName(staging).constData(), targetName.constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        db.reopen();
+        fail(QStringLiteral("无法替换数据库文件 %1: %2").arg(target, why));
+    }
+    QFile::remove(target + QStringLiteral("-wal"));
+    QFile::remove(target + QStringLiteral("-shm"));
+    syncFile(QFileInfo(target).absolutePath());
+    db.reopen();
+}
+
+} // namespace
 
 void restoreFromFile(Db &db, const QString &file)
 {
+    if (db.isSqlite() && backupFormat(file) == BackupFormat::Sqlite) {
+        restoreSqlite(db, file);   // checks the copy it puts in place
+        return;
+    }
     const QStringList problems = checkBackupFile(db, file);
     if (!problems.isEmpty())
         throw DbError(problems.join(QLatin1Char('\n')));
-    if (db.isSqlite()) {
-        const QString target = QFileInfo(db.settings().sqliteFile).absoluteFilePath();
-        const QString staging = target + QStringLiteral(".restoring");
-        const QString previous = target + QStringLiteral(".before-restore");
-        QFile::remove(staging);
-        if (!QFile::copy(file, staging))
-            throw DbError(QStringLiteral("无法复制备份文件 %1").arg(file));
-        syncFile(staging);
-        db.close();
-        QFile::remove(target + QStringLiteral("-wal"));
-        QFile::remove(target + QStringLiteral("-shm"));
-        QFile::remove(previous);
-        if (QFileInfo::exists(target) && !QFile::rename(target, previous)) {
-            db.reopen();
-            throw DbError(QStringLiteral("无法替换数据库文件 %1").arg(target));
-        }
-        if (!QFile::rename(staging, target)) {
-            QFile::rename(previous, target);
-            db.reopen();
-            throw DbError(QStringLiteral("无法替换数据库文件 %1").arg(target));
-        }
-        syncFile(QFileInfo(target).absolutePath());
-        db.reopen();
-        return;
-    }
     if (backupFormat(file) == BackupFormat::Sqlite) {
         copySqliteIntoServer(file, db);
         return;

@@ -33,10 +33,20 @@ BackupFormat backupFormat(const QString &file);
 // returns the problems found (empty when it can be restored).
 QStringList checkBackupFile(Db &db, const QString &file);
 
-// Replaces the database's contents by the backup. The file is checked first and nothing
-// is touched if it is not a backup of this schema; the old SQLite file is kept beside
-// the new one ("<file>.before-restore") until the new one is in place. The connection
-// is reopened afterwards.
+// Checks a SQLite database file in full: every page reads back (PRAGMA integrity_check)
+// and the schema is this program's. `shownAs` names the file in the problems returned.
+// The file is opened for writing (its log is checkpointed): pass a copy to keep one as is.
+QStringList checkSqliteDatabase(const QString &path, const QString &shownAs);
+
+// Replaces the database's contents by the backup, all or nothing. The file is checked
+// first, in full (a file cut short or damaged anywhere is refused), and nothing is
+// touched if it is not a whole backup of this schema.
+// SQLite: the backup is copied beside the database, checked again and renamed over it in
+// one step; the old file stays as "<file>.before-restore". Refused while another
+// connection keeps the database's log from being emptied.
+// PostgreSQL: pg_restore --single-transaction, so a restore cut off half-way (the tool
+// killed, the connection lost) is rolled back by the server and the old rows stay.
+// The connection is reopened afterwards.
 void restoreFromFile(Db &db, const QString &file);
 
 // Finds a PostgreSQL client tool (pg_dump, pg_restore, psql) on PATH or in Debian's

@@ -25,6 +25,19 @@ QString errorText(const QSqlError &e)
     return text;
 }
 
+// Another workstation held what the statement needed: past SQLite's busy timeout, or a
+// PostgreSQL lock wait given up (lock timeout, deadlock broken, serialization failure).
+bool waitedOnAnotherWorkstation(const QSqlError &e, bool sqlite)
+{
+    const QString code = e.nativeErrorCode();
+    if (sqlite) {
+        bool ok = false;
+        const int primary = code.toInt(&ok) & 0xff;
+        return ok && (primary == 5 || primary == 6);   // SQLITE_BUSY, SQLITE_LOCKED
+    }
+    return code == QLatin1String("40P01") || code == QLatin1String("40001") || code == QLatin1String("55P03");
+}
+
 // The columns the '?' placeholders of a plain INSERT or UPDATE bind, in order ("" where
 // a placeholder is not a column's whole value). Empty for other statements.
 QStringList placeholderColumns(const QString &sql)
@@ -252,6 +265,8 @@ void Db::failOn(const QSqlQuery &q, const QString &sql) const
 {
     if (auto tooLong = tooLongError(q.lastError(), sql, q.boundValues()))
         throw *tooLong;
+    if (waitedOnAnotherWorkstation(q.lastError(), isSqlite()))
+        throw DbError(kBusyMessage, sql, {}, errorText(q.lastError()));
     throw DbError(errorText(q.lastError()), sql);
 }
 

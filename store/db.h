@@ -52,6 +52,11 @@ private:
     QString m_serverText;
 };
 
+// The text of a save that waited too long for another workstation (its lock held past the
+// busy timeout, or a lock wait the server broke off); nothing of the save is kept.
+inline const QString kBusyMessage =
+    QStringLiteral("另一个工作站正在保存同样的数据,本次保存没有完成,请稍后再保存一次!");
+
 // How a connection treats a SQLite file that is not there. PostgreSQL databases are
 // created on the server (store/pgadmin.h), so the mode changes nothing there.
 enum class OpenMode {

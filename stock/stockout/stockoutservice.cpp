@@ -66,6 +66,11 @@ QList<OutSum> sumPerGoods(const QList<StockOutLine> &lines)
 // against the rows it holds locked.
 void checkStockOnHand(Db &db, const QString &warehouse, const QList<OutSum> &sums)
 {
+    QStringList codes;
+    for (const OutSum &s : sums)
+        if (s.quantity > 0)
+            codes << s.code;
+    lockStockRows(db, warehouse, codes);
     for (const OutSum &s : sums) {
         if (s.quantity <= 0)
             continue;

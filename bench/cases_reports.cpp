@@ -116,8 +116,8 @@ std::vector<Case> reportCases(BenchEnv &env)
     // a grid's way, the first screen and an aggregate over the same statement.
     for (auto [name, label, p] : {std::tuple{"sort_report_month", "分类汇总报表 汇总, 1 month", month},
                                   std::tuple{"sort_report_year", "分类汇总报表 汇总, 1 year", year}}) {
-        Case c = gridCase(QString::fromUtf8(name), QString::fromUtf8(label), 6, [p] {
-            return std::vector<Statement>{{classifiedSummary(p.from, p.to), {QStringLiteral("外购入库金额"), QStringLiteral("总成本")}}};
+        Case c = gridCase(QString::fromUtf8(name), QString::fromUtf8(label), 6, [&env, p] {
+            return std::vector<Statement>{{classifiedSummary(env.db, p.from, p.to), {QStringLiteral("外购入库金额"), QStringLiteral("总成本")}}};
         }, env);
         c.program.run = [&env, p] {
             store::ResultModel model;

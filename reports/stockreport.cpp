@@ -72,18 +72,28 @@ void checkReportPeriod(const QDate &from, const QDate &to)
 
 namespace {
 
-// The four sums of a ledger slice per goods and warehouse, as a derived table.
-QString ledgerSums(const QString &where)
+// SQLite's planner prefers walking the (物品编号, 发生时间) index goods by goods when a grouping
+// by goods follows a date range, fetching the range's rows in random order; by the date
+// index they lie in the table's own order (ten years: a year's summary 3.8 s against 2.0 s,
+// a partial month 0.39 s against 0.2 s). The schema names the date index ix_业务流水_3.
+QString ledgerByDate(const Db &db)
 {
-    return QStringLiteral("(SELECT 物品编号, 部门名称, SUM(入库数量) AS 入库数量, SUM(入库金额) AS 入库金额, "
-                          "SUM(出库数量) AS 出库数量, SUM(出库金额) AS 出库金额 FROM 业务流水 WHERE %1 "
-                          "GROUP BY 物品编号, 部门名称)").arg(where);
+    return db.isSqlite() ? QStringLiteral(" INDEXED BY ix_业务流水_3") : QString();
 }
 
-QString joinLedgerSums(const QString &alias, const QString &where)
+// The four sums of a ledger slice per goods and warehouse, as a derived table. `from` may
+// name the index to read by (a date range is read by the date index: see kLedgerByDate).
+QString ledgerSums(const QString &where, const QString &from = {})
+{
+    return QStringLiteral("(SELECT 物品编号, 部门名称, SUM(入库数量) AS 入库数量, SUM(入库金额) AS 入库金额, "
+                          "SUM(出库数量) AS 出库数量, SUM(出库金额) AS 出库金额 FROM 业务流水%2 WHERE %1 "
+                          "GROUP BY 物品编号, 部门名称)").arg(where, from);
+}
+
+QString joinLedgerSums(const QString &alias, const QString &where, const QString &from = {})
 {
     return QStringLiteral(" LEFT JOIN %1 %2 ON %2.物品编号 = st.物品编号 AND %2.部门名称 = st.仓库")
-        .arg(ledgerSums(where), alias);
+        .arg(ledgerSums(where, from), alias);
 }
 
 // The running totals of the latest month at or before a bound month ('?'), or the
@@ -173,13 +183,13 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
         joins = joinMonthTotals(db, QStringLiteral("t"), false) + joinMonthTotals(db, QStringLiteral("b2"), true);
         params = {end.month};
         if (p2) {
-            joins += joinLedgerSums(QStringLiteral("p2"), partial);
+            joins += joinLedgerSums(QStringLiteral("p2"), partial, ledgerByDate(db));
             params << end.partialFrom << end.partialTo;
         }
         joins += joinMonthTotals(db, QStringLiteral("b1"), true);
         params << before.month;
         if (p1) {
-            joins += joinLedgerSums(QStringLiteral("p1"), partial);
+            joins += joinLedgerSums(QStringLiteral("p1"), partial, ledgerByDate(db));
             params << before.partialFrom << before.partialTo;
         }
     }
@@ -265,7 +275,7 @@ const std::vector<SummaryKind> &summaryKinds()
     return kinds;
 }
 
-store::ListQuery classifiedSummary(const QDate &from, const QDate &to)
+store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate &to)
 {
     QString sums;
     QVariantList params;
@@ -277,16 +287,17 @@ store::ListQuery classifiedSummary(const QDate &from, const QDate &to)
                     .arg(q, k.quantityField, a, k.amountField);
         params << k.flag << k.flag;
     }
+    const QString byDate = ledgerByDate(db);
     store::ListQuery query;
     // One grouped pass over the period's ledger rows, then today's stock row of each group.
     // The names and specs are the goods' latest on its ledger rows (kept in step with the
     // goods record), so one goods is one row.
     query.sql = QStringLiteral("SELECT g.*, st.物品数量, st.总成本 FROM (SELECT 物品编号, MAX(物品名称) AS 物品名称, "
-                               "MAX(物品规格) AS 物品规格, 部门名称%1 FROM 业务流水 WHERE 发生时间 >= ? AND 发生时间 <= ? "
+                               "MAX(物品规格) AS 物品规格, 部门名称%1 FROM 业务流水%2 WHERE 发生时间 >= ? AND 发生时间 <= ? "
                                "GROUP BY 物品编号, 部门名称) g "
                                "LEFT JOIN 物品库存表 st ON st.物品编号 = g.物品编号 AND st.仓库 = g.部门名称 "
                                "ORDER BY g.物品编号, g.部门名称")
-                    .arg(sums);
+                    .arg(sums, byDate);
     query.params = params;
     query.params << from << to;
     return query;
@@ -295,7 +306,7 @@ store::ListQuery classifiedSummary(const QDate &from, const QDate &to)
 void loadClassifiedSummary(Db &db, store::ResultModel &into, const QDate &from, const QDate &to)
 {
     checkReportPeriod(from, to);
-    const store::ListQuery q = classifiedSummary(from, to);
+    const store::ListQuery q = classifiedSummary(db, from, to);
     QSet<QString> money{QStringLiteral("总成本")};
     for (const SummaryKind &k : summaryKinds())
         money.insert(k.amountField);

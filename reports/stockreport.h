@@ -88,7 +88,7 @@ private:
 // "物品出入库分类汇总表": per goods and warehouse that moved in the period, the quantity and
 // amount of each kind of movement (统计标志), one grouped pass over the period's ledger
 // rows, beside today's stock row (物品数量, 总成本). Gain and loss have no column.
-store::ListQuery classifiedSummary(const QDate &from, const QDate &to);
+store::ListQuery classifiedSummary(const store::Db &db, const QDate &from, const QDate &to);
 // Runs it into the model, whole (amounts as exact Money): the form's footers and export
 // read the loaded rows, so the grouping runs once. Refuses an end before the start.
 void loadClassifiedSummary(store::Db &db, store::ResultModel &into, const QDate &from, const QDate &to);

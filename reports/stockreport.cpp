@@ -5,6 +5,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using store::Db;
 using store::Money;
 
@@ -193,7 +195,13 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
             params << before.partialFrom << before.partialTo;
         }
     }
-    sql += QStringLiteral(" FROM 物品库存表 st") + joins + QStringLiteral(" ORDER BY st.仓库, st.物品编号");
+    // The report lists by warehouse, then goods. On SQLite the stock rows are read in their key's
+    // order (goods, warehouse), so the month-total look-ups walk the totals' key in step (ten
+    // years: 0.69 s against 1.0 s), and put in warehouse order here: a stable sort on the
+    // warehouse keeps the goods order, and UTF-16 order is SQLite's binary order for these names.
+    const bool sortHere = db.isSqlite();
+    sql += QStringLiteral(" FROM 物品库存表 st") + joins
+           + (sortHere ? QStringLiteral(" ORDER BY st.物品编号, st.仓库") : QStringLiteral(" ORDER BY st.仓库, st.物品编号"));
 
     StockReport report;
     report.from = from;
@@ -217,6 +225,9 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
         report.closingAmount += r.closingAmount();
         report.rows.push_back(std::move(r));
     }
+    if (sortHere)
+        std::stable_sort(report.rows.begin(), report.rows.end(),
+                         [](const StockReportRow &a, const StockReportRow &b) { return a.warehouse < b.warehouse; });
     return report;
 }
 

@@ -11,6 +11,8 @@
 #include "tests/stock/stockfixture.h"
 #include "tests/support/testdb.h"
 
+#include <QSet>
+
 #include <QApplication>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -210,6 +212,21 @@ private slots:
         store::Db &db = t.db();
         seedHistory(db, 360);
         QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
+        // Listed by warehouse, each warehouse's rows together and its goods in order, whichever
+        // way the backend read them; every stock row once.
+        const StockReport listed = stockInOutReport(db, kToday.addYears(-1), kToday);
+        QCOMPARE(qint64(listed.rows.size()), db.scalar(QStringLiteral("SELECT COUNT(*) FROM 物品库存表")).toLongLong());
+        QSet<QString> warehousesSeen;
+        for (size_t i = 0; i < listed.rows.size(); ++i) {
+            const StockReportRow &r = listed.rows[i];
+            if (i == 0 || r.warehouse != listed.rows[i - 1].warehouse) {
+                QVERIFY2(!warehousesSeen.contains(r.warehouse), qPrintable(r.warehouse));
+                warehousesSeen.insert(r.warehouse);
+            } else {
+                QVERIFY(listed.rows[i - 1].code < r.code);
+            }
+        }
+        QVERIFY(warehousesSeen.size() >= 2);
         for (const NamedPeriod &p : periods())
             compareReports(stockInOutReport(db, p.from, p.to, ReportPath::MonthTotals),
                            stockInOutReport(db, p.from, p.to, ReportPath::LedgerScan), p.name);

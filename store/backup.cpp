@@ -381,7 +381,11 @@ void restoreSqlite(Db &db, const QString &file)
         QFile::remove(staging + QStringLiteral("-shm"));
         throw DbError(message);
     };
+    // A restore killed while it had the staging file open leaves its log beside it; opening
+    // the new copy would play that log's pages into it.
     QFile::remove(staging);
+    QFile::remove(staging + QStringLiteral("-wal"));
+    QFile::remove(staging + QStringLiteral("-shm"));
     if (!QFile::copy(file, staging))
         fail(QStringLiteral("无法复制备份文件 %1").arg(file));
     QFile(staging).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

@@ -247,6 +247,30 @@ private slots:
         QVERIFY(keptOld > 0);
     }
 
+    // A restore killed while it had its staging copy open leaves that copy's log beside it;
+    // the next restore must not play the old log's pages into its new copy.
+    void aLogLeftByAKilledRestoreIsNotPlayed()
+    {
+        if (!db().isSqlite())
+            QSKIP("the log of a SQLite file");
+        const QString staging = QFileInfo(db().settings().sqliteFile).absoluteFilePath() + QStringLiteral(".restoring");
+        {
+            ConnectionSettings s;
+            s.sqliteFile = m_shop->tempPath(QStringLiteral("stale.db"));
+            Db other(s, OpenMode::Create);
+            other.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+            createSchema(other);
+            for (int i = 0; i < 50; ++i)
+                other.execWrite(QStringLiteral("INSERT INTO 服务项目类别信息表 (服务项目类别) VALUES (?)"), {QStringLiteral("类别%1").arg(i)});
+            QFile::remove(staging + QStringLiteral("-wal"));
+            QVERIFY(QFile::copy(s.sqliteFile + QStringLiteral("-wal"), staging + QStringLiteral("-wal")));
+        }
+        restoreFromFile(db(), m_backup);
+        QCOMPARE(db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM 服务项目类别信息表 WHERE 服务项目类别 LIKE '类别%'")).toInt(), 0);
+        QVERIFY(!QFile::exists(staging + QStringLiteral("-wal")));
+    }
+
     // A restore reads the backup and never writes it: it stays sealed for the next time.
     // (On PostgreSQL a SQLite backup moves onto the server.)
     void aRestoredBackupStaysAsItWas()

@@ -1,7 +1,9 @@
 #include "bench/bulkloader.h"
 #include "store/schema.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace bench {
 
@@ -9,6 +11,35 @@ namespace {
 // Bound values per statement: far below the limits of both servers (SQLite 32766),
 // large enough that a statement carries dozens of rows.
 constexpr int kValuesPerStatement = 2000;
+// Rows per COPY: a file of a few megabytes.
+constexpr int kRowsPerCopy = 20000;
+
+// One value as a CSV field PostgreSQL's COPY reads back as the same value: a NULL is an
+// empty unquoted field, every text is quoted (so an empty text stays empty).
+void appendCsvField(QString &out, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return;
+    switch (value.metaType().id()) {
+    case QMetaType::QString: {
+        out += QLatin1Char('"');
+        out += value.toString().replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        out += QLatin1Char('"');
+        return;
+    }
+    case QMetaType::Double:
+        out += QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return;
+    case QMetaType::QDate:
+        out += value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return;
+    case QMetaType::QDateTime:
+        out += value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return;
+    default:
+        out += value.toString();
+    }
+}
 } // namespace
 
 TableWriter::TableWriter(BulkLoader &loader, const QString &table, const QStringList &columns, int rowsPerStatement)
@@ -36,8 +67,55 @@ void TableWriter::add(std::initializer_list<QVariant> values)
     m_loader.counted(1);
 }
 
+// Writes the pending rows to a CSV file and COPYs it; false when COPY cannot be used.
+bool TableWriter::copyPending()
+{
+    const QString folder = m_loader.copyFolder();
+    if (folder.isEmpty())
+        return false;
+    const int perRow = m_columns.size();
+    QString text;
+    text.reserve(m_pending.size() * 12);
+    for (int i = 0; i < m_pending.size(); ++i) {
+        appendCsvField(text, m_loader.m_db.toBindable(m_pending.at(i)));
+        text += (i % perRow == perRow - 1) ? QLatin1Char('\n') : QLatin1Char(',');
+    }
+    const QString path = QStringLiteral("%1/%2.csv").arg(folder).arg(m_loader.m_copyFiles++);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+        throw store::DbError(QStringLiteral("%1: cannot write %2").arg(m_table, path));
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString sql = QStringLiteral("COPY %1 (%2) FROM '%3' WITH (FORMAT csv, ENCODING 'UTF8')")
+                            .arg(m_table, m_columns.join(QLatin1Char(',')), path);
+    if (!m_loader.m_copyTried) {
+        // The first COPY tells whether the server may read our files; inside a savepoint
+        // so a refusal leaves the load's transaction usable.
+        m_loader.m_copyTried = true;
+        m_loader.m_db.exec(QStringLiteral("SAVEPOINT bulk_copy"));
+        QSqlQuery q(m_loader.m_db.handle());
+        if (!q.exec(sql)) {
+            m_loader.m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT bulk_copy"));
+            m_loader.m_copyDir.reset();
+            QFile::remove(path);
+            return false;
+        }
+        m_loader.m_db.exec(QStringLiteral("RELEASE SAVEPOINT bulk_copy"));
+    } else {
+        m_loader.m_db.exec(sql);
+    }
+    QFile::remove(path);
+    m_pending.clear();
+    return true;
+}
+
 void TableWriter::flush(bool all)
 {
+    if (m_loader.m_copyDir && !m_pending.isEmpty() && (all || m_pending.size() >= kRowsPerCopy * m_columns.size())
+        && copyPending())
+        return;
+    if (m_loader.m_copyDir && !all)
+        return;   // collecting for the next COPY
     const int perRow = m_columns.size();
     const int full = m_rowsPerStatement * perRow;
     int offset = 0;
@@ -64,6 +142,12 @@ BulkLoader::BulkLoader(store::Db &db, qint64 commitEvery) : m_db(db), m_commitEv
         m_db.exec(QStringLiteral("PRAGMA cache_size=-131072"));
     } else {
         m_db.exec(QStringLiteral("SET synchronous_commit TO off"));
+        m_copyDir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/juncheng-bulk-XXXXXX"));
+        if (m_copyDir->isValid())   // the server runs as another user
+            QFile::setPermissions(m_copyDir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                          | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        else
+            m_copyDir.reset();
     }
     m_db.begin();
 }
@@ -82,6 +166,11 @@ TableWriter &BulkLoader::table(const QString &table, const QStringList &columns)
     const int rowsPerStatement = qMax(1, kValuesPerStatement / int(columns.size()));
     m_writers.emplace_back(new TableWriter(*this, table, columns, rowsPerStatement));
     return *m_writers.back();
+}
+
+QString BulkLoader::copyFolder()
+{
+    return m_copyDir ? m_copyDir->path() : QString();
 }
 
 void BulkLoader::counted(int rows)

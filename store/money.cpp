@@ -6,6 +6,15 @@ namespace store {
 
 Money Money::fromDouble(double value)
 {
+    // Most values read from a database are already whole ten-thousandths up to the
+    // binary noise: those take the product. Below 1e8 the text below keeps at least 7
+    // decimals, so it rounds to the same figure; reports convert millions of them.
+    if (std::fabs(value) < 1e8) {
+        const double units = value * 10000.0;
+        const double whole = std::round(units);
+        if (std::fabs(units - whole) < 1e-3)
+            return fromUnits(int64_t(whole));
+    }
     // Go through the shortest decimal text first so 0.285 (stored as 0.28499999...)
     // still rounds the way a person reads it.
     const QString text = QString::number(value, 'g', 15);

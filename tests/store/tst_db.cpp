@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRandomGenerator>
+#include <cmath>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -242,6 +244,23 @@ private slots:
         QCOMPARE(Money::fromDouble(2.675).roundedToCents().toString2(), QStringLiteral("2.68"));
         QVERIFY(Money::fromUnits(INT64_MAX).roundedToCents() > Money());
         QVERIFY(Money::fromUnits(INT64_MIN).roundedToCents() < Money());
+    }
+    // A double read from a database becomes the amount a person reads in its shortest
+    // text, whichever way the conversion takes: whole ten-thousandths with binary noise,
+    // more decimals (rounded half away from zero), large and negative figures.
+    void moneyFromDoubleReadsLikeItsText()
+    {
+        const auto byText = [](double v) { return Money::parse(QString::number(v, 'g', 15)); };
+        QRandomGenerator rng(7);
+        for (int i = 0; i < 200000; ++i) {
+            const int64_t units = int64_t(rng.bounded(2000000000)) - 1000000000;
+            const double scale = std::pow(10.0, rng.bounded(6));
+            for (double v : {double(units) / 10000.0, double(units) / 10000.0 * scale, double(units) / 1e7, double(units) / 100000.0,
+                             double(units) / 10000.0 * 3.0 / 7.0, -0.285, 0.00005, 0.28499, 99999999.99995})
+                if (Money::fromDouble(v) != byText(v))
+                    QFAIL(qPrintable(QStringLiteral("%1: %2 against %3").arg(v, 0, 'g', 17)
+                                         .arg(Money::fromDouble(v).toDecimalString(), byText(v).toDecimalString())));
+        }
     }
 };
 

@@ -68,8 +68,11 @@ StockRow rowFrom(const QSqlRecord &r, int first = 0)
 
 // The stock rows of many goods of one warehouse, locked, in as few statements as the
 // backend's limit of bound values allows.
-QHash<QString, StockRow> lockRows(Db &db, const QStringList &codes, const QString &warehouse)
+// Locked in goods order (the chunks too), the order every save takes them in.
+QHash<QString, StockRow> lockRows(Db &db, QStringList codes, const QString &warehouse)
 {
+    codes.sort();
+    codes.removeDuplicates();
     QHash<QString, StockRow> rows;
     const int chunk = store::rowsPerStatement(db, 1) - 1;
     for (qsizetype from = 0; from < codes.size(); from += chunk) {
@@ -77,7 +80,7 @@ QHash<QString, StockRow> lockRows(Db &db, const QStringList &codes, const QStrin
         QVariantList params{warehouse};
         for (const QString &c : part)
             params << c;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号, %1 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (%2)%3")
+        QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号, %1 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (%2) ORDER BY 物品编号%3")
                                   .arg(kRowColumns, QStringLiteral("?,").repeated(part.size() - 1) + QStringLiteral("?"),
                                        db.forUpdate()),
                               params);
@@ -225,26 +228,37 @@ void createStockRow(Db &db, const QString &goodsCode, const QString &warehouse, 
     insertStockRow(db, goodsCode, warehouse, level, false, operatorName, limits);
 }
 
+namespace {
+// A row not there yet cannot be locked: the first delivery of a goods from two
+// workstations would insert it twice. A lock on the goods and warehouse themselves,
+// taken in goods order, makes the second wait and then find the row.
+void lockStockKeys(Db &db, const QString &warehouse, const QStringList &sortedCodes)
+{
+    QStringList keyMarks;
+    QVariantList keys;
+    for (const QString &c : sortedCodes) {
+        keyMarks << QStringLiteral("(?)");
+        keys << c + QLatin1Char('\x1f') + warehouse;
+    }
+    db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(k)) FROM (VALUES %1) AS v(k)")
+                .arg(keyMarks.join(QLatin1Char(','))),
+            keys);
+}
+} // namespace
+
 void lockStockRows(Db &db, const QString &warehouse, QStringList codes)
 {
     if (db.isSqlite() || codes.isEmpty())
         return;
     codes.sort();
     codes.removeDuplicates();
-    QStringList marks, keyMarks;
-    QVariantList params{warehouse}, keys;
+    lockStockKeys(db, warehouse, codes);
+    QStringList marks;
+    QVariantList params{warehouse};
     for (const QString &c : codes) {
         marks << QStringLiteral("?");
         params << c;
-        keyMarks << QStringLiteral("(?)");
-        keys << c + QLatin1Char('\x1f') + warehouse;
     }
-    // A row not there yet cannot be locked: the first delivery of a goods from two
-    // workstations would insert it twice. A lock on the goods and warehouse themselves,
-    // taken in the same order, makes the second wait and then find the row.
-    db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(k)) FROM (VALUES %1) AS v(k)")
-                .arg(keyMarks.join(QLatin1Char(','))),
-            keys);
     // Rows are locked in the order the sort returns them.
     db.exec(QStringLiteral("SELECT 物品编号 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (%1) ORDER BY 物品编号 FOR UPDATE")
                 .arg(marks.join(QLatin1Char(','))),
@@ -264,13 +278,17 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
     const bool in = note.movement == Movement::In || note.movement == Movement::Gain;
 
     store::Transaction tx(db);
-    // Every stock row of the note is locked in goods order first (two notes of the same goods
-    // in another order wait instead of deadlocking), then read at once, and each is written
+    // Every stock row of the note is locked and read in goods order at once (two notes of the
+    // same goods in another order wait instead of deadlocking), and each is written
     // back with the values it then holds returned; the ledger rows go in together at the end.
     QStringList codes;
     for (const GoodsSum &sum : sums)
         codes << sum.code;
-    lockStockRows(db, warehouse, codes);
+    if (!db.isSqlite()) {
+        codes.sort();
+        codes.removeDuplicates();
+        lockStockKeys(db, warehouse, codes);
+    }
     const QHash<QString, StockRow> before = lockRows(db, codes, warehouse);
     std::vector<GoodsMovement> result;
     QList<QVariantList> ledger;

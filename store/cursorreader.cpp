@@ -33,7 +33,8 @@ CursorReader::CursorReader(const ConnectionSettings &settings)
         QSqlDatabase::removeDatabase(m_name);
         throw DbError(message);
     }
-    run(QStringLiteral("SET client_min_messages TO warning"));
+    for (const QString &setting : pgSessionSettings())
+        run(setting);
 }
 
 CursorReader::~CursorReader()

@@ -182,8 +182,20 @@ void Db::open()
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA busy_timeout=15000"));
     } else {
-        exec(QStringLiteral("SET client_min_messages TO warning"));
+        for (const QString &setting : pgSessionSettings())
+            exec(setting);
     }
+}
+
+QStringList pgSessionSettings()
+{
+    // A shop's statements read a day, a month or a year of notes by their indexes, from a
+    // database that sits in the server's memory or on a solid-state disk: priced as on a
+    // spinning disk, a month's repair statistics were a scan of every order line (1.1 s
+    // on ten years against 0.13 s). Compiling a statement to machine code (JIT) costs
+    // more than any of them saves (0.28 s on that one).
+    return {QStringLiteral("SET client_min_messages TO warning"), QStringLiteral("SET random_page_cost TO 1.1"),
+            QStringLiteral("SET jit TO off")};
 }
 
 std::shared_ptr<CursorReader> Db::cursorReader()

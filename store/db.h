@@ -64,6 +64,9 @@ enum class OpenMode {
     Create,     // a missing file is created empty (creating or restoring a database)
 };
 
+// The settings every PostgreSQL connection of the program starts its session with.
+QStringList pgSessionSettings();
+
 class Db {
 public:
     // Connects; throws DbError (also for a missing SQLite file in Existing mode).

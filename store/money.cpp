@@ -27,13 +27,14 @@ Money Money::fromDouble(double value)
 
 Money Money::parse(const QString &input, bool *ok)
 {
-    QString text = input.trimmed();
-    text.remove(QLatin1Char(','));
+    // Read in place (reports parse every amount a server sends as text): blanks around
+    // and group separators are passed over without copying the text.
     if (ok) *ok = false;
+    QStringView text = QStringView(input).trimmed();
     if (text.isEmpty())
         return {};
     bool negative = false;
-    int i = 0;
+    qsizetype i = 0;
     if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) {
         negative = text[0] == QLatin1Char('-');
         ++i;
@@ -41,7 +42,7 @@ Money Money::parse(const QString &input, bool *ok)
     // Scientific notation from QString::number: hand it to the double path.
     if (text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
         bool dok = false;
-        double d = text.toDouble(&dok);
+        double d = text.toString().remove(QLatin1Char(',')).toDouble(&dok);
         if (!dok || !std::isfinite(d)) return {};
         if (ok) *ok = true;
         return fromUnits(int64_t(std::llround(d * 10000.0)));
@@ -53,6 +54,8 @@ Money Money::parse(const QString &input, bool *ok)
     int roundDigit = -1;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
+        if (c == QLatin1Char(','))
+            continue;
         if (c == QLatin1Char('.') && !inFraction) { inFraction = true; continue; }
         if (!c.isDigit()) return {};
         const int d = c.digitValue();

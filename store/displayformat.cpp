@@ -377,24 +377,54 @@ struct FastDecimal {
         trimIntegerZeros();
         return true;
     }
-    // Fifteen significant digits, as decimalFromDouble takes them.
+    // Fifteen significant digits, as decimalFromDouble takes them. Those round an exact
+    // tie away from zero, where std::to_chars rounds it to even: ties are found from the
+    // longer expansion and rounded up by hand.
     bool setDouble(double v)
     {
         if (!std::isfinite(v))
             return false;
-        char buf[40];
-        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-        const char *p = buf;
-        negative = *p == '-';
-        if (negative)
-            ++p;
+        negative = std::signbit(v);
+        const double magnitude = std::fabs(v);
         char sig[15];
-        int n = 0;
-        for (; p < r.ptr && *p != 'e'; ++p)
-            if (*p != '.')
-                sig[n++] = *p;
         int exponent = 0;
-        std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
+        const auto digitsOf = [&](int precision, char *into, int *exp) {
+            char buf[64];
+            const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision);
+            int n = 0;
+            const char *p = buf;
+            for (; p < r.ptr && *p != 'e'; ++p)
+                if (*p != '.')
+                    into[n++] = *p;
+            std::from_chars(p + 1 + (p[1] == '+'), r.ptr, *exp);
+            return n;
+        };
+        char longer[48];
+        int longerExponent = 0;
+        digitsOf(15, longer, &longerExponent);
+        bool tie = false;
+        if (longer[15] == '5') {
+            digitsOf(40, longer, &longerExponent);
+            tie = longer[15] == '5';
+            for (int i = 16; tie && i < 41; ++i)
+                tie = longer[i] == '0';
+        }
+        if (tie) {
+            std::memcpy(sig, longer, sizeof sig);
+            exponent = longerExponent;
+            int i = 14;
+            for (; i >= 0 && sig[i] == '9'; --i)
+                sig[i] = '0';
+            if (i >= 0) {
+                ++sig[i];
+            } else {
+                sig[0] = '1';
+                ++exponent;
+            }
+        } else {
+            digitsOf(14, sig, &exponent);
+        }
+        const int n = 15;
         int at = exponent + 1;   // digits before the point
         length = 0;
         if (at <= 0) {

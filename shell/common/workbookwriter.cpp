@@ -332,6 +332,8 @@ void WorkbookWriter::endRow()
 
 void WorkbookWriter::writeRaw(const char *data, size_t size)
 {
+    if (failed())
+        return;
     m_out.insert(m_out.end(), data, data + size);
     if (m_out.size() >= kOutBlock)
         flushOut();

@@ -11,6 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 using shell::WorkbookCell;
 using shell::WorkbookWriter;
@@ -166,6 +170,33 @@ void WorkbookWriterTest::failedWritesAreReportedAndLeaveNothing()
         QCOMPARE(w.error(), QStringLiteral("导出的工作簿超过4GB,无法写入!请分批导出。"));
         QVERIFY(!QFile::exists(path));
     }
+#ifdef Q_OS_UNIX
+    // The disk refuses the bytes (here the process's file size limit, as a full disk would).
+    {
+        const QString path = dir.filePath(QStringLiteral("full.xlsx"));
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        rlimit small = old;
+        small.rlim_cur = 256 * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        WorkbookWriter w;
+        const bool opened = w.open(path);
+        for (int r = 0; r < 300000 && !w.failed(); ++r) {
+            w.beginRow();
+            w.addNumber(0, r * 0.7);
+            w.addText(1, QStringView(QString::number(r * 7919)));
+            w.endRow();
+        }
+        const bool finished = w.finish();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(opened);
+        QVERIFY(!finished);
+        QVERIFY2(w.error().startsWith(QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path)), qPrintable(w.error()));
+        QVERIFY(!QFile::exists(path));
+    }
+#endif
     // A writer given up on removes what it wrote.
     {
         const QString path = dir.filePath(QStringLiteral("dropped.xlsx"));

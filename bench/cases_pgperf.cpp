@@ -10,6 +10,8 @@
 #include "stock/stocktake/stocktakeservice.h"
 #include "stock/views/stockviewsservice.h"
 #include "shell/common/gridexport.h"
+#include "shell/common/workbookwriter.h"
+#include "store/displayformat.h"
 #include "store/querymodel.h"
 #include "workshop/queries/notequeries.h"
 
@@ -20,7 +22,6 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <memory>
-#include <xlsxwriter.h>
 
 namespace bench {
 
@@ -54,35 +55,38 @@ QList<shell::GridColumn> exportGridColumns()
     return columns;
 }
 
-// The floor of the export: the same rows straight from the statement into the same kind
-// of workbook (constant memory, figures as numbers, the rest as text).
+// The floor of the export: the same rows straight from the statement into the same
+// writer (figures as numbers, the rest as text), without the grid's display masks.
 void exportFloor(store::Db &db, const QString &sql, const QString &path)
 {
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray tmp = QFile::encodeName(QDir::tempPath());
-    options.tmpdir = const_cast<char *>(tmp.constData());
-    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    shell::WorkbookWriter book;
+    if (!book.open(path))
+        throw store::DbError(book.error());
     QSqlQuery q = db.exec(sql);
     const int columns = q.record().count();
+    book.beginRow();
     for (int c = 0; c < columns; ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), q.record().fieldName(c).toUtf8().constData(), nullptr);
-    lxw_row_t row = 1;
+        book.addText(c, QStringView(q.record().fieldName(c)));
+    book.endRow();
+    std::string text;
     while (q.next()) {
+        book.beginRow();
         for (int c = 0; c < columns; ++c) {
             const QVariant v = q.value(c);
             bool number = false;
             const double d = v.toDouble(&number);
-            if (number && v.metaType().id() != QMetaType::QString)
-                worksheet_write_number(sheet, row, lxw_col_t(c), d, nullptr);
-            else
-                worksheet_write_string(sheet, row, lxw_col_t(c), v.toString().toUtf8().constData(), nullptr);
+            if (number && v.metaType().id() != QMetaType::QString) {
+                book.addNumber(c, d);
+            } else {
+                text.clear();
+                store::appendUtf8(v.toString(), &text);
+                book.addText(c, std::string_view(text));
+            }
         }
-        ++row;
+        book.endRow();
     }
-    workbook_close(book);
+    if (!book.finish())
+        throw store::DbError(book.error());
 }
 
 // A start-up bench process; it ends (untimed) before the next starts and with the bench.

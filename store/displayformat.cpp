@@ -3,7 +3,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace store {
 
@@ -306,6 +308,337 @@ QString formatValue(const QVariant &value, const QString &mask)
     if (!m.valid || !decimalOf(value, &d))
         return plainValue(value);
     return render(d, m);
+}
+
+void appendUtf8(QStringView text, std::string *out)
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (c < 0x80) {
+            out->push_back(char(c));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c >= 0xDC00 || i + 1 >= n || p[i + 1] < 0xDC00 || p[i + 1] > 0xDFFF)
+                continue;
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (c < 0x800) {
+            out->push_back(char(0xC0 | (c >> 6)));
+        } else if (c < 0x10000) {
+            out->push_back(char(0xE0 | (c >> 12)));
+            out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        } else {
+            out->push_back(char(0xF0 | (c >> 18)));
+            out->push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out->push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        }
+        out->push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+namespace {
+
+// An exact decimal in ASCII digits: digits[0, point) before the point, [point, length) after.
+struct FastDecimal {
+    static constexpr int kCapacity = 720;
+    char digits[kCapacity];
+    int length = 0;
+    int point = 0;
+    bool negative = false;
+
+    // Leading zeros of the integer part dropped, as parseDecimal does.
+    void trimIntegerZeros()
+    {
+        int z = 0;
+        while (z < point && digits[z] == '0')
+            ++z;
+        if (z > 0) {
+            std::memmove(digits, digits + z, size_t(length - z));
+            length -= z;
+            point -= z;
+        }
+    }
+    bool isZero() const
+    {
+        for (int i = 0; i < length; ++i)
+            if (digits[i] != '0')
+                return false;
+        return true;
+    }
+    bool setUnsigned(unsigned long long v)
+    {
+        const auto r = std::to_chars(digits, digits + kCapacity, v);
+        length = int(r.ptr - digits);
+        point = length;
+        trimIntegerZeros();
+        return true;
+    }
+    // Fifteen significant digits, as decimalFromDouble takes them. Those round an exact
+    // tie away from zero, where std::to_chars rounds it to even: ties are found from the
+    // longer expansion and rounded up by hand.
+    bool setDouble(double v)
+    {
+        if (!std::isfinite(v))
+            return false;
+        negative = std::signbit(v);
+        const double magnitude = std::fabs(v);
+        char sig[15];
+        int exponent = 0;
+        const auto digitsOf = [&](int precision, char *into, int *exp) {
+            char buf[64];
+            const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, precision);
+            int n = 0;
+            const char *p = buf;
+            for (; p < r.ptr && *p != 'e'; ++p)
+                if (*p != '.')
+                    into[n++] = *p;
+            std::from_chars(p + 1 + (p[1] == '+'), r.ptr, *exp);
+            return n;
+        };
+        char longer[48];
+        int longerExponent = 0;
+        digitsOf(15, longer, &longerExponent);
+        bool tie = false;
+        if (longer[15] == '5') {
+            digitsOf(40, longer, &longerExponent);
+            tie = longer[15] == '5';
+            for (int i = 16; tie && i < 41; ++i)
+                tie = longer[i] == '0';
+        }
+        if (tie) {
+            std::memcpy(sig, longer, sizeof sig);
+            exponent = longerExponent;
+            int i = 14;
+            for (; i >= 0 && sig[i] == '9'; --i)
+                sig[i] = '0';
+            if (i >= 0) {
+                ++sig[i];
+            } else {
+                sig[0] = '1';
+                ++exponent;
+            }
+        } else {
+            digitsOf(14, sig, &exponent);
+        }
+        const int n = 15;
+        int at = exponent + 1;   // digits before the point
+        length = 0;
+        if (at <= 0) {
+            for (int i = 0; i < -at; ++i)
+                digits[length++] = '0';
+            point = 0;
+        } else {
+            point = at;
+        }
+        std::memcpy(digits + length, sig, size_t(n));
+        length += n;
+        while (length < point)
+            digits[length++] = '0';
+        trimIntegerZeros();
+        return true;
+    }
+    // "-12.340", "+5", ".5": plain ASCII decimal text only (the rest takes the slow path).
+    bool setText(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (n == 0 || n > kCapacity - 2)
+            return false;
+        qsizetype i = 0;
+        negative = false;
+        if (text[0] == u'-' || text[0] == u'+') {
+            negative = text[0] == u'-';
+            ++i;
+        }
+        length = 0;
+        point = -1;
+        for (; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c >= u'0' && c <= u'9')
+                digits[length++] = char(c);
+            else if (c == u'.' && point < 0)
+                point = length;
+            else
+                return false;
+        }
+        if (length == 0)
+            return false;
+        if (point < 0)
+            point = length;
+        trimIntegerZeros();
+        return true;
+    }
+    void roundTo(int places)
+    {
+        if (length - point <= places)
+            return;
+        const bool up = digits[point + places] >= '5';
+        length = point + places;
+        if (!up)
+            return;
+        int i = length - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                break;
+            }
+        }
+        if (i < 0) {
+            std::memmove(digits + 1, digits, size_t(length));
+            digits[0] = '1';
+            ++length;
+            ++point;
+        }
+        trimIntegerZeros();
+    }
+};
+
+bool asciiDigits(QStringView s, qsizetype from, qsizetype count)
+{
+    for (qsizetype i = from; i < from + count; ++i)
+        if (s[i] < u'0' || s[i] > u'9')
+            return false;
+    return true;
+}
+
+void appendDate(int year, int month, int day, std::string *out)
+{
+    char buf[10] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10), char('0' + year % 10),
+                    '-', char('0' + month / 10), char('0' + month % 10), '-', char('0' + day / 10), char('0' + day % 10)};
+    out->append(buf, 10);
+}
+
+} // namespace
+
+MaskFormatter::MaskFormatter(const QString &mask) : m_mask(mask)
+{
+    if (isDateMask(mask)) {
+        m_kind = Date;
+        return;
+    }
+    const NumberMask m = parseNumberMask(mask);
+    if (!m.valid)
+        return;
+    m_kind = Number;
+    appendUtf8(m.prefix, &m_prefix);
+    appendUtf8(m.suffix, &m_suffix);
+    m_minIntegerDigits = m.minIntegerDigits;
+    m_grouping = m.grouping;
+    m_requiredDecimals = m.requiredDecimals;
+    m_maxDecimals = m.maxDecimals;
+}
+
+void MaskFormatter::appendSlow(const QVariant &value, std::string *out) const
+{
+    appendUtf8(formatValue(value, m_mask), out);
+}
+
+bool MaskFormatter::appendNumber(const QVariant &value, std::string *out) const
+{
+    FastDecimal d;
+    bool ok = false;
+    switch (value.metaType().id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::Long: {
+        const qlonglong v = value.toLongLong();
+        d.negative = v < 0;
+        ok = d.setUnsigned(v < 0 ? 0ull - (unsigned long long)v : (unsigned long long)v);
+        break;
+    }
+    case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::UShort: case QMetaType::ULong:
+        ok = d.setUnsigned(value.toULongLong());
+        break;
+    case QMetaType::Double: case QMetaType::Float:
+        ok = d.setDouble(value.toDouble());
+        break;
+    case QMetaType::QString:
+        ok = d.setText(*static_cast<const QString *>(value.constData()));
+        break;
+    default:
+        break;
+    }
+    if (!ok)
+        return false;
+    d.roundTo(m_maxDecimals);
+    int fraction = d.length - d.point;
+    const char *fractionDigits = d.digits + d.point;
+    while (fraction > m_requiredDecimals && fractionDigits[fraction - 1] == '0')
+        --fraction;
+    out->append(m_prefix);
+    if (d.negative && !d.isZero())
+        out->push_back('-');
+    const int integer = d.point;
+    const int shown = std::max(integer, m_minIntegerDigits);
+    for (int i = 0; i < shown; ++i) {
+        if (m_grouping && i > 0 && (shown - i) % 3 == 0)
+            out->push_back(',');
+        out->push_back(i < shown - integer ? '0' : d.digits[i - (shown - integer)]);
+    }
+    if (fraction > 0 || m_requiredDecimals > 0) {
+        out->push_back('.');
+        out->append(fractionDigits, size_t(fraction));
+        for (int i = fraction; i < m_requiredDecimals; ++i)
+            out->push_back('0');
+    }
+    out->append(m_suffix);
+    return true;
+}
+
+void MaskFormatter::append(const QVariant &value, std::string *out) const
+{
+    if (!value.isValid() || value.isNull())
+        return;
+    const int type = value.metaType().id();
+    switch (m_kind) {
+    case Date:
+        if (type == QMetaType::QString) {
+            const QString &text = *static_cast<const QString *>(value.constData());
+            if (text.size() >= 10 && asciiDigits(text, 0, 4) && text[4] == u'-' && asciiDigits(text, 5, 2)
+                && text[7] == u'-' && asciiDigits(text, 8, 2)) {
+                const int y = QStringView(text).left(4).toInt(), m = QStringView(text).mid(5, 2).toInt(),
+                          d = QStringView(text).mid(8, 2).toInt();
+                if (y >= 1000 && QDate::isValid(y, m, d)) {
+                    appendDate(y, m, d, out);
+                    return;
+                }
+            }
+        } else if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+            const QDate date = type == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
+            if (date.isValid() && date.year() >= 1000 && date.year() <= 9999) {
+                appendDate(date.year(), date.month(), date.day(), out);
+                return;
+            }
+        }
+        break;
+    case Number:
+        if (appendNumber(value, out))
+            return;
+        break;
+    case Plain:
+        switch (type) {
+        case QMetaType::QString:
+            appendUtf8(*static_cast<const QString *>(value.constData()), out);
+            return;
+        case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::Long:
+        case QMetaType::UInt: case QMetaType::ULongLong: case QMetaType::UShort: case QMetaType::ULong: {
+            char buf[24];
+            const auto r = type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::UShort
+                                   || type == QMetaType::ULong
+                               ? std::to_chars(buf, buf + sizeof buf, value.toULongLong())
+                               : std::to_chars(buf, buf + sizeof buf, value.toLongLong());
+            out->append(buf, r.ptr);
+            return;
+        }
+        default:
+            break;
+        }
+        break;
+    }
+    appendSlow(value, out);
 }
 
 } // namespace store

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <string>
 
 namespace store {
 
@@ -26,6 +27,32 @@ QString formatNumber(double value, const QString &mask);
 // Formats whatever a column holds (number, money, date, date text, text) by the mask.
 // Null values give an empty text.
 QString formatValue(const QVariant &value, const QString &mask);
+// formatValue's text as UTF-8, with the mask taken apart once: for an export, which
+// formats every cell of a column by the same mask. Common values (integers, doubles,
+// decimal and date text, dates) take a path without QString; the rest go through
+// formatValue, so the text is always the same.
+class MaskFormatter {
+public:
+    explicit MaskFormatter(const QString &mask = {});
+    // Appends formatValue(value, mask) to out.
+    void append(const QVariant &value, std::string *out) const;
+
+private:
+    enum Kind { Plain, Date, Number };
+    bool appendNumber(const QVariant &value, std::string *out) const;
+    void appendSlow(const QVariant &value, std::string *out) const;
+    QString m_mask;
+    Kind m_kind = Plain;
+    std::string m_prefix, m_suffix;
+    int m_minIntegerDigits = 1;
+    bool m_grouping = false;
+    int m_requiredDecimals = 0;
+    int m_maxDecimals = 0;
+};
+
+// Appends text as UTF-8; a surrogate without its pair is left out.
+void appendUtf8(QStringView text, std::string *out);
+
 // Whether the mask is one this function understands.
 bool isKnownMask(const QString &mask);
 

@@ -3,6 +3,8 @@
 #include "shell/common/gridproxy.h"
 #include "shell/common/gridview.h"
 #include "shell/common/messages.h"
+#include "shell/common/workbookwriter.h"
+#include "store/displayformat.h"
 #include "store/querymodel.h"
 
 #include <QCoreApplication>
@@ -15,7 +17,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include <xlsxwriter.h>
+#include <charconv>
+#include <string>
+#include <vector>
 
 namespace shell {
 
@@ -33,23 +37,30 @@ bool openWithDesktop(const QString &path)
 }
 
 // A figure as shown ("1,234.50", "-3", "0.125"): written as a number whose cell format
-// shows exactly the same text, so the spreadsheet can add it up.
-bool figureFormat(const QString &text, double *value, QString *format)
+// shows exactly the same text, so the spreadsheet can add it up. The format is told by
+// whether the figure is grouped and its number of decimals.
+struct Figure {
+    double value = 0;
+    bool grouped = false;
+    int decimals = 0;
+};
+
+bool figureOf(std::string_view text, Figure *out)
 {
     // Read by hand, not by a regular expression: an export asks this of every cell.
     // Accepted: -?(\d{1,3}(,\d{3})+|\d+)(\.\d+)?
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    if (i < n && text[i] == QLatin1Char('-'))
+    const size_t n = text.size();
+    size_t i = 0;
+    if (i < n && text[i] == '-')
         ++i;
-    const qsizetype integerStart = i;
-    const auto isDigit = [&](qsizetype at) { return text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'); };
+    const size_t integerStart = i;
+    const auto isDigit = [&](size_t at) { return text[at] >= '0' && text[at] <= '9'; };
     int run = 0;
     bool grouped = false;
     for (; i < n; ++i) {
         if (isDigit(i)) {
             ++run;
-        } else if (text[i] == QLatin1Char(',')) {
+        } else if (text[i] == ',') {
             if (grouped ? run != 3 : (run < 1 || run > 3))
                 return false;
             grouped = true;
@@ -61,10 +72,10 @@ bool figureFormat(const QString &text, double *value, QString *format)
     if (grouped ? run != 3 : run == 0)
         return false;
     // Leading zeros ("0012") are codes, not figures.
-    if (i - integerStart > 1 && text[integerStart] == QLatin1Char('0'))
+    if (i - integerStart > 1 && text[integerStart] == '0')
         return false;
     int decimals = 0;
-    if (i < n && text[i] == QLatin1Char('.')) {
+    if (i < n && text[i] == '.') {
         for (++i; i < n && isDigit(i); ++i)
             ++decimals;
         if (decimals == 0)
@@ -72,13 +83,27 @@ bool figureFormat(const QString &text, double *value, QString *format)
     }
     if (i != n)
         return false;
-    const QString digits = grouped ? QString(text).remove(QLatin1Char(',')) : text;
-    if (digits.size() > 15)
+    char digits[64];
+    size_t length = 0;
+    for (char c : text) {
+        if (c == ',')
+            continue;
+        if (length == sizeof digits)
+            return false;
+        digits[length++] = c;
+    }
+    if (length > 15)
         return false;   // beyond a double's exact digits: keep the text
-    *value = digits.toDouble();
-    *format = (grouped ? QStringLiteral("#,##0") : QStringLiteral("0"))
-              + (decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString());
+    if (std::from_chars(digits, digits + length, out->value).ec != std::errc())
+        return false;
+    out->grouped = grouped;
+    out->decimals = decimals;
     return true;
+}
+
+QByteArray figureFormat(const Figure &f)
+{
+    return QByteArray(f.grouped ? "#,##0" : "0") + (f.decimals > 0 ? "." + QByteArray(f.decimals, '0') : QByteArray());
 }
 
 QString defaultPath(DataGrid *grid)
@@ -117,56 +142,56 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
                                  const QStringList &textFields)
 {
     WorkbookResult out;
-    // Rows go out in order, so the writer keeps only the current row in memory.
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
     // Written beside the target under another name, renamed when whole: a cancelled or
     // failed export leaves no half-written workbook where the user looks for it.
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
-    const QByteArray file = QFile::encodeName(partial);
-    const QByteArray tmp = QFile::encodeName(QDir::tempPath());
-    options.tmpdir = const_cast<char *>(tmp.constData());
-    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
-    if (!book) {
+    WorkbookWriter book;
+    if (!book.open(partial)) {
         out.error = QStringLiteral("无法创建文件 %1").arg(QDir::toNativeSeparators(path));
         return out;
     }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    QHash<QString, lxw_format *> formats;
-    auto formatFor = [&](const QString &mask) {
-        lxw_format *&f = formats[mask];
-        if (!f) {
-            f = workbook_add_format(book);
-            format_set_num_format(f, mask.toUtf8().constData());
-        }
-        return f;
-    };
 
     const QList<int> columns = grid->visibleColumns();
-    for (int i = 0; i < columns.size(); ++i)
-        worksheet_write_string(sheet, 0, lxw_col_t(i), grid->columnTitle(columns[i]).toUtf8().constData(), nullptr);
+    GridProxy *proxy = grid->proxy();
     for (int i = 0; i < columns.size(); ++i) {
-        const GridColumn *declared = grid->proxy()->column(columns[i]);
+        const GridColumn *declared = proxy->column(columns[i]);
         if (declared && textFields.contains(declared->field))
-            worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), LXW_DEF_COL_WIDTH, formatFor(QStringLiteral("@")));
+            book.setColumnStyle(i, book.numberStyle("@"));
     }
+    book.beginRow();
+    for (int i = 0; i < columns.size(); ++i)
+        book.addText(i, QStringView(grid->columnTitle(columns[i])));
+    book.endRow();
 
-    // A cell is written as a number when its field holds figures (a number value, or a
-    // number mask over decimal text) and its display text is a plain figure.
-    QList<bool> figureColumn;
+    // Per column, decided once: the mask's formatter, and whether the field holds figures
+    // (a number mask over numbers or decimal text). A cell is written as a number when its
+    // field holds figures or its value is a number, and its display text is a plain figure.
+    std::vector<store::MaskFormatter> formatters;
+    std::vector<bool> figureColumn;
     for (int c : columns) {
-        const GridColumn *declared = grid->proxy()->column(c);
-        figureColumn.append(declared && !declared->mask.isEmpty()
-                            && declared->mask.compare(QLatin1String("YYYY-MM-DD"), Qt::CaseInsensitive) != 0);
+        const GridColumn *declared = proxy->column(c);
+        const QString mask = declared ? declared->mask : QString();
+        formatters.emplace_back(mask);
+        figureColumn.push_back(!mask.isEmpty() && mask.compare(QLatin1String("YYYY-MM-DD"), Qt::CaseInsensitive) != 0);
     }
+    // Styles by figure format: grouped or not, and the number of decimals.
+    QHash<int, int> figureStyles;
+    auto styleFor = [&](const Figure &f) {
+        const int key = f.decimals * 2 + (f.grouped ? 1 : 0);
+        auto it = figureStyles.constFind(key);
+        if (it == figureStyles.cend())
+            it = figureStyles.insert(key, book.numberStyle(figureFormat(f)));
+        return *it;
+    };
 
     // Moving through the rows must not repaint the form each time.
     grid->view()->setUpdatesEnabled(false);
     QAbstractItemModel *model = grid->model();
+    std::string text;
     int row = 0;
     for (;; ++row) {
-        if (row + 1 >= int(LXW_ROW_MAX)) {
+        if (row + 1 >= WorkbookWriter::kMaxRows) {
             out.truncated = true;
             break;
         }
@@ -177,18 +202,25 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
             if (row >= grid->rowCount())
                 break;
         }
+        book.beginRow();
         for (int i = 0; i < columns.size(); ++i) {
-            const QString text = grid->displayText(row, columns[i]);
-            if (text.isEmpty())
+            // The value the grid shows: an edit held or written back, else the model's.
+            const QVariant value = model->data(model->index(row, columns[i]));
+            const std::optional<QVariant> edited = proxy->editedValue(row, columns[i]);
+            text.clear();
+            formatters[size_t(i)].append(edited ? *edited : value, &text);
+            if (text.empty())
                 continue;
-            double number = 0;
-            QString format;
-            const bool figure = (figureColumn[i] || isNumberValue(model->data(model->index(row, columns[i]))))
-                                && figureFormat(text, &number, &format);
-            if (figure)
-                worksheet_write_number(sheet, lxw_row_t(row + 1), lxw_col_t(i), number, formatFor(format));
+            Figure figure;
+            if ((figureColumn[size_t(i)] || isNumberValue(value)) && figureOf(text, &figure))
+                book.addNumber(i, figure.value, styleFor(figure));
             else
-                worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(i), text.toUtf8().constData(), nullptr);
+                book.addText(i, std::string_view(text));
+        }
+        book.endRow();
+        if (book.failed()) {
+            ++row;
+            break;
         }
         if (progress && (row + 1) % 200 == 0 && !progress(row + 1)) {
             ++row;
@@ -201,11 +233,12 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
     grid->view()->setUpdatesEnabled(true);
 
     out.rows = row;
-    const lxw_error result = workbook_close(book);
-    if (out.cancelled || result != LXW_NO_ERROR) {
-        if (result != LXW_NO_ERROR)
-            out.error = QString::fromUtf8(lxw_strerror(result));
-        QFile::remove(partial);
+    if (out.cancelled) {
+        book.abandon();
+        return out;
+    }
+    if (!book.finish()) {
+        out.error = book.error();
         return out;
     }
     if (QFile::exists(path) && !QFile::remove(path)) {

@@ -3,9 +3,22 @@
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
+#include <cmath>
 #include <QTest>
 
 using store::Money;
+
+namespace {
+
+QString formatted(const QVariant &value, const QString &mask)
+{
+    std::string text = "before|";
+    store::MaskFormatter(mask).append(value, &text);
+    return text.rfind("before|", 0) == 0 ? QString::fromUtf8(text.substr(7)) : QStringLiteral("(overwritten)");
+}
+
+} // namespace
 
 class DisplayFormatTest : public QObject {
     Q_OBJECT
@@ -78,6 +91,7 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(store::formatNumber(value, mask), text);
         QCOMPARE(store::formatValue(value, mask), text);
+        QCOMPARE(formatted(value, mask), text);
     }
 
     void values_data()
@@ -123,6 +137,45 @@ private slots:
         QFETCH(QString, mask);
         QFETCH(QString, text);
         QCOMPARE(store::formatValue(value, mask), text);
+        QCOMPARE(formatted(value, mask), text);
+    }
+
+    // The formatter of exports gives formatValue's text for every kind of value under
+    // every kind of mask, odd values included.
+    void formatterAgreesWithFormatValue()
+    {
+        QList<QVariant> values{QVariant(), QVariant(QMetaType::fromType<QString>()), QVariant(0), QVariant(-0.0),
+                               QVariant(qlonglong(INT64_MIN)), QVariant(qlonglong(INT64_MAX)), QVariant(quint64(UINT64_MAX)),
+                               QVariant(true), QVariant(1e20), QVariant(-1e-7), QVariant(1e308), QVariant(5e-324),
+                               QVariant(qInf()), QVariant(qQNaN()), QVariant(999.995), QVariant(-481490138711476.5),
+                               QVariant(999999999999999.5), QVariant(0.30000000000000004), QVariant(0.0005), QVariant(-0.004),
+                               Money::fromUnits(-125000).toVariant(), QVariant(QDate(2024, 2, 29)), QVariant(QDate(999, 1, 1)),
+                               QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 30)))};
+        for (const char *text : {"", "12.3450", "-0.005", "+.5", "1.", ".", "-", "00.10", "0012", "1.5e3", " 1.5", "1.5 ",
+                                 "1.2.3", "１２", "散客", "2024-03-05", "2024-03-05 08:30:00", "2024-02-30", "0999-01-01",
+                                 "2024-1-05", " 2024-03-05", "99999999999999999999.99999"})
+            values << QVariant(QString::fromUtf8(text));
+        // Doubles of every size and sign, and integers, from a fixed seed.
+        QRandomGenerator random(7);
+        for (int i = 0; i < 3000; ++i) {
+            const double magnitude = std::pow(10.0, random.bounded(-8, 16));
+            values << QVariant((random.generateDouble() - 0.5) * magnitude)
+                   << QVariant(qlonglong(random.generate64() >> random.bounded(1, 63)) - (qlonglong(1) << 20));
+        }
+        // Exact halves at the sixteenth digit, which round away from zero.
+        for (int i = 0; i < 500; ++i)
+            values << QVariant((i % 2 ? -0.5 : 0.5) + double(random.bounded(qint64(1e14), qint64(1e15))));
+        for (int i = 0; i < 500; ++i)
+            values << QVariant(QString::number(random.bounded(-100000, 100000)) + QLatin1Char('.')
+                               + QString::number(random.bounded(0, 100000)));
+        for (const char *mask : {"", "##0.00", "##.##", "##.###", "##0.000", "##0.000000", "#,##0.000", "#,##0.00",
+                                 "#0.00", "##.0.00", "######", "00.00", "#,##0", "￥##0.00元", "abc", "YYYY-MM-DD"}) {
+            const QString m = QString::fromUtf8(mask);
+            for (const QVariant &v : values)
+                QVERIFY2(formatted(v, m) == store::formatValue(v, m),
+                         qPrintable(QStringLiteral("%1 under \"%2\": %3, not %4")
+                                        .arg(v.toString(), m, formatted(v, m), store::formatValue(v, m))));
+        }
     }
 
     void knownMasks()

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 using store::Db;
 using store::Money;
@@ -195,17 +196,28 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
             params << before.partialFrom << before.partialTo;
         }
     }
-    // The report lists by warehouse, then goods. On SQLite the stock rows are read in their key's
-    // order (goods, warehouse), so the month-total look-ups walk the totals' key in step (ten
-    // years: 0.69 s against 1.0 s), and put in warehouse order here: a stable sort on the
-    // warehouse keeps the goods order, and UTF-16 order is SQLite's binary order for these names.
-    const bool sortHere = db.isSqlite();
-    sql += QStringLiteral(" FROM 物品库存表 st") + joins
-           + (sortHere ? QStringLiteral(" ORDER BY st.物品编号, st.仓库") : QStringLiteral(" ORDER BY st.仓库, st.物品编号"));
+    // The report lists by warehouse, then goods. The stock rows are read in their key's order
+    // (goods, warehouse), so the month-total look-ups walk the totals' key in step (ten years,
+    // SQLite 1.0 s -> 0.69 s, PostgreSQL 2.8 s -> 1.75 s), and put in warehouse order here by a
+    // stable sort, which keeps the goods order. SQLite's binary order of the names is their
+    // UTF-16 order; PostgreSQL's is its collation's, taken from the server.
+    sql += QStringLiteral(" FROM 物品库存表 st") + joins + QStringLiteral(" ORDER BY st.物品编号, st.仓库");
 
     StockReport report;
     report.from = from;
     report.to = to;
+    // PostgreSQL reads in a transaction of its own for the planner setting below (SQLite's
+    // transactions take the write lock: it reads without).
+    std::optional<store::Transaction> tx;
+    QHash<QString, int> warehouseRank;
+    if (!db.isSqlite()) {
+        tx.emplace(db);
+        QSqlQuery w = db.exec(QStringLiteral("SELECT DISTINCT 仓库 FROM 物品库存表 ORDER BY 仓库"));
+        while (w.next())
+            warehouseRank.insert(w.value(0).toString(), int(warehouseRank.size()));
+        // Each stock row has its own key: caching look-ups by it only costs (1.75 s -> 1.35 s).
+        db.exec(QStringLiteral("SET LOCAL enable_memoize TO off"));
+    }
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
         StockReportRow r;
@@ -225,9 +237,15 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
         report.closingAmount += r.closingAmount();
         report.rows.push_back(std::move(r));
     }
-    if (sortHere)
+    if (tx)
+        tx->commit();
+    if (db.isSqlite())
         std::stable_sort(report.rows.begin(), report.rows.end(),
                          [](const StockReportRow &a, const StockReportRow &b) { return a.warehouse < b.warehouse; });
+    else
+        std::stable_sort(report.rows.begin(), report.rows.end(), [&](const StockReportRow &a, const StockReportRow &b) {
+            return warehouseRank.value(a.warehouse) < warehouseRank.value(b.warehouse);
+        });
     return report;
 }
 

@@ -151,32 +151,57 @@ StockLevel moved(const StockLevel &before, int sign, double quantity, Money amou
     return after;
 }
 
-// Adds one ledger row to the month-end running totals: its month's row (made from the
-// month before it when missing) and every later month's. The upsert adds rather than
-// writes, so two workstations saving at once both count.
-void addToMonthTotals(Db &db, const QString &code, const QString &warehouse, const QDate &date,
-                      double inQuantity, Money inAmount, double outQuantity, Money outAmount)
+// One goods' movement on a note, for the month-end running totals.
+struct MonthDelta {
+    QString code;
+    double inQuantity = 0;
+    Money inAmount;
+    double outQuantity = 0;
+    Money outAmount;
+};
+
+// Adds a note's ledger rows to the month-end running totals of its warehouse: each goods'
+// row of the note's month (made from the month before it when missing) and every later
+// month's, since a back-dated note counts in them too. Two statements per note, not per
+// goods: the missing month rows are made first (carrying the totals forward, nothing
+// added), then one update adds every goods' movement to its rows from the month on. The
+// update adds rather than writes, so two workstations saving at once both count; the
+// goods' stock rows are locked meanwhile, which keeps a missing row from being made twice
+// with different totals.
+void addToMonthTotals(Db &db, const QString &warehouse, const QDate &date, const std::vector<MonthDelta> &deltas)
 {
-    if (!date.isValid())
+    if (!date.isValid() || deltas.empty())
         return;
     const int month = store::ledgerMonth(date);
-    const QVariant inA = inAmount.toVariant(), outA = outAmount.toVariant();
-    db.execWrite(QStringLiteral(
-                     "INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
-                     "SELECT ?, ?, CAST(? AS INTEGER), COALESCE(SUM(入库数量), 0) + ?, COALESCE(SUM(入库金额), 0) + ?, "
-                     "COALESCE(SUM(出库数量), 0) + ?, COALESCE(SUM(出库金额), 0) + ? FROM 业务流水月末累计 "
-                     "WHERE 物品编号 = ? AND 仓库 = ? AND 月份 = (SELECT MAX(月份) FROM 业务流水月末累计 "
-                     "WHERE 物品编号 = ? AND 仓库 = ? AND 月份 < ?) "
-                     "ON CONFLICT (物品编号, 仓库, 月份) DO UPDATE SET 入库数量 = 业务流水月末累计.入库数量 + ?, "
-                     "入库金额 = 业务流水月末累计.入库金额 + ?, 出库数量 = 业务流水月末累计.出库数量 + ?, "
-                     "出库金额 = 业务流水月末累计.出库金额 + ?"),
-                 {code, warehouse, month, inQuantity, inA, outQuantity, outA, code, warehouse, code, warehouse, month,
-                  inQuantity, inA, outQuantity, outA});
-    // A back-dated note also counts in every later month already recorded.
-    db.execWrite(QStringLiteral("UPDATE 业务流水月末累计 SET 入库数量 = 入库数量 + ?, 入库金额 = 入库金额 + ?, "
-                                "出库数量 = 出库数量 + ?, 出库金额 = 出库金额 + ? "
-                                "WHERE 物品编号 = ? AND 仓库 = ? AND 月份 > ?"),
-                 {inQuantity, inA, outQuantity, outA, code, warehouse, month});
+    const int chunk = store::rowsPerStatement(db, 5) - 1;
+    for (size_t from = 0; from < deltas.size(); from += size_t(chunk)) {
+        const size_t to = qMin(deltas.size(), from + size_t(chunk));
+        QStringList codeRows, deltaRows;
+        QVariantList codes, values;
+        for (size_t i = from; i < to; ++i) {
+            const MonthDelta &d = deltas[i];
+            codeRows << QStringLiteral("(?)");
+            codes << d.code;
+            deltaRows << QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)), "
+                                        "CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)))");
+            values << d.code << d.inQuantity << d.inAmount.toVariant() << d.outQuantity << d.outAmount.toVariant();
+        }
+        db.execWrite(QStringLiteral(
+                         "INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
+                         "SELECT v.column1, ?, CAST(? AS INTEGER), COALESCE(p.入库数量, 0), COALESCE(p.入库金额, 0), "
+                         "COALESCE(p.出库数量, 0), COALESCE(p.出库金额, 0) FROM (VALUES %1) AS v "
+                         "LEFT JOIN 业务流水月末累计 p ON p.物品编号 = v.column1 AND p.仓库 = ? AND p.月份 = "
+                         "(SELECT MAX(x.月份) FROM 业务流水月末累计 x WHERE x.物品编号 = v.column1 AND x.仓库 = ? AND x.月份 < ?) "
+                         "WHERE 1 = 1 ON CONFLICT (物品编号, 仓库, 月份) DO NOTHING")
+                         .arg(codeRows.join(QLatin1Char(','))),
+                     QVariantList{warehouse, month} + codes + QVariantList{warehouse, warehouse, month});
+        db.execWrite(QStringLiteral(
+                         "UPDATE 业务流水月末累计 SET 入库数量 = 入库数量 + v.column2, 入库金额 = 入库金额 + v.column3, "
+                         "出库数量 = 出库数量 + v.column4, 出库金额 = 出库金额 + v.column5 FROM (VALUES %1) AS v "
+                         "WHERE 业务流水月末累计.物品编号 = v.column1 AND 业务流水月末累计.仓库 = ? AND 业务流水月末累计.月份 >= ?")
+                         .arg(deltaRows.join(QLatin1Char(','))),
+                     values + QVariantList{warehouse, month});
+    }
 }
 
 QString goodsUnit(Db &db, const QString &code)
@@ -292,6 +317,7 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
     const QHash<QString, StockRow> before = lockRows(db, codes, warehouse);
     std::vector<GoodsMovement> result;
     QList<QVariantList> ledger;
+    std::vector<MonthDelta> monthDeltas;
     for (const GoodsSum &sum : sums) {
         GoodsMovement m;
         m.goodsCode = sum.code;
@@ -347,8 +373,8 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
                        in ? 0.0 : m.quantity, (in ? Money() : m.amount).toVariant(),
                        store::gbkTruncate(note.handler, 12), m.after.quantity, m.after.totalCost.toVariant(),
                        Money::fromDouble(m.after.averageCost).toVariant()});
-        addToMonthTotals(db, sum.code, warehouse, note.date, in ? m.quantity : 0.0, in ? m.amount : Money(),
-                         in ? 0.0 : m.quantity, in ? Money() : m.amount);
+        monthDeltas.push_back({sum.code, in ? m.quantity : 0.0, in ? m.amount : Money(), in ? 0.0 : m.quantity,
+                               in ? Money() : m.amount});
         result.push_back(m);
     }
     store::insertRows(db, QStringLiteral("业务流水"),
@@ -359,6 +385,7 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
                        QStringLiteral("出库金额"), QStringLiteral("经办人"), QStringLiteral("当时库存"),
                        QStringLiteral("当时库存金额"), QStringLiteral("单价")},
                       ledger);
+    addToMonthTotals(db, warehouse, note.date, monthDeltas);
     tx.commit();
     return result;
 }

@@ -150,6 +150,34 @@ InOut readInOut(const QSqlQuery &q, int first)
     return s;
 }
 
+// A stable sort of the rows (read in goods order) by warehouse: each row's warehouse is
+// ranked once, so the sort compares integers. rank holds the server's order of the names
+// (PostgreSQL's collation); without it the names' UTF-16 order, SQLite's binary order.
+void putInWarehouseOrder(std::vector<StockReportRow> &rows, QHash<QString, int> rank)
+{
+    if (rank.isEmpty()) {
+        QStringList names;
+        for (const StockReportRow &r : rows)
+            if (!rank.contains(r.warehouse)) {
+                rank.insert(r.warehouse, 0);
+                names << r.warehouse;
+            }
+        std::sort(names.begin(), names.end());
+        for (int i = 0; i < names.size(); ++i)
+            rank[names[i]] = i;
+    }
+    std::vector<std::pair<int, size_t>> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        keys.emplace_back(rank.value(rows[i].warehouse, int(rank.size())), i);
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<StockReportRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &k : keys)
+        sorted.push_back(std::move(rows[k.second]));
+    rows = std::move(sorted);
+}
+
 } // namespace
 
 StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportPath path)
@@ -239,13 +267,7 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
     }
     if (tx)
         tx->commit();
-    if (db.isSqlite())
-        std::stable_sort(report.rows.begin(), report.rows.end(),
-                         [](const StockReportRow &a, const StockReportRow &b) { return a.warehouse < b.warehouse; });
-    else
-        std::stable_sort(report.rows.begin(), report.rows.end(), [&](const StockReportRow &a, const StockReportRow &b) {
-            return warehouseRank.value(a.warehouse) < warehouseRank.value(b.warehouse);
-        });
+    putInWarehouseOrder(report.rows, warehouseRank);
     return report;
 }
 

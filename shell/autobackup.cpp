@@ -4,12 +4,13 @@
 #include "shell/common/operatorcontext.h"
 #include "store/journal.h"
 
-#include <QApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
+#include <memory>
 
 namespace shell {
 
@@ -56,38 +57,85 @@ void AutoBackup::clearFailure()
     }
 }
 
-AutoBackup::Result AutoBackup::runIfDue(QString *reason)
+AutoBackup::~AutoBackup()
 {
-    if (!m_settings.autoBackup || !hasDatabase())
-        return Result::NotDue;
+    // The copy cannot be stopped halfway; the program ends when it is written.
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+void AutoBackup::startIfDue(bool atStart)
+{
+    if (m_thread || !m_settings.autoBackup || !hasDatabase())
+        return;
     const QDateTime now = m_clock();
-    const store::BackupPolicy &policy = m_settings.backupPolicy;
+    const store::BackupPolicy policy = m_settings.backupPolicy;
     const QDate scheduled = store::lastScheduledDay(now, policy.at);
     if (scheduled == m_failedDay
         || !store::backupDue(now, policy.at, store::scheduledBackupDays(m_settings.backupFolder)))
-        return Result::NotDue;
-    store::Db &db = database();
-    // A save waiting on a question holds its transaction open; the next minute will do.
-    if (db.inTransaction())
-        return Result::NotDue;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        return;
+    // What the thread reports back; it owns nothing of this object's.
+    struct Outcome {
+        QString file, failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const store::ConnectionSettings connection = database().settings();
+    const QString folder = m_settings.backupFolder;
+    const store::BackupWriter writer = m_writer;
+    m_thread = QThread::create([=] {
+        try {
+            store::Db db(connection);
+            outcome->file = store::runScheduledBackup(db, folder, now.date(), policy, writer).file;
+        } catch (const store::DbError &e) {
+            outcome->failure = e.message();
+        } catch (const std::exception &e) {
+            outcome->failure = QString::fromLocal8Bit(e.what());
+        }
+    });
+    connect(m_thread, &QThread::finished, this, [this, outcome, scheduled, atStart] {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+        if (!outcome->failure.isEmpty())
+            m_failedDay = scheduled;
+        else
+            m_failedDay = QDate();
+        ended(atStart, outcome->file, outcome->failure);
+    });
+    m_thread->start(QThread::LowPriority);
+}
+
+void AutoBackup::ended(bool atStart, const QString &file, const QString &failure)
+{
+    m_lastOk = failure.isEmpty();
     try {
-        const store::ScheduledBackup done =
-            store::runScheduledBackup(db, m_settings.backupFolder, now.date(), policy, m_writer);
-        store::writeJournal(db, QStringLiteral("自动备份数据库: %1").arg(QFileInfo(done.file).fileName()), journalName());
-        m_failedDay = QDate();
-        return Result::Done;
-    } catch (const store::DbError &e) {
-        *reason = e.message();
-    }
-    m_failedDay = scheduled;
-    try {
-        store::writeJournal(db, QStringLiteral("自动备份失败: %1").arg(*reason), journalName());
+        store::Db &db = database();
+        store::writeJournal(db, m_lastOk ? QStringLiteral("自动备份数据库: %1").arg(QFileInfo(file).fileName())
+                                         : QStringLiteral("自动备份失败: %1").arg(failure),
+                            journalName());
     } catch (const store::DbError &) {
-        // The database itself failed; the message still reaches the user.
+        // The database itself failed; a failure still reaches the user.
     }
-    return Result::Failed;
+    if (m_lastOk)
+        clearFailure();
+    else if (atStart)
+        Messages::warning(m_window, QStringLiteral("自动备份没有完成: %1\n请检查备份目录 %2。")
+                                        .arg(failure, m_settings.backupFolder));
+    else
+        recordFailure(failure);
+    emit backupEnded(m_lastOk);
+}
+
+bool AutoBackup::waitForBackup()
+{
+    if (!m_thread)
+        return true;
+    QEventLoop loop;
+    connect(this, &AutoBackup::backupEnded, &loop, &QEventLoop::quit);
+    loop.exec();
+    return m_lastOk;
 }
 
 void AutoBackup::atStart()
@@ -99,10 +147,7 @@ void AutoBackup::atStart()
                                         .arg(earlier.section(QLatin1Char('|'), 0, 0),
                                              earlier.section(QLatin1Char('|'), 1), m_settings.backupFolder));
     }
-    QString reason;
-    if (runIfDue(&reason) == Result::Failed)
-        Messages::warning(m_window, QStringLiteral("自动备份没有完成: %1\n请检查备份目录 %2。")
-                                        .arg(reason, m_settings.backupFolder));
+    startIfDue(true);
     if (m_settings.autoBackup && !m_timer) {
         m_timer = new QTimer(this);
         m_timer->setInterval(60 * 1000);
@@ -111,20 +156,9 @@ void AutoBackup::atStart()
     }
 }
 
-bool AutoBackup::checkNow()
+void AutoBackup::checkNow()
 {
-    QString reason;
-    switch (runIfDue(&reason)) {
-    case Result::Failed:
-        recordFailure(reason);
-        return false;
-    case Result::Done:
-        clearFailure();
-        return true;
-    case Result::NotDue:
-        return true;
-    }
-    return true;
+    startIfDue(false);
 }
 
 } // namespace shell

@@ -1,8 +1,10 @@
 #pragma once
 // The daily automatic backup while the program runs: taken at the start when one was
-// missed, and by a timer at the time of day in the settings. A failure is journalled;
-// one met at the start is shown at once, one met by the timer is kept in a small state
-// file and shown at the next start (work is not interrupted for it).
+// missed, and by a timer at the time of day in the settings. The copy is written on a
+// thread of its own over a connection of its own, so work goes on meanwhile (ten years of
+// a shop take minutes to copy). A failure is journalled; one met at the start is shown at
+// once, one met by the timer is kept in a small state file and shown at the next start
+// (work is not interrupted for it).
 
 #include "shell/settings.h"
 #include "store/backupschedule.h"
@@ -11,6 +13,7 @@
 #include <QObject>
 #include <functional>
 
+class QThread;
 class QTimer;
 class QWidget;
 
@@ -26,18 +29,28 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     void setWriter(store::BackupWriter writer) { m_writer = std::move(writer); }
 
-    // After the login: shows a failure left by the timer of an earlier run, takes the
+    ~AutoBackup() override;
+
+    // After the login: shows a failure left by the timer of an earlier run, starts the
     // backup if one is due, and starts the timer.
     void atStart();
-    // What the timer runs each minute: the backup when due. False when it failed.
-    bool checkNow();
+    // What the timer runs each minute: starts the backup when due and none is running.
+    void checkNow();
+    // Waits (events processed) until a running backup has ended; false when it failed.
+    // True at once when none runs.
+    bool waitForBackup();
+    bool backupRunning() const { return m_thread != nullptr; }
 
     // The failure waiting for the next start ("time|reason"), empty when none.
     QString pendingFailure() const;
 
+signals:
+    void backupEnded(bool ok);
+
 private:
-    enum class Result { NotDue, Done, Failed };
-    Result runIfDue(QString *reason);
+    // Starts the backup when due; atStart: a failure is shown at once (else kept for the next start).
+    void startIfDue(bool atStart);
+    void ended(bool atStart, const QString &file, const QString &failure);
     void recordFailure(const QString &reason);
     void clearFailure();
 
@@ -48,6 +61,8 @@ private:
     store::BackupWriter m_writer;
     QTimer *m_timer = nullptr;
     QDate m_failedDay;      // the scheduled day whose backup failed: not retried until the next start
+    QThread *m_thread = nullptr;   // the backup being written
+    bool m_lastOk = true;
 };
 
 } // namespace shell

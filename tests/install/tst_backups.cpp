@@ -6,6 +6,7 @@
 #include "shell/common/database.h"
 #include "store/backup.h"
 #include "store/backupschedule.h"
+#include "store/journal.h"
 #include "store/pgadmin.h"
 #include "tests/support/testdb.h"
 #include "tests/support/ui/messagerecorder.h"
@@ -16,6 +17,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 using store::BackupPolicy;
 
@@ -253,6 +257,7 @@ private slots:
         shell::AutoBackup backups(settings, nullptr, dir.filePath(QStringLiteral("state.ini")));
         backups.setClock([&] { return now; });
         backups.atStart();
+        QVERIFY(backups.waitForBackup());
         QCOMPARE(messages.texts(), QStringList());
         QCOMPARE(store::scheduledBackupDays(settings.backupFolder), days({"2026-03-10", "2026-03-08"}));
         QCOMPARE(store::checkBackupFile(t.db(), QDir(settings.backupFolder).filePath(store::scheduledBackupName(day("2026-03-10")))),
@@ -261,14 +266,17 @@ private slots:
 
         // The same day's time passes: today's is taken already.
         now = at("2026-03-10 12:31");
-        QVERIFY(backups.checkNow());
+        backups.checkNow();
+        QVERIFY(!backups.backupRunning());
         QCOMPARE(journal(t.db()).size(), 1);
         // Next day: nothing before the time, the backup at it.
         now = at("2026-03-11 12:29");
-        QVERIFY(backups.checkNow());
+        backups.checkNow();
+        QVERIFY(!backups.backupRunning());
         QCOMPARE(store::scheduledBackupDays(settings.backupFolder).size(), 2);
         now = at("2026-03-11 12:30");
-        QVERIFY(backups.checkNow());
+        backups.checkNow();
+        QVERIFY(backups.waitForBackup());
         QCOMPARE(store::scheduledBackupDays(settings.backupFolder), days({"2026-03-11", "2026-03-10", "2026-03-08"}));
         QCOMPARE(journal(t.db()).size(), 2);
         QCOMPARE(messages.texts(), QStringList());
@@ -292,9 +300,11 @@ private slots:
             shell::AutoBackup running(settings, nullptr, state);
             running.setClock([&] { return now; });
             running.setWriter(writeGarbage);
-            QVERIFY(!running.checkNow());
+            running.checkNow();
+            QVERIFY(!running.waitForBackup());
             now = at("2026-03-10 12:31");
-            QVERIFY(running.checkNow());   // not again today
+            running.checkNow();
+            QVERIFY(!running.backupRunning());   // not again today
         }
         QCOMPARE(messages.texts(), QStringList());
         const QStringList journalled = journal(t.db());
@@ -307,6 +317,7 @@ private slots:
         nextStart.setClock([&] { return now; });
         QCOMPARE(nextStart.pendingFailure().section(QLatin1Char('|'), 0, 0), QStringLiteral("2026-03-10 12:30"));
         nextStart.atStart();
+        QVERIFY(nextStart.waitForBackup());
         QCOMPARE(messages.count(), 1);
         QVERIFY2(messages.lastText().startsWith(QStringLiteral("2026-03-10 12:30 的自动备份没有完成: 备份文件检查未通过: ")),
                  qPrintable(messages.lastText()));
@@ -331,6 +342,7 @@ private slots:
             start.setClock([] { return at("2026-03-10 09:00"); });
             start.setWriter([](store::Db &, const QString &) { throw store::DbError(QStringLiteral("磁盘已满")); });
             start.atStart();
+            QVERIFY(!start.waitForBackup());
             QCOMPARE(messages.texts(), QStringList{QStringLiteral("自动备份没有完成: 磁盘已满\n请检查备份目录 %1。").arg(settings.backupFolder)});
             QCOMPARE(start.pendingFailure(), QString());   // seen already
             QCOMPARE(journal(t.db()), QStringList{QStringLiteral("自动备份失败: 磁盘已满|自动备份")});
@@ -339,8 +351,43 @@ private slots:
         shell::AutoBackup off(settings, nullptr, dir.filePath(QStringLiteral("state.ini")));
         off.setClock([] { return at("2026-03-11 13:00"); });
         off.atStart();
-        QVERIFY(off.checkNow());
+        off.checkNow();
+        QVERIFY(!off.backupRunning());
         QCOMPARE(store::scheduledBackupDays(settings.backupFolder), QList<QDate>());
+        shell::setDatabase(nullptr);
+    }
+
+    // The copy is written beside the work: the start returns while it runs, the window
+    // keeps answering, and a save made meanwhile is kept; the journal says when it ended.
+    void backupRunsBesideTheWork()
+    {
+        testsupport::TestDatabase t;
+        shell::setDatabase(&t.db());
+        testsupport::ui::MessageRecorder messages;
+        QTemporaryDir dir;
+        shell::WorkstationSettings settings;
+        settings.backupFolder = dir.filePath(QStringLiteral("备份"));
+        std::atomic<bool> release{false}, writing{false};
+        shell::AutoBackup backups(settings, nullptr, dir.filePath(QStringLiteral("state.ini")));
+        backups.setClock([] { return at("2026-03-10 09:00"); });
+        backups.setWriter([&](store::Db &db, const QString &file) {
+            writing = true;
+            while (!release)
+                QThread::msleep(5);
+            store::backupToFile(db, file);
+        });
+        backups.atStart();
+        QVERIFY(backups.backupRunning());
+        QTRY_VERIFY(writing);
+        store::writeJournal(t.db(), QStringLiteral("备份时的保存"), QStringLiteral("收银员"));
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        QTRY_VERIFY(answered);
+        release = true;
+        QVERIFY(backups.waitForBackup());
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(journal(t.db()), (QStringList{QStringLiteral("备份时的保存|收银员"),
+                                               QStringLiteral("自动备份数据库: 数据库2026-03-10自动备份.bak|自动备份")}));
         shell::setDatabase(nullptr);
     }
 

@@ -1,5 +1,6 @@
 #include "shell/application.h"
 #include "shell/autobackup.h"
+#include "shell/common/besidework.h"
 #include "shell/common/modal.h"
 #include "shell/common/database.h"
 #include "shell/common/formregistry.h"
@@ -106,6 +107,10 @@ int runApplication(int argc, char **argv)
         }
     });
     const int rc = app.exec();
+    // The day's automatic backup is finished before the program ends (it cannot stop halfway).
+    if (AutoBackup *backups = window.findChild<AutoBackup *>(); backups && backups->backupRunning())
+        waitBeside(nullptr, QStringLiteral("正在完成今天的自动备份,完成后系统将自动退出,请稍候..."),
+                   [backups] { return !backups->backupRunning(); });
     setDatabase(nullptr);
     return rc;
 }

@@ -1,4 +1,5 @@
 #include "shell/mainwindow.h"
+#include "shell/common/besidework.h"
 #include "store/blankdb.h"
 #include "shell/common/modal.h"
 #include "shell/aboutform.h"
@@ -305,15 +306,13 @@ bool TMainForm::confirmExit()
                             QMessageBox::Warning))
         return false;
     if (hasDatabase()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            store::takeBackup(database(), m_settings.backupFolder, store::BackupKind::OnExit);
-            QApplication::restoreOverrideCursor();
-        } catch (const store::DbError &e) {
-            // The program still ends; the user learns that today's exit backup is missing.
-            QApplication::restoreOverrideCursor();
-            Messages::error(this, QStringLiteral("退出备份失败: %1").arg(e.message()));
-        }
+        // Years of a shop take minutes to copy: a window says so meanwhile.
+        const QString folder = m_settings.backupFolder;
+        const QString failure = runBeside(this, QStringLiteral("正在备份数据库,完成后系统将自动退出,请稍候..."),
+                                          [&](store::Db &db) { store::takeBackup(db, folder, store::BackupKind::OnExit); });
+        // The program still ends; the user learns that today's exit backup is missing.
+        if (!failure.isEmpty())
+            Messages::error(this, QStringLiteral("退出备份失败: %1").arg(failure));
     }
     return true;
 }

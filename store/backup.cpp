@@ -315,6 +315,8 @@ QString takeBackup(Db &db, const QString &folder, BackupKind kind, const QDate &
         throw DbError(QStringLiteral("无法建立备份目录 %1").arg(folder));
     const QString file = backupFilePath(folder, kind, date);
     backupToFile(db, file);
+    // The copy holds every customer and the operators' password hashes, like the daily one.
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     return file;
 }
 

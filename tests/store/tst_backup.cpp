@@ -55,6 +55,9 @@ private slots:
         QCOMPARE(exit1, exit2);
         QCOMPARE(QFileInfo(exit2).fileName(), QStringLiteral("ve0z160_db2026-01-05最后备份.bak"));
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+        for (const QString &file : {first, second, exit2})   // readable by the shop's account only
+            QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                     QFile::ReadOwner | QFile::WriteOwner);
         // The exit file holds the second backup.
         addCategory(db, QStringLiteral("喷漆"));
         restoreFromFile(db, exit2);

@@ -1,5 +1,6 @@
 #include "stock/noteline.h"
 
+#include "store/blankdb.h"
 #include "store/db.h"
 #include "store/rowinsert.h"
 #include "store/schema.h"
@@ -66,6 +67,44 @@ QList<StockNoteLine> noteLines(store::Db &db, const NoteLineTable &t, const stor
 int noteLineCount(store::Db &db, const NoteLineTable &t, const QString &number)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(t.table, t.numberColumn), {number}).toInt();
+}
+
+QString beginNote(store::Db &db, const NoteLineTable &t, store::CounterKind counter)
+{
+    store::Transaction tx(db);
+    const QString number = store::reserveNumber(db, counter, store::kHeadOfficeCode).number;
+    db.execWrite(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t.headTable, t.numberColumn), {number});
+    tx.commit();
+    return number;
+}
+
+void deleteNote(store::Db &db, const NoteLineTable &t, const QString &number)
+{
+    store::Transaction tx(db);
+    db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.table, t.numberColumn), {number});
+    db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.headTable, t.numberColumn), {number});
+    tx.commit();
+}
+
+NotePrintData notePrintData(store::Db &db, const QSqlRecord &head, const QString &dateField,
+                            const store::ListQuery &linesQuery)
+{
+    NotePrintData data;
+    for (int i = 0; i < head.count(); ++i)
+        data.header.insert(head.fieldName(i), head.value(i));
+    data.header.insert(dateField, store::toDate(head.value(dateField)));
+    QSqlQuery rows = db.exec(linesQuery.sql, linesQuery.params);
+    while (rows.next()) {
+        QVariantMap line;
+        const QSqlRecord r = rows.record();
+        for (int i = 0; i < r.count(); ++i)
+            line.insert(r.fieldName(i), r.value(i));
+        const store::Money amount = store::Money::fromVariant(r.value(QStringLiteral("金额合计")));
+        line.insert(QStringLiteral("金额合计"), amount.toVariant());
+        data.total += amount;
+        data.lines << line;
+    }
+    return data;
 }
 
 } // namespace stock

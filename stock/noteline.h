@@ -5,9 +5,11 @@
 
 #include "store/listquery.h"
 #include "store/money.h"
+#include "store/numbering.h"
 
 #include <QSqlRecord>
 #include <QString>
+#include <QVariantMap>
 #include <QVariantList>
 
 namespace store { class Db; }
@@ -26,11 +28,20 @@ struct StockNoteLine {
     store::Money amount;        // 金额合计 = price × quantity to 4 decimals
 };
 
-// Where a note's lines are kept.
+// Where a note's lines are kept, and its header.
 struct NoteLineTable {
     QString table;              // 入库单子表, ...
     QString idColumn;           // 入库单明细编号, ...
     QString numberColumn;       // 入库单编号, ...
+    QString headTable;          // 入库单主表, ...
+};
+
+// A saved note as its printed layout reads it: the header's fields (its date column as a
+// date), the lines' fields with 金额合计 as exact money, and their total.
+struct NotePrintData {
+    QVariantMap header;
+    QList<QVariantMap> lines;
+    store::Money total;
 };
 
 StockNoteLine noteLineFromRecord(const NoteLineTable &t, const QSqlRecord &r);
@@ -43,5 +54,14 @@ void insertNoteLines(store::Db &db, const NoteLineTable &t, const QString &numbe
 // The lines a note's line statement lists, in its order.
 QList<StockNoteLine> noteLines(store::Db &db, const NoteLineTable &t, const store::ListQuery &linesQuery);
 int noteLineCount(store::Db &db, const NoteLineTable &t, const QString &number);
+
+// A new note: its number reserved from the head office's counter of the kind and its empty
+// header stored, in one transaction.
+QString beginNote(store::Db &db, const NoteLineTable &t, store::CounterKind counter);
+// A note's lines and header deleted, in one transaction (the caller's when it has one).
+void deleteNote(store::Db &db, const NoteLineTable &t, const QString &number);
+// The print data of a note whose header record is head, its lines listed by linesQuery.
+NotePrintData notePrintData(store::Db &db, const QSqlRecord &head, const QString &dateField,
+                            const store::ListQuery &linesQuery);
 
 } // namespace stock

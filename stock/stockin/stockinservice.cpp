@@ -16,7 +16,7 @@ namespace {
 const QString kLines = QStringLiteral("入库单子表");
 const QString kHeader = QStringLiteral("入库单主表");
 
-const NoteLineTable kLineTable{kLines, QStringLiteral("入库单明细编号"), QStringLiteral("入库单编号")};
+const NoteLineTable kLineTable{kLines, QStringLiteral("入库单明细编号"), QStringLiteral("入库单编号"), kHeader};
 
 const QString kTransferOut = QStringLiteral("调拨出库");
 
@@ -80,19 +80,12 @@ StockInLine lineForGoods(const Goods &goods, double price, double quantity)
 
 QString beginStockInNote(Db &db)
 {
-    store::Transaction tx(db);
-    const QString number = store::reserveNumber(db, store::CounterKind::StockIn, store::kHeadOfficeCode).number;
-    db.execWrite(QStringLiteral("INSERT INTO 入库单主表 (入库单编号) VALUES (?)"), {number});
-    tx.commit();
-    return number;
+    return beginNote(db, kLineTable, store::CounterKind::StockIn);
 }
 
 void abandonStockInNote(Db &db, const QString &number)
 {
-    store::Transaction tx(db);
-    db.execWrite(QStringLiteral("DELETE FROM 入库单子表 WHERE 入库单编号 = ?"), {number});
-    db.execWrite(QStringLiteral("DELETE FROM 入库单主表 WHERE 入库单编号 = ?"), {number});
-    tx.commit();
+    deleteNote(db, kLineTable, number);
 }
 
 store::ListQuery stockInLinesQuery(const QString &number)
@@ -308,23 +301,7 @@ std::optional<StockInPrintData> stockInNoteForPrint(Db &db, const QString &numbe
     const auto head = db.one(QStringLiteral("SELECT * FROM 入库单主表 WHERE 入库单编号 = ?"), {number});
     if (!head)
         return std::nullopt;
-    StockInPrintData data;
-    for (int i = 0; i < head->count(); ++i)
-        data.header.insert(head->fieldName(i), head->value(i));
-    data.header.insert(QStringLiteral("入库日期"), store::toDate(head->value(QStringLiteral("入库日期"))));
-    const store::ListQuery q = stockInLinesQuery(number);
-    QSqlQuery rows = db.exec(q.sql, q.params);
-    while (rows.next()) {
-        QVariantMap line;
-        const QSqlRecord r = rows.record();
-        for (int i = 0; i < r.count(); ++i)
-            line.insert(r.fieldName(i), r.value(i));
-        const Money amount = Money::fromVariant(r.value(QStringLiteral("金额合计")));
-        line.insert(QStringLiteral("金额合计"), amount.toVariant());
-        data.total += amount;
-        data.lines << line;
-    }
-    return data;
+    return notePrintData(db, *head, QStringLiteral("入库日期"), stockInLinesQuery(number));
 }
 
 } // namespace stock

@@ -128,11 +128,7 @@ QString enterStockInNote(store::Db &db, StockInHeader header, const QList<StockI
 QStringList handlerNames(store::Db &db);
 
 // A saved note for printing: its header row and lines by column name, and the total.
-struct StockInPrintData {
-    QVariantMap header;
-    QList<QVariantMap> lines;
-    store::Money total;
-};
+using StockInPrintData = NotePrintData;
 std::optional<StockInPrintData> stockInNoteForPrint(store::Db &db, const QString &number);
 
 } // namespace stock

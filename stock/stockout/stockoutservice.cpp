@@ -20,7 +20,7 @@ namespace {
 const QString kLines = QStringLiteral("出库单子表");
 const QString kHeader = QStringLiteral("出库单主表");
 
-const NoteLineTable kLineTable{kLines, QStringLiteral("出库单明细编号"), QStringLiteral("出库单编号")};
+const NoteLineTable kLineTable{kLines, QStringLiteral("出库单明细编号"), QStringLiteral("出库单编号"), kHeader};
 
 void checkLine(const QString &outType, const StockOutLine &line, bool changing)
 {
@@ -110,19 +110,12 @@ QString belowLowestPrice(const Money &lowest)
 
 QString beginStockOutNote(Db &db)
 {
-    store::Transaction tx(db);
-    const QString number = store::reserveNumber(db, store::CounterKind::StockOut, store::kHeadOfficeCode).number;
-    db.execWrite(QStringLiteral("INSERT INTO 出库单主表 (出库单编号) VALUES (?)"), {number});
-    tx.commit();
-    return number;
+    return beginNote(db, kLineTable, store::CounterKind::StockOut);
 }
 
 void abandonStockOutNote(Db &db, const QString &number)
 {
-    store::Transaction tx(db);
-    db.execWrite(QStringLiteral("DELETE FROM 出库单子表 WHERE 出库单编号 = ?"), {number});
-    db.execWrite(QStringLiteral("DELETE FROM 出库单主表 WHERE 出库单编号 = ?"), {number});
-    tx.commit();
+    deleteNote(db, kLineTable, number);
 }
 
 store::ListQuery stockOutLinesQuery(const QString &number)
@@ -360,25 +353,11 @@ std::optional<StockOutPrintData> stockOutNoteForPrint(Db &db, const QString &num
     if (!head || head->value(QStringLiteral("出库类型")).toString().trimmed().isEmpty())
         return std::nullopt;
     StockOutPrintData data;
-    for (int i = 0; i < head->count(); ++i)
-        data.header.insert(head->fieldName(i), head->value(i));
-    data.header.insert(QStringLiteral("出库日期"), store::toDate(head->value(QStringLiteral("出库日期"))));
+    static_cast<NotePrintData &>(data) = notePrintData(db, *head, QStringLiteral("出库日期"), stockOutLinesQuery(number));
     data.outType = head->value(QStringLiteral("出库类型")).toString().trimmed();
     const QVariant paid = head->value(QStringLiteral("付款标志"));
     data.paid = paid.isNull() || paid.toBool();
     data.header.insert(QStringLiteral("付款标志"), data.paid);
-    const store::ListQuery q = stockOutLinesQuery(number);
-    QSqlQuery rows = db.exec(q.sql, q.params);
-    while (rows.next()) {
-        QVariantMap line;
-        const QSqlRecord r = rows.record();
-        for (int i = 0; i < r.count(); ++i)
-            line.insert(r.fieldName(i), r.value(i));
-        const Money amount = Money::fromVariant(r.value(QStringLiteral("金额合计")));
-        line.insert(QStringLiteral("金额合计"), amount.toVariant());
-        data.total += amount;
-        data.lines << line;
-    }
     return data;
 }
 

@@ -119,10 +119,7 @@ QString enterStockOutNote(store::Db &db, StockOutHeader header, const QList<Stoc
                           const QString &operatorName);
 
 // A saved note for printing: its header row and lines by column name, and the total.
-struct StockOutPrintData {
-    QVariantMap header;
-    QList<QVariantMap> lines;
-    store::Money total;
+struct StockOutPrintData : NotePrintData {
     QString outType;            // the saved 出库类型: it chooses the layout
     bool paid = true;           // the saved 付款标志
 };

@@ -18,7 +18,8 @@ namespace {
 const QString kHeader = QStringLiteral("盘盈损单主表");
 const QString kLines = QStringLiteral("盘盈损单子表");
 
-const NoteLineTable kLineTable{kLines, QStringLiteral("盘点单明细编号"), QStringLiteral("盘点单编号")};
+const NoteLineTable kLineTable{kLines, QStringLiteral("盘点单明细编号"), QStringLiteral("盘点单编号"),
+                               QStringLiteral("盘盈损单主表")};
 
 void checkPrice(double price)
 {
@@ -94,8 +95,7 @@ void abandonCheckNote(Db &db, const QString &number)
     store::Transaction tx(db);
     if (isCheckNoteSaved(db, number))
         return;
-    db.execWrite(QStringLiteral("DELETE FROM 盘盈损单子表 WHERE 盘点单编号 = ?"), {number});
-    db.execWrite(QStringLiteral("DELETE FROM 盘盈损单主表 WHERE 盘点单编号 = ?"), {number});
+    deleteNote(db, kLineTable, number);
     tx.commit();
 }
 
@@ -264,23 +264,7 @@ std::optional<CheckPrintData> checkNoteForPrint(Db &db, const QString &number)
                              {number});
     if (!head)
         return std::nullopt;
-    CheckPrintData data;
-    for (int i = 0; i < head->count(); ++i)
-        data.header.insert(head->fieldName(i), head->value(i));
-    data.header.insert(QStringLiteral("盘点日期"), store::toDate(head->value(QStringLiteral("盘点日期"))));
-    const store::ListQuery q = checkLinesQuery(number);
-    QSqlQuery rows = db.exec(q.sql, q.params);
-    while (rows.next()) {
-        QVariantMap line;
-        const QSqlRecord r = rows.record();
-        for (int i = 0; i < r.count(); ++i)
-            line.insert(r.fieldName(i), r.value(i));
-        const Money amount = Money::fromVariant(r.value(QStringLiteral("金额合计")));
-        line.insert(QStringLiteral("金额合计"), amount.toVariant());
-        data.total += amount;
-        data.lines << line;
-    }
-    return data;
+    return notePrintData(db, *head, QStringLiteral("盘点日期"), checkLinesQuery(number));
 }
 
 store::ListQuery countSheetQuery(const QString &warehouse, const QString &category)

@@ -107,11 +107,7 @@ bool checkNoteExists(store::Db &db, const QString &number);
 bool isCheckNoteSaved(store::Db &db, const QString &number);
 
 // A saved note for printing: header row and lines by column name, and the total.
-struct CheckPrintData {
-    QVariantMap header;
-    QList<QVariantMap> lines;
-    store::Money total;
-};
+using CheckPrintData = NotePrintData;
 // Nothing for a number that is not a saved note.
 std::optional<CheckPrintData> checkNoteForPrint(store::Db &db, const QString &number);
 

@@ -25,20 +25,9 @@ Report TPrintForm4::layout()
         .value({166, 20, w - 166, 6}, QStringLiteral("盘损状态"), {}, plain);
     t.height = 28;
 
-    addTable(r, {{"物品编号", "物品编号", 24, {}, Align::Center},
-                 {"物品名称", "物品名称", 48},
-                 {"物品规格", "物品规格", 30, {}, Align::Center},
-                 {"单位", "物品单位", 14, {}, Align::Center},
-                 {"单价(元)", "物品单价", 24, "##0.0000", Align::Right},
-                 {"数量", "物品数量", 22, "##0.000", Align::Right},
-                 {"金额(元)", "金额合计", 28, "##0.00", Align::Right}});
-
+    addStockNoteTable(r, QStringLiteral("##0.0000"));
+    addStockNoteTotals(r);
     Band &s = r.summary;
-    s.cells(0, 0, 7, {Cell::label("合  计：", 140), Cell::sum("物品数量", 22, "##0.000"),
-                      Cell::sum("金额合计", 28, "##0.00")});
-    s.label({0, 9, 28, 6}, QStringLiteral("人民币(大写):"), plain).computed({28, 9, w - 28, 6}, [](const Context &c) {
-        return capitalAmount(store::Money::fromVariant(c.sum(QStringLiteral("金额合计"))));
-    }, plain);
     s.label({0, 18, 16, 6}, QStringLiteral("制单人："), plain)
         .value({16, 18, 40, 6}, QStringLiteral("制单人"), {}, {.pt = 10, .underline = true});
     s.label({66, 18, 14, 6}, QStringLiteral("经办人:"), plain).value({80, 18, 40, 6}, QStringLiteral("经办人"), {}, plain);

@@ -111,4 +111,29 @@ void addDepartmentLine(Band &band, qreal y, qreal width)
     band.label({146, y + 1, 10, 6}, "传真：", kPlain).value({156, y + 1, width - 156, 6}, "部门传真", {}, kPlain);
 }
 
+void addStockNoteTable(Report &r, const QString &priceMask, bool prices)
+{
+    addTable(r, {{"物品编号", "物品编号", 24, {}, Align::Center},
+                 {"物品名称", "物品名称", 48},
+                 {"物品规格", "物品规格", 30, {}, Align::Center},
+                 {"单位", "物品单位", 14, {}, Align::Center},
+                 {"单价(元)", prices ? QStringLiteral("物品单价") : QString(), 24, priceMask, Align::Right},
+                 {"数量", "物品数量", 22, "##0.000", Align::Right},
+                 {"金额(元)", prices ? QStringLiteral("金额合计") : QString(), 28, "##0.00", Align::Right}});
+}
+
+void addStockNoteTotals(Report &r, bool prices)
+{
+    const Style plain{.pt = 10};
+    const qreal w = r.page.contentWidth();
+    Band &s = r.summary;
+    s.cells(0, 0, 7, {Cell::label("合  计：", 140), Cell::sum("物品数量", 22, "##0.000"),
+                      prices ? Cell::sum("金额合计", 28, "##0.00") : Cell::blank(28)});
+    s.label({0, 9, 28, 6}, QStringLiteral("人民币(大写):"), plain);
+    if (prices)
+        s.computed({28, 9, w - 28, 6}, [](const Context &c) {
+            return capitalAmount(store::Money::fromVariant(c.sum(QStringLiteral("金额合计"))));
+        }, plain);
+}
+
 } // namespace print

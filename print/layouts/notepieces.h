@@ -31,6 +31,13 @@ void addOrderLineTable(Report &r);
 // "整单金额合计" (T, the grand total).
 void putNoteTotals(QVariantMap &values, store::Money labour, store::Money materialWithSurcharge, store::Money total);
 
+// The goods table of a stock note (入库单, 出库单, 盘盈损单): 物品编号, 物品名称, 物品规格, 单位,
+// 单价(元) in priceMask, 数量, 金额(元); without prices the two money columns stay, empty.
+void addStockNoteTable(Report &r, const QString &priceMask, bool prices = true);
+// At the top of a stock note's summary: the 合计 row (quantity, and the amount with prices)
+// and "人民币(大写):" with the amount in capital numerals (with prices).
+void addStockNoteTotals(Report &r, bool prices = true);
+
 // Two ruled rows of the sums read from the values "工时费合计", "材料金额合计" and
 // "整单金额合计" (the last also in capital numerals), at the top of the band.
 void addNoteTotals(Band &summary, const QString &totalCaption);

@@ -35,22 +35,9 @@ Report stockOutNoteLayout(StockOutLayout layout)
     t.height = 30;
 
     // The internal layout keeps the price and amount columns, empty.
-    addTable(r, {{"物品编号", "物品编号", 24, {}, Align::Center},
-                 {"物品名称", "物品名称", 48},
-                 {"物品规格", "物品规格", 30, {}, Align::Center},
-                 {"单位", "物品单位", 14, {}, Align::Center},
-                 {"单价(元)", sale ? QStringLiteral("物品单价") : QString(), 24, "##0.00", Align::Right},
-                 {"数量", "物品数量", 22, "##0.000", Align::Right},
-                 {"金额(元)", sale ? QStringLiteral("金额合计") : QString(), 28, "##0.00", Align::Right}});
-
+    addStockNoteTable(r, QStringLiteral("##0.00"), sale);
+    addStockNoteTotals(r, sale);
     Band &s = r.summary;
-    s.cells(0, 0, 7, {Cell::label("合  计：", 140), Cell::sum("物品数量", 22, "##0.000"),
-                      sale ? Cell::sum("金额合计", 28, "##0.00") : Cell::blank(28)});
-    s.label({0, 9, 28, 6}, QStringLiteral("人民币(大写):"), plain);
-    if (sale)
-        s.computed({28, 9, w - 28, 6}, [](const Context &c) {
-            return capitalAmount(store::Money::fromVariant(c.sum(QStringLiteral("金额合计"))));
-        }, plain);
     const Style underlined{.pt = 10, .underline = true};
     s.label({0, 18, 16, 6}, QStringLiteral("制单人："), plain).value({16, 18, 30, 6}, QStringLiteral("制单人"), {}, underlined);
     s.label({48, 18, 16, 6}, QStringLiteral("发货人："), plain).value({64, 18, 30, 6}, QStringLiteral("经办人"), {}, underlined);

@@ -1,9 +1,11 @@
 #include "notes/forms/noteentryform.h"
 #include "notes/linemodel.h"
+#include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/gridview.h"
 #include "shell/common/messages.h"
 #include "shell/common/servicecall.h"
+#include "store/db.h"
 #include "store/ruleerror.h"
 
 #include <QGridLayout>
@@ -274,6 +276,25 @@ bool NoteEntryForm::canLeave()
         return false;
     m_leaving = true;       // the reserved header is gone: a second close asks nothing
     return true;
+}
+
+void NoteEntryForm::showLines()
+{
+    shell::callService(this, [this] {
+        const store::ListQuery q = storedLinesQuery(noteNumber());
+        m_grid->showQuery(shell::database(), q.sql, q.params);
+    });
+    linesShown();
+}
+
+void NoteEntryForm::closeLines()
+{
+    const store::ListQuery q = storedLinesQuery(QString());
+    try {
+        m_grid->showQuery(shell::database(), q.sql, q.params);
+    } catch (const store::DbError &) {
+        // An empty grid is all that was wanted.
+    }
 }
 
 } // namespace notes

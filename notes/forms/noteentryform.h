@@ -29,6 +29,7 @@
 //   void TEnterOutLibNoteForm::storeNote() { saveStockOutNote(shell::database(), headerFromBoxes(), ...); }
 
 #include "shell/common/formframe.h"
+#include "store/listquery.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -119,6 +120,10 @@ public:
     void deleteLineClicked();
     // Double-click or F1 in the grid (adding), F2 (changing the current line).
     void openPicker(bool changing = false);
+    // Notes whose lines are kept in the database (storedLinesQuery): the grid shows the open
+    // note's lines (a failure becomes the service call's message), or none (closeLines).
+    void showLines();
+    void closeLines();
 
 signals:
     // A save succeeded (a query list showing the note refreshes itself).
@@ -157,6 +162,10 @@ protected:
     virtual void removeLine(int currentRow);
     // Opens the line picker (only while a note is open).
     virtual void showPicker(bool changing);
+    // The statement of a note's stored lines (of none for an empty number); forms whose
+    // lines are in memory leave it empty.
+    virtual store::ListQuery storedLinesQuery(const QString &) const { return {}; }
+    virtual void linesShown() {}                 // after showLines(), whether it read them or not
 
     // Steps of the lifecycle a form adds to.
     virtual void setInputEnabled(bool enabled);  // the boxes and the grid, with a note open or not

@@ -175,22 +175,9 @@ void TEnterInLibNoteForm::noteBegun()
     m_barcode->setFocus(Qt::OtherFocusReason);
 }
 
-void TEnterInLibNoteForm::showLines()
+store::ListQuery TEnterInLibNoteForm::storedLinesQuery(const QString &number) const
 {
-    shell::callService(this, [this] {
-        const store::ListQuery q = stockInLinesQuery(noteNumber());
-        lineGrid()->showQuery(shell::database(), q.sql, q.params);
-    });
-}
-
-void TEnterInLibNoteForm::closeLines()
-{
-    const store::ListQuery q = stockInLinesQuery(QString());
-    try {
-        lineGrid()->showQuery(shell::database(), q.sql, q.params);
-    } catch (const store::DbError &) {
-        // An empty grid is all that was wanted.
-    }
+    return stockInLinesQuery(number);
 }
 
 void TEnterInLibNoteForm::storeNote()

@@ -38,10 +38,9 @@ protected:
     void noteBegun() override;
     void noteStored() override;
     void saveRefused(const store::RuleError &e) override;
+    store::ListQuery storedLinesQuery(const QString &number) const override;
 
 private:
-    void showLines();
-    void closeLines();
 
     QString m_copiedFrom;           // the stock-out note whose lines were copied last
 

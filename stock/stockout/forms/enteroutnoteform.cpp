@@ -215,23 +215,9 @@ void TEnterOutNoteForm::lockByLines()
     m_warehouseHolder->setEnabled(open);
 }
 
-void TEnterOutNoteForm::showLines()
+store::ListQuery TEnterOutNoteForm::storedLinesQuery(const QString &number) const
 {
-    shell::callService(this, [this] {
-        const store::ListQuery q = stockOutLinesQuery(noteNumber());
-        lineGrid()->showQuery(shell::database(), q.sql, q.params);
-    });
-    lockByLines();
-}
-
-void TEnterOutNoteForm::closeLines()
-{
-    const store::ListQuery q = stockOutLinesQuery(QString());
-    try {
-        lineGrid()->showQuery(shell::database(), q.sql, q.params);
-    } catch (const store::DbError &) {
-        // An empty grid is all that was wanted.
-    }
+    return stockOutLinesQuery(number);
 }
 
 void TEnterOutNoteForm::storeNote()

@@ -40,10 +40,10 @@ protected:
     void noteBegun() override;
     void noteStored() override;
     void saveRefused(const store::RuleError &e) override;
+    store::ListQuery storedLinesQuery(const QString &number) const override;
+    void linesShown() override { lockByLines(); }
 
 private:
-    void showLines();
-    void closeLines();
     void typeChanged();
     // Warehouse and out-type open only while the note has no line.
     void lockByLines();

@@ -175,22 +175,9 @@ void TEnterCheckLibNoteForm::noteBegun()
     lineGrid()->view()->setFocus(Qt::OtherFocusReason);
 }
 
-void TEnterCheckLibNoteForm::showLines()
+store::ListQuery TEnterCheckLibNoteForm::storedLinesQuery(const QString &number) const
 {
-    shell::callService(this, [this] {
-        const store::ListQuery q = checkLinesQuery(noteNumber());
-        lineGrid()->showQuery(shell::database(), q.sql, q.params);
-    });
-}
-
-void TEnterCheckLibNoteForm::closeLines()
-{
-    const store::ListQuery q = checkLinesQuery(QString());
-    try {
-        lineGrid()->showQuery(shell::database(), q.sql, q.params);
-    } catch (const store::DbError &) {
-        // An empty grid is all that was wanted.
-    }
+    return checkLinesQuery(number);
 }
 
 void TEnterCheckLibNoteForm::storeNote()

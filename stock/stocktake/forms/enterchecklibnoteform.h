@@ -23,7 +23,6 @@ public:
     explicit TEnterCheckLibNoteForm(QWidget *parent);
 
     void chooseWarehouse();         // double-click / F1 / button on 盘点仓库
-    void showLines();
 
 protected:
     QString beginNote() override;
@@ -36,9 +35,9 @@ protected:
     void noteBegun() override;
     void noteStored() override;
     void saveRefused(const store::RuleError &e) override;
+    store::ListQuery storedLinesQuery(const QString &number) const override;
 
 private:
-    void closeLines();
 
     shell::DateBox *m_date;
     QLabel *m_numberLabel;

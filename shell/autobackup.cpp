@@ -1,4 +1,5 @@
 #include "shell/autobackup.h"
+#include "shell/common/besidework.h"
 #include "shell/common/database.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -57,18 +57,9 @@ void AutoBackup::clearFailure()
     }
 }
 
-AutoBackup::~AutoBackup()
-{
-    // The copy cannot be stopped halfway; the program ends when it is written.
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
-    }
-}
-
 void AutoBackup::startIfDue(bool atStart)
 {
-    if (m_thread || !m_settings.autoBackup || !hasDatabase())
+    if (m_job || !m_settings.autoBackup || !hasDatabase())
         return;
     const QDateTime now = m_clock();
     const store::BackupPolicy policy = m_settings.backupPolicy;
@@ -76,35 +67,18 @@ void AutoBackup::startIfDue(bool atStart)
     if (scheduled == m_failedDay
         || !store::backupDue(now, policy.at, store::scheduledBackupDays(m_settings.backupFolder)))
         return;
-    // What the thread reports back; it owns nothing of this object's.
-    struct Outcome {
-        QString file, failure;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    const store::ConnectionSettings connection = database().settings();
+    auto file = std::make_shared<QString>();   // written by the work, read when it has ended
     const QString folder = m_settings.backupFolder;
     const store::BackupWriter writer = m_writer;
-    m_thread = QThread::create([=] {
-        try {
-            store::Db db(connection);
-            outcome->file = store::runScheduledBackup(db, folder, now.date(), policy, writer).file;
-        } catch (const store::DbError &e) {
-            outcome->failure = e.message();
-        } catch (const std::exception &e) {
-            outcome->failure = QString::fromLocal8Bit(e.what());
-        }
+    m_job = new BesideWork([=](store::Db &db) { *file = store::runScheduledBackup(db, folder, now.date(), policy, writer).file; },
+                           this, QThread::LowPriority);
+    connect(m_job, &BesideWork::ended, this, [this, file, scheduled, atStart] {
+        const QString failure = m_job->failure();
+        m_job->deleteLater();
+        m_job = nullptr;
+        m_failedDay = failure.isEmpty() ? QDate() : scheduled;
+        ended(atStart, *file, failure);
     });
-    connect(m_thread, &QThread::finished, this, [this, outcome, scheduled, atStart] {
-        m_thread->wait();
-        delete m_thread;
-        m_thread = nullptr;
-        if (!outcome->failure.isEmpty())
-            m_failedDay = scheduled;
-        else
-            m_failedDay = QDate();
-        ended(atStart, outcome->file, outcome->failure);
-    });
-    m_thread->start(QThread::LowPriority);
 }
 
 void AutoBackup::ended(bool atStart, const QString &file, const QString &failure)
@@ -130,7 +104,7 @@ void AutoBackup::ended(bool atStart, const QString &file, const QString &failure
 
 bool AutoBackup::waitForBackup()
 {
-    if (!m_thread)
+    if (!m_job)
         return true;
     QEventLoop loop;
     connect(this, &AutoBackup::backupEnded, &loop, &QEventLoop::quit);

@@ -1,10 +1,10 @@
 #pragma once
 // The daily automatic backup while the program runs: taken at the start when one was
-// missed, and by a timer at the time of day in the settings. The copy is written on a
-// thread of its own over a connection of its own, so work goes on meanwhile (ten years of
-// a shop take minutes to copy). A failure is journalled; one met at the start is shown at
-// once, one met by the timer is kept in a small state file and shown at the next start
-// (work is not interrupted for it).
+// missed, and by a timer at the time of day in the settings. The copy is written beside
+// the work (shell::BesideWork: a thread and connection of its own), so work goes on
+// meanwhile (ten years of a shop take minutes to copy). A failure is journalled; one met
+// at the start is shown at once, one met by the timer is kept in a small state file and
+// shown at the next start (work is not interrupted for it).
 
 #include "shell/settings.h"
 #include "store/backupschedule.h"
@@ -13,11 +13,12 @@
 #include <QObject>
 #include <functional>
 
-class QThread;
 class QTimer;
 class QWidget;
 
 namespace shell {
+
+class BesideWork;
 
 class AutoBackup : public QObject {
     Q_OBJECT
@@ -29,8 +30,6 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     void setWriter(store::BackupWriter writer) { m_writer = std::move(writer); }
 
-    ~AutoBackup() override;
-
     // After the login: shows a failure left by the timer of an earlier run, starts the
     // backup if one is due, and starts the timer.
     void atStart();
@@ -39,7 +38,7 @@ public:
     // Waits (events processed) until a running backup has ended; false when it failed.
     // True at once when none runs.
     bool waitForBackup();
-    bool backupRunning() const { return m_thread != nullptr; }
+    bool backupRunning() const { return m_job != nullptr; }
 
     // The failure waiting for the next start ("time|reason"), empty when none.
     QString pendingFailure() const;
@@ -61,7 +60,7 @@ private:
     store::BackupWriter m_writer;
     QTimer *m_timer = nullptr;
     QDate m_failedDay;      // the scheduled day whose backup failed: not retried until the next start
-    QThread *m_thread = nullptr;   // the backup being written
+    BesideWork *m_job = nullptr;   // the backup being written (a child: deleting this waits for it)
     bool m_lastOk = true;
 };
 

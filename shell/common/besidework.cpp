@@ -2,12 +2,9 @@
 #include "shell/common/database.h"
 #include "store/db.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QProgressDialog>
-#include <QThread>
 #include <QTimer>
-#include <memory>
 
 namespace shell {
 
@@ -24,27 +21,43 @@ std::unique_ptr<QProgressDialog> busyWindow(QWidget *parent, const QString &text
 }
 } // namespace
 
-QString runBeside(QWidget *parent, const QString &text, const std::function<void(store::Db &)> &work)
+BesideWork::BesideWork(std::function<void(store::Db &)> work, QObject *parent, QThread::Priority priority)
+    : QObject(parent)
 {
     const store::ConnectionSettings settings = database().settings();
-    QString failure;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
+    // m_failure is written by the thread only, and read once it has ended.
+    m_thread.reset(QThread::create([this, settings, work = std::move(work)] {
         try {
             store::Db db(settings);
             work(db);
         } catch (const store::DbError &e) {
-            failure = e.message();
+            m_failure = e.message();
         } catch (const std::exception &e) {
-            failure = QString::fromLocal8Bit(e.what());
+            m_failure = QString::fromLocal8Bit(e.what());
         }
     }));
-    const auto dialog = busyWindow(parent, text);
+    connect(m_thread.get(), &QThread::finished, this, [this] {
+        m_thread->wait();
+        m_ended = true;
+        emit ended();
+    });
+    m_thread->start(priority);
+}
+
+BesideWork::~BesideWork()
+{
+    m_thread->wait();
+}
+
+QString runBeside(QWidget *parent, const QString &text, const std::function<void(store::Db &)> &work)
+{
+    BesideWork job(work);
     QEventLoop loop;
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    thread->wait();
-    return failure;
+    QObject::connect(&job, &BesideWork::ended, &loop, &QEventLoop::quit);
+    const auto dialog = busyWindow(parent, text);
+    if (job.running())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return job.failure();
 }
 
 void waitBeside(QWidget *parent, const QString &text, const std::function<bool()> &done)

@@ -11,6 +11,7 @@
 #include "store/schema.h"
 #include "store/upgrade.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -39,8 +40,11 @@ const char *kHelp =
     "  backup --folder DIR --rotate [--daily N] [--monthly M]\n"
     "                              每日自动备份 (数据库yyyy-MM-dd自动备份.bak, 检查后保留最近 N 天\n"
     "                              和最近 M 个月每月最后一份, 默认 14 和 12), 供 cron 或 systemd 定时运行\n"
-    "  restore --from FILE         用备份文件恢复数据库 (先检查备份文件)\n"
-    "  upgrade                     把旧版数据库逐步升级到本程序的结构版本\n"
+    "  restore --from FILE [--folder DIR]\n"
+    "                              用备份文件恢复数据库 (先检查备份文件; 旧版本的备份恢复后自动升级;\n"
+    "                              数据库中已有数据时先备份到 DIR, 默认为数据库文件所在目录或当前目录)\n"
+    "  upgrade [--folder DIR]      把旧版数据库逐步升级到本程序的结构版本 (先完整备份到 DIR 并检查,\n"
+    "                              默认为数据库文件所在目录或当前目录)\n"
     "  --help                      显示本说明\n"
     "  --version                   显示版本\n"
     "\n"
@@ -108,6 +112,28 @@ void requireExisting(const store::ConnectionSettings &s)
         throw store::DbError(QStringLiteral("数据库 %1 不存在").arg(s.describe()));
 }
 
+// Where a copy is kept before a database is replaced or upgraded.
+QString copyFolder(const Args &a, const store::ConnectionSettings &s)
+{
+    if (!a.folder.isEmpty())
+        return QFileInfo(a.folder).absoluteFilePath();
+    return s.backend == store::Backend::Sqlite ? QFileInfo(s.sqliteFile).absolutePath() : QDir::currentPath();
+}
+
+// A database that holds a shop's rows is copied before anything replaces it.
+void keepCopyIfHoldsRows(const Args &a, const store::ConnectionSettings &s, QTextStream &out)
+{
+    if (!store::databaseExists(s))
+        return;
+    store::Db db(s);
+    const store::ShopContents held = store::readShopContents(db);
+    if (!held.holdsShopRows)
+        return;
+    const QString file = store::takeBackup(db, copyFolder(a, s), store::BackupKind::BeforeRestore);
+    out << QStringLiteral("数据库 %1 中原有的数据 (%2) 已备份到 %3\n").arg(s.describe(), held.describe(), file);
+    out.flush();
+}
+
 int create(const Args &a, QTextStream &out)
 {
     const store::ConnectionSettings s = target(a);
@@ -119,6 +145,11 @@ int create(const Args &a, QTextStream &out)
             throw store::DbError((sqlite ? QStringLiteral("数据库文件 %1 已经存在; 要替换它请加 --force")
                                          : QStringLiteral("数据库 %1 已经存在; 要替换它请加 --force"))
                                      .arg(sqlite ? s.sqliteFile : s.describe()));
+        try {
+            keepCopyIfHoldsRows(a, s, out);
+        } catch (const store::DbError &) {
+            // Not a database of this program (or not one at all): nothing of a shop to keep.
+        }
         store::dropDatabase(s);
     }
     store::prepareEmptyDatabase(s);
@@ -211,10 +242,14 @@ int restore(const Args &a, QTextStream &out)
     const store::ConnectionSettings s = target(a);
     if (a.from.isEmpty())
         throw store::DbError(QStringLiteral("请用 --from FILE 指定备份文件"));
+    keepCopyIfHoldsRows(a, s, out);
     store::prepareEmptyDatabase(s);
     store::Db db(s, store::OpenMode::Create);   // restoring into a new file is allowed
+    const int from = store::backupSchemaVersion(db, a.from);
     store::restoreFromFile(db, a.from);
     out << QStringLiteral("已用 %1 恢复数据库 %2\n").arg(a.from, s.describe());
+    if (from > 0 && from < store::Schema::version)
+        out << QStringLiteral("备份的结构版本为 %1, 已升级到 %2\n").arg(from).arg(store::Schema::version);
     return 0;
 }
 
@@ -223,8 +258,10 @@ int upgrade(const Args &a, QTextStream &out)
     const store::ConnectionSettings s = target(a);
     requireExisting(s);
     store::Db db(s);
-    const QStringList steps = store::upgradeSchema(db);
-    for (const QString &step : steps) out << QStringLiteral("已升级: %1\n").arg(step);
+    const store::KeptUpgrade done = store::upgradeKeepingCopy(db, copyFolder(a, s));
+    if (!done.backupFile.isEmpty())
+        out << QStringLiteral("升级前已备份到 %1\n").arg(done.backupFile);
+    for (const QString &step : done.steps) out << QStringLiteral("已升级: %1\n").arg(step);
     out << QStringLiteral("数据库 %1 的结构版本为 %2\n").arg(s.describe()).arg(store::storedSchemaVersion(db));
     return 0;
 }

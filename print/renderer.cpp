@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include "store/ownerfiles.h"
 
 namespace print {
 
@@ -122,7 +123,12 @@ bool writePdf(const PageModel &model, const QString &path, QString *error)
     // Written beside the target and renamed over it when whole: a file that is there is a
     // complete document, never the half of one a full disk or a crash left.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    bool opened = false;
+    {
+        store::OwnerOnlyFiles ownerOnly;   // a printed note names its customer
+        opened = file.open(QIODevice::WriteOnly);
+    }
+    if (!opened) {
         if (error)
             *error = QStringLiteral("无法写入文件 %1：%2").arg(QFileInfo(path).absoluteFilePath(), file.errorString());
         return false;

@@ -12,6 +12,7 @@
 #include "shell/recovery.h"
 #include "store/reservednotes.h"
 #include "store/schema.h"
+#include "store/upgrade.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -35,17 +36,90 @@ void addFormRegistrar(void (*registrar)())
     registrars().push_back(registrar);
 }
 
+// An older database is upgraded after one question, on a verified copy kept first; a role
+// that may not alter the tables is told the administrator's command. False: the program ends.
+static bool upgradeAtStart(QWidget *window, const WorkstationSettings &settings, std::unique_ptr<store::Db> &db)
+{
+    const int from = store::storedSchemaVersion(*db);
+    if (!store::mayAlterTables(*db)) {
+        Messages::warning(window, QStringLiteral("数据库结构版本为 %1, 本程序的结构版本为 %2, 需要先升级数据库。\n"
+                                                 "这台工作站的登录角色不能修改数据表, 请服务器管理员运行:\n%3\n然后再启动本程序。")
+                                      .arg(QString::number(from), QString::number(store::Schema::version),
+                                           store::adminUpgradeCommand(settings.connection, store::tableOwner(*db))),
+                          QStringLiteral("升级数据库"));
+        return false;
+    }
+    if (!Messages::question(window, QStringLiteral("数据库 %1 的结构版本为 %2, 本程序的结构版本为 %3。\n是否现在升级数据库?\n"
+                                                   "升级前会先把整个数据库备份到 %4 并检查备份。")
+                                        .arg(settings.connection.describe(), QString::number(from),
+                                             QString::number(store::Schema::version), settings.backupFolder),
+                            QStringLiteral("升级数据库")))
+        return false;
+    // The upgrade (and putting the copy back if a step fails) wants the database to itself.
+    db.reset();
+    store::KeptUpgrade done;
+    const QString failure = runBeside(window, QStringLiteral("正在备份并升级数据库,请稍候..."), settings.connection,
+                                      store::OpenMode::Existing,
+                                      [&](store::Db &beside) { done = store::upgradeKeepingCopy(beside, settings.backupFolder); });
+    if (!failure.isEmpty()) {
+        Messages::error(window, failure, QStringLiteral("升级数据库"));
+        return false;
+    }
+    Messages::info(window, QStringLiteral("数据库已升级到结构版本 %1。\n升级前的备份: %2")
+                               .arg(QString::number(store::Schema::version), done.backupFile),
+                   QStringLiteral("升级数据库"));
+    try {
+        db = store::openDatabase(settings.connection);
+    } catch (const store::DbError &e) {
+        Messages::error(window, e.message());
+        return false;
+    }
+    return true;
+}
+
+// Opens the program's database, telling the cases apart: an older one is upgraded, a newer
+// one refused by its version, and only an unreachable server, a missing file or a
+// database without this program's tables go to the connection recovery, whose first
+// message says what failed. False: the program ends.
+static bool openProgramDatabase(QWidget *window, const WorkstationSettings &settings, std::unique_ptr<store::Db> &db)
+{
+    QString failure;
+    try {
+        // No login is built in: a server's settings must name one.
+        if (settings.connection.backend == store::Backend::Postgres && settings.connection.user.trimmed().isEmpty())
+            throw store::DbError(QStringLiteral("连接设置文件中没有服务器的登录用户名 ([User] User=)"));
+        db = std::make_unique<store::Db>(settings.connection);
+        switch (store::schemaState(*db)) {
+        case store::SchemaState::Current:
+            return true;
+        case store::SchemaState::Newer:
+            Messages::error(window, store::newerSchemaMessage(store::storedSchemaVersion(*db)));
+            db.reset();
+            return false;
+        case store::SchemaState::Older:
+            if (upgradeAtStart(window, settings, db))
+                return true;
+            db.reset();
+            return false;
+        case store::SchemaState::NoTables:
+            failure = QStringLiteral("数据库 %1 中没有本系统的数据表").arg(settings.connection.describe());
+            break;
+        }
+    } catch (const store::DbError &e) {
+        failure = e.message();
+    }
+    db.reset();
+    runRecovery(settings, interactiveRecoveryDialogs(window), window, {}, failure);
+    return false;
+}
+
 // After the main window is first shown: connect, log in, show the reminders, open on
 // "业务录入". Returns false when the program must end.
 static bool firstActivation(TMainForm &window, const WorkstationSettings &settings, std::unique_ptr<store::Db> &db)
 {
-    try {
-        db = store::openDatabase(settings.connection);
-        setDatabase(db.get());
-    } catch (const store::DbError &) {
-        runRecovery(settings, interactiveRecoveryDialogs(&window), &window);
+    if (!openProgramDatabase(&window, settings, db))
         return false;
-    }
+    setDatabase(db.get());
     auto *login = new TLoginForm(&window);
     window.setBanner(bannerText(login->headOffice(), window.bannerText()));
     if (runModal(login) != QDialog::Accepted)

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 namespace shell {
@@ -23,6 +24,31 @@ QString journalName()
     return name.isEmpty() ? kJournalName : name;
 }
 } // namespace
+
+QString takeBackupBeside(QWidget *parent, const QString &text, const WorkstationSettings &settings,
+                         store::BackupKind kind, QString *file)
+{
+    const QString folder = settings.backupFolder;
+    const QDate today = QDate::currentDate();
+    const QString target = store::backupFilePath(folder, kind, today);
+    auto expected = std::make_shared<std::atomic<qint64>>(0);
+    const QString failure = runBeside(
+        parent, text, database().settings(), store::OpenMode::Existing,
+        [=](store::Db &db) {
+            if (!QDir().mkpath(folder))
+                throw store::DbError(QStringLiteral("无法建立备份目录 %1").arg(folder));
+            expected->store(std::max<qint64>(store::expectedBackupSize(db), 1));
+            store::backupToFile(db, target);
+            store::removeOldBackups(folder, kind, settings.backupPolicy, today);
+        },
+        [=] {
+            const qint64 whole = expected->load();
+            return whole > 0 ? int(QFileInfo(store::backupStagingFile(target)).size() * 100 / whole) : -1;
+        });
+    if (file)
+        *file = target;
+    return failure;
+}
 
 AutoBackup::AutoBackup(const WorkstationSettings &settings, QWidget *parent, const QString &stateFile)
     : QObject(parent), m_settings(settings), m_window(parent), m_stateFile(stateFile),
@@ -121,6 +147,13 @@ void AutoBackup::atStart()
                                         .arg(earlier.section(QLatin1Char('|'), 0, 0),
                                              earlier.section(QLatin1Char('|'), 1), m_settings.backupFolder));
     }
+    // A clock set wrong once leaves backups dated ahead: said, and never taken for today's.
+    const QDate today = m_clock().date();
+    if (const QStringList ahead = store::futureDatedBackups(m_settings.backupFolder, today); !ahead.isEmpty())
+        Messages::warning(m_window, QStringLiteral("备份目录 %1 中有日期在今天 (%2) 之后的备份:\n%3\n"
+                                                   "请检查这台电脑的日期。这些文件不算作今天的备份, 自动备份照常进行。")
+                                        .arg(m_settings.backupFolder, today.toString(QStringLiteral("yyyy-MM-dd")),
+                                             ahead.join(QLatin1Char('\n'))));
     startIfDue(true);
     if (m_settings.autoBackup && !m_timer) {
         m_timer = new QTimer(this);

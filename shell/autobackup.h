@@ -20,6 +20,12 @@ namespace shell {
 
 class BesideWork;
 
+// A backup taken now (on demand, at exit) beside the window, its progress shown by the
+// size of the file being written; then the backups of that kind the retention of the
+// settings does not keep are removed. The failure's message, or empty; *file: the backup.
+QString takeBackupBeside(QWidget *parent, const QString &text, const WorkstationSettings &settings,
+                         store::BackupKind kind, QString *file = nullptr);
+
 class AutoBackup : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +35,8 @@ public:
     // Tests set the clock and the writer of the backup file.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     void setWriter(store::BackupWriter writer) { m_writer = std::move(writer); }
+    // New settings (the settings form): the next check uses them.
+    void setSettings(const WorkstationSettings &settings) { m_settings = settings; }
 
     // After the login: shows a failure left by the timer of an earlier run, starts the
     // backup if one is due, and starts the timer.

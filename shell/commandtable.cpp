@@ -87,7 +87,8 @@ const std::vector<Command> &commands()
             form("用户管理", "用户管理", "TEnterUserForm"),
             form("用户清单", "用户清单", "TListUserInfoForm"),
             form("修改密码", nullptr, "TChangePasswordForm"),
-            action("系统初始化", nullptr, CommandAction::SystemInit, "TInitsystemForm"),
+            action("系统初始化", nullptr, CommandAction::SuperUserForm, "TInitsystemForm"),
+            action("系统设置", nullptr, CommandAction::SuperUserForm, "TSystemSettingsForm"),
             form("登录日志", "登录日志", "TShowLogForm"),
             form("操作流水", "操作流水", "TShowWorkBookForm"),
             action("数据备份", "数据备份", CommandAction::Backup),
@@ -132,7 +133,7 @@ const std::vector<MenuLayout> &mainMenu()
         {u("统计报表"), list({"单据统计", "收费日报表", "收费月报表", "出入库报表", "维修业务统计", "分类汇总报表"})},
         {u("基础资料"), list({"服务类别设置", "维修项目设置", "|", "物品类别设置", "物品信息设置", "仓库数据导入", "|",
                              "部门信息设置", "员工信息设置", "|", "供销商设置", "会员卡设置"})},
-        {u("系统功能"), list({"用户管理", "用户清单", "修改密码", "系统初始化", "|", "登录日志", "操作流水", "数据备份", "|",
+        {u("系统功能"), list({"用户管理", "用户清单", "修改密码", "系统初始化", "系统设置", "|", "登录日志", "操作流水", "数据备份", "|",
                              "关于软件", "使用说明", "计算器"})},
     };
     return menus;

@@ -9,12 +9,13 @@
 
 namespace shell {
 
-enum class CommandAction { OpenForm, Backup, About, UserGuide, Calculator, SystemInit };
+// SuperUserForm: a form only the super-user 000000 may open (系统初始化, 系统设置).
+enum class CommandAction { OpenForm, Backup, About, UserGuide, Calculator, SuperUserForm };
 
 struct Command {
     QString caption;        // also the command's identity
     QString function;       // name looked up by the permission gate; empty: no gate
-    QString formClass;      // the form opened (OpenForm, SystemInit)
+    QString formClass;      // the form opened (OpenForm, SuperUserForm)
     CommandAction action = CommandAction::OpenForm;
     QString denial;         // denial text when not the default one
     QString heading;        // heading the form is given, when it differs from its own

@@ -3,6 +3,7 @@
 #include "store/blankdb.h"
 #include "shell/common/modal.h"
 #include "shell/aboutform.h"
+#include "shell/autobackup.h"
 #include "shell/common/database.h"
 #include "shell/common/formframe.h"
 #include "shell/common/formregistry.h"
@@ -26,7 +27,6 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -210,7 +210,7 @@ bool TMainForm::isAvailable(const Command &c)
 {
     switch (c.action) {
     case CommandAction::OpenForm:
-    case CommandAction::SystemInit:
+    case CommandAction::SuperUserForm:
         return !registeredKey(c).isEmpty();
     default:
         return true;
@@ -226,7 +226,7 @@ bool TMainForm::runCommand(const QString &caption, bool fromButton)
         return false;
     // The gate reads the operator code from status panel 1, trimmed.
     const QString code = m_panels[1]->text().trimmed();
-    if (c->action == CommandAction::SystemInit) {
+    if (c->action == CommandAction::SuperUserForm) {
         if (code != store::kSuperUserCode) {
             Messages::warning(this, kShortDenial);
             return false;
@@ -249,7 +249,7 @@ bool TMainForm::runCommand(const QString &caption, bool fromButton)
     case CommandAction::Calculator: startCalculator(); return true;
     case CommandAction::About:
     case CommandAction::OpenForm:
-    case CommandAction::SystemInit: break;
+    case CommandAction::SuperUserForm: break;
     }
     QDialog *form = c->action == CommandAction::About ? new TAbortSoftForm(this) : createForm(registeredKey(*c), this);
     if (!form)
@@ -267,19 +267,27 @@ bool TMainForm::runCommand(const QString &caption, bool fromButton)
     return true;
 }
 
+void TMainForm::applySystemSettings(const SystemSettings &s)
+{
+    m_settings.backupFolder = s.backupFolder;
+    m_settings.autoBackup = s.autoBackup;
+    m_settings.backupPolicy = s.backupPolicy;
+    if (auto *backups = findChild<AutoBackup *>())
+        backups->setSettings(m_settings);
+}
+
 void TMainForm::backupOnDemand()
 {
-    const bool done = callService(this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        // The cursor is back before any message.
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        store::Db &db = database();
-        // Journalled only once the backup is written.
-        store::takeBackup(db, m_settings.backupFolder, store::BackupKind::OnDemand);
-        store::writeJournal(db, QStringLiteral("进行数据库备份."), currentOperator().name);
-    });
-    if (done)
-        Messages::info(this, QStringLiteral("数据备份完毕!请将该数据备份文件拷到备份目录!"));
+    // Years of a shop take minutes to copy: the window keeps painting and shows how far.
+    const QString failure = takeBackupBeside(this, QStringLiteral("正在备份数据库,请稍候..."), m_settings,
+                                             store::BackupKind::OnDemand);
+    if (!failure.isEmpty()) {
+        Messages::error(this, QStringLiteral("数据备份没有完成: %1").arg(failure));
+        return;
+    }
+    // Journalled only once the backup is written.
+    callService(this, [] { store::writeJournal(database(), QStringLiteral("进行数据库备份."), currentOperator().name); });
+    Messages::info(this, QStringLiteral("数据备份完毕!请将该数据备份文件拷到备份目录!"));
 }
 
 void TMainForm::openGuide()
@@ -307,9 +315,8 @@ bool TMainForm::confirmExit()
         return false;
     if (hasDatabase()) {
         // Years of a shop take minutes to copy: a window says so meanwhile.
-        const QString folder = m_settings.backupFolder;
-        const QString failure = runBeside(this, QStringLiteral("正在备份数据库,完成后系统将自动退出,请稍候..."),
-                                          [&](store::Db &db) { store::takeBackup(db, folder, store::BackupKind::OnExit); });
+        const QString failure = takeBackupBeside(this, QStringLiteral("正在备份数据库,完成后系统将自动退出,请稍候..."),
+                                                 m_settings, store::BackupKind::OnExit);
         // The program still ends; the user learns that today's exit backup is missing.
         if (!failure.isEmpty())
             Messages::error(this, QStringLiteral("退出备份失败: %1").arg(failure));

@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/commandtable.h"
 #include "shell/settings.h"
+#include "shell/shopsettings.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -29,6 +30,8 @@ public:
     QString statusPanelText(int panel) const;
     // The workstation's settings the window was started with (the backup folder, ...).
     const WorkstationSettings &settings() const { return m_settings; }
+    // "系统设置" saved: the next backup (on demand, at exit, the daily one) follows them.
+    void applySystemSettings(const SystemSettings &settings);
 
     // Runs a command by caption (or by the function name it is granted under) as a menu item (fromButton: as a panel button, which
     // for "数据备份" has its own denial text). False when refused or not available.

@@ -1,7 +1,11 @@
 #include "shell/recovery.h"
+#include "shell/common/besidework.h"
 #include "shell/common/messages.h"
+#include "store/blankdb.h"
+#include "store/password.h"
 #include "store/backup.h"
 #include "store/dbadmin.h"
+#include "store/upgrade.h"
 #include "store/schema.h"
 
 #include <QCoreApplication>
@@ -11,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,8 +57,12 @@ bool connectDialog(QWidget *parent, store::ConnectionSettings &s, bool firstStar
     // A first start offers the server's usual login role, not the embedded database's.
     const bool serverLogin = !firstStart || pg;
     auto *user = new QLineEdit(serverLogin ? s.user : QStringLiteral("juncheng"), &d);
-    auto *password = new QLineEdit(serverLogin ? s.password : QString(), &d);
+    // The stored password is never shown (the dialog comes before any login); left empty,
+    // it stays as stored.
+    auto *password = new QLineEdit(&d);
     password->setEchoMode(QLineEdit::Password);
+    if (serverLogin && !s.password.isEmpty())
+        password->setPlaceholderText(QStringLiteral("不填写则沿用已保存的密码"));
     QList<QWidget *> serverOnly;
     auto row = [&](const QString &label, QWidget *box) {
         auto *l = new QLabel(label, &d);
@@ -100,7 +109,8 @@ bool connectDialog(QWidget *parent, store::ConnectionSettings &s, bool firstStar
         }
         if (toServer || !firstStart) {
             trial.user = user->text();
-            trial.password = password->text();
+            if (!password->text().isEmpty() || !serverLogin)
+                trial.password = password->text();
         }
         return trial;
     };
@@ -151,14 +161,52 @@ bool connectDialog(QWidget *parent, store::ConnectionSettings &s, bool firstStar
     return d.exec() == QDialog::Accepted;
 }
 
-QString chooseFileDialog(QWidget *parent, const WorkstationSettings &s)
+QString chooseFileDialog(QWidget *parent, const WorkstationSettings &s, bool offerBlank)
 {
     QString folder = s.backupFolder;
     if (!QFileInfo(folder).isDir())
-        folder = QCoreApplication::applicationDirPath();
+        folder = QFileInfo(blankDatabaseFile()).absolutePath();
+    // A database that holds a shop's rows is never one Enter away from the blank one.
     return QFileDialog::getOpenFileName(parent, QStringLiteral("请选择数据库文件"),
-                                        QDir(folder).filePath(QStringLiteral("Data.BAK")),
+                                        offerBlank ? QFileInfo(blankDatabaseFile()).absoluteFilePath() : folder,
                                         QStringLiteral("数据库备份文件 (*.BAK *.bak)"));
+}
+
+QString superUserPasswordDialog(QWidget *parent)
+{
+    QInputDialog d(parent);
+    d.setWindowTitle(QStringLiteral("替换数据库"));
+    d.setLabelText(QStringLiteral("请输入超级用户 %1 的密码:").arg(store::kSuperUserCode));
+    d.setTextEchoMode(QLineEdit::Password);
+    d.setOkButtonText(QStringLiteral("确定"));
+    d.setCancelButtonText(QStringLiteral("取消"));
+    return d.exec() == QDialog::Accepted ? d.textValue() : QString();
+}
+
+// What the database named by the settings holds now; nothing when it cannot be read.
+store::ShopContents currentContents(const store::ConnectionSettings &target)
+{
+    try {
+        if (!store::databaseExists(target))
+            return {};
+        store::Db db(target);
+        return store::readShopContents(db);
+    } catch (const store::DbError &) {
+        return {};
+    }
+}
+
+// The super-user's password checked against the database about to be replaced.
+bool superUserPasswordMatches(const store::ConnectionSettings &target, const QString &typed)
+{
+    try {
+        store::Db db(target);
+        const QVariant stored = db.scalar(QStringLiteral("SELECT 操作员密码 FROM 操作员信息表 WHERE 操作员代号 = ?"),
+                                          {store::kSuperUserCode});
+        return stored.isValid() && store::verifyPassword(stored.toString(), typed);
+    } catch (const store::DbError &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -166,32 +214,64 @@ QString chooseFileDialog(QWidget *parent, const WorkstationSettings &s)
 RecoveryDialogs interactiveRecoveryDialogs(QWidget *parent)
 {
     return {[parent](store::ConnectionSettings &s) { return connectDialog(parent, s, false); },
-            [parent](const WorkstationSettings &s) { return chooseFileDialog(parent, s); }};
+            [parent](const WorkstationSettings &s, bool offerBlank) { return chooseFileDialog(parent, s, offerBlank); },
+            [parent] { return superUserPasswordDialog(parent); }};
 }
 
 RecoveryOutcome runRecovery(WorkstationSettings settings, const RecoveryDialogs &dialogs, QWidget *parent,
-                            const QString &settingsFile)
+                            const QString &settingsFile, const QString &reason)
 {
-    Messages::warning(parent, QStringLiteral("数据库连接出错,请输入你的的服务器名称和密码!"));
+    const QString first = QStringLiteral("数据库连接出错,请输入你的的服务器名称和密码!");
+    Messages::warning(parent, reason.isEmpty() ? first : first + QStringLiteral("\n\n") + reason);
     if (!dialogs.connect(settings.connection))
         return RecoveryOutcome::Cancelled;
     if (saveSettings(settings, settingsFile).isEmpty())
         Messages::warning(parent, QStringLiteral("无法保存连接设置文件 Database.bin"));
+    const store::ConnectionSettings target = settings.connection;
+    const store::ShopContents current = currentContents(target);
     Messages::info(parent, QStringLiteral("请选择导入新空白数据库文件或备份数据库文件!"));
-    const QString file = dialogs.chooseFile(settings);
+    const QString file = dialogs.chooseFile(settings, !current.holdsShopRows);
     if (file.isEmpty())
         return RecoveryOutcome::Cancelled;
+    if (current.holdsShopRows) {
+        // A shop's rows are replaced only knowingly, by the super-user, with a copy kept.
+        if (!Messages::question(parent,
+                                QStringLiteral("数据库 %1 中已有数据: %2。\n确实要用 %3 替换这些数据吗?\n"
+                                               "替换前会先把现有数据备份到 %4。")
+                                    .arg(target.describe(), current.describe(), file, settings.backupFolder),
+                                QStringLiteral("替换数据库"), QMessageBox::Warning))
+            return RecoveryOutcome::Cancelled;
+        const QString typed = dialogs.superUserPassword ? dialogs.superUserPassword() : QString();
+        if (typed.isEmpty())
+            return RecoveryOutcome::Cancelled;
+        if (!superUserPasswordMatches(target, typed)) {
+            Messages::error(parent, QStringLiteral("超级用户密码不正确, 数据库没有改动。"));
+            return RecoveryOutcome::Cancelled;
+        }
+    }
+    QString keptCopy;
+    QString failure;
     try {
-        store::ConnectionSettings target = settings.connection;
         store::prepareEmptyDatabase(target);
-        // The restore puts the database in place, so a missing SQLite file may be created.
-        store::Db db(target, store::OpenMode::Create);
-        store::restoreFromFile(db, file);
     } catch (const store::DbError &e) {
-        Messages::error(parent, e.message());
+        failure = e.message();
+    }
+    // The restore puts the database in place, so a missing SQLite file may be created. Years
+    // of a shop take minutes: the window keeps painting meanwhile.
+    if (failure.isEmpty())
+        failure = runBeside(parent, QStringLiteral("正在恢复数据库,请稍候..."), target, store::OpenMode::Create,
+                            [&](store::Db &db) {
+                                if (current.holdsShopRows)
+                                    keptCopy = store::takeBackup(db, settings.backupFolder, store::BackupKind::BeforeRestore);
+                                store::restoreFromFile(db, file);
+                            });
+    if (!failure.isEmpty()) {
+        Messages::error(parent, keptCopy.isEmpty() ? failure
+                                                   : QStringLiteral("%1\n替换前的数据已备份到 %2").arg(failure, keptCopy));
         return RecoveryOutcome::Failed;
     }
-    Messages::info(parent, QStringLiteral("新数据库连接完成,请重新运行程序!"));
+    const QString done = QStringLiteral("新数据库连接完成,请重新运行程序!");
+    Messages::info(parent, keptCopy.isEmpty() ? done : QStringLiteral("%1\n替换前的数据已备份到 %2").arg(done, keptCopy));
     return RecoveryOutcome::Restored;
 }
 

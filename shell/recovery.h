@@ -1,7 +1,9 @@
 #pragma once
-// The connection recovery: when the database cannot be reached, the user names the
-// server (or the SQLite file), the settings are saved, a blank database or a backup is
-// restored, and the program ends so the next start connects afresh.
+// The connection recovery: when the database cannot be reached (or holds none of this
+// program's tables), the user names the server (or the SQLite file), the settings are
+// saved, a blank database or a backup is restored, and the program ends so the next start
+// connects afresh. A database that holds a shop's rows is replaced only after a question
+// naming what it holds, the super-user's password, and a copy kept in the backup folder.
 // The first start of a workstation: the same connect dialog, with the choice of this
 // computer only (the embedded SQLite database, made from the blank database) or a
 // server; the settings file is written once the choice works, and the start goes on.
@@ -19,8 +21,12 @@ struct RecoveryDialogs {
     // Edits the connection; returns false when cancelled. It must only return true
     // once the connection opens (the dialog retries itself).
     std::function<bool(store::ConnectionSettings &)> connect;
-    // The backup or blank database to restore; empty when cancelled.
-    std::function<QString(const WorkstationSettings &)> chooseFile;
+    // The backup or blank database to restore; empty when cancelled. offerBlank: the
+    // dialog opens on the blank database (only when the database holds no shop's rows).
+    std::function<QString(const WorkstationSettings &, bool offerBlank)> chooseFile;
+    // The super-user's password, asked before a database holding rows is replaced;
+    // empty when cancelled.
+    std::function<QString()> superUserPassword;
 };
 
 RecoveryDialogs interactiveRecoveryDialogs(QWidget *parent);
@@ -32,9 +38,9 @@ enum class RecoveryOutcome { Cancelled, Restored, Failed };
 
 // Runs the recovery. settingsFile: where the settings are written (default: the first
 // writable candidate). The settings are written as soon as a connection succeeds, even
-// when no file is chosen afterwards.
+// when no file is chosen afterwards. reason: what failed, shown with the first message.
 RecoveryOutcome runRecovery(WorkstationSettings settings, const RecoveryDialogs &dialogs, QWidget *parent,
-                            const QString &settingsFile = {});
+                            const QString &settingsFile = {}, const QString &reason = {});
 
 // The connection a workstation would use opens and holds this program's database:
 // empty, else the reason in the user's words.

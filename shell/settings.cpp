@@ -106,8 +106,6 @@ WorkstationSettings loadSettings(const QString &file)
     store::ConnectionSettings &c = s.connection;
     c.backend = store::Backend::Sqlite;
     c.sqliteFile = defaultSqliteFile();
-    c.user = QStringLiteral("SA");
-    c.password = QStringLiteral("kestrel9");
     if (path.isEmpty() || !QFileInfo::exists(path))
         return s;   // the embedded database, backed up daily
     QSettings ini(path, QSettings::IniFormat);

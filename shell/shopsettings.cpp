@@ -38,4 +38,40 @@ QString noteArchiveFolder(const QString &file)
     return QFileInfo(QDir::cleanPath(backups)).dir().filePath(QStringLiteral("打印存档"));
 }
 
+QString settingsFileInUse()
+{
+    for (const QString &c : settingsFileCandidates())
+        if (QFileInfo::exists(c))
+            return c;
+    return userSettingsFile();
+}
+
+SystemSettings loadSystemSettings(const QString &file)
+{
+    const WorkstationSettings w = loadSettings(file);
+    SystemSettings s;
+    s.backupFolder = w.backupFolder;
+    s.autoBackup = w.autoBackup;
+    s.backupPolicy = w.backupPolicy;
+    s.archiveFolder = noteArchiveFolder(file);
+    s.serviceIntervalKm = serviceIntervalKm(file);
+    return s;
+}
+
+QString saveSystemSettings(const SystemSettings &s, const QString &file)
+{
+    const QString path = file.isEmpty() ? settingsFileInUse() : file;
+    WorkstationSettings w = loadSettings(path);
+    w.backupFolder = s.backupFolder;
+    w.autoBackup = s.autoBackup;
+    w.backupPolicy = s.backupPolicy;
+    if (saveSettings(w, path).isEmpty())
+        return {};
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Archive/Folder"), s.archiveFolder);
+    ini.setValue(QStringLiteral("Reminder/ServiceIntervalKm"), s.serviceIntervalKm);
+    ini.sync();
+    return ini.status() == QSettings::NoError ? path : QString();
+}
+
 } // namespace shell

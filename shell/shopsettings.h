@@ -6,6 +6,8 @@
 //                                  beside the backup folder)
 // A missing file or key gives the default.
 
+#include "store/backupschedule.h"
+
 #include <QString>
 
 namespace shell {
@@ -14,5 +16,22 @@ constexpr int kDefaultServiceIntervalKm = 5000;
 
 int serviceIntervalKm(const QString &file = {});
 QString noteArchiveFolder(const QString &file = {});
+
+// What the super-user sets in "系统设置": the backups, the print archive and the reminders.
+struct SystemSettings {
+    QString backupFolder;
+    bool autoBackup = true;
+    store::BackupPolicy backupPolicy;
+    QString archiveFolder;
+    int serviceIntervalKm = kDefaultServiceIntervalKm;
+};
+
+// The settings file the program reads now (the first existing candidate); the user's own
+// when none exists yet.
+QString settingsFileInUse();
+SystemSettings loadSystemSettings(const QString &file = {});
+// Writes them into the file the program reads (made, with the connection as it is, when
+// there is none), owner-only. Returns the file written, or empty when it cannot be written.
+QString saveSystemSettings(const SystemSettings &settings, const QString &file = {});
 
 } // namespace shell

@@ -1,5 +1,7 @@
 #include "store/backup.h"
 #include "store/schema.h"
+#include "store/sqlitelease.h"
+#include "store/upgrade.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -7,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStorageInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -20,15 +24,29 @@
 
 namespace store {
 
+bool syncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 QString backupFilePath(const QString &folder, BackupKind kind, const QDate &date)
 {
     const QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
     const QDir dir(folder);
     if (kind == BackupKind::OnExit)
         return dir.filePath(QStringLiteral("ve0z160_db%1最后备份.bak").arg(day));
-    QString path = dir.filePath(QStringLiteral("数据库%1备份.bak").arg(day));
+    const QString what = kind == BackupKind::BeforeUpgrade ? QStringLiteral("升级前备份")
+                         : kind == BackupKind::BeforeRestore ? QStringLiteral("恢复前备份")
+                         : kind == BackupKind::BeforeInit    ? QStringLiteral("初始化前备份")
+                                                              : QStringLiteral("备份");
+    QString path = dir.filePath(QStringLiteral("数据库%1%2.bak").arg(day, what));
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("数据库%1备份(%2).bak").arg(day).arg(n));
+        path = dir.filePath(QStringLiteral("数据库%1%2(%3).bak").arg(day, what, QString::number(n)));
     return path;
 }
 
@@ -46,15 +64,6 @@ QString findPgTool(const QString &name)
 }
 
 namespace {
-
-void syncFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 struct ToolRun { int exitCode; QString output; };
 
@@ -97,11 +106,15 @@ void copySqliteIntoServer(const QString &file, Db &target)
         throw DbError(QStringLiteral("无法读取备份文件 %1").arg(file));
     QFile(s.sqliteFile).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     Db source(s);
+    const int sourceVersion = storedSchemaVersion(source);
+    const QStringList sourceTables = databaseTables(source);
     Transaction tx(target);
     if (databaseTables(target).isEmpty())
         createSchema(target);
     for (const Table &t : Schema::instance().tables()) {
         target.exec(QStringLiteral("DELETE FROM %1").arg(t.name));
+        if (!sourceTables.contains(t.name))
+            continue;   // an older backup: the upgrade steps below fill it
         const QStringList cols = t.columnNames();
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
@@ -124,7 +137,8 @@ void copySqliteIntoServer(const QString &file, Db &target)
                 target.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
                                            "COALESCE((SELECT MAX(%2) FROM %1), 0) + 1, false)").arg(t.name, c.name.toLower()));
     }
-    target.exec(QStringLiteral("COMMENT ON TABLE 部门信息 IS 'juncheng-schema:%1'").arg(Schema::version));
+    // The rows are those of the backup's version: the steps after it run again over them.
+    setStoredSchemaVersion(target, sourceVersion);
     tx.commit();
 }
 
@@ -190,17 +204,15 @@ QStringList checkSeal(const QString &path, const QString &shownAs)
     return {};
 }
 
-// Opens a copy of the file, so that the check leaves the backup itself as it was.
+// Opens the file read-only and unchanging (no lock, no log): the check leaves the backup
+// as it was, and needs no copy of it (years of a shop are gigabytes).
 QStringList checkSqliteFile(const QString &file)
 {
     if (QStringList bad = checkSeal(file, file); !bad.isEmpty())
         return bad;
-    QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("probe.db"));
-    if (!dir.isValid() || !QFile::copy(file, copy))
+    if (!QFileInfo(file).isReadable())
         return {QStringLiteral("无法读取备份文件 %1").arg(file)};
-    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    return checkSqliteDatabase(copy, file);
+    return checkSqliteDatabase(file, file);
 }
 
 // A PostgreSQL dump carries its seal at the end: a marker and the SHA-256 of every byte
@@ -260,13 +272,13 @@ QStringList checkDumpSeal(const QString &path)
 } // namespace
 
 // The whole file must read back (every page, every index) and hold this program's tables.
-QStringList checkSqliteDatabase(const QString &path, const QString &shownAs)
+QStringList checkSqliteDatabase(const QString &path, const QString &shownAs, SchemaAge accept)
 {
     try {
         ConnectionSettings s;
         s.backend = Backend::Sqlite;
         s.sqliteFile = path;
-        Db probe(s);
+        Db probe(s, OpenMode::ReadOnly);
         QSqlQuery q = probe.exec(QStringLiteral("PRAGMA integrity_check"));
         QStringList faults;
         while (q.next())
@@ -274,39 +286,84 @@ QStringList checkSqliteDatabase(const QString &path, const QString &shownAs)
                 faults << q.value(0).toString();
         if (!faults.isEmpty())
             return {damaged(shownAs, faults.mid(0, 3).join(QLatin1String("; ")))};
-        const QStringList problems = checkSchema(probe);
-        if (!problems.isEmpty())
-            return problems;
-        probe.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        return {};
+        if (const int v = storedSchemaVersion(probe); v > Schema::version)
+            return {QStringLiteral("备份文件 %1: %2").arg(shownAs, newerSchemaMessage(v))};
+        return checkSchema(probe, accept);
     } catch (const DbError &e) {
         return {damaged(shownAs, e.message())};
     }
 }
 
+qint64 expectedBackupSize(Db &db)
+{
+    if (db.isSqlite()) {
+        const QString file = db.settings().sqliteFile;
+        return QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size();
+    }
+    // A compressed dump holds the rows without their indexes: a fraction of the database.
+    return db.scalar(QStringLiteral("SELECT pg_database_size(current_database())")).toLongLong() / 3;
+}
+
+namespace {
+QString megabytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MB").arg(double(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+}
+} // namespace
+
+void requireFreeSpace(const QString &folder, qint64 needed)
+{
+    const QStorageInfo disk(folder);
+    if (!disk.isValid() || !disk.isReady())
+        return;
+    const qint64 free = disk.bytesAvailable();
+    if (free >= 0 && free < needed)
+        throw DbError(QStringLiteral("备份目录 %1 的剩余空间不足: 备份约需 %2, 只剩 %3。请清理磁盘或换一个备份目录。")
+                          .arg(folder, megabytes(needed), megabytes(free)));
+}
+
+QString backupStagingFile(const QString &file)
+{
+    return file + QStringLiteral(".writing");
+}
+
 void backupToFile(Db &db, const QString &file)
 {
-    const QString tmp = file + QStringLiteral(".writing");
+    const QString tmp = backupStagingFile(file);
+    const QString folder = QFileInfo(file).absolutePath();
+    // Room for the copy, with a tenth to spare, before a byte is written.
+    requireFreeSpace(folder, expectedBackupSize(db) * 11 / 10);
     QFile::remove(tmp);
-    if (db.isSqlite()) {
-        db.exec(QStringLiteral("VACUUM INTO ?"), {QFileInfo(tmp).absoluteFilePath()});
-        sealBackup(tmp);
-    } else {
-        const ToolRun r = runPgTool(db, QStringLiteral("pg_dump"),
-                                    {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-                                     QStringLiteral("--no-privileges"), QStringLiteral("--file"), tmp});
-        if (r.exitCode != 0) {
-            QFile::remove(tmp);
-            throw DbError(r.output.isEmpty() ? QStringLiteral("pg_dump 失败") : r.output);
+    // The copy holds every customer and the operators' password hashes: made owner-only
+    // before its first byte (SQLite fills an empty file; pg_dump writes over one).
+    const int fd = ::open(QFile::encodeName(tmp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(QStringLiteral("无法写入备份文件 %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
+    try {
+        if (db.isSqlite()) {
+            db.exec(QStringLiteral("VACUUM INTO ?"), {QFileInfo(tmp).absoluteFilePath()});
+            sealBackup(tmp);
+        } else {
+            const ToolRun r = runPgTool(db, QStringLiteral("pg_dump"),
+                                        {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                                         QStringLiteral("--no-privileges"), QStringLiteral("--file"), tmp});
+            if (r.exitCode != 0)
+                throw DbError(r.output.isEmpty() ? QStringLiteral("pg_dump 失败") : r.output);
+            sealDump(tmp);
         }
-        sealDump(tmp);
+        if (!syncToDisk(tmp))
+            throw DbError(QStringLiteral("无法写入备份文件 %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
+    } catch (const DbError &e) {
+        QFile::remove(tmp);
+        throw DbError(QStringLiteral("备份没有完成, 没有留下不完整的文件: %1").arg(e.message()));
     }
-    syncFile(tmp);
     // rename() replaces an earlier file of the name in one step: never no backup at all.
     if (::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(file).constData()) != 0) {
         QFile::remove(tmp);
         throw DbError(QStringLiteral("无法写入备份文件 %1").arg(file));
     }
+    syncToDisk(folder);
 }
 
 QString takeBackup(Db &db, const QString &folder, BackupKind kind, const QDate &date)
@@ -315,8 +372,6 @@ QString takeBackup(Db &db, const QString &folder, BackupKind kind, const QDate &
         throw DbError(QStringLiteral("无法建立备份目录 %1").arg(folder));
     const QString file = backupFilePath(folder, kind, date);
     backupToFile(db, file);
-    // The copy holds every customer and the operators' password hashes, like the daily one.
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     return file;
 }
 
@@ -331,6 +386,38 @@ BackupFormat backupFormat(const QString &file)
     if (head.startsWith("PGDMP"))
         return BackupFormat::PgDump;
     return BackupFormat::Unknown;
+}
+
+namespace {
+// The version tag the dump's table comment carries (read from its definitions only).
+int dumpSchemaVersion(const Db &db, const QString &file)
+{
+    const ToolRun r = runPgTool(db, QStringLiteral("pg_restore"),
+                                {QStringLiteral("--section=pre-data"), QStringLiteral("--file=-"), file});
+    static const QRegularExpression tag(QStringLiteral("juncheng-schema:(\\d+)"));
+    const QRegularExpressionMatch m = tag.match(r.output);
+    return r.exitCode == 0 && m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+} // namespace
+
+int backupSchemaVersion(Db &db, const QString &file)
+{
+    switch (backupFormat(file)) {
+    case BackupFormat::PgDump:
+        return dumpSchemaVersion(db, file);
+    case BackupFormat::Sqlite:
+        try {
+            ConnectionSettings s;
+            s.sqliteFile = file;
+            Db probe(s, OpenMode::ReadOnly);
+            return storedSchemaVersion(probe);
+        } catch (const DbError &) {
+            return 0;
+        }
+    case BackupFormat::Unknown:
+        break;
+    }
+    return 0;
 }
 
 QStringList checkBackupFile(Db &db, const QString &file)
@@ -350,10 +437,14 @@ QStringList checkBackupFile(Db &db, const QString &file)
     const ToolRun r = runPgTool(db, QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
     if (r.exitCode != 0)
         return {damaged(file, r.output)};
+    const int version = dumpSchemaVersion(db, file);
+    if (version > Schema::version)
+        return {QStringLiteral("备份文件 %1: %2").arg(file, newerSchemaMessage(version))};
+    const QStringList addedLater = tablesAddedAfter(version);
     QStringList problems;
     for (const QString &t : Schema::instance().tableNames())
         if (!r.output.contains(QStringLiteral(" TABLE DATA public %1 ").arg(t.toLower()))
-            && !r.output.contains(QStringLiteral(" TABLE DATA public %1 ").arg(t)))
+            && !r.output.contains(QStringLiteral(" TABLE DATA public %1 ").arg(t)) && !addedLater.contains(t))
             problems << QStringLiteral("备份中缺少数据表 %1").arg(t);
     if (!problems.isEmpty())
         return problems;
@@ -372,7 +463,7 @@ namespace {
 // be put in place); then one rename() swaps it in. Killed at any moment, the database's
 // name holds either the old file or the new one, each whole. The old file stays as
 // "<file>.before-restore" (a second name of it, made before the swap).
-void restoreSqlite(Db &db, const QString &file)
+void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
 {
     const QString target = QFileInfo(db.settings().sqliteFile).absoluteFilePath();
     const QString staging = target + QStringLiteral(".restoring");
@@ -402,46 +493,78 @@ void restoreSqlite(Db &db, const QString &file)
         s.sqliteFile = staging;
         Db restored(s);
         restored.exec(QStringLiteral("PRAGMA application_id=0"));
+        // An older backup is brought up to date before it takes the database's place.
+        if (upgrade == RestoreUpgrade::Yes)
+            upgradeSchema(restored);
         restored.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     } catch (const DbError &e) {
+        QFile::remove(SqliteLease::leaseFile(staging));
         fail(e.message());
     }
-    syncFile(staging);
+    QFile::remove(SqliteLease::leaseFile(staging));
+    syncToDisk(staging);
 
     // The old file's log must be empty before another file takes its name: a log left
     // beside the new file would be played into it on the next open.
-    QSqlQuery checkpoint = db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
-        fail(QStringLiteral("其他工作站正在使用数据库 %1,请让它们退出后再恢复").arg(target));
+    const QString inUse = QStringLiteral("其他程序或工作站正在使用数据库 %1, 请让它们退出后再恢复。数据库没有改动。").arg(target);
+    {
+        QSqlQuery checkpoint = db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
+            fail(inUse);
+    }
     db.close();
+    // Every connection holds the database's lease: an idle one would go on writing into the
+    // old file after the swap, its saves lost although reported done.
+    auto alone = std::make_unique<SqliteLease>(target);
+    if (!alone->tryHoldAlone()) {
+        alone.reset();
+        db.reopen();
+        fail(inUse);
+    }
     const QByteArray targetName = QFile::encodeName(target);
     QFile::remove(previous);
     if (::link(targetName.constData(), QFile::encodeName(previous).constData()) != 0)
         QFile::copy(target, previous);
     if (::rename(QFile::encodeName(staging).constData(), targetName.constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        alone.reset();
         db.reopen();
         fail(QStringLiteral("无法替换数据库文件 %1: %2").arg(target, why));
     }
     QFile::remove(target + QStringLiteral("-wal"));
     QFile::remove(target + QStringLiteral("-shm"));
-    syncFile(QFileInfo(target).absolutePath());
+    syncToDisk(QFileInfo(target).absolutePath());
+    alone.reset();
     db.reopen();
 }
 
 } // namespace
 
-void restoreFromFile(Db &db, const QString &file)
+void restoreFromFile(Db &db, const QString &file, RestoreUpgrade upgrade)
 {
     if (db.isSqlite() && backupFormat(file) == BackupFormat::Sqlite) {
-        restoreSqlite(db, file);   // checks the copy it puts in place
+        restoreSqlite(db, file, upgrade);   // checks the copy it puts in place
         return;
     }
     const QStringList problems = checkBackupFile(db, file);
     if (!problems.isEmpty())
         throw DbError(problems.join(QLatin1Char('\n')));
+    // The server's rows are replaced in one transaction; an older backup's version is then
+    // brought up to date by the numbered steps, each its own transaction.
+    const auto upgradeRestored = [&] {
+        if (upgrade == RestoreUpgrade::No || storedSchemaVersion(db) >= Schema::version)
+            return;
+        try {
+            upgradeSchema(db);
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("备份已恢复, 但升级到结构版本 %1 没有完成: %2\n请运行 %3")
+                              .arg(QString::number(Schema::version), e.message(),
+                                   adminUpgradeCommand(db.settings(), tableOwner(db))));
+        }
+    };
     if (backupFormat(file) == BackupFormat::Sqlite) {
         copySqliteIntoServer(file, db);
+        upgradeRestored();
         return;
     }
     db.close();
@@ -453,6 +576,7 @@ void restoreFromFile(Db &db, const QString &file)
     db.reopen();
     if (r.exitCode != 0)
         throw DbError(r.output.isEmpty() ? QStringLiteral("pg_restore 失败") : r.output);
+    upgradeRestored();
 }
 
 } // namespace store

@@ -5,6 +5,7 @@
 // The rules take the clock as an argument, so the program's timer, the admin tool run by
 // cron and the tests share them.
 
+#include "store/backup.h"
 #include "store/db.h"
 
 #include <QDate>
@@ -34,8 +35,18 @@ QList<QDate> scheduledBackupDays(const QString &folder);
 QDate lastScheduledDay(const QDateTime &now, const QTime &at);
 // Due when no automatic backup was taken on or after the last scheduled day. A backup
 // missed while the program was closed is so due at the next start, and at most one is
-// taken a day.
+// taken a day. A backup dated after today (a clock that was set wrong) counts for nothing.
 bool backupDue(const QDateTime &now, const QTime &at, const QList<QDate> &taken);
+
+// Backups in the folder dated after today, of any kind (reported: the clock was wrong).
+QStringList futureDatedBackups(const QString &folder, const QDate &today);
+
+// The day in the name of a backup taken on demand or at exit; invalid for other names.
+QDate backupDay(const QString &fileName, BackupKind kind);
+// Removes the backups of this kind (on demand, at exit) whose day the policy does not keep,
+// like the automatic ones; files dated after today are neither counted nor removed.
+// Returns the files removed.
+QStringList removeOldBackups(const QString &folder, BackupKind kind, const BackupPolicy &policy, const QDate &today);
 
 // Of these days (one file each), the ones kept: the `daily` newest (at least one), and the
 // newest day of each of the `monthly` newest months.
@@ -49,10 +60,10 @@ struct ScheduledBackup {
 // Writes a full backup of the open database to a file; store::backupToFile by default.
 using BackupWriter = std::function<void(Db &, const QString &file)>;
 
-// Takes the automatic backup of this day into the folder (replacing one of the same day),
-// checks the written file with checkBackupFile, makes it readable by its owner only, then
-// removes the automatic backups the policy does not keep. A failed write or check throws DbError: the faulty file is
-// removed and no older backup is touched.
+// Takes the automatic backup of this day into the folder (replacing one of the same day
+// by one rename, never removing it first), checks the written file with checkBackupFile
+// in place, then removes the automatic backups the policy does not keep. A failed write
+// or check throws DbError: the faulty file is removed and no older backup is touched.
 ScheduledBackup runScheduledBackup(Db &db, const QString &folder, const QDate &day, const BackupPolicy &policy,
                                    const BackupWriter &writer = {});
 

@@ -1,6 +1,7 @@
 #include "store/db.h"
 #include "store/cursorreader.h"
 #include "store/money.h"
+#include "store/sqlitelease.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -150,19 +151,28 @@ void Db::open()
             fail(QStringLiteral("没有指定数据库文件"));
         // Two workstations on one file wait for each other's write lock.
         QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000");
-        if (m_mode == OpenMode::Existing) {
+        if (m_mode != OpenMode::Create) {
             // The driver would create a missing file, and the program would then run on an
             // empty database; "mode=rw" makes SQLite itself refuse to create it.
             const QFileInfo file(m_settings.sqliteFile);
             if (!file.isFile())
                 fail(QStringLiteral("数据库文件 %1 不存在").arg(m_settings.sqliteFile));
-            db.setDatabaseName(QStringLiteral("file:%1?mode=rw")
-                                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(file.absoluteFilePath(), "/"))));
+            db.setDatabaseName(QStringLiteral("file:%1?%2")
+                                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(file.absoluteFilePath(), "/")),
+                                        m_mode == OpenMode::ReadOnly ? QStringLiteral("mode=ro&immutable=1")
+                                                                     : QStringLiteral("mode=rw")));
             options += QStringLiteral(";QSQLITE_OPEN_URI");
         } else {
             db.setDatabaseName(m_settings.sqliteFile);
         }
         db.setConnectOptions(options);
+        if (m_mode != OpenMode::ReadOnly) {
+            try {
+                m_lease = std::make_unique<SqliteLease>(m_settings.sqliteFile);
+            } catch (const DbError &e) {
+                fail(e.message());
+            }
+        }
     } else {
         db.setHostName(m_settings.host);
         db.setPort(m_settings.port);
@@ -173,11 +183,14 @@ void Db::open()
     }
     if (!db.open()) {
         const QString message = errorText(db.lastError());
+        m_lease.reset();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         throw DbError(message.isEmpty() ? QStringLiteral("无法连接数据库 %1").arg(m_settings.describe()) : message);
     }
-    if (sqlite) {
+    if (sqlite && m_mode == OpenMode::ReadOnly) {
+        return;
+    } else if (sqlite) {
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL"));
         exec(QStringLiteral("PRAGMA busy_timeout=15000"));
@@ -227,6 +240,7 @@ void Db::close()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    m_lease.reset();
     m_depth = 0;
 }
 

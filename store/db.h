@@ -17,6 +17,7 @@
 namespace store {
 
 class CursorReader;
+class SqliteLease;
 
 enum class Backend { Sqlite, Postgres };
 
@@ -62,6 +63,7 @@ inline const QString kBusyMessage =
 enum class OpenMode {
     Existing,   // the file must exist; it is opened read-write and never created
     Create,     // a missing file is created empty (creating or restoring a database)
+    ReadOnly,   // SQLite: a file read as it is, never written, locked or logged (checking a backup)
 };
 
 // The settings every PostgreSQL connection of the program starts its session with.
@@ -151,6 +153,7 @@ private:
     QSqlQuery *cachedQuery(const QString &sql);
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
     std::shared_ptr<CursorReader> m_reader;
+    std::unique_ptr<SqliteLease> m_lease;   // SQLite: held while open (store/sqlitelease.h)
     bool m_readerFailed = false;
 };
 

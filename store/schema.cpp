@@ -200,11 +200,23 @@ QStringList databaseColumns(Db &db, const QString &table)
     return names;
 }
 
-QStringList checkSchema(Db &db)
+QString newerSchemaMessage(int storedVersion)
 {
+    return QStringLiteral("数据库结构版本为 %1, 本程序只认识到 %2, 请先升级本程序。").arg(storedVersion).arg(Schema::version);
+}
+
+QStringList checkSchema(Db &db, SchemaAge accept)
+{
+    const int v = storedSchemaVersion(db);
+    if (v > Schema::version)
+        return {newerSchemaMessage(v)};
+    const bool older = v > 0 && v < Schema::version && accept == SchemaAge::CurrentOrOlder;
+    const QStringList addedLater = older ? tablesAddedAfter(v) : QStringList();
     QStringList problems;
     const QStringList present = databaseTables(db);
     for (const Table &t : Schema::instance().tables()) {
+        if (!present.contains(t.name) && addedLater.contains(t.name))
+            continue;
         if (!present.contains(t.name)) {
             problems << QStringLiteral("缺少数据表 %1").arg(t.name);
             continue;
@@ -219,19 +231,34 @@ QStringList checkSchema(Db &db)
             problems << QStringLiteral("数据表 %1 的列不符: 应为 %2, 实为 %3")
                             .arg(t.name, expected.join(QLatin1Char(',')), actual.join(QLatin1Char(',')));
     }
-    const int v = storedSchemaVersion(db);
-    if (problems.isEmpty() && v != Schema::version)
+    if (problems.isEmpty() && v != Schema::version && !older)
         problems << QStringLiteral("数据库结构版本为 %1, 程序需要 %2").arg(v).arg(Schema::version);
     return problems;
+}
+
+SchemaState schemaState(Db &db)
+{
+    const int v = storedSchemaVersion(db);
+    if (v == 0)
+        return SchemaState::NoTables;
+    if (v > Schema::version)
+        return SchemaState::Newer;
+    return v < Schema::version ? SchemaState::Older : SchemaState::Current;
 }
 
 void requireSchema(Db &db)
 {
     const int v = storedSchemaVersion(db);
-    if (v == 0)
+    switch (schemaState(db)) {
+    case SchemaState::NoTables:
         throw DbError(QStringLiteral("数据库 %1 中没有本系统的数据表").arg(db.settings().describe()));
-    if (v != Schema::version)
+    case SchemaState::Newer:
+        throw DbError(newerSchemaMessage(v));
+    case SchemaState::Older:
         throw DbError(QStringLiteral("数据库结构版本为 %1, 程序需要 %2").arg(v).arg(Schema::version));
+    case SchemaState::Current:
+        break;
+    }
 }
 
 std::unique_ptr<Db> openDatabase(const ConnectionSettings &settings)

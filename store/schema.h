@@ -58,12 +58,27 @@ private:
 void createSchema(Db &db);
 // Reads the schema version recorded in the database (0 when none).
 int storedSchemaVersion(Db &db);
+// Which stored versions a check accepts: exactly this program's, or also an older one that
+// the numbered upgrade steps bring up to date (a backup taken before a program upgrade).
+enum class SchemaAge { Current, CurrentOrOlder };
 // Differences between the database and the description: missing tables, missing or
-// misplaced columns. Empty when the database has the expected schema.
-QStringList checkSchema(Db &db);
+// misplaced columns, a version not accepted. Empty when the database has the expected
+// schema. An older database may lack the tables later steps add.
+QStringList checkSchema(Db &db, SchemaAge accept = SchemaAge::Current);
+// "数据库结构版本为 7, 本程序只认识到 6, 请先升级本程序。"
+QString newerSchemaMessage(int storedVersion);
 // Column names of a table as the server reports them, in table order.
 QStringList databaseColumns(Db &db, const QString &table);
 QStringList databaseTables(Db &db);
+
+// What a database holds, as the start-up tells the cases apart.
+enum class SchemaState {
+    Current,    // this program's tables at this program's version
+    Older,      // an older version: upgraded, after a question and a verified backup
+    Newer,      // written by a newer program: refused, nothing touched
+    NoTables,   // none of this program's tables: the connection recovery
+};
+SchemaState schemaState(Db &db);
 
 // Throws DbError unless the database holds this program's schema at its version.
 void requireSchema(Db &db);

@@ -1,6 +1,7 @@
 #include "store/upgrade.h"
 #include "store/schema.h"
 #include "store/ledgertotals.h"
+#include "store/backup.h"
 
 namespace store {
 
@@ -66,8 +67,8 @@ QStringList upgradeSchema(Db &db, const std::vector<UpgradeStep> &steps)
 {
     QStringList done;
     const int latest = steps.empty() ? Schema::version : steps.back().toVersion;
-    if (storedSchemaVersion(db) > latest)
-        throw DbError(QStringLiteral("数据库结构版本 %1 比本程序新 (%2),请使用新版程序").arg(storedSchemaVersion(db)).arg(latest));
+    if (const int stored = storedSchemaVersion(db); stored > latest)
+        throw DbError(newerSchemaMessage(stored));
     for (const UpgradeStep &step : steps) {
         if (storedSchemaVersion(db) >= step.toVersion)
             continue;
@@ -76,6 +77,76 @@ QStringList upgradeSchema(Db &db, const std::vector<UpgradeStep> &steps)
         setStoredSchemaVersion(db, step.toVersion);
         tx.commit();
         done << QString::fromUtf8(step.description);
+    }
+    return done;
+}
+
+QStringList tablesAddedAfter(int version)
+{
+    // Step 5 made the month totals of the movement ledger.
+    return version < 5 ? QStringList{kLedgerMonthTotals} : QStringList();
+}
+
+namespace {
+QSqlQuery ownerOfTables(Db &db, const QString &what)
+{
+    return db.exec(QStringLiteral("SELECT %1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                  "WHERE c.relname = ? AND n.nspname = current_schema()").arg(what),
+                   {QStringLiteral("部门信息")});
+}
+} // namespace
+
+bool mayAlterTables(Db &db)
+{
+    if (db.isSqlite())
+        return true;
+    QSqlQuery q = ownerOfTables(db, QStringLiteral("pg_has_role(current_user, c.relowner, 'USAGE')"));
+    return q.next() && toBool(q.value(0));
+}
+
+QString tableOwner(Db &db)
+{
+    if (db.isSqlite())
+        return {};
+    QSqlQuery q = ownerOfTables(db, QStringLiteral("pg_get_userbyid(c.relowner)"));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QString adminUpgradeCommand(const ConnectionSettings &s, const QString &owner)
+{
+    if (s.backend == Backend::Sqlite)
+        return QStringLiteral("juncheng-admin upgrade --sqlite \"%1\"").arg(s.sqliteFile);
+    return QStringLiteral("juncheng-admin upgrade --pg \"host=%1 port=%2 dbname=%3 user=%4\" --folder 备份目录")
+        .arg(s.host, QString::number(s.port), s.database, owner.isEmpty() ? QStringLiteral("表的所有者") : owner);
+}
+
+KeptUpgrade upgradeKeepingCopy(Db &db, const QString &backupFolder)
+{
+    const int from = storedSchemaVersion(db);
+    if (from > Schema::version)
+        throw DbError(newerSchemaMessage(from));
+    KeptUpgrade done;
+    if (from == Schema::version)
+        return done;
+    done.backupFile = takeBackup(db, backupFolder, BackupKind::BeforeUpgrade);
+    if (const QStringList problems = checkBackupFile(db, done.backupFile); !problems.isEmpty())
+        throw DbError(QStringLiteral("升级前的备份 %1 检查未通过, 数据库没有升级, 也没有任何改动: %2")
+                          .arg(done.backupFile, problems.join(QStringLiteral("; "))));
+    try {
+        done.steps = upgradeSchema(db);
+    } catch (const DbError &e) {
+        // The failing step left nothing; the steps before it are undone by putting the
+        // copy back, so the database is exactly as it was before the upgrade.
+        QString state = QStringLiteral("数据库没有改动");
+        try {
+            if (storedSchemaVersion(db) != from) {
+                restoreFromFile(db, done.backupFile, RestoreUpgrade::No);
+                state = QStringLiteral("数据库已恢复为升级前的样子");
+            }
+        } catch (const DbError &) {
+            state = QStringLiteral("已完成的步骤保留, 数据库现为结构版本 %1").arg(storedSchemaVersion(db));
+        }
+        throw DbError(QStringLiteral("数据库升级没有完成: %1\n%2。升级前的备份: %3").arg(e.message(), state, done.backupFile));
     }
     return done;
 }

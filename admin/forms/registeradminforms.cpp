@@ -4,6 +4,7 @@
 #include "admin/operators/forms/changepasswordform.h"
 #include "admin/operators/forms/enteruserform.h"
 #include "admin/operators/forms/listuserinfoform.h"
+#include "admin/settings/forms/systemsettingsform.h"
 
 #include "shell/common/formregistry.h"
 
@@ -27,6 +28,7 @@ void registerAdminForms()
     add<TShowLogForm>("TShowLogForm", "登录日志");
     add<TShowWorkBookForm>("TShowWorkBookForm", "操作流水");
     add<TInitsystemForm>("TInitsystemForm", "系统初始化");
+    add<TSystemSettingsForm>("TSystemSettingsForm", "系统设置");
 }
 
 } // namespace admin

@@ -131,7 +131,7 @@ InitResult initialiseSystem(Db &db, const CompanyInfo &company, const QString &b
     requireOwnName(db, c.name);
 
     InitResult result;
-    result.backupFile = store::takeBackup(db, backupFolder, store::BackupKind::OnDemand);
+    result.backupFile = store::takeBackup(db, backupFolder, store::BackupKind::BeforeInit);
 
     store::Transaction tx(db);
     requireOwnName(db, c.name);
@@ -166,7 +166,7 @@ InitResult clearData(Db &db, const QList<ClearGroup> &groups, const QString &bac
     const QList<ClearGroup> ordered = inOrder(groups);
     InitResult result;
     if (!ordered.isEmpty())
-        result.backupFile = store::takeBackup(db, backupFolder, store::BackupKind::OnDemand);
+        result.backupFile = store::takeBackup(db, backupFolder, store::BackupKind::BeforeInit);
     store::Transaction tx(db);
     for (ClearGroup g : ordered)
         for (const QString &table : clearGroupTables(g))

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
+#include "store/ownerfiles.h"
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -108,7 +109,12 @@ QString TCallListForm::exportCsv(const QString &target)
     }
     // Written whole or not at all: a phone service must not import half a list.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csvBytes(callListTitles(), rows)) < 0 || !file.commit()) {
+    bool opened = false;
+    {
+        store::OwnerOnlyFiles ownerOnly;   // names and phones of the shop's customers
+        opened = file.open(QIODevice::WriteOnly);
+    }
+    if (!opened || file.write(csvBytes(callListTitles(), rows)) < 0 || !file.commit()) {
         shell::Messages::error(this, QStringLiteral("通话名单导出失败:%1").arg(file.errorString()));
         return {};
     }

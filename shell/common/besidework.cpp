@@ -9,9 +9,9 @@
 namespace shell {
 
 namespace {
-std::unique_ptr<QProgressDialog> busyWindow(QWidget *parent, const QString &text)
+std::unique_ptr<QProgressDialog> busyWindow(QWidget *parent, const QString &text, bool withBar = false)
 {
-    auto dialog = std::make_unique<QProgressDialog>(text, QString(), 0, 0, parent);
+    auto dialog = std::make_unique<QProgressDialog>(text, QString(), 0, withBar ? 100 : 0, parent);
     dialog->setWindowTitle(QStringLiteral("请稍候"));
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setCancelButton(nullptr);
@@ -22,13 +22,18 @@ std::unique_ptr<QProgressDialog> busyWindow(QWidget *parent, const QString &text
 } // namespace
 
 BesideWork::BesideWork(std::function<void(store::Db &)> work, QObject *parent, QThread::Priority priority)
+    : BesideWork(database().settings(), store::OpenMode::Existing, std::move(work), parent, priority)
+{
+}
+
+BesideWork::BesideWork(const store::ConnectionSettings &settings, store::OpenMode mode,
+                       std::function<void(store::Db &)> work, QObject *parent, QThread::Priority priority)
     : QObject(parent)
 {
-    const store::ConnectionSettings settings = database().settings();
     // m_failure is written by the thread only, and read once it has ended.
-    m_thread.reset(QThread::create([this, settings, work = std::move(work)] {
+    m_thread.reset(QThread::create([this, settings, mode, work = std::move(work)] {
         try {
-            store::Db db(settings);
+            store::Db db(settings, mode);
             work(db);
         } catch (const store::DbError &e) {
             m_failure = e.message();
@@ -49,15 +54,37 @@ BesideWork::~BesideWork()
     m_thread->wait();
 }
 
-QString runBeside(QWidget *parent, const QString &text, const std::function<void(store::Db &)> &work)
+namespace {
+QString waitForJob(BesideWork &job, QWidget *parent, const QString &text, const BesideProgress &progress)
 {
-    BesideWork job(work);
     QEventLoop loop;
     QObject::connect(&job, &BesideWork::ended, &loop, &QEventLoop::quit);
-    const auto dialog = busyWindow(parent, text);
+    const auto dialog = busyWindow(parent, text, bool(progress));
+    QTimer poll;
+    if (progress) {
+        QObject::connect(&poll, &QTimer::timeout, dialog.get(), [&] {
+            if (const int percent = progress(); percent >= 0)
+                dialog->setValue(std::min(percent, 99));
+        });
+        poll.start(250);
+    }
     if (job.running())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     return job.failure();
+}
+} // namespace
+
+QString runBeside(QWidget *parent, const QString &text, const std::function<void(store::Db &)> &work)
+{
+    BesideWork job(work);
+    return waitForJob(job, parent, text, {});
+}
+
+QString runBeside(QWidget *parent, const QString &text, const store::ConnectionSettings &settings, store::OpenMode mode,
+                  const std::function<void(store::Db &)> &work, const BesideProgress &progress)
+{
+    BesideWork job(settings, mode, work);
+    return waitForJob(job, parent, text, progress);
 }
 
 void waitBeside(QWidget *parent, const QString &text, const std::function<bool()> &done)

@@ -17,7 +17,7 @@
 
 class QWidget;
 
-namespace store { class Db; }
+#include "store/db.h"
 
 namespace shell {
 
@@ -27,6 +27,10 @@ public:
     // Starts work over a new connection to the program's database.
     explicit BesideWork(std::function<void(store::Db &)> work, QObject *parent = nullptr,
                         QThread::Priority priority = QThread::InheritPriority);
+    // Starts work over a new connection to this database (before the login, or a database
+    // the restore makes).
+    BesideWork(const store::ConnectionSettings &settings, store::OpenMode mode, std::function<void(store::Db &)> work,
+               QObject *parent = nullptr, QThread::Priority priority = QThread::InheritPriority);
     // Waits for the work: it cannot stop halfway.
     ~BesideWork() override;
 
@@ -46,6 +50,13 @@ private:
 
 // Runs work beside the window and waits for it; the failure's message, or empty when done.
 QString runBeside(QWidget *parent, const QString &text, const std::function<void(store::Db &)> &work);
+
+// How far long work has come, 0-100, read every few tenths of a second; -1 when unknown.
+using BesideProgress = std::function<int()>;
+
+// The same over a connection to this database, with a progress bar when progress is given.
+QString runBeside(QWidget *parent, const QString &text, const store::ConnectionSettings &settings, store::OpenMode mode,
+                  const std::function<void(store::Db &)> &work, const BesideProgress &progress = {});
 
 // Shows text in the same kind of window until done() holds, checked as events arrive.
 void waitBeside(QWidget *parent, const QString &text, const std::function<bool()> &done);

@@ -94,7 +94,8 @@ bool WorkbookWriter::open(const QString &path)
 {
     m_path = path;
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The shop's rows: readable by the owner only from the first byte.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         fail(QStringLiteral("无法创建文件 %1：%2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
         return false;
     }

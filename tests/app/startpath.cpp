@@ -110,7 +110,7 @@ QList<const shell::Command *> installedForms()
 {
     QList<const shell::Command *> list;
     for (const shell::Command &c : shell::commands()) {
-        const bool isForm = c.action == shell::CommandAction::OpenForm || c.action == shell::CommandAction::SystemInit
+        const bool isForm = c.action == shell::CommandAction::OpenForm || c.action == shell::CommandAction::SuperUserForm
                             || c.action == shell::CommandAction::About;
         if (isForm && shell::TMainForm::isAvailable(c))
             list << &c;

@@ -94,7 +94,9 @@ private slots:
         QTest::newRow("yesterday missed, next start") << at("2026-03-10 08:00") << days({"2026-03-08"}) << true;
         QTest::newRow("taken today") << at("2026-03-10 18:00") << days({"2026-03-08", "2026-03-10"}) << false;
         QTest::newRow("a week closed") << at("2026-03-17 12:29") << days({"2026-03-10"}) << true;
-        QTest::newRow("clock set back") << at("2026-03-10 13:00") << days({"2026-03-12"}) << false;
+        // A backup dated ahead (the clock was set wrong once) stops no backup.
+        QTest::newRow("backup dated ahead") << at("2026-03-10 13:00") << days({"2026-03-12"}) << true;
+        QTest::newRow("dated ahead, taken today") << at("2026-03-10 13:00") << days({"2026-03-12", "2026-03-10"}) << false;
     }
     void due()
     {
@@ -215,6 +217,52 @@ private slots:
                                                QStringLiteral("数据库2026-03-09自动备份.bak"),
                                                QStringLiteral("数据库2026-03-10自动备份.bak")}));
         QCOMPARE(done.removed.size(), 49 - 3);
+    }
+
+    // Backups taken on demand and at exit are kept like the automatic ones (today one a day
+    // piled up for ever); a file dated ahead is reported, neither counted nor removed, and
+    // does not crowd the real days out of the automatic backups' retention.
+    void everyKindIsKeptByTheRetention()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const auto place = [&](const QString &name) {
+            QFile f(QDir(folder).filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        };
+        for (const QDate &d : everyDay(day("2026-02-01"), day("2026-03-10"))) {
+            const QString date = d.toString(QStringLiteral("yyyy-MM-dd"));
+            place(QStringLiteral("数据库%1备份.bak").arg(date));
+            place(QStringLiteral("数据库%1备份(2).bak").arg(date));
+            place(QStringLiteral("ve0z160_db%1最后备份.bak").arg(date));
+        }
+        place(QStringLiteral("数据库2026-01-05升级前备份.bak"));
+        place(QStringLiteral("ve0z160_db2027-01-01最后备份.bak"));   // dated ahead
+        BackupPolicy policy;
+        policy.daily = 2;
+        policy.monthly = 1;
+        const QDate today = day("2026-03-10");
+        QCOMPARE(store::removeOldBackups(folder, store::BackupKind::OnDemand, policy, today).size(), (38 - 2) * 2);
+        QCOMPARE(store::removeOldBackups(folder, store::BackupKind::OnExit, policy, today).size(), 38 - 2);
+        QCOMPARE(filesIn(folder), QStringList({QStringLiteral("ve0z160_db2026-03-09最后备份.bak"),
+                                               QStringLiteral("ve0z160_db2026-03-10最后备份.bak"),
+                                               QStringLiteral("ve0z160_db2027-01-01最后备份.bak"),
+                                               QStringLiteral("数据库2026-01-05升级前备份.bak"),
+                                               QStringLiteral("数据库2026-03-09备份(2).bak"),
+                                               QStringLiteral("数据库2026-03-09备份.bak"),
+                                               QStringLiteral("数据库2026-03-10备份(2).bak"),
+                                               QStringLiteral("数据库2026-03-10备份.bak")}));
+        QCOMPARE(store::futureDatedBackups(folder, today),
+                 QStringList{QDir(folder).filePath(QStringLiteral("ve0z160_db2027-01-01最后备份.bak"))});
+
+        // Automatic backups: two dated ahead leave the newest real days in place.
+        testsupport::TestDatabase t;
+        const QString daily = dir.filePath(QStringLiteral("daily"));
+        for (const QDate &d : {day("2026-03-08"), day("2026-03-09"), day("2027-05-01"), day("2027-05-02")})
+            placeBackup(daily, d);
+        policy.monthly = 0;
+        store::runScheduledBackup(t.db(), daily, today, policy);
+        QCOMPARE(store::scheduledBackupDays(daily), days({"2027-05-02", "2027-05-01", "2026-03-10", "2026-03-09"}));
     }
 
     // A file that fails its check is removed; the day's earlier good backup and every older

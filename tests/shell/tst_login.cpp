@@ -182,10 +182,11 @@ private slots:
             ini.setValue(QStringLiteral("Database/Backend"), QStringLiteral("postgresql"));
             ini.setValue(QStringLiteral("Server/Server"), QStringLiteral("db.shop.lan"));
         }
-        s = loadSettings(file);   // missing user, password, port: defaults
+        s = loadSettings(file);   // missing user and password: no built-in login; the port's default
         QCOMPARE(s.connection.backend, store::Backend::Postgres);
         QCOMPARE(s.connection.host, QStringLiteral("db.shop.lan"));
-        QCOMPARE(s.connection.user, QStringLiteral("SA"));
+        QCOMPARE(s.connection.user, QString());
+        QCOMPARE(s.connection.password, QString());
         QCOMPARE(s.connection.port, 5432);
         s.connection.password = QStringLiteral("p'w=d");
         QCOMPARE(saveSettings(s, file), file);
@@ -212,10 +213,14 @@ private slots:
         s.connection.sqliteFile = dir.filePath(QStringLiteral("old.db"));
         RecoveryDialogs dialogs;
         dialogs.connect = [&](store::ConnectionSettings &c) { c.sqliteFile = dir.filePath(QStringLiteral("new.db")); return true; };
-        dialogs.chooseFile = [](const WorkstationSettings &) { return QString(); };
+        dialogs.chooseFile = [](const WorkstationSettings &, bool) { return QString(); };
         QCOMPARE(runRecovery(s, dialogs, nullptr, file), RecoveryOutcome::Cancelled);
         QCOMPARE(loadSettings(file).connection.sqliteFile, dir.filePath(QStringLiteral("new.db")));
         QCOMPARE(messages.texts.value(0), QStringLiteral("数据库连接出错,请输入你的的服务器名称和密码!"));
+        // What failed is said with the first message.
+        messages.texts.clear();
+        QCOMPARE(runRecovery(s, dialogs, nullptr, file, QStringLiteral("数据库文件 x 不存在")), RecoveryOutcome::Cancelled);
+        QCOMPARE(messages.texts.value(0), QStringLiteral("数据库连接出错,请输入你的的服务器名称和密码!\n\n数据库文件 x 不存在"));
 
         // Cancelling the connect dialog writes nothing.
         QFile::remove(file);
@@ -250,8 +255,10 @@ private slots:
         s.connection = target.settings();
         RecoveryDialogs dialogs;
         dialogs.connect = [](store::ConnectionSettings &) { return true; };
-        dialogs.chooseFile = [&](const WorkstationSettings &) { return backup; };
-        QCOMPARE(runRecovery(s, dialogs, nullptr, dir.filePath(QStringLiteral("Database.bin"))), RecoveryOutcome::Restored);
+        dialogs.chooseFile = [&](const WorkstationSettings &, bool) { return backup; };
+        target.db().close();   // the restore wants the database to itself
+        const RecoveryOutcome outcome = runRecovery(s, dialogs, nullptr, dir.filePath(QStringLiteral("Database.bin")));
+        QVERIFY2(outcome == RecoveryOutcome::Restored, qPrintable(messages.texts.join(QLatin1Char('|'))));
         QCOMPARE(messages.texts.last(), QStringLiteral("新数据库连接完成,请重新运行程序!"));
         auto db = target.connect();
         QCOMPARE(db->scalar(QStringLiteral("SELECT 会员类别 FROM 会员类别信息表")).toString(), QStringLiteral("金卡"));
@@ -271,6 +278,68 @@ private slots:
             QCOMPARE(store::openDatabase(s.connection)->scalar(QStringLiteral("SELECT 会员类别 FROM 会员类别信息表")).toString(),
                      QStringLiteral("金卡"));
         }
+    }
+
+    // A database holding a shop's rows is replaced only after a question naming them, the
+    // super-user's password, and a copy kept in the backup folder that the last message
+    // names; the file dialog no longer opens on the blank database.
+    void recoveryKeepsACopyBeforeReplacingAShopsRows()
+    {
+        testsupport::TestDatabase target;
+        target.db().execWrite(QStringLiteral("INSERT INTO 托修单主表 (托修单编号, 接车时间, 车牌号码) VALUES ('00000007', ?, '粤B12345')"),
+                              {QDate(2026, 12, 1)});
+        target.db().close();
+        QTemporaryDir dir;
+        const QString blank = dir.filePath(QStringLiteral("Data.BAK"));
+        {
+            store::ConnectionSettings lite;
+            lite.sqliteFile = blank;
+            store::Db db(lite, store::OpenMode::Create);
+            store::createBlankDatabase(db);
+        }
+        WorkstationSettings s;
+        s.connection = target.settings();
+        s.backupFolder = dir.filePath(QStringLiteral("备份"));
+        QString typed;
+        bool offeredBlank = true;
+        RecoveryDialogs dialogs;
+        dialogs.connect = [](store::ConnectionSettings &) { return true; };
+        dialogs.chooseFile = [&](const WorkstationSettings &, bool offerBlank) { offeredBlank = offerBlank; return blank; };
+        dialogs.superUserPassword = [&] { return typed; };
+        const QString settingsFile = dir.filePath(QStringLiteral("Database.bin"));
+        const auto orders = [&] { return target.connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM 托修单主表")).toInt(); };
+
+        MessageRecorder messages;
+        for (const QString &wrong : {QString(), QStringLiteral("123456")}) {
+            typed = wrong;
+            messages.texts.clear();
+            QCOMPARE(runRecovery(s, dialogs, nullptr, settingsFile), RecoveryOutcome::Cancelled);
+            QVERIFY(!offeredBlank);
+            QVERIFY2(messages.texts.value(2).contains(QStringLiteral("托修单 1 张, 结算单 0 张, 最新单据日期 2026-12-01")),
+                     qPrintable(messages.texts.join(QLatin1Char('|'))));
+            QCOMPARE(orders(), 1);
+            QVERIFY(!QDir(s.backupFolder).exists() || QDir(s.backupFolder).isEmpty());
+        }
+        QCOMPARE(messages.texts.last(), QStringLiteral("超级用户密码不正确, 数据库没有改动。"));
+
+        typed = store::kInitialPassword;
+        messages.texts.clear();
+        QCOMPARE(runRecovery(s, dialogs, nullptr, settingsFile), RecoveryOutcome::Restored);
+        QCOMPARE(orders(), 0);
+        const QStringList kept = QDir(s.backupFolder).entryList({QStringLiteral("*恢复前备份.bak")}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString copy = QDir(s.backupFolder).filePath(kept.first());
+        QVERIFY2(messages.texts.last().contains(copy), qPrintable(messages.texts.last()));
+        // The copy is a backup like any other: restored, the shop's order is back.
+        {
+            auto db = target.connect();
+            store::restoreFromFile(*db, copy);
+            QCOMPARE(db->scalar(QStringLiteral("SELECT 车牌号码 FROM 托修单主表")).toString(), QStringLiteral("粤B12345"));
+        }
+        // Restored, the copy holds the order again: the dialog again does not offer the blank database.
+        typed.clear();
+        QCOMPARE(runRecovery(s, dialogs, nullptr, settingsFile), RecoveryOutcome::Cancelled);
+        QVERIFY(!offeredBlank);
     }
 };
 

@@ -1,6 +1,14 @@
 #include "store/backup.h"
 #include "store/schema.h"
+#include "store/upgrade.h"
+#include "tests/support/olderschema.h"
+#include "tests/support/snapshot.h"
 #include "tests/support/testdb.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <csignal>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFile>
@@ -77,6 +85,140 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, restoreFromFile(db, junk));
         QVERIFY_THROWS_EXCEPTION(DbError, restoreFromFile(db, t.tempPath(QStringLiteral("missing.bak"))));
         QCOMPARE(categories(db), 1);
+    }
+
+    // A backup taken before a program upgrade is restored and brought up to this schema;
+    // one taken by a newer program is refused by its version and changes nothing.
+    void olderBackupIsRestoredAndUpgraded_data()
+    {
+        QTest::addColumn<int>("version");
+        for (int v = 1; v < Schema::version; ++v)
+            QTest::addRow("version %d", v) << v;
+    }
+    void olderBackupIsRestoredAndUpgraded()
+    {
+        QFETCH(int, version);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCategory(db, QStringLiteral("机修"));
+        const testsupport::Snapshot rows = testsupport::snapshot(db);
+        testsupport::makeOlderSchema(db, version);
+        const QString file = takeBackup(db, t.tempPath(QStringLiteral("bk")), BackupKind::OnDemand);
+        QCOMPARE(backupSchemaVersion(db, file), version);
+        QCOMPARE(checkBackupFile(db, file), QStringList());
+        addCategory(db, QStringLiteral("钣金"));
+        restoreFromFile(db, file);
+        QCOMPARE(storedSchemaVersion(db), Schema::version);
+        QCOMPARE(checkSchema(db), QStringList());
+        QCOMPARE(testsupport::snapshotDifference(rows, testsupport::snapshot(db)), QString());
+    }
+
+    void newerBackupIsRefusedByItsVersion()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCategory(db, QStringLiteral("机修"));
+        setStoredSchemaVersion(db, Schema::version + 1);
+        const QString file = takeBackup(db, t.tempPath(QStringLiteral("bk")), BackupKind::OnDemand);
+        setStoredSchemaVersion(db, Schema::version);
+        addCategory(db, QStringLiteral("钣金"));
+        const QString expected = QStringLiteral("数据库结构版本为 %1, 本程序只认识到 %2, 请先升级本程序。")
+                                     .arg(Schema::version + 1).arg(Schema::version);
+        try {
+            restoreFromFile(db, file);
+            QFAIL("a backup of a newer schema was restored");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+        }
+        QCOMPARE(categories(db), 2);
+        QCOMPARE(storedSchemaVersion(db), Schema::version);
+    }
+
+    // Another connection or program on the SQLite file would go on writing into the file
+    // the restore replaces, its saves lost: the restore waits for it to end.
+    void restoreIsRefusedWhileTheFileIsInUse()
+    {
+        testsupport::TestDatabase t;
+        if (!t.db().isSqlite())
+            QSKIP("a SQLite file only");
+        Db &db = t.db();
+        const QString file = takeBackup(db, t.tempPath(QStringLiteral("bk")), BackupKind::OnDemand);
+        const auto refused = [&] {
+            try {
+                restoreFromFile(db, file);
+                return QString();
+            } catch (const DbError &e) {
+                return e.message();
+            }
+        };
+        {
+            auto idle = t.connect();   // a second workstation, idle
+            QVERIFY(refused().contains(QStringLiteral("正在使用数据库")));
+            addCategory(*idle, QStringLiteral("机修"));   // its save stays in the database
+        }
+        QCOMPARE(categories(db), 1);
+        if (!QStandardPaths::findExecutable(QStringLiteral("flock")).isEmpty()) {
+            QProcess other;   // another program holding the database open (its lease, as ours)
+            other.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$0\"; flock -s 9; exec sleep 30"),
+                                               db.settings().sqliteFile + QStringLiteral("-lease")});
+            QVERIFY(other.waitForStarted());
+            QTest::qWait(300);
+            QVERIFY(refused().contains(QStringLiteral("正在使用数据库")));
+            other.kill();
+            other.waitForFinished();
+            QCOMPARE(categories(db), 1);
+        }
+        QCOMPARE(refused(), QString());   // alone, it goes through
+        QCOMPARE(categories(db), 0);
+    }
+
+    // A disk that fills up during a backup: the user is told, no part of a file is left,
+    // the earlier backup of the name is as it was.
+    void fullDiskLeavesNoPartialFile()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        const QString folder = t.tempPath(QStringLiteral("bk"));
+        const QDate day(2026, 5, 1);
+        const QString earlier = takeBackup(db, folder, BackupKind::OnExit, day);
+        QFile read(earlier);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        const QByteArray earlierBytes = read.readAll();
+        read.close();
+        {
+            Transaction tx(db);
+            for (int i = 0; i < 3000; ++i)
+                db.execWrite(QStringLiteral("INSERT INTO 服务项目信息表 (服务项目类别, 服务项目名称) VALUES (?, ?)"),
+                             {QStringLiteral("机修"), QStringLiteral("项目%1").arg(i) + QString(40, QLatin1Char('x'))});
+            tx.commit();
+        }
+        // Files may grow no further than the earlier backup (the database file is larger).
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old {};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = rlim_t(earlierBytes.size() + 4096);
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString message;
+        try {
+            takeBackup(db, folder, BackupKind::OnExit, day);
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY2(message.startsWith(QStringLiteral("备份没有完成, 没有留下不完整的文件")), qPrintable(message));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(earlier).fileName()});
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        QCOMPARE(read.readAll(), earlierBytes);
+
+        // A folder without the room is refused before a byte is written, naming the sizes.
+        try {
+            requireFreeSpace(folder, qint64(1) << 60);
+            QFAIL("no refusal");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("剩余空间不足")) && e.message().contains(QStringLiteral(" MB")),
+                     qPrintable(e.message()));
+        }
     }
 };
 

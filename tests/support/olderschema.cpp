@@ -1,0 +1,42 @@
+#include "tests/support/olderschema.h"
+#include "store/ledgertotals.h"
+#include "store/upgrade.h"
+
+#include <QSqlQuery>
+
+namespace testsupport {
+
+namespace {
+// The schema's own indexes ("ix_<table>_<n>"); partialOnly: those with a WHERE.
+QStringList indexes(store::Db &db, bool partialOnly)
+{
+    QSqlQuery q = db.isSqlite()
+        ? db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND name LIKE 'ix\\_%' ESCAPE '\\'"))
+        : db.exec(QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                                 "AND indexname LIKE 'ix\\_%' ESCAPE '\\'"));
+    QStringList names;
+    while (q.next())
+        if (!partialOnly || q.value(1).toString().contains(QLatin1String(" WHERE "), Qt::CaseInsensitive))
+            names << q.value(0).toString();
+    return names;
+}
+} // namespace
+
+void makeOlderSchema(store::Db &db, int version)
+{
+    store::Transaction tx(db);
+    if (version < 6)
+        for (const QString &ix : indexes(db, true))
+            db.exec(QStringLiteral("DROP INDEX %1").arg(ix));
+    if (version < 5)
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kLedgerMonthTotals));
+    if (version < 4 && !db.isSqlite())
+        db.exec(QStringLiteral("ALTER TABLE 客户消费表 ALTER COLUMN 车牌号码 TYPE VARCHAR(30)"));
+    if (version < 3)
+        for (const QString &ix : indexes(db, false))
+            db.exec(QStringLiteral("DROP INDEX %1").arg(ix));
+    store::setStoredSchemaVersion(db, version);
+    tx.commit();
+}
+
+} // namespace testsupport

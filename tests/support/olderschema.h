@@ -1,0 +1,12 @@
+#pragma once
+// A database as an older program left it: what the numbered upgrade steps above `version`
+// add is taken away again (their table, their indexes, the wider plate column) and the
+// version is set back. The rows stay. The steps must bring it back to this schema.
+
+#include "store/db.h"
+
+namespace testsupport {
+
+void makeOlderSchema(store::Db &db, int version);
+
+} // namespace testsupport

@@ -242,6 +242,7 @@ int restore(const Args &a, QTextStream &out)
     const store::ConnectionSettings s = target(a);
     if (a.from.isEmpty())
         throw store::DbError(QStringLiteral("请用 --from FILE 指定备份文件"));
+    store::requireDatabaseUnused(s);
     keepCopyIfHoldsRows(a, s, out);
     store::prepareEmptyDatabase(s);
     store::Db db(s, store::OpenMode::Create);   // restoring into a new file is allowed

@@ -282,7 +282,7 @@ void TMainForm::backupOnDemand()
     const QString failure = takeBackupBeside(this, QStringLiteral("正在备份数据库,请稍候..."), m_settings,
                                              store::BackupKind::OnDemand);
     if (!failure.isEmpty()) {
-        Messages::error(this, QStringLiteral("数据备份没有完成: %1").arg(failure));
+        Messages::error(this, failure);   // says what failed and that no file was left
         return;
     }
     // Journalled only once the backup is written.

@@ -252,6 +252,7 @@ RecoveryOutcome runRecovery(WorkstationSettings settings, const RecoveryDialogs 
     QString keptCopy;
     QString failure;
     try {
+        store::requireDatabaseUnused(target);
         store::prepareEmptyDatabase(target);
     } catch (const store::DbError &e) {
         failure = e.message();

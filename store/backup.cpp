@@ -355,7 +355,9 @@ void backupToFile(Db &db, const QString &file)
         if (!syncToDisk(tmp))
             throw DbError(QStringLiteral("无法写入备份文件 %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (const DbError &e) {
-        QFile::remove(tmp);
+        // SQLite writes the copy through a journal of its own, left behind by a full disk.
+        for (const QString &leftover : {tmp, tmp + QStringLiteral("-journal"), tmp + QStringLiteral("-wal")})
+            QFile::remove(leftover);
         throw DbError(QStringLiteral("备份没有完成, 没有留下不完整的文件: %1").arg(e.message()));
     }
     // rename() replaces an earlier file of the name in one step: never no backup at all.
@@ -463,6 +465,11 @@ namespace {
 // be put in place); then one rename() swaps it in. Killed at any moment, the database's
 // name holds either the old file or the new one, each whole. The old file stays as
 // "<file>.before-restore" (a second name of it, made before the swap).
+QString inUseMessage(const QString &target)
+{
+    return QStringLiteral("其他程序或工作站正在使用数据库 %1, 请让它们退出后再恢复。数据库没有改动。").arg(target);
+}
+
 void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
 {
     const QString target = QFileInfo(db.settings().sqliteFile).absoluteFilePath();
@@ -506,7 +513,7 @@ void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
 
     // The old file's log must be empty before another file takes its name: a log left
     // beside the new file would be played into it on the next open.
-    const QString inUse = QStringLiteral("其他程序或工作站正在使用数据库 %1, 请让它们退出后再恢复。数据库没有改动。").arg(target);
+    const QString inUse = inUseMessage(target);
     {
         QSqlQuery checkpoint = db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
@@ -539,6 +546,12 @@ void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
 }
 
 } // namespace
+
+void requireDatabaseUnused(const ConnectionSettings &target)
+{
+    if (target.backend == Backend::Sqlite && SqliteLease::inUse(target.sqliteFile))
+        throw DbError(inUseMessage(QFileInfo(target.sqliteFile).absoluteFilePath()));
+}
 
 void restoreFromFile(Db &db, const QString &file, RestoreUpgrade upgrade)
 {

@@ -76,6 +76,9 @@ QStringList checkSqliteDatabase(const QString &path, const QString &shownAs,
 // (putting back the copy a failed upgrade kept).
 // SQLite: refused while any other program or connection holds the database's lease.
 enum class RestoreUpgrade { Yes, No };
+// SQLite: throws DbError when another program or connection has the database open (asked
+// before a restore copies anything). Nothing for PostgreSQL.
+void requireDatabaseUnused(const ConnectionSettings &target);
 void restoreFromFile(Db &db, const QString &file, RestoreUpgrade upgrade = RestoreUpgrade::Yes);
 
 // Finds a PostgreSQL client tool (pg_dump, pg_restore, psql) on PATH or in Debian's

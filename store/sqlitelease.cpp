@@ -28,6 +28,14 @@ SqliteLease::SqliteLease(const QString &databaseFile)
     }
 }
 
+bool SqliteLease::inUse(const QString &databaseFile)
+{
+    if (!QFileInfo::exists(databaseFile))
+        return false;
+    SqliteLease probe(databaseFile);
+    return !probe.tryHoldAlone();
+}
+
 SqliteLease::~SqliteLease()
 {
     if (m_fd >= 0)

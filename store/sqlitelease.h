@@ -27,6 +27,9 @@ public:
     void share();
 
     static QString leaseFile(const QString &databaseFile);
+    // Whether any connection (of any program) holds the database's lease now: a restore
+    // asks before it copies anything.
+    static bool inUse(const QString &databaseFile);
 
 private:
     int m_fd = -1;

@@ -1,7 +1,10 @@
 // The daily automatic backup: when it is due, which files the retention keeps, the backup
 // taken by the program at the start and by its timer (with a clock set by the test), a
 // failed check, and the admin tool's run for cron.
+#include "admin/forms/registeradminforms.h"
 #include "app/admincli.h"
+#include "shell/mainwindow.h"
+#include "shell/shopsettings.h"
 #include "shell/autobackup.h"
 #include "shell/common/database.h"
 #include "store/backup.h"
@@ -9,9 +12,12 @@
 #include "store/journal.h"
 #include "store/pgadmin.h"
 #include "tests/support/testdb.h"
+#include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/messagerecorder.h"
+#include "tests/support/ui/uidriver.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -403,6 +409,44 @@ private slots:
         QVERIFY(!off.backupRunning());
         QCOMPARE(store::scheduledBackupDays(settings.backupFolder), QList<QDate>());
         shell::setDatabase(nullptr);
+    }
+
+    // "系统设置" writes the backup folder and the retention where the program reads them,
+    // and the very next "数据备份" of the running window lands in the new folder.
+    void settingsFormMovesTheNextBackup()
+    {
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+        if (shell::settingsFileInUse() != shell::userSettingsFile())
+            QSKIP("a Database.bin lies beside the test program");
+        admin::registerAdminForms();
+        testsupport::ui::FormFixture f;
+        shell::WorkstationSettings settings = shell::loadSettings();
+        settings.connection = f.database().settings();
+        settings.backupFolder = home.filePath(QStringLiteral("old"));
+        QVERIFY(!shell::saveSettings(settings, shell::userSettingsFile()).isEmpty());
+        shell::TMainForm window(settings);
+        QDialog *form = f.open(QStringLiteral("系统设置"));
+        QVERIFY(form);
+        auto *folder = qobject_cast<QLineEdit *>(testsupport::ui::box(form, QStringLiteral("备份目录")));
+        QVERIFY(folder);
+        QCOMPARE(folder->text(), settings.backupFolder);
+        testsupport::ui::type(folder, QStringLiteral("relative/path"));
+        testsupport::ui::click(form, QStringLiteral("保存"));
+        QVERIFY(f.messages().lastText().contains(QStringLiteral("完整的目录路径")));
+        QVERIFY(!QDir(QStringLiteral("relative")).exists());
+        const QString usb = home.filePath(QStringLiteral("U盘/备份"));
+        testsupport::ui::type(folder, usb);
+        testsupport::ui::click(form, QStringLiteral("保存"));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("系统设置已保存到 %1").arg(shell::userSettingsFile()));
+        QCOMPARE(shell::loadSettings().backupFolder, usb);
+        QCOMPARE(shell::loadSettings().connection.describe(), settings.connection.describe());   // the connection kept
+        form->close();
+        window.showOperator();   // the gate reads the operator from the status bar
+        QVERIFY(window.runCommand(QStringLiteral("数据备份")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("数据备份完毕!请将该数据备份文件拷到备份目录!"));
+        QCOMPARE(QDir(usb).entryList({QStringLiteral("*.bak")}, QDir::Files).size(), 1);
+        QVERIFY(!QDir(settings.backupFolder).exists());
     }
 
     // The copy is written beside the work: the start returns while it runs, the window

@@ -23,10 +23,11 @@
 namespace admin {
 
 namespace {
-// The folder exists (made when missing) and takes a new file.
+// A whole path (never one relative to wherever the program was started) to a folder that
+// exists (made when missing) and takes a new file.
 bool folderTakesFiles(const QString &folder)
 {
-    if (folder.trimmed().isEmpty() || !QDir().mkpath(folder))
+    if (folder.trimmed().isEmpty() || !QDir::isAbsolutePath(folder) || !QDir().mkpath(folder))
         return false;
     return QFileInfo(folder).isWritable();
 }
@@ -92,6 +93,7 @@ QLineEdit *TSystemSettingsForm::folderRow(const QString &caption, const QString 
     auto *box = new QLineEdit(value, row);
     box->setAccessibleName(caption);
     auto *pick = new QPushButton(QStringLiteral("选择..."), row);
+    pick->setAutoDefault(false);   // Enter moves along the boxes; it never opens a file dialog
     layout->addWidget(box, 1);
     layout->addWidget(pick);
     connect(pick, &QPushButton::clicked, this, [this, box, caption] {
@@ -119,7 +121,7 @@ void TSystemSettingsForm::save()
     s.archiveFolder = QDir::cleanPath(m_archiveFolder->text().trimmed());
     for (const auto &[folder, box] : {std::pair{s.backupFolder, m_backupFolder}, std::pair{s.archiveFolder, m_archiveFolder}}) {
         if (!folderTakesFiles(folder)) {
-            shell::Messages::warning(this, QStringLiteral("目录 %1 无法建立或写入,请重新选择!").arg(folder));
+            shell::Messages::warning(this, QStringLiteral("目录 %1 无法建立或写入,请选择一个完整的目录路径!").arg(folder));
             box->setFocus(Qt::OtherFocusReason);
             return;
         }

@@ -62,14 +62,26 @@ int checkedMileage(const CustomerRecord &r)
     return parseMileage(r.mileage);
 }
 
+// The record of a plate without case, the one stored exactly as given first (bound twice).
+QString byPlate(const store::Db &db)
+{
+    return QStringLiteral(" FROM 客户信息表 WHERE upper(车牌号码) = upper(?) "
+                          "ORDER BY CASE WHEN 车牌号码 = ? THEN 0 ELSE 1 END, 车牌号码") + db.limitOne();
+}
+
 } // namespace
+
+std::optional<QString> storedPlate(store::Db &db, const QString &plate)
+{
+    const auto row = db.one(QStringLiteral("SELECT 车牌号码") + byPlate(db), {plate, plate});
+    return row ? std::optional<QString>(row->value(0).toString()) : std::nullopt;
+}
 
 std::optional<CustomerRecord> customerByPlate(store::Db &db, const QString &plate)
 {
     const auto row = db.one(QStringLiteral(
         "SELECT 车牌号码, 客户姓名, 联系电话, 车型, 颜色, 里程数, 车架码, 机头码, 单位, 联系人, 手机号码, 备注, 地址, "
-        "邮编, 传真, 购保险信息, 年审时间, 购保险时间, 换机油时间, 打腊时间, 封釉时间, 二保时间 "
-        "FROM 客户信息表 WHERE upper(车牌号码) = upper(?) ORDER BY 车牌号码") + db.limitOne(), {plate});
+        "邮编, 传真, 购保险信息, 年审时间, 购保险时间, 换机油时间, 打腊时间, 封釉时间, 二保时间") + byPlate(db), {plate, plate});
     if (!row)
         return std::nullopt;
     CustomerRecord r;

@@ -1,4 +1,5 @@
 #include "customers/cards/cardservice.h"
+#include "customers/customerservice.h"
 
 #include "store/cashbook.h"
 #include "store/journal.h"
@@ -148,10 +149,10 @@ void checkCardNumberFree(store::Db &db, const QString &number)
 
 std::optional<PlateOwner> plateOwner(store::Db &db, const QString &plate)
 {
-    auto r = db.one(QStringLiteral("SELECT 客户姓名, 联系电话 FROM 客户信息表 WHERE 车牌号码 = ?"), {plate});
+    const auto r = customerByPlate(db, plate);
     if (!r)
         return std::nullopt;
-    return PlateOwner{r->value(0).toString(), r->value(1).toString()};
+    return PlateOwner{r->name, r->phone};
 }
 
 int openCard(store::Db &db, const CardOpening &c, const store::OperatorContext &who, const QDate &today)
@@ -208,13 +209,15 @@ int openCard(store::Db &db, const CardOpening &c, const store::OperatorContext &
          period ? QVariant(start) : nullDate(), period ? QVariant(end) : nullDate()});
     const int id = lastInsertedId(db);
 
-    if (db.exists(QStringLiteral("SELECT 1 FROM 客户信息表 WHERE 车牌号码 = ?"), {c.plate})) {
+    // The plate's record is found as every look-up finds it (without case), and written by
+    // its stored key: the customer keeps one record, and his reminder the card's end.
+    if (const auto stored = storedPlate(db, c.plate)) {
         if (period)
             db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ?, 冼车卡时间 = ? WHERE 车牌号码 = ?"),
-                         {c.customer, c.phone, end, c.plate});
+                         {c.customer, c.phone, end, *stored});
         else
             db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ? WHERE 车牌号码 = ?"),
-                         {c.customer, c.phone, c.plate});
+                         {c.customer, c.phone, *stored});
     } else {
         db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话, 建档时间, 建档部门, 备注, 冼车卡时间) "
                                     "VALUES (?,?,?,?,?,?,?)"),

@@ -85,7 +85,7 @@ inline const QString kPlateUnknown = QStringLiteral("该车辆信息还没有录
 // Refuses (kCardNumberTaken, field "会员卡编号") a number that already has a card row.
 void checkCardNumberFree(store::Db &db, const QString &number);
 
-// The customer name and telephone of a plate's record, if it has one.
+// The customer name and telephone of a plate's record (customerByPlate()), if it has one.
 struct PlateOwner {
     QString customer;
     QString phone;
@@ -93,8 +93,9 @@ struct PlateOwner {
 std::optional<PlateOwner> plateOwner(store::Db &db, const QString &plate);
 
 // Opens (or, with renewal, renews) a card in one transaction: the card row, the customer
-// record (created with 建档时间 = today and 建档部门 = the opening department, or its name
-// and telephone refreshed; 冼车卡时间 = the end date for the period kinds), the cash-book row
+// record (found by the plate as customerByPlate() finds it and written by its stored key, or
+// created with 建档时间 = today and 建档部门 = the opening department; its name and telephone
+// refreshed; 冼车卡时间 = the end date for the period kinds), the cash-book row
 // "会员卡开卡收费", the consumption row "会员开卡" and the journal "会员开卡,会员卡号是:{no}".
 // The number is checked against the table inside the transaction, under a lock, so two
 // workstations cannot both open it. Returns the new row's 流水号.

@@ -128,24 +128,28 @@ private slots:
     void openingWritesCardRecordCashAndConsumption_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("plateKnown");
+        QTest::addColumn<QString>("stored");     // the plate's record before, as stored (empty: none)
         QTest::addColumn<QString>("payment");
         QTest::addColumn<bool>("endOnRecord");
-        QTest::newRow("count card, new plate") << kCountCard << false << QStringLiteral("现金") << false;
-        QTest::newRow("time card, known plate") << kTimeCard << true << QStringLiteral("现金") << true;
-        QTest::newRow("count-and-time, new plate, unpaid") << kCountAndTimeCard << false << QStringLiteral("未付款") << true;
+        QTest::newRow("count card, new plate") << kCountCard << QString() << QStringLiteral("现金") << false;
+        QTest::newRow("time card, known plate") << kTimeCard << QStringLiteral("粤B1") << QStringLiteral("现金") << true;
+        QTest::newRow("count-and-time, new plate, unpaid") << kCountAndTimeCard << QString() << QStringLiteral("未付款") << true;
+        QTest::newRow("time card, plate stored in lower case") << kTimeCard << QStringLiteral("粤b1") << QStringLiteral("现金") << true;
     }
     void openingWritesCardRecordCashAndConsumption()
     {
         QFETCH(QString, kind);
-        QFETCH(bool, plateKnown);
+        QFETCH(QString, stored);
         QFETCH(QString, payment);
         QFETCH(bool, endOnRecord);
         testsupport::TestDatabase t;
         auto &db = t.db();
+        const bool plateKnown = !stored.isEmpty();
         if (plateKnown)
             db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 建档时间, 建档部门) VALUES (?,?,?,?)"),
-                         {QStringLiteral("粤B1"), QStringLiteral("旧名"), QDate(2020, 1, 1), QStringLiteral("甲")});
+                         {stored, QStringLiteral("旧名"), QDate(2020, 1, 1), QStringLiteral("甲")});
+        const QString key = plateKnown ? stored : QStringLiteral("粤B1");
+        QCOMPARE(plateOwner(db, QStringLiteral("粤B1")).has_value(), plateKnown);
         CardOpening c = opening(QStringLiteral("C1"), QStringLiteral("粤B1"), kind);
         c.payment = payment;
         const int id = openCard(db, c, testsupport::clerk(), kToday);
@@ -158,9 +162,11 @@ private slots:
         const bool paid = payment != QStringLiteral("未付款");
         QCOMPARE(store::toBool(row.value(QStringLiteral("付款标志"))), paid);
 
-        QCOMPARE(db.scalar(QStringLiteral("SELECT 客户姓名 FROM 客户信息表 WHERE 车牌号码 = '粤B1'")).toString(),
+        // One record, the one found, written by its key.
+        QCOMPARE(count(db, QStringLiteral("客户信息表")), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 客户姓名 FROM 客户信息表 WHERE 车牌号码 = ?"), {key}).toString(),
                  QStringLiteral("张三"));
-        QCOMPARE(store::toDate(db.scalar(QStringLiteral("SELECT 建档时间 FROM 客户信息表 WHERE 车牌号码 = '粤B1'"))),
+        QCOMPARE(store::toDate(db.scalar(QStringLiteral("SELECT 建档时间 FROM 客户信息表 WHERE 车牌号码 = ?"), {key})),
                  plateKnown ? QDate(2020, 1, 1) : kToday);
         const QDate recordEnd = store::toDate(db.scalar(QStringLiteral("SELECT 冼车卡时间 FROM 客户信息表")));
         QCOMPARE(recordEnd, endOnRecord ? kToday.addDays(30) : QDate());

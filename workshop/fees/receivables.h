@@ -84,7 +84,7 @@ void checkReceipt(const Receivable &r, const std::optional<store::Money> &amount
 // Checks as above, then collects the note in one transaction (see the top). Refuses a
 // note no longer unpaid (kAlreadyCollected) and one without its outstanding cash-book
 // rows (kNoOutstandingRow: for settlements and service notes the row of the amount due,
-// for cards the row of the opening date); nothing is written then.
+// for cards the row of the opening date and the amount due); nothing is written then.
 void collectReceivable(store::Db &db, const Receivable &r, const std::optional<store::Money> &amount,
                        const QDate &receivedOn, const store::OperatorContext &who);
 

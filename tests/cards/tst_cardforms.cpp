@@ -136,7 +136,9 @@ private slots:
         QDialog *form = f.open(QStringLiteral("其它服务收费"));
         QVERIFY(form);
         QLineEdit *swipe = edit(form, QStringLiteral("请刷卡或输入会员卡编号"));
-        ui::type(swipe, QStringLiteral("K9"));
+        // Typed in small letters, the number is the card's.
+        ui::type(swipe, QStringLiteral("k9"));
+        QCOMPARE(swipe->text(), QStringLiteral("K9"));
         ui::pressEnter(swipe);
         auto *note = static_cast<TMeiYongNoteForm *>(form);
         QVERIFY(note->isOpen());

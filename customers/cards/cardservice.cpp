@@ -105,8 +105,10 @@ void updateCardType(store::Db &db, const QString &loadedName, const CardType &ty
     if (type.name != loadedName
         && db.exists(QStringLiteral("SELECT 1 FROM 会员类别信息表 WHERE 会员类别 = ?"), {type.name}))
         throw store::RuleError(kCardTypeNameTaken, QStringLiteral("会员卡名称"));
-    db.execWrite(QStringLiteral("UPDATE 会员类别信息表 SET 会员类别 = ?, 会员描述 = ? WHERE 会员类别 = ?"),
-                 {type.name, textOrNull(type.description), loadedName});
+    if (db.execWrite(QStringLiteral("UPDATE 会员类别信息表 SET 会员类别 = ?, 会员描述 = ? WHERE 会员类别 = ?"),
+                     {type.name, textOrNull(type.description), loadedName})
+        == 0)
+        throw store::RuleError(kCardTypeGone, QStringLiteral("会员卡名称"));
     store::writeJournal(db, QStringLiteral("新增会员卡信息:") + type.name, operatorName);
     t.commit();
 }
@@ -116,13 +118,15 @@ void checkMayDeleteCardType(const store::OperatorContext &who)
     store::requireDeleteRight(who, kCardTypeDeleteRefused);
 }
 
-void deleteCardType(store::Db &db, const QString &name, const store::OperatorContext &who)
+bool deleteCardType(store::Db &db, const QString &name, const store::OperatorContext &who)
 {
     checkMayDeleteCardType(who);
     store::Transaction t(db);
+    if (db.execWrite(QStringLiteral("DELETE FROM 会员类别信息表 WHERE 会员类别 = ?"), {name}) == 0)
+        return false;
     store::writeJournal(db, QStringLiteral("删除会员卡信息:") + name, who.name);
-    db.execWrite(QStringLiteral("DELETE FROM 会员类别信息表 WHERE 会员类别 = ?"), {name});
     t.commit();
+    return true;
 }
 
 // ---- kinds ----

@@ -29,6 +29,8 @@ inline const QString kCardTypeNameRequired = QStringLiteral("请输入会员卡�
 inline const QString kCardTypeNameTaken =
     QStringLiteral("该会员卡名称已经存在于数据库中,不能重复建立相同名称的会员卡!");
 inline const QString kCardTypeDeleteRefused = QStringLiteral("只有经理或管理员才能删除会员卡信息!");
+inline const QString kCardTypeGone = QStringLiteral("该会员卡信息已被其他用户删除或修改,修改没有保存!");
+inline const QString kCardTypeAlreadyDeleted = QStringLiteral("该会员卡信息已被其他用户删除!");
 
 QList<CardType> cardTypes(store::Db &db);              // in name order
 store::ListQuery cardTypeListQuery();
@@ -36,11 +38,14 @@ store::ListQuery cardTypeListQuery();
 void addCardType(store::Db &db, const CardType &type, const QString &operatorName);
 // Saves an existing type found by its name as loaded. The name must not be empty nor the
 // name of another type (the row's own name is no duplicate, so a description alone can be
-// edited). Journal "新增会员卡信息:{name}", as every save of a type is recorded.
+// edited). Journal "新增会员卡信息:{name}", as every save of a type is recorded. A type
+// another workstation deleted or renamed since it was loaded is refused (kCardTypeGone),
+// nothing written.
 void updateCardType(store::Db &db, const QString &loadedName, const CardType &type, const QString &operatorName);
 // Deletes a type (managers and administrators only); cards that carry the name keep it.
-// Journal "删除会员卡信息:{name}".
-void deleteCardType(store::Db &db, const QString &name, const store::OperatorContext &who);
+// Journal "删除会员卡信息:{name}" when a row was deleted; false (nothing written) when
+// another workstation deleted or renamed it first.
+bool deleteCardType(store::Db &db, const QString &name, const store::OperatorContext &who);
 void checkMayDeleteCardType(const store::OperatorContext &who);
 
 // ---- card kinds ----

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -84,6 +85,23 @@ private slots:
         QCOMPARE(count(f.db(), QStringLiteral("会员类别信息表")), 2);
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT 会员描述 FROM 会员类别信息表 WHERE 会员类别 = '洗车月卡'")).toString(),
                  QStringLiteral("三十天"));
+        form->close();
+    }
+
+    void deletingATypeDeletedElsewhereSaysSo()
+    {
+        ui::FormFixture f;
+        addCardType(f.db(), {QStringLiteral("洗车月卡"), {}}, QStringLiteral("管理员"));
+        QDialog *form = f.open(QStringLiteral("会员卡设置"));
+        auto *setup = static_cast<TInitMemberObjectForm *>(form);
+        QCOMPARE(setup->grid()->rowCount(), 1);
+        f.db().execWrite(QStringLiteral("DELETE FROM 会员类别信息表"));
+        const int journal = count(f.db(), QStringLiteral("操作流水表"));
+        f.messages().answerNext(QMessageBox::Yes);
+        QVERIFY(ui::click(form, QStringLiteral("删除")));
+        QCOMPARE(f.messages().lastText(), kCardTypeAlreadyDeleted);
+        QCOMPARE(count(f.db(), QStringLiteral("操作流水表")), journal);
+        QCOMPARE(setup->grid()->rowCount(), 0);
         form->close();
     }
 

@@ -123,6 +123,27 @@ private slots:
         QCOMPARE(testsupport::journalText(db), QStringLiteral("删除会员卡信息:洗车年卡"));
     }
 
+    // A type another workstation deleted or renamed meanwhile: the save is refused and the
+    // delete reports it, neither with a journal entry.
+    void cardTypeChangedElsewhereWritesNoJournal()
+    {
+        testsupport::TestDatabase t;
+        auto &db = t.db();
+        addCardType(db, {QStringLiteral("洗车年卡"), {}}, QStringLiteral("小李"));
+        db.execWrite(QStringLiteral("UPDATE 会员类别信息表 SET 会员类别 = '洗车季卡'"));
+        const int journal = count(db, QStringLiteral("操作流水表"));
+        QCOMPARE(refusal([&] {
+                     updateCardType(db, QStringLiteral("洗车年卡"), {QStringLiteral("洗车年卡"), QStringLiteral("两年")},
+                                    QStringLiteral("小李"));
+                 }),
+                 kCardTypeGone);
+        QVERIFY(!deleteCardType(db, QStringLiteral("洗车年卡"), testsupport::manager()));
+        QCOMPARE(count(db, QStringLiteral("操作流水表")), journal);
+        QCOMPARE(count(db, QStringLiteral("会员类别信息表"), QStringLiteral("会员类别 = '洗车季卡' AND 会员描述 IS NULL")), 1);
+        QVERIFY(deleteCardType(db, QStringLiteral("洗车季卡"), testsupport::manager()));
+        QCOMPARE(count(db, QStringLiteral("操作流水表")), journal + 1);
+    }
+
     // ---- opening ----
 
     void openingWritesCardRecordCashAndConsumption_data()

@@ -3,6 +3,7 @@
 
 #include "store/cashbook.h"
 #include "store/journal.h"
+#include "store/lettercase.h"
 #include "store/ruleerror.h"
 
 #include <QSqlRecord>
@@ -159,8 +160,11 @@ std::optional<PlateOwner> plateOwner(store::Db &db, const QString &plate)
     return PlateOwner{r->name, r->phone};
 }
 
-int openCard(store::Db &db, const CardOpening &c, const store::OperatorContext &who, const QDate &today)
+int openCard(store::Db &db, const CardOpening &opening, const store::OperatorContext &who, const QDate &today)
 {
+    // Card numbers are kept in capitals: every look-up compares the typed number so.
+    CardOpening c = opening;
+    c.number = c.number.toUpper();
     if (c.number.trimmed().isEmpty())
         throw store::RuleError(kCardNumberRequired, QStringLiteral("会员卡编号"));
     if (c.plate.trimmed().isEmpty())
@@ -275,7 +279,8 @@ QVariantMap cardRow(store::Db &db, int id)
 
 std::optional<Card> activeCardByNumber(store::Db &db, const QString &number)
 {
-    auto r = db.one(QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE 洗车卡号 = ? AND 过期标志 = 0 ORDER BY 流水号")
+    auto r = db.one(QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE %1 AND 过期标志 = 0 ORDER BY 流水号")
+                        .arg(store::cardNumberMatches(QStringLiteral("洗车卡号")))
                     + db.limitOne(), {number});
     if (!r)
         return std::nullopt;
@@ -284,7 +289,8 @@ std::optional<Card> activeCardByNumber(store::Db &db, const QString &number)
 
 std::optional<Card> activeCardByPlate(store::Db &db, const QString &plate)
 {
-    auto r = db.one(QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE 车牌号码 = ? AND 过期标志 = 0 ORDER BY 流水号")
+    auto r = db.one(QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE %1 AND 过期标志 = 0 ORDER BY 流水号")
+                        .arg(store::plateMatches(QStringLiteral("车牌号码")))
                     + db.limitOne(), {plate});
     if (!r)
         return std::nullopt;
@@ -350,9 +356,12 @@ std::optional<store::ListQuery> cardQuery(CardQueryBy by, const QString &text, c
     if (!text.isEmpty()) {
         switch (by) {
         case CardQueryBy::Number:
-            return store::ListQuery{QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE (洗车卡号 = ?) ORDER BY 流水号"), {text}};
+            return store::ListQuery{QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE (%1) ORDER BY 流水号")
+                                        .arg(store::cardNumberMatches(QStringLiteral("洗车卡号"))),
+                                    {text}};
         case CardQueryBy::Plate:
-            return store::ListQuery{QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE (车牌号码 = ?) ORDER BY 洗车卡号, 流水号"),
+            return store::ListQuery{QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE (%1) ORDER BY 洗车卡号, 流水号")
+                                        .arg(store::plateMatches(QStringLiteral("车牌号码"))),
                                     {text}};
         case CardQueryBy::TypeName:
             return store::ListQuery{period + QStringLiteral(" AND (洗车卡名称 = ?) ORDER BY 洗车卡号, 流水号"), {from, to, text}};

@@ -97,7 +97,8 @@ struct PlateOwner {
 };
 std::optional<PlateOwner> plateOwner(store::Db &db, const QString &plate);
 
-// Opens (or, with renewal, renews) a card in one transaction: the card row, the customer
+// Opens (or, with renewal, renews) a card in one transaction: the card row (its number
+// in capitals, as every look-up compares it: store/lettercase.h), the customer
 // record (found by the plate as customerByPlate() finds it and written by its stored key, or
 // created with 建档时间 = today and 建档部门 = the opening department; its name and telephone
 // refreshed; 冼车卡时间 = the end date for the period kinds), the cash-book row
@@ -134,7 +135,8 @@ inline const QString kCardUsedUp = QStringLiteral("该洗车卡的可使用次�
 inline const QString kCardPeriodOver = QStringLiteral("该洗车卡的最后使用期限已过了,不能再享受洗车卡服务!");
 inline const QString kCardLastUse = QStringLiteral("该会员卡使用次数已完结，请客户续卡，谢谢!");
 
-// The first active row (过期标志 0) of a number or of a plate, in 流水号 order.
+// The first active row (过期标志 0) of a number or of a plate, in 流水号 order; both compared
+// by the letter-case rule (store/lettercase.h).
 std::optional<Card> activeCardByNumber(store::Db &db, const QString &number);
 std::optional<Card> activeCardByPlate(store::Db &db, const QString &plate);
 
@@ -165,7 +167,8 @@ CardUse takeCardUse(store::Db &db, int id, const QString &plate, const QDate &to
 
 enum class CardQueryBy { Number, Plate, TypeName, Kind, Department, Expired, Active };
 
-// The statement of "查询": with a text, by the radio ("会员卡号" and "车牌号码" ignore the
+// The statement of "查询", texts compared by the letter-case rule (store/lettercase.h):
+// with a text, by the radio ("会员卡号" and "车牌号码" ignore the
 // dates; the expiry states run nothing); without a text, the period's cards (of the state, if
 // a state is chosen). nullopt: nothing is run.
 std::optional<store::ListQuery> cardQuery(CardQueryBy by, const QString &text, const QDate &from, const QDate &to);

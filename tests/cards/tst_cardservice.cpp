@@ -1,4 +1,6 @@
 #include "customers/cards/cardservice.h"
+#include "customers/consumption.h"
+#include "customers/customerservice.h"
 #include "customers/servicenotes/servicenotes.h"
 #include "store/blankdb.h"
 #include "store/ruleerror.h"
@@ -498,6 +500,77 @@ private slots:
         QCOMPARE(rows(CardQueryBy::TypeName, QStringLiteral("洗车年卡")), 0);
         QCOMPARE(rows(CardQueryBy::Expired, QStringLiteral("x")), -1);
         QCOMPARE(rows(CardQueryBy::Active, QString()), 0);
+    }
+
+    // The one letter-case rule: plates and card numbers without case, names, types and
+    // departments as typed; a card opened with a number in small letters keeps it in capitals.
+    void queriesFollowTheLetterCaseRule_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("card number as opened") << "card number" << "k7" << 1;
+        QTest::newRow("card number in capitals") << "card number" << "K7" << 1;
+        QTest::newRow("card plate in another case") << "card plate" << "粤B7" << 1;
+        QTest::newRow("card type as typed") << "card type" << "vip卡" << 1;
+        QTest::newRow("card type in another case") << "card type" << "VIP卡" << 0;
+        QTest::newRow("card department as typed") << "card department" << "abc店" << 1;
+        QTest::newRow("card department in another case") << "card department" << "ABC店" << 0;
+        QTest::newRow("service note plate in another case") << "note plate" << "粤B7" << 1;
+        QTest::newRow("service note department as typed") << "note department" << "abc店" << 1;
+        QTest::newRow("customer name as typed") << "customer name" << "mr王" << 1;
+        QTest::newRow("customer name in another case") << "customer name" << "MR王" << 0;
+        QTest::newRow("consumption plate in another case") << "consumption plate" << "粤B7" << 1;
+        QTest::newRow("consumption name as typed") << "consumption name" << "mr王" << 1;
+        QTest::newRow("active card of a number in small letters") << "active number" << "k7" << 1;
+        QTest::newRow("active card of a plate in another case") << "active plate" << "粤B7" << 1;
+    }
+    void queriesFollowTheLetterCaseRule()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        testsupport::TestDatabase t;
+        auto &db = t.db();
+        db.execWrite(QStringLiteral("INSERT INTO 部门信息 (部门编号, 部门名称, 最后美容单号) VALUES ('0009', 'abc店', '00000000')"));
+        CardOpening c = opening(QStringLiteral("k7"), QStringLiteral("粤b7"));
+        c.typeName = QStringLiteral("vip卡");
+        c.department = QStringLiteral("abc店");
+        c.customer = QStringLiteral("mr王");
+        openCard(db, c, testsupport::clerk(), kToday);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 洗车卡号 FROM 洗车卡信息表")).toString(), QStringLiteral("K7"));
+        const QString note = beginServiceNote(db, QStringLiteral("abc店"), kToday);
+        ServiceNote n = memberNote(note, *activeCardByNumber(db, QStringLiteral("K7")));
+        n.department = QStringLiteral("abc店");
+        saveServiceNote(db, n, testsupport::clerk(), kToday);
+        const auto counted = [&](const store::ListQuery &q) {
+            return count(db, QStringLiteral("(%1) x").arg(q.sql), QStringLiteral("1=1"), q.params);
+        };
+        const QDate from = kToday.addDays(-1);
+        int found = -1;
+        if (query == QStringLiteral("card number"))
+            found = counted(*cardQuery(CardQueryBy::Number, text, from, kToday));
+        else if (query == QStringLiteral("card plate"))
+            found = counted(*cardQuery(CardQueryBy::Plate, text, from, kToday));
+        else if (query == QStringLiteral("card type"))
+            found = counted(*cardQuery(CardQueryBy::TypeName, text, from, kToday));
+        else if (query == QStringLiteral("card department"))
+            found = counted(*cardQuery(CardQueryBy::Department, text, from, kToday));
+        else if (query == QStringLiteral("note plate"))
+            found = counted(serviceNoteQuery(NoteQueryBy::Plate, text, QString(), from, kToday));
+        else if (query == QStringLiteral("note department"))
+            found = counted(serviceNoteQuery(NoteQueryBy::Department, text, QString(), from, kToday));
+        else if (query == QStringLiteral("customer name"))
+            found = counted(customerQuery(db, CustomerQueryBy::Name, text, from, kToday).record);
+        else if (query == QStringLiteral("consumption plate"))
+            found = counted(*consumptionQuery(db, ConsumptionBy::Plate, text, from, kToday)) > 0 ? 1 : 0;
+        else if (query == QStringLiteral("consumption name"))
+            found = counted(*consumptionQuery(db, ConsumptionBy::Name, text, from, kToday)) > 0 ? 1 : 0;
+        else if (query == QStringLiteral("active number"))
+            found = activeCardByNumber(db, text) ? 1 : 0;
+        else if (query == QStringLiteral("active plate"))
+            found = activeCardByPlate(db, text) ? 1 : 0;
+        QCOMPARE(found, rows);
     }
 
     void sweepExpiresUsedUpNotUnusedPastEnd()

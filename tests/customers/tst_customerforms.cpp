@@ -312,6 +312,28 @@ private slots:
         QVERIFY(!pages.texts().contains(QStringLiteral("320.00")));
     }
 
+    // A condition box keeps what is typed: a department (compared as typed) with small
+    // Latin letters is found, and a plate in another case still is.
+    void conditionBoxesKeepWhatIsTyped()
+    {
+        ui::FormFixture f;
+        f.db().execWrite(QStringLiteral("INSERT INTO 客户消费表 (车牌号码, 客户姓名, 消费类型, 消费时间, 服务部门, 收费金额) "
+                                        "VALUES ('粤P1', 'mr钱', '汽车维修', ?, 'abc店', 300)"),
+                         {QDate::currentDate()});
+        auto *form = qobject_cast<TMemberPayInfoForm *>(f.open(QStringLiteral("客户消费积分")));
+        QVERIFY(form);
+        const auto rowsFound = [&](const QString &radio, const QString &text) {
+            ui::click(form, radio);
+            ui::type(ui::box(form, QStringLiteral("条件")), text);
+            ui::click(form, QStringLiteral("汇总"));
+            return form->grid()->rowCount();
+        };
+        QCOMPARE(rowsFound(QStringLiteral("服务部门"), QStringLiteral("abc店")), 1);
+        QCOMPARE(qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("条件")))->text(), QStringLiteral("abc店"));
+        QCOMPARE(rowsFound(QStringLiteral("服务部门"), QStringLiteral("ABC店")), 0);
+        QCOMPARE(rowsFound(QStringLiteral("车牌号码"), QStringLiteral("粤p1")), 1);
+    }
+
     void reminderKindShowsItsColumn()
     {
         ui::FormFixture f;

@@ -1,6 +1,7 @@
 #include "workshop/fees/receivables.h"
 #include "workshop/fees/feequery.h"
 #include "store/journal.h"
+#include "store/lettercase.h"
 
 namespace workshop {
 
@@ -151,9 +152,11 @@ store::ListQuery pendingQuery(store::Db &, ReceivableKind kind, const std::optio
                              : filter->by == PendingCondition::Department ? s.department
                              : filter->by == PendingCondition::Company    ? s.company
                                                                            : nullptr;
+        // Plates without case, departments and companies as typed (store/lettercase.h).
         if (column && !condition.isEmpty()) {
-            q.sql += QStringLiteral(" AND upper(%1) = ?").arg(u(column));
-            q.params << condition.toUpper();
+            q.sql += QStringLiteral(" AND ") + (filter->by == PendingCondition::Plate ? store::plateMatches(u(column))
+                                                                                      : u(column) + QStringLiteral(" = ?"));
+            q.params << condition;
         }
     }
     q.sql += QStringLiteral(" ORDER BY %1").arg(u(s.order));

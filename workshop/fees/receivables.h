@@ -52,7 +52,8 @@ inline constexpr int kPendingFromDays = 30;
 // The unpaid notes of one kind. Without a filter every unpaid note, whatever its date;
 // with one, those of the date range and, where the kind has such a column, of the
 // condition (sales have no plate, service notes no company: those conditions list the
-// range). Headers only reserved on some workstation (no date yet) are never listed.
+// range); a plate is compared without case, a department or company exactly
+// (store/lettercase.h). Headers only reserved on some workstation (no date yet) are never listed.
 store::ListQuery pendingQuery(store::Db &db, ReceivableKind kind, const std::optional<PendingFilter> &filter = {});
 
 // One note to collect, as its list row shows it.

@@ -8,6 +8,7 @@
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
 #include "shell/common/gridproxy.h"
+#include "shell/common/gridview.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
@@ -268,6 +269,31 @@ private slots:
         QCOMPARE(messages, (QStringList{QStringLiteral("没有可以查看的托修单!"),
                                         QStringLiteral("请输入查询条件,不能无条件查询!谢谢合作!")}));
         QVERIFY(list->isVisible());
+    }
+
+    // A double-click on the empty repair-order or settlement page of a query says there
+    // is nothing to see.
+    void doubleClickOnAnEmptyPageSaysSo_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("托修单清单") << 0 << QStringLiteral("没有可以查看的托修单!");
+        QTest::newRow("结算单清单") << 2 << QStringLiteral("没有可以查看的结算单!");
+    }
+    void doubleClickOnAnEmptyPageSaysSo()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, message);
+        ui::FormFixture f;
+        auto *query = qobject_cast<TFindMemberForm *>(f.open(QStringLiteral("TFindMemberForm")));
+        QVERIFY(query);
+        ui::type(ui::box(query, QStringLiteral("条件")), QStringLiteral("粤Z0"));
+        QVERIFY(ui::click(query, QStringLiteral("查询")));
+        query->tabs()->setCurrentIndex(page);
+        QCOMPARE(query->page(page)->rowCount(), 0);
+        QTest::mouseDClick(query->page(page)->view()->viewport(), Qt::LeftButton);
+        QCOMPARE(f.messages().lastText(), message);
+        query->close();
     }
 
     // Count and points come from the grid's aggregate; "打印" before "汇总" is refused; a text

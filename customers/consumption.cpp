@@ -1,4 +1,5 @@
 #include "customers/consumption.h"
+#include "store/lettercase.h"
 
 namespace customers {
 
@@ -19,7 +20,7 @@ std::optional<store::ListQuery> consumptionQuery(store::Db &, ConsumptionBy by, 
         condition = QStringLiteral("客户姓名 = ?");
         break;
     case ConsumptionBy::Plate:
-        condition = QStringLiteral("upper(车牌号码) = upper(?)");
+        condition = store::plateMatches(QStringLiteral("车牌号码"));
         break;
     case ConsumptionBy::Department:
         condition = QStringLiteral("服务部门 = ?");

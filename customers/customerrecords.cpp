@@ -1,13 +1,18 @@
 #include "customers/customerrecords.h"
+#include "customers/customerservice.h"
 #include "store/ruleerror.h"
 
 namespace customers {
 
 std::optional<VehicleOwner> findByPlate(store::Db &db, const QString &plate)
 {
+    // Found as every look-up finds a plate (without case), read by its stored key.
+    const auto stored = storedPlate(db, plate);
+    if (!stored)
+        return std::nullopt;
     const auto row = db.one(QStringLiteral(
         "SELECT 车牌号码, 车型, 颜色, 车架码, 机头码, 里程数, 客户姓名, 单位, 联系人, 联系电话, 手机号码, 地址, 邮编, 传真 "
-        "FROM 客户信息表 WHERE 车牌号码 = ?"), {plate});
+        "FROM 客户信息表 WHERE 车牌号码 = ?"), {*stored});
     if (!row)
         return std::nullopt;
     VehicleOwner v;
@@ -42,7 +47,8 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
          n.fax, department},
         {{QStringLiteral("车架码"), QStringLiteral("VIN码")}, {QStringLiteral("机头码"), QStringLiteral("发动机码")},
          {QStringLiteral("客户姓名"), QStringLiteral("车主")}, {QStringLiteral("手机号码"), QStringLiteral("手机")}});
-    if (!db.exists(QStringLiteral("SELECT 1 FROM 客户信息表 WHERE 车牌号码 = ?"), {n.plate})) {
+    const auto stored = storedPlate(db, n.plate);
+    if (!stored) {
         db.execWrite(QStringLiteral(
             "INSERT INTO 客户信息表 (车牌号码, 车型, 颜色, 车架码, 机头码, 里程数, 单位, 客户姓名, 联系人, 联系电话, "
             "手机号码, 地址, 邮编, 传真, 建档时间, 建档部门) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -60,14 +66,15 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
         params << n.owner;
     }
     sql += QStringLiteral(" WHERE 车牌号码 = ?");
-    params << n.plate;
+    params << *stored;
     db.execWrite(sql, params);
     return RecordWrite::Refreshed;
 }
 
 void setNextServiceDate(store::Db &db, const QString &plate, const QDate &date)
 {
-    db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 换机油时间 = ? WHERE 车牌号码 = ?"), {date, plate});
+    if (const auto stored = storedPlate(db, plate))
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 换机油时间 = ? WHERE 车牌号码 = ?"), {date, *stored});
 }
 
 } // namespace customers

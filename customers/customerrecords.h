@@ -28,7 +28,7 @@ struct VehicleOwner {
     QString fax;            // 传真
 };
 
-// The record of a plate (matched exactly), if any.
+// The record of a plate, found as customerByPlate() finds it (without case), if any.
 std::optional<VehicleOwner> findByPlate(store::Db &db, const QString &plate);
 
 enum class NoteKind {
@@ -40,13 +40,15 @@ enum class RecordWrite { Created, Refreshed };
 
 // Creates the record of a plate that has none (客户姓名 and 单位 = the note's 车主,
 // 建档时间 = `today`, 建档部门 = the note's department), otherwise refreshes its vehicle
-// and owner columns from the note. Whether the plate is new is decided here, against
+// and owner columns from the note (the record found as findByPlate() finds it, written by
+// its stored key). Whether the plate is new is decided here, against
 // the table, so a record another workstation created meanwhile is refreshed rather
 // than added twice. The due dates are never touched.
 RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &note, NoteKind kind,
                                     const QString &department, const QDate &today);
 
-// Sets the date the next service falls due (换机油时间) of the plate's record.
+// Sets the date the next service falls due (换机油时间) of the plate's record (found as
+// findByPlate() finds it).
 void setNextServiceDate(store::Db &db, const QString &plate, const QDate &date);
 
 } // namespace customers

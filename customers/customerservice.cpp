@@ -1,5 +1,6 @@
 #include "customers/customerservice.h"
 #include "store/journal.h"
+#include "store/lettercase.h"
 #include "store/likepattern.h"
 #include "store/ruleerror.h"
 
@@ -62,14 +63,26 @@ int checkedMileage(const CustomerRecord &r)
     return parseMileage(r.mileage);
 }
 
+// The record of a plate without case, the one stored exactly as given first (bound twice).
+QString byPlate(const store::Db &db)
+{
+    return QStringLiteral(" FROM 客户信息表 WHERE ") + store::plateMatches(QStringLiteral("车牌号码")) + QStringLiteral(" "
+                          "ORDER BY CASE WHEN 车牌号码 = ? THEN 0 ELSE 1 END, 车牌号码") + db.limitOne();
+}
+
 } // namespace
+
+std::optional<QString> storedPlate(store::Db &db, const QString &plate)
+{
+    const auto row = db.one(QStringLiteral("SELECT 车牌号码") + byPlate(db), {plate, plate});
+    return row ? std::optional<QString>(row->value(0).toString()) : std::nullopt;
+}
 
 std::optional<CustomerRecord> customerByPlate(store::Db &db, const QString &plate)
 {
     const auto row = db.one(QStringLiteral(
         "SELECT 车牌号码, 客户姓名, 联系电话, 车型, 颜色, 里程数, 车架码, 机头码, 单位, 联系人, 手机号码, 备注, 地址, "
-        "邮编, 传真, 购保险信息, 年审时间, 购保险时间, 换机油时间, 打腊时间, 封釉时间, 二保时间 "
-        "FROM 客户信息表 WHERE upper(车牌号码) = upper(?) ORDER BY 车牌号码") + db.limitOne(), {plate});
+        "邮编, 传真, 购保险信息, 年审时间, 购保险时间, 换机油时间, 打腊时间, 封釉时间, 二保时间") + byPlate(db), {plate, plate});
     if (!row)
         return std::nullopt;
     CustomerRecord r;
@@ -284,7 +297,7 @@ CustomerQuery customerQuery(store::Db &db, CustomerQueryBy by, const QString &te
     // The condition on a table's owner column (by name) or plate column (by plate).
     const auto who = [&](const QString &table, const QString &nameColumn) {
         return byName ? QStringLiteral("%1.%2 = ?").arg(table, nameColumn)
-                      : QStringLiteral("upper(%1.车牌号码) = upper(?)").arg(table);
+                      : store::plateMatches(table + QStringLiteral(".车牌号码"));
     };
     const QVariantList one{text};
     // The end date counts whole: a date stored with a time of day is still inside.
@@ -313,14 +326,14 @@ CustomerQuery customerQuery(store::Db &db, CustomerQueryBy by, const QString &te
         QStringLiteral("SELECT 出库单主表.出库单编号, 出库单主表.出库日期, 出库单主表.领料部门, 出库单主表.付款标志, "
                        "出库单子表.物品名称, 出库单子表.物品规格, 出库单子表.物品单位, 出库单子表.物品数量, 出库单子表.金额合计 "
                        "FROM 出库单子表 JOIN 出库单主表 ON 出库单子表.出库单编号 = 出库单主表.出库单编号 WHERE ")
-            + (byName ? QStringLiteral("出库单主表.领料部门 = ?") : QStringLiteral("upper(出库单主表.领料部门) = upper(?)"))
+            + (byName ? QStringLiteral("出库单主表.领料部门 = ?") : store::plateMatches(QStringLiteral("出库单主表.领料部门")))
             + QStringLiteral(" AND 出库单主表.出库日期 >= ? AND 出库单主表.出库日期 < ? "
                              "ORDER BY 出库单主表.出库日期 DESC, 出库单子表.出库单明细编号"),
         dated};
     q.pages << store::ListQuery{
         QStringLiteral("SELECT * FROM 美容单主表 WHERE ")
             + (byName ? QStringLiteral("车牌号码 IN (SELECT 车牌号码 FROM 客户信息表 WHERE 客户姓名 = ?)")
-                      : QStringLiteral("upper(车牌号码) = upper(?)"))
+                      : store::plateMatches(QStringLiteral("车牌号码")))
             + QStringLiteral(" ORDER BY 服务时间 DESC, 美容单编号 DESC"),
         one};
     q.pages << store::ListQuery{QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE ") + who(QStringLiteral("洗车卡信息表"), QStringLiteral("客户名称"))

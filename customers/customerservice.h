@@ -48,8 +48,12 @@ inline const QString kCustomerGone = QStringLiteral("该客户信息已被其他
 inline const QString kCustomerDeleteRefused = QStringLiteral("只有经理或管理员才能删除该客户信息!");
 
 // The record of a plate, compared without case (the query boxes upper-case what is
-// typed, the entry keeps plates as typed); the stored plate is returned in `plate`.
+// typed, the entry keeps plates as typed); the stored plate is returned in `plate`. Of two
+// stored plates that differ only in case (older data), the one stored exactly as given
+// comes first, so a row picked from a list loads itself; else the first in key order.
 std::optional<CustomerRecord> customerByPlate(store::Db &db, const QString &plate);
+// The stored plate (the record's key) that customerByPlate() finds, for writing to it.
+std::optional<QString> storedPlate(store::Db &db, const QString &plate);
 
 // 里程数 as stored: empty → 0; anything but a whole number is refused (field 里程数).
 int parseMileage(const QString &text);

@@ -6,6 +6,8 @@
 #include "store/journal.h"
 #include "store/ruleerror.h"
 
+#include <algorithm>
+
 using store::Db;
 using store::Money;
 
@@ -76,7 +78,8 @@ void checkUnique(Db &db, const Goods &g)
 }
 
 // The next sequence of a category after `last`, skipping codes already in the catalogue
-// (goods imported or entered elsewhere may have used them).
+// (goods imported or entered elsewhere may have used them) or left with history by a
+// deleted goods.
 GoodsCode nextFreeCode(Db &db, const Category &category)
 {
     const QString last = category.lastSequence.trimmed();
@@ -90,7 +93,10 @@ GoodsCode nextFreeCode(Db &db, const Category &category)
             throw store::RuleError(QStringLiteral("物品类别\"%1\"的物品编号已用完(最多9999个),不能再新增物品!").arg(category.name));
         const QString seq = QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0'));
         const QString code = category.code.trimmed() + seq;
-        if (!db.exists(QStringLiteral("SELECT 1 FROM 物品信息表 WHERE 物品编号 = ?"), {code}))
+        const QStringList &holders = goodsCodeHolders();
+        if (std::none_of(holders.begin(), holders.end(), [&](const QString &table) {
+                return db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE 物品编号 = ?").arg(table), {code});
+            }))
             return {code, seq};
     }
 }
@@ -106,6 +112,13 @@ Category categoryForCode(Db &db, const QString &categoryName, bool lock)
 }
 
 } // namespace
+
+const QStringList &goodsCodeHolders()
+{
+    static const QStringList tables = {QStringLiteral("物品信息表"), QStringLiteral("物品库存表"), QStringLiteral("业务流水"),
+                                       QStringLiteral("业务流水月末累计")};
+    return tables;
+}
 
 GoodsCode nextGoodsCode(Db &db, const QString &categoryName)
 {

@@ -41,6 +41,12 @@ struct GoodsCode {
 };
 GoodsCode nextGoodsCode(store::Db &db, const QString &categoryName);
 
+// The tables whose rows keep a goods code: the catalogue, the stock rows, and the movement
+// ledger with its month totals, which outlive a deleted goods (a new goods given its code
+// would inherit its history in every report). A new code passes over a code any of them
+// holds.
+const QStringList &goodsCodeHolders();
+
 // The goods of a category in code order (the goods setup list and its export).
 QList<Goods> goodsOfCategory(store::Db &db, const QString &categoryName);
 std::optional<Goods> goodsByCode(store::Db &db, const QString &code);

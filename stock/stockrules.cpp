@@ -1,4 +1,5 @@
 #include "stock/stockrules.h"
+#include "store/displayformat.h"
 #include "store/ruleerror.h"
 #include "store/ledgertotals.h"
 #include "store/rowinsert.h"
@@ -288,6 +289,39 @@ void lockStockRows(Db &db, const QString &warehouse, QStringList codes)
     db.exec(QStringLiteral("SELECT 物品编号 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (%1) ORDER BY 物品编号 FOR UPDATE")
                 .arg(marks.join(QLatin1Char(','))),
             params);
+}
+
+QString stockShortage(const QString &goodsName, const QString &goodsCode, double stock, double quantity,
+                      const QString &movement)
+{
+    const auto quantityText = [](double q) { return store::formatNumber(q, QStringLiteral("##0.###")); };
+    return QStringLiteral("物品\"%1\"(%2)库存不足够%5: 库存数量%3,本单%5%4,请修改%5数量!")
+        .arg(goodsName, goodsCode, quantityText(stock), quantityText(quantity), movement);
+}
+
+void requireStockOnHand(Db &db, const QString &warehouse, const std::vector<MovementLine> &lines, int sign,
+                        const QString &movement, const QString &field)
+{
+    const QString w = warehouse.trimmed();
+    std::vector<GoodsSum> leaving;
+    for (GoodsSum &s : sumPerGoods(lines)) {
+        s.quantity *= sign;
+        if (s.quantity > 0)
+            leaving.push_back(std::move(s));
+    }
+    QStringList codes;
+    for (const GoodsSum &s : leaving)
+        codes << s.code;
+    lockStockRows(db, w, codes);
+    for (const GoodsSum &s : leaving) {
+        const QVariant stock = db.scalar(QStringLiteral("SELECT 物品数量 FROM 物品库存表 WHERE 物品编号 = ? AND 仓库 = ?%1")
+                                             .arg(db.forUpdate()),
+                                         {s.code, w});
+        const double onHand = stock.isValid() ? stock.toDouble() : 0;
+        // Quantities are kept to 3 decimals: what rounds to the stock is the stock.
+        if (s.quantity - onHand > 0.0005)
+            throw store::RuleError(stockShortage(s.name, s.code, onHand, s.quantity, movement), field);
+    }
 }
 
 std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)

@@ -19,6 +19,8 @@
 //   Gain  like In on an existing row; a goods without a stock row refuses the note.
 //   Loss  subtracts quantity and the note's amount, average as for In. Without a
 //         stock row nothing moves; the ledger row is still written.
+// The rules do not bound what leaves: the saves that take stock out (stock-out, loss,
+// return to the supplier) call requireStockOnHand() first.
 // Each goods then gets one ledger row with the stock row's values after the movement,
 // and the ledger's month-end running totals (store/ledgertotals.h) take it in.
 
@@ -78,6 +80,22 @@ struct GoodsMovement {
 // other instead of each holding a row the other needs (a deadlock the server would break
 // by failing one of them).
 void lockStockRows(store::Db &db, const QString &warehouse, QStringList codes);
+
+// The refusal of a note that takes more of a goods than the warehouse holds, naming the
+// goods: "物品"{name}"({code})库存不足够出库: 库存数量{stock},本单出库{quantity},请修改出库数量!",
+// with `movement` ("出库", "盘亏", "退出") in place of 出库.
+QString stockShortage(const QString &goodsName, const QString &goodsCode, double stock, double quantity,
+                      const QString &movement = QStringLiteral("出库"));
+
+// Refuses a note that takes more of a goods out of the warehouse than its stock row holds
+// (no row: 0): the lines are summed per goods as applyStockNote sums them, each sum times
+// `sign` is what leaves (+1: positive lines leave, as on a stock-out or a loss; -1: negative
+// lines leave, as on a return to the supplier); goods that do not leave are not checked.
+// The stock rows are locked first (lockStockRows), so the check holds until the caller's
+// transaction ends. Throws store::RuleError(stockShortage(.., movement), field) for the
+// first goods short, to 3 decimals (what rounds to the stock is the stock).
+void requireStockOnHand(store::Db &db, const QString &warehouse, const std::vector<MovementLine> &lines, int sign,
+                        const QString &movement, const QString &field);
 
 // Moves the stock of one note and appends its ledger rows (its rows locked first, as
 // lockStockRows does). Throws store::RuleError (nothing

@@ -123,8 +123,13 @@ void updateDepartment(Db &db, const Department &department, const QString &opera
     checkDepartment(db, d, d.code);
     const QString oldName = before->name;
     const bool renamed = oldName != d.name;
+    // The new name must be no warehouse's yet, nor hold stock or movement history (a
+    // deleted branch's ledger keeps its name): the renamed department's history would
+    // merge with it.
     if (renamed && (db.exists(QStringLiteral("SELECT 1 FROM 仓库信息表 WHERE 仓库名称 = ?"), {d.name})
-                    || db.exists(QStringLiteral("SELECT 1 FROM 物品库存表 WHERE 仓库 = ?"), {d.name})))
+                    || db.exists(QStringLiteral("SELECT 1 FROM 物品库存表 WHERE 仓库 = ?"), {d.name})
+                    || db.exists(QStringLiteral("SELECT 1 FROM 业务流水 WHERE 部门名称 = ?"), {d.name})
+                    || db.exists(QStringLiteral("SELECT 1 FROM 业务流水月末累计 WHERE 仓库 = ?"), {d.name})))
         throw store::RuleError(QStringLiteral("已有名为\"%1\"的仓库或库存,部门不能改用这个名称!").arg(d.name),
                         QStringLiteral("部门名称"));
     db.execWrite(QStringLiteral("UPDATE 部门信息 SET 部门名称 = ?, 部门地址 = ?, 部门电话 = ?, 部门传真 = ?, 联系人 = ? "
@@ -142,6 +147,10 @@ void carryDepartmentRename(Db &db, const QString &oldName, const QString &newNam
     db.execWrite(QStringLiteral("UPDATE 物品库存表 SET 仓库 = ? WHERE 仓库 = ?"), {newName, oldName});
     db.execWrite(QStringLiteral("UPDATE 操作员信息表 SET 所属部门 = ? WHERE 所属部门 = ?"), {newName, oldName});
     db.execWrite(QStringLiteral("UPDATE 员工信息表 SET 所在部门 = ? WHERE 所在部门 = ?"), {newName, oldName});
+    // The stock report and the classified summary match the ledger and its month totals
+    // to the stock rows by the warehouse's name: its history goes with it.
+    db.execWrite(QStringLiteral("UPDATE 业务流水 SET 部门名称 = ? WHERE 部门名称 = ?"), {newName, oldName});
+    db.execWrite(QStringLiteral("UPDATE 业务流水月末累计 SET 仓库 = ? WHERE 仓库 = ?"), {newName, oldName});
 }
 
 void updateDepartments(Db &db, const QList<Department> &changed, const QString &operatorName)

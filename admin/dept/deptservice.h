@@ -4,9 +4,11 @@
 // Many parts of the program find a department, its warehouse, its operators and its
 // employees by the department's NAME, so names are kept unique and a rename carries
 // the new name to every row that looks the department up by name: its warehouse
-// (仓库信息表), the stock rows of that warehouse, its operators' 所属部门 and its
-// employees' 所在部门. Saved notes, ledger and cash-book rows keep the name they
-// were written with.
+// (仓库信息表), the stock rows of that warehouse, its operators' 所属部门, its
+// employees' 所在部门, and the warehouse's movement ledger (业务流水) and its month
+// totals (业务流水月末累计), which the stock reports match to the stock rows by name.
+// Saved notes and cash-book rows keep the name they were written with. A rename to a
+// name that already has a warehouse, stock or ledger history is refused.
 //
 // Every new department gets a warehouse row of the same name; deleting a branch
 // deletes exactly the warehouse of its name. Each save is one transaction with its

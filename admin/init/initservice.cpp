@@ -146,13 +146,14 @@ InitResult initialiseSystem(Db &db, const CompanyInfo &company, const QString &b
                                 "最后会员编号 = ? WHERE 部门编号 = ?"),
                  {c.name, c.address, c.phone, c.fax, c.contact, c.platePrefix, zero8, zero8, zero8, zero8, zero8, zero8,
                   zero4, zero4, zero4, zero4, store::kHeadOfficeCode});
+    // The business tables are emptied first: the rename has no ledger left to carry.
+    for (const QString &table : initialisedTables())
+        store::emptyTable(db, table);
     if (oldName.toString() != c.name)
         carryDepartmentRename(db, oldName.toString(), c.name);
     // Warehouse '0000' and the head office's operators take the name whatever they held.
     db.execWrite(QStringLiteral("UPDATE 仓库信息表 SET 仓库名称 = ? WHERE 仓库编号 = ?"), {c.name, store::kHeadOfficeCode});
     db.execWrite(QStringLiteral("UPDATE 操作员信息表 SET 所属部门 = ? WHERE 部门编号 = ?"), {c.name, store::kHeadOfficeCode});
-    for (const QString &table : initialisedTables())
-        store::emptyTable(db, table);
     store::writeJournal(db, QStringLiteral("系统数据初始化. 分支机构:") + c.name, who.name);
     tx.commit();
     return result;

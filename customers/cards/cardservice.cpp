@@ -1,7 +1,9 @@
 #include "customers/cards/cardservice.h"
+#include "customers/customerservice.h"
 
 #include "store/cashbook.h"
 #include "store/journal.h"
+#include "store/lettercase.h"
 #include "store/ruleerror.h"
 
 #include <QSqlRecord>
@@ -104,8 +106,10 @@ void updateCardType(store::Db &db, const QString &loadedName, const CardType &ty
     if (type.name != loadedName
         && db.exists(QStringLiteral("SELECT 1 FROM 会员类别信息表 WHERE 会员类别 = ?"), {type.name}))
         throw store::RuleError(kCardTypeNameTaken, QStringLiteral("会员卡名称"));
-    db.execWrite(QStringLiteral("UPDATE 会员类别信息表 SET 会员类别 = ?, 会员描述 = ? WHERE 会员类别 = ?"),
-                 {type.name, textOrNull(type.description), loadedName});
+    if (db.execWrite(QStringLiteral("UPDATE 会员类别信息表 SET 会员类别 = ?, 会员描述 = ? WHERE 会员类别 = ?"),
+                     {type.name, textOrNull(type.description), loadedName})
+        == 0)
+        throw store::RuleError(kCardTypeGone, QStringLiteral("会员卡名称"));
     store::writeJournal(db, QStringLiteral("新增会员卡信息:") + type.name, operatorName);
     t.commit();
 }
@@ -115,13 +119,15 @@ void checkMayDeleteCardType(const store::OperatorContext &who)
     store::requireDeleteRight(who, kCardTypeDeleteRefused);
 }
 
-void deleteCardType(store::Db &db, const QString &name, const store::OperatorContext &who)
+bool deleteCardType(store::Db &db, const QString &name, const store::OperatorContext &who)
 {
     checkMayDeleteCardType(who);
     store::Transaction t(db);
+    if (db.execWrite(QStringLiteral("DELETE FROM 会员类别信息表 WHERE 会员类别 = ?"), {name}) == 0)
+        return false;
     store::writeJournal(db, QStringLiteral("删除会员卡信息:") + name, who.name);
-    db.execWrite(QStringLiteral("DELETE FROM 会员类别信息表 WHERE 会员类别 = ?"), {name});
     t.commit();
+    return true;
 }
 
 // ---- kinds ----
@@ -148,14 +154,17 @@ void checkCardNumberFree(store::Db &db, const QString &number)
 
 std::optional<PlateOwner> plateOwner(store::Db &db, const QString &plate)
 {
-    auto r = db.one(QStringLiteral("SELECT 客户姓名, 联系电话 FROM 客户信息表 WHERE 车牌号码 = ?"), {plate});
+    const auto r = customerByPlate(db, plate);
     if (!r)
         return std::nullopt;
-    return PlateOwner{r->value(0).toString(), r->value(1).toString()};
+    return PlateOwner{r->name, r->phone};
 }
 
-int openCard(store::Db &db, const CardOpening &c, const store::OperatorContext &who, const QDate &today)
+int openCard(store::Db &db, const CardOpening &opening, const store::OperatorContext &who, const QDate &today)
 {
+    // Card numbers are kept in capitals: every look-up compares the typed number so.
+    CardOpening c = opening;
+    c.number = c.number.toUpper();
     if (c.number.trimmed().isEmpty())
         throw store::RuleError(kCardNumberRequired, QStringLiteral("会员卡编号"));
     if (c.plate.trimmed().isEmpty())
@@ -208,13 +217,15 @@ int openCard(store::Db &db, const CardOpening &c, const store::OperatorContext &
          period ? QVariant(start) : nullDate(), period ? QVariant(end) : nullDate()});
     const int id = lastInsertedId(db);
 
-    if (db.exists(QStringLiteral("SELECT 1 FROM 客户信息表 WHERE 车牌号码 = ?"), {c.plate})) {
+    // The plate's record is found as every look-up finds it (without case), and written by
+    // its stored key: the customer keeps one record, and his reminder the card's end.
+    if (const auto stored = storedPlate(db, c.plate)) {
         if (period)
             db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ?, 冼车卡时间 = ? WHERE 车牌号码 = ?"),
-                         {c.customer, c.phone, end, c.plate});
+                         {c.customer, c.phone, end, *stored});
         else
             db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ? WHERE 车牌号码 = ?"),
-                         {c.customer, c.phone, c.plate});
+                         {c.customer, c.phone, *stored});
     } else {
         db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话, 建档时间, 建档部门, 备注, 冼车卡时间) "
                                     "VALUES (?,?,?,?,?,?,?)"),
@@ -268,7 +279,8 @@ QVariantMap cardRow(store::Db &db, int id)
 
 std::optional<Card> activeCardByNumber(store::Db &db, const QString &number)
 {
-    auto r = db.one(QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE 洗车卡号 = ? AND 过期标志 = 0 ORDER BY 流水号")
+    auto r = db.one(QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE %1 AND 过期标志 = 0 ORDER BY 流水号")
+                        .arg(store::cardNumberMatches(QStringLiteral("洗车卡号")))
                     + db.limitOne(), {number});
     if (!r)
         return std::nullopt;
@@ -277,7 +289,8 @@ std::optional<Card> activeCardByNumber(store::Db &db, const QString &number)
 
 std::optional<Card> activeCardByPlate(store::Db &db, const QString &plate)
 {
-    auto r = db.one(QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE 车牌号码 = ? AND 过期标志 = 0 ORDER BY 流水号")
+    auto r = db.one(QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE %1 AND 过期标志 = 0 ORDER BY 流水号")
+                        .arg(store::plateMatches(QStringLiteral("车牌号码")))
                     + db.limitOne(), {plate});
     if (!r)
         return std::nullopt;
@@ -343,9 +356,12 @@ std::optional<store::ListQuery> cardQuery(CardQueryBy by, const QString &text, c
     if (!text.isEmpty()) {
         switch (by) {
         case CardQueryBy::Number:
-            return store::ListQuery{QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE (洗车卡号 = ?) ORDER BY 流水号"), {text}};
+            return store::ListQuery{QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE (%1) ORDER BY 流水号")
+                                        .arg(store::cardNumberMatches(QStringLiteral("洗车卡号"))),
+                                    {text}};
         case CardQueryBy::Plate:
-            return store::ListQuery{QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE (车牌号码 = ?) ORDER BY 洗车卡号, 流水号"),
+            return store::ListQuery{QStringLiteral("SELECT * FROM 洗车卡信息表 WHERE (%1) ORDER BY 洗车卡号, 流水号")
+                                        .arg(store::plateMatches(QStringLiteral("车牌号码"))),
                                     {text}};
         case CardQueryBy::TypeName:
             return store::ListQuery{period + QStringLiteral(" AND (洗车卡名称 = ?) ORDER BY 洗车卡号, 流水号"), {from, to, text}};

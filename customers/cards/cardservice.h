@@ -29,6 +29,8 @@ inline const QString kCardTypeNameRequired = QStringLiteral("请输入会员卡�
 inline const QString kCardTypeNameTaken =
     QStringLiteral("该会员卡名称已经存在于数据库中,不能重复建立相同名称的会员卡!");
 inline const QString kCardTypeDeleteRefused = QStringLiteral("只有经理或管理员才能删除会员卡信息!");
+inline const QString kCardTypeGone = QStringLiteral("该会员卡信息已被其他用户删除或修改,修改没有保存!");
+inline const QString kCardTypeAlreadyDeleted = QStringLiteral("该会员卡信息已被其他用户删除!");
 
 QList<CardType> cardTypes(store::Db &db);              // in name order
 store::ListQuery cardTypeListQuery();
@@ -36,11 +38,14 @@ store::ListQuery cardTypeListQuery();
 void addCardType(store::Db &db, const CardType &type, const QString &operatorName);
 // Saves an existing type found by its name as loaded. The name must not be empty nor the
 // name of another type (the row's own name is no duplicate, so a description alone can be
-// edited). Journal "新增会员卡信息:{name}", as every save of a type is recorded.
+// edited). Journal "新增会员卡信息:{name}", as every save of a type is recorded. A type
+// another workstation deleted or renamed since it was loaded is refused (kCardTypeGone),
+// nothing written.
 void updateCardType(store::Db &db, const QString &loadedName, const CardType &type, const QString &operatorName);
 // Deletes a type (managers and administrators only); cards that carry the name keep it.
-// Journal "删除会员卡信息:{name}".
-void deleteCardType(store::Db &db, const QString &name, const store::OperatorContext &who);
+// Journal "删除会员卡信息:{name}" when a row was deleted; false (nothing written) when
+// another workstation deleted or renamed it first.
+bool deleteCardType(store::Db &db, const QString &name, const store::OperatorContext &who);
 void checkMayDeleteCardType(const store::OperatorContext &who);
 
 // ---- card kinds ----
@@ -85,16 +90,18 @@ inline const QString kPlateUnknown = QStringLiteral("该车辆信息还没有录
 // Refuses (kCardNumberTaken, field "会员卡编号") a number that already has a card row.
 void checkCardNumberFree(store::Db &db, const QString &number);
 
-// The customer name and telephone of a plate's record, if it has one.
+// The customer name and telephone of a plate's record (customerByPlate()), if it has one.
 struct PlateOwner {
     QString customer;
     QString phone;
 };
 std::optional<PlateOwner> plateOwner(store::Db &db, const QString &plate);
 
-// Opens (or, with renewal, renews) a card in one transaction: the card row, the customer
-// record (created with 建档时间 = today and 建档部门 = the opening department, or its name
-// and telephone refreshed; 冼车卡时间 = the end date for the period kinds), the cash-book row
+// Opens (or, with renewal, renews) a card in one transaction: the card row (its number
+// in capitals, as every look-up compares it: store/lettercase.h), the customer
+// record (found by the plate as customerByPlate() finds it and written by its stored key, or
+// created with 建档时间 = today and 建档部门 = the opening department; its name and telephone
+// refreshed; 冼车卡时间 = the end date for the period kinds), the cash-book row
 // "会员卡开卡收费", the consumption row "会员开卡" and the journal "会员开卡,会员卡号是:{no}".
 // The number is checked against the table inside the transaction, under a lock, so two
 // workstations cannot both open it. Returns the new row's 流水号.
@@ -128,7 +135,8 @@ inline const QString kCardUsedUp = QStringLiteral("该洗车卡的可使用次�
 inline const QString kCardPeriodOver = QStringLiteral("该洗车卡的最后使用期限已过了,不能再享受洗车卡服务!");
 inline const QString kCardLastUse = QStringLiteral("该会员卡使用次数已完结，请客户续卡，谢谢!");
 
-// The first active row (过期标志 0) of a number or of a plate, in 流水号 order.
+// The first active row (过期标志 0) of a number or of a plate, in 流水号 order; both compared
+// by the letter-case rule (store/lettercase.h).
 std::optional<Card> activeCardByNumber(store::Db &db, const QString &number);
 std::optional<Card> activeCardByPlate(store::Db &db, const QString &plate);
 
@@ -159,7 +167,8 @@ CardUse takeCardUse(store::Db &db, int id, const QString &plate, const QDate &to
 
 enum class CardQueryBy { Number, Plate, TypeName, Kind, Department, Expired, Active };
 
-// The statement of "查询": with a text, by the radio ("会员卡号" and "车牌号码" ignore the
+// The statement of "查询", texts compared by the letter-case rule (store/lettercase.h):
+// with a text, by the radio ("会员卡号" and "车牌号码" ignore the
 // dates; the expiry states run nothing); without a text, the period's cards (of the state, if
 // a state is chosen). nullopt: nothing is run.
 std::optional<store::ListQuery> cardQuery(CardQueryBy by, const QString &text, const QDate &from, const QDate &to);

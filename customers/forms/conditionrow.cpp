@@ -24,7 +24,7 @@ ConditionRow addConditionRow(QWidget *parent, QVBoxLayout *layout, int shownDays
     row.to->setDate(QDate::currentDate());
     row.condition = new QLineEdit(parent);
     row.condition->setObjectName(boxName);
-    shell::makeUpperCase(row.condition);
+    // Kept as typed: the statement applies the letter-case rule (store/lettercase.h).
     const QPair<const char *, QWidget *> boxes[] = {{"开始时间", row.from}, {"结束时间", row.to}, {"条件", row.condition}};
     for (const auto &[text, box] : boxes) {
         auto *label = new QLabel(QString::fromUtf8(text) + QStringLiteral("："), parent);

@@ -133,10 +133,14 @@ TFindMemberForm::TFindMemberForm(QWidget *parent) : FunctionForm(parent, QString
     m_pages[3]->setFooter(QStringLiteral("金额合计"), shell::FooterCell::sum());
     m_pages[4]->setFooter(QStringLiteral("收费金额"), shell::FooterCell::sum());
     m_pages[5]->setFooter(QStringLiteral("开卡金额"), shell::FooterCell::sum());
-    connect(m_pages[0], &shell::DataGrid::rowActivated, this,
-            [this] { openNote(0, QStringLiteral("TShowProduNoteForm"), QStringLiteral("托修单编号")); });
-    connect(m_pages[2], &shell::DataGrid::rowActivated, this,
-            [this] { openNote(2, QStringLiteral("TShowPayNoteForm"), QStringLiteral("结算单编号")); });
+    // A double-click on a row opens its note; on a page without rows it says so.
+    const auto openOnDoubleClick = [this](int page, const QString &form, const QString &numberField, const QString &none) {
+        const auto open = [=, this] { openNote(page, form, numberField, none); };
+        connect(m_pages[page], &shell::DataGrid::rowActivated, this, open);
+        connect(m_pages[page], &shell::DataGrid::emptyActivated, this, open);
+    };
+    openOnDoubleClick(0, QStringLiteral("TShowProduNoteForm"), QStringLiteral("托修单编号"), QStringLiteral("没有可以查看的托修单!"));
+    openOnDoubleClick(2, QStringLiteral("TShowPayNoteForm"), QStringLiteral("结算单编号"), QStringLiteral("没有可以查看的结算单!"));
 
     QPushButton *query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将按条件查询客户信息!"));
     QPushButton *exportButton = addButton(QStringLiteral("导出"));
@@ -197,11 +201,11 @@ void TFindMemberForm::runQuery()
     });
 }
 
-void TFindMemberForm::openNote(int page, const QString &form, const QString &numberField)
+void TFindMemberForm::openNote(int page, const QString &form, const QString &numberField, const QString &none)
 {
     shell::DataGrid *grid = m_pages.at(page);
     if (grid->isEmpty() || grid->currentRow() < 0) {
-        shell::Messages::info(this, QStringLiteral("没有可以查看的托修单!"));
+        shell::Messages::info(this, none);
         return;
     }
     // The note displays belong to the workshop, which builds on the customers: reach them

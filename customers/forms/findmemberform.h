@@ -31,7 +31,8 @@ public:
     QString detail(const QString &label) const;
 
 private:
-    void openNote(int page, const QString &form, const QString &numberField);
+    // The note of the page's current row in its display form, or `none` when there is none.
+    void openNote(int page, const QString &form, const QString &numberField, const QString &none);
     void exportPage();
 
     shell::DateBox *m_from;

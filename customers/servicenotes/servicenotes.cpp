@@ -2,6 +2,7 @@
 
 #include "store/cashbook.h"
 #include "store/journal.h"
+#include "store/lettercase.h"
 #include "store/numbering.h"
 #include "store/ruleerror.h"
 
@@ -154,7 +155,8 @@ NoteListFilter serviceNoteFilter(NoteQueryBy by, const QString &text, const QStr
 {
     NoteListFilter f{QStringLiteral("(服务时间 >= ?) AND (服务时间 <= ?)"), {from, to}};
     if (!text.trimmed().isEmpty()) {
-        f.where += by == NoteQueryBy::Plate ? QStringLiteral(" AND (车牌号码 = ?)") : QStringLiteral(" AND (服务部门 = ?)");
+        f.where += by == NoteQueryBy::Plate ? QStringLiteral(" AND (%1)").arg(store::plateMatches(QStringLiteral("车牌号码")))
+                                            : QStringLiteral(" AND (服务部门 = ?)");
         f.params << text;
     }
     if (!openingDepartment.trimmed().isEmpty()) {

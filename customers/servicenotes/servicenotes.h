@@ -73,7 +73,8 @@ QStringList employeeNames(store::Db &db);
 // The service-note query.
 enum class NoteQueryBy { Plate, Department };
 // By plate or service department (T), and the card's opening department (O); the
-// emptiness tests trim the texts, the statements use them as typed.
+// emptiness tests trim the texts, the statements use them as typed: a plate compared
+// without case, departments exactly (store/lettercase.h).
 NoteListFilter serviceNoteFilter(NoteQueryBy by, const QString &text, const QString &openingDepartment,
                                  const QDate &from, const QDate &to);
 NoteListFilter serviceNoteNumberFilter(const QString &number);

@@ -1,5 +1,6 @@
 #include "stock/goodsimport/goodsimportservice.h"
 #include "stock/categoryservice.h"
+#include "stock/goodsservice.h"
 #include "stock/stockrules.h"
 #include "store/journal.h"
 #include "store/ruleerror.h"
@@ -127,16 +128,20 @@ QSet<QString> inCatalogue(Db &db, const QString &column, const QStringList &valu
     return found;
 }
 
-// The sequences of a category's codes the catalogue holds, and those a stock row left
-// behind by a goods removed outside the program still holds.
+// The sequences of a category's codes any table keeping goods codes holds: the catalogue,
+// a stock row left behind by a goods removed outside the program, a deleted goods' ledger.
 QSet<int> usedSequences(Db &db, const QString &categoryCode)
 {
     QSet<int> used;
     const QString prefix = categoryCode.trimmed();
     const QString low = prefix + QStringLiteral("0000"), high = prefix + QStringLiteral("9999");
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号 FROM 物品信息表 WHERE 物品编号 >= ? AND 物品编号 <= ? "
-                                         "UNION SELECT 物品编号 FROM 物品库存表 WHERE 物品编号 >= ? AND 物品编号 <= ?"),
-                          {low, high, low, high});
+    QStringList selects;
+    QVariantList params;
+    for (const QString &table : goodsCodeHolders()) {
+        selects << QStringLiteral("SELECT DISTINCT 物品编号 FROM %1 WHERE 物品编号 >= ? AND 物品编号 <= ?").arg(table);
+        params << low << high;
+    }
+    QSqlQuery q = db.exec(selects.join(QStringLiteral(" UNION ")), params);
     while (q.next()) {
         const QString code = q.value(0).toString().trimmed();
         bool ok = false;

@@ -254,6 +254,10 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
     }
     if (note.lines.empty())
         throw store::RuleError(kNoLines);
+    // A return takes back no more than the warehouse holds, checked against the rows held
+    // locked (another workstation's note may have taken the goods meanwhile).
+    if (isReturnType(header.inType))
+        requireStockOnHand(db, warehouse, note.lines, -1, QStringLiteral("退出"), QStringLiteral("入库物品"));
 
     // Zero-quantity lines of this note only; other workstations' open notes are theirs.
     db.execWrite(QStringLiteral("DELETE FROM 入库单子表 WHERE 入库单编号 = ? AND 物品数量 = 0"), {header.number});

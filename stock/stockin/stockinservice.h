@@ -115,7 +115,9 @@ void checkGoodsNotOnNote(store::Db &db, const QString &number, const QString &go
 // remaining lines summed per goods, fills the header (制单人 = operatorName) and writes
 // the journal entry "新增物品入库单 {number}". A transfer note naming a stock-out note in
 // 实际单号 is checked again as copyTransferLines() does, inside the transaction, so one
-// transfer is received once even when two workstations save at the same moment. Throws
+// transfer is received once even when two workstations save at the same moment. A return
+// (入库退出) taking more of a goods than the warehouse holds is refused inside the
+// transaction with stockShortage(.., "退出") naming "入库物品". Throws
 // store::RuleError or store::DbError, with nothing of the save kept, when a step fails.
 std::vector<GoodsMovement> saveStockInNote(store::Db &db, const StockInHeader &header, const QString &operatorName);
 

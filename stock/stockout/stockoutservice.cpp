@@ -61,45 +61,11 @@ QList<OutSum> sumPerGoods(const QList<StockOutLine> &lines)
     return sums;
 }
 
-// The stock on hand bounds what leaves the warehouse; the picker checks each line, but
-// barcode lines and other workstations' notes pass it by, so the save checks the sums
-// against the rows it holds locked.
-void checkStockOnHand(Db &db, const QString &warehouse, const QList<OutSum> &sums)
-{
-    QStringList codes;
-    for (const OutSum &s : sums)
-        if (s.quantity > 0)
-            codes << s.code;
-    lockStockRows(db, warehouse, codes);
-    for (const OutSum &s : sums) {
-        if (s.quantity <= 0)
-            continue;
-        const QVariant stock = db.scalar(QStringLiteral("SELECT 物品数量 FROM 物品库存表 WHERE 物品编号 = ? AND 仓库 = ?%1")
-                                             .arg(db.forUpdate()),
-                                         {s.code, warehouse});
-        const double onHand = stock.isValid() ? stock.toDouble() : 0;
-        // Quantities are kept to 3 decimals: what rounds to the stock is the stock.
-        if (s.quantity - onHand > 0.0005)
-            throw store::RuleError(stockShortage(s.name, s.code, onHand, s.quantity), QStringLiteral("出库物品"));
-    }
-}
-
-QString formatQuantity(double q)
-{
-    return store::formatNumber(q, QStringLiteral("##0.###"));
-}
-
 } // namespace
 
 QStringList stockOutTypes()
 {
     return {kOutSale, kOutUse, kOutReturn, kOutTransfer};
-}
-
-QString stockShortage(const QString &goodsName, const QString &goodsCode, double stock, double quantity)
-{
-    return QStringLiteral("物品\"%1\"(%2)库存不足够出库: 库存数量%3,本单出库%4,请修改出库数量!")
-        .arg(goodsName, goodsCode, formatQuantity(stock), formatQuantity(quantity));
 }
 
 QString belowLowestPrice(const Money &lowest)
@@ -254,12 +220,6 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
     if (lines.isEmpty())
         throw store::RuleError(kNoOutLines, QStringLiteral("出库物品"));
     const QList<OutSum> sums = sumPerGoods(lines);
-    if (header.outType != kOutReturn)
-        checkStockOnHand(db, warehouse, sums);
-
-    // Zero-quantity lines of this note only; other workstations' open notes are theirs.
-    db.execWrite(QStringLiteral("DELETE FROM 出库单子表 WHERE 出库单编号 = ? AND 物品数量 = 0"), {header.number});
-
     StockNote note;
     note.movement = Movement::Out;
     note.number = header.number;
@@ -270,6 +230,14 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
     note.operatorName = operatorName;
     for (const StockOutLine &l : lines)
         note.lines.push_back({l.goodsCode, l.quantity, l.amount, l.name, l.size});
+    // The stock on hand bounds what leaves the warehouse; the picker checks each line, but
+    // barcode lines and other workstations' notes pass it by, so the save checks the sums
+    // against the rows it holds locked.
+    if (header.outType != kOutReturn)
+        requireStockOnHand(db, warehouse, note.lines, 1, QStringLiteral("出库"), QStringLiteral("出库物品"));
+
+    // Zero-quantity lines of this note only; other workstations' open notes are theirs.
+    db.execWrite(QStringLiteral("DELETE FROM 出库单子表 WHERE 出库单编号 = ? AND 物品数量 = 0"), {header.number});
     const std::vector<GoodsMovement> moved = applyStockNote(db, note);
 
     const QHash<QString, QString> moneyLabels = {{QStringLiteral("车牌号码"), QStringLiteral("收货单位")},

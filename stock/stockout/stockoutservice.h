@@ -54,8 +54,8 @@ inline const QString kOutNoGoodsChosen = QStringLiteral("请先选择一种物�
 inline const QString kOutPriceZero = QStringLiteral("物品单价不能为0, 请输入物品的单价！");
 inline const QString kOutChangedPriceZero = QStringLiteral("实际单价不能为0，请输入实际单价然后再保存！");
 inline const QString kOutQuantityZero = QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！");
-// The save found less of a goods in the warehouse than the note takes out.
-QString stockShortage(const QString &goodsName, const QString &goodsCode, double stock, double quantity);
+// The save found less of a goods in the warehouse than the note takes out: stockShortage()
+// (stock/stockrules.h).
 // A sale price under the goods' lowest price: a warning, the price is still taken.
 QString belowLowestPrice(const store::Money &lowest);
 

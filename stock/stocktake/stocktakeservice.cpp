@@ -220,6 +220,9 @@ std::vector<GoodsMovement> saveCheckNote(Db &db, const CheckHeader &header, cons
     }
     if (note.lines.empty())
         throw store::RuleError(kCheckNoLines);
+    // A loss takes no more than the warehouse holds, checked against the rows held locked.
+    if (header.kind == CheckKind::Loss)
+        requireStockOnHand(db, warehouse, note.lines, 1, QStringLiteral("盘亏"), QStringLiteral("盘点物品"));
 
     // Zero-quantity lines of this note only.
     db.execWrite(QStringLiteral("DELETE FROM 盘盈损单子表 WHERE 盘点单编号 = ? AND 物品数量 = 0"), {header.number});

@@ -8,8 +8,8 @@
 // Saving removes this note's zero-quantity lines, moves the stock through the stock rules
 // (lines summed per goods: a gain adds, a loss subtracts quantity and line amount), fills
 // the header and writes the journal entry, all in one transaction. A gain of a goods
-// without a stock row in the warehouse refuses the whole note; a loss of one writes its
-// ledger row only. Abandoning deletes the note's own header and lines; a save never touches
+// without a stock row in the warehouse refuses the whole note; a loss of more than the
+// warehouse holds (none without a stock row) refuses it too, naming the goods. Abandoning deletes the note's own header and lines; a save never touches
 // a note open on another workstation.
 
 #include "stock/noteline.h"
@@ -94,7 +94,8 @@ void checkWarehouseChange(store::Db &db, const QString &number);
 // negative line first (nothing written); then in one transaction this note's zero lines
 // are deleted, the stock moved (Gain or Loss), the header filled (制单人 = operatorName)
 // and the journal written: "增加盘盈单  {n}" or "增加盘损单 {n}". A gain of a goods without
-// stock row throws the stock rules' store::RuleError; nothing of the save is kept.
+// stock row throws the stock rules' store::RuleError, a loss of more than the stock on hand
+// stockShortage(.., "盘亏") naming "盘点物品"; nothing of the save is kept.
 std::vector<GoodsMovement> saveCheckNote(store::Db &db, const CheckHeader &header, const QString &operatorName);
 
 // A whole note without a window (bench, sample data): begins, writes lines, saves.

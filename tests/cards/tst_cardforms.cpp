@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -87,6 +88,23 @@ private slots:
         form->close();
     }
 
+    void deletingATypeDeletedElsewhereSaysSo()
+    {
+        ui::FormFixture f;
+        addCardType(f.db(), {QStringLiteral("洗车月卡"), {}}, QStringLiteral("管理员"));
+        QDialog *form = f.open(QStringLiteral("会员卡设置"));
+        auto *setup = static_cast<TInitMemberObjectForm *>(form);
+        QCOMPARE(setup->grid()->rowCount(), 1);
+        f.db().execWrite(QStringLiteral("DELETE FROM 会员类别信息表"));
+        const int journal = count(f.db(), QStringLiteral("操作流水表"));
+        f.messages().answerNext(QMessageBox::Yes);
+        QVERIFY(ui::click(form, QStringLiteral("删除")));
+        QCOMPARE(f.messages().lastText(), kCardTypeAlreadyDeleted);
+        QCOMPARE(count(f.db(), QStringLiteral("操作流水表")), journal);
+        QCOMPARE(setup->grid()->rowCount(), 0);
+        form->close();
+    }
+
     void escapeGivesTheNewTypeUp()
     {
         ui::FormFixture f;
@@ -136,7 +154,9 @@ private slots:
         QDialog *form = f.open(QStringLiteral("其它服务收费"));
         QVERIFY(form);
         QLineEdit *swipe = edit(form, QStringLiteral("请刷卡或输入会员卡编号"));
-        ui::type(swipe, QStringLiteral("K9"));
+        // Typed in small letters, the number is the card's.
+        ui::type(swipe, QStringLiteral("k9"));
+        QCOMPARE(swipe->text(), QStringLiteral("K9"));
         ui::pressEnter(swipe);
         auto *note = static_cast<TMeiYongNoteForm *>(form);
         QVERIFY(note->isOpen());

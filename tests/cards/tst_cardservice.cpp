@@ -1,4 +1,6 @@
 #include "customers/cards/cardservice.h"
+#include "customers/consumption.h"
+#include "customers/customerservice.h"
 #include "customers/servicenotes/servicenotes.h"
 #include "store/blankdb.h"
 #include "store/ruleerror.h"
@@ -123,29 +125,54 @@ private slots:
         QCOMPARE(testsupport::journalText(db), QStringLiteral("删除会员卡信息:洗车年卡"));
     }
 
+    // A type another workstation deleted or renamed meanwhile: the save is refused and the
+    // delete reports it, neither with a journal entry.
+    void cardTypeChangedElsewhereWritesNoJournal()
+    {
+        testsupport::TestDatabase t;
+        auto &db = t.db();
+        addCardType(db, {QStringLiteral("洗车年卡"), {}}, QStringLiteral("小李"));
+        db.execWrite(QStringLiteral("UPDATE 会员类别信息表 SET 会员类别 = '洗车季卡'"));
+        const int journal = count(db, QStringLiteral("操作流水表"));
+        QCOMPARE(refusal([&] {
+                     updateCardType(db, QStringLiteral("洗车年卡"), {QStringLiteral("洗车年卡"), QStringLiteral("两年")},
+                                    QStringLiteral("小李"));
+                 }),
+                 kCardTypeGone);
+        QVERIFY(!deleteCardType(db, QStringLiteral("洗车年卡"), testsupport::manager()));
+        QCOMPARE(count(db, QStringLiteral("操作流水表")), journal);
+        QCOMPARE(count(db, QStringLiteral("会员类别信息表"), QStringLiteral("会员类别 = '洗车季卡' AND 会员描述 IS NULL")), 1);
+        QVERIFY(deleteCardType(db, QStringLiteral("洗车季卡"), testsupport::manager()));
+        QCOMPARE(count(db, QStringLiteral("操作流水表")), journal + 1);
+    }
+
     // ---- opening ----
 
     void openingWritesCardRecordCashAndConsumption_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("plateKnown");
+        QTest::addColumn<QString>("stored");     // the plate's record before, as stored (empty: none)
         QTest::addColumn<QString>("payment");
         QTest::addColumn<bool>("endOnRecord");
-        QTest::newRow("count card, new plate") << kCountCard << false << QStringLiteral("现金") << false;
-        QTest::newRow("time card, known plate") << kTimeCard << true << QStringLiteral("现金") << true;
-        QTest::newRow("count-and-time, new plate, unpaid") << kCountAndTimeCard << false << QStringLiteral("未付款") << true;
+        QTest::newRow("count card, new plate") << kCountCard << QString() << QStringLiteral("现金") << false;
+        QTest::newRow("time card, known plate") << kTimeCard << QStringLiteral("粤B1") << QStringLiteral("现金") << true;
+        QTest::newRow("count-and-time, new plate, unpaid") << kCountAndTimeCard << QString() << QStringLiteral("未付款") << true;
+        QTest::newRow("time card, plate stored in lower case") << kTimeCard << QStringLiteral("粤b1") << QStringLiteral("现金") << true;
     }
     void openingWritesCardRecordCashAndConsumption()
     {
         QFETCH(QString, kind);
-        QFETCH(bool, plateKnown);
+        QFETCH(QString, stored);
         QFETCH(QString, payment);
         QFETCH(bool, endOnRecord);
         testsupport::TestDatabase t;
         auto &db = t.db();
+        const bool plateKnown = !stored.isEmpty();
         if (plateKnown)
             db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 建档时间, 建档部门) VALUES (?,?,?,?)"),
-                         {QStringLiteral("粤B1"), QStringLiteral("旧名"), QDate(2020, 1, 1), QStringLiteral("甲")});
+                         {stored, QStringLiteral("旧名"), QDate(2020, 1, 1), QStringLiteral("甲")});
+        const QString key = plateKnown ? stored : QStringLiteral("粤B1");
+        QCOMPARE(plateOwner(db, QStringLiteral("粤B1")).has_value(), plateKnown);
         CardOpening c = opening(QStringLiteral("C1"), QStringLiteral("粤B1"), kind);
         c.payment = payment;
         const int id = openCard(db, c, testsupport::clerk(), kToday);
@@ -158,9 +185,11 @@ private slots:
         const bool paid = payment != QStringLiteral("未付款");
         QCOMPARE(store::toBool(row.value(QStringLiteral("付款标志"))), paid);
 
-        QCOMPARE(db.scalar(QStringLiteral("SELECT 客户姓名 FROM 客户信息表 WHERE 车牌号码 = '粤B1'")).toString(),
+        // One record, the one found, written by its key.
+        QCOMPARE(count(db, QStringLiteral("客户信息表")), 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 客户姓名 FROM 客户信息表 WHERE 车牌号码 = ?"), {key}).toString(),
                  QStringLiteral("张三"));
-        QCOMPARE(store::toDate(db.scalar(QStringLiteral("SELECT 建档时间 FROM 客户信息表 WHERE 车牌号码 = '粤B1'"))),
+        QCOMPARE(store::toDate(db.scalar(QStringLiteral("SELECT 建档时间 FROM 客户信息表 WHERE 车牌号码 = ?"), {key})),
                  plateKnown ? QDate(2020, 1, 1) : kToday);
         const QDate recordEnd = store::toDate(db.scalar(QStringLiteral("SELECT 冼车卡时间 FROM 客户信息表")));
         QCOMPARE(recordEnd, endOnRecord ? kToday.addDays(30) : QDate());
@@ -471,6 +500,77 @@ private slots:
         QCOMPARE(rows(CardQueryBy::TypeName, QStringLiteral("洗车年卡")), 0);
         QCOMPARE(rows(CardQueryBy::Expired, QStringLiteral("x")), -1);
         QCOMPARE(rows(CardQueryBy::Active, QString()), 0);
+    }
+
+    // The one letter-case rule: plates and card numbers without case, names, types and
+    // departments as typed; a card opened with a number in small letters keeps it in capitals.
+    void queriesFollowTheLetterCaseRule_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("card number as opened") << "card number" << "k7" << 1;
+        QTest::newRow("card number in capitals") << "card number" << "K7" << 1;
+        QTest::newRow("card plate in another case") << "card plate" << "粤B7" << 1;
+        QTest::newRow("card type as typed") << "card type" << "vip卡" << 1;
+        QTest::newRow("card type in another case") << "card type" << "VIP卡" << 0;
+        QTest::newRow("card department as typed") << "card department" << "abc店" << 1;
+        QTest::newRow("card department in another case") << "card department" << "ABC店" << 0;
+        QTest::newRow("service note plate in another case") << "note plate" << "粤B7" << 1;
+        QTest::newRow("service note department as typed") << "note department" << "abc店" << 1;
+        QTest::newRow("customer name as typed") << "customer name" << "mr王" << 1;
+        QTest::newRow("customer name in another case") << "customer name" << "MR王" << 0;
+        QTest::newRow("consumption plate in another case") << "consumption plate" << "粤B7" << 1;
+        QTest::newRow("consumption name as typed") << "consumption name" << "mr王" << 1;
+        QTest::newRow("active card of a number in small letters") << "active number" << "k7" << 1;
+        QTest::newRow("active card of a plate in another case") << "active plate" << "粤B7" << 1;
+    }
+    void queriesFollowTheLetterCaseRule()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, text);
+        QFETCH(int, rows);
+        testsupport::TestDatabase t;
+        auto &db = t.db();
+        db.execWrite(QStringLiteral("INSERT INTO 部门信息 (部门编号, 部门名称, 最后美容单号) VALUES ('0009', 'abc店', '00000000')"));
+        CardOpening c = opening(QStringLiteral("k7"), QStringLiteral("粤b7"));
+        c.typeName = QStringLiteral("vip卡");
+        c.department = QStringLiteral("abc店");
+        c.customer = QStringLiteral("mr王");
+        openCard(db, c, testsupport::clerk(), kToday);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 洗车卡号 FROM 洗车卡信息表")).toString(), QStringLiteral("K7"));
+        const QString note = beginServiceNote(db, QStringLiteral("abc店"), kToday);
+        ServiceNote n = memberNote(note, *activeCardByNumber(db, QStringLiteral("K7")));
+        n.department = QStringLiteral("abc店");
+        saveServiceNote(db, n, testsupport::clerk(), kToday);
+        const auto counted = [&](const store::ListQuery &q) {
+            return count(db, QStringLiteral("(%1) x").arg(q.sql), QStringLiteral("1=1"), q.params);
+        };
+        const QDate from = kToday.addDays(-1);
+        int found = -1;
+        if (query == QStringLiteral("card number"))
+            found = counted(*cardQuery(CardQueryBy::Number, text, from, kToday));
+        else if (query == QStringLiteral("card plate"))
+            found = counted(*cardQuery(CardQueryBy::Plate, text, from, kToday));
+        else if (query == QStringLiteral("card type"))
+            found = counted(*cardQuery(CardQueryBy::TypeName, text, from, kToday));
+        else if (query == QStringLiteral("card department"))
+            found = counted(*cardQuery(CardQueryBy::Department, text, from, kToday));
+        else if (query == QStringLiteral("note plate"))
+            found = counted(serviceNoteQuery(NoteQueryBy::Plate, text, QString(), from, kToday));
+        else if (query == QStringLiteral("note department"))
+            found = counted(serviceNoteQuery(NoteQueryBy::Department, text, QString(), from, kToday));
+        else if (query == QStringLiteral("customer name"))
+            found = counted(customerQuery(db, CustomerQueryBy::Name, text, from, kToday).record);
+        else if (query == QStringLiteral("consumption plate"))
+            found = counted(*consumptionQuery(db, ConsumptionBy::Plate, text, from, kToday)) > 0 ? 1 : 0;
+        else if (query == QStringLiteral("consumption name"))
+            found = counted(*consumptionQuery(db, ConsumptionBy::Name, text, from, kToday)) > 0 ? 1 : 0;
+        else if (query == QStringLiteral("active number"))
+            found = activeCardByNumber(db, text) ? 1 : 0;
+        else if (query == QStringLiteral("active plate"))
+            found = activeCardByPlate(db, text) ? 1 : 0;
+        QCOMPARE(found, rows);
     }
 
     void sweepExpiresUsedUpNotUnusedPastEnd()

@@ -8,6 +8,7 @@
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
 #include "shell/common/gridproxy.h"
+#include "shell/common/gridview.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
@@ -270,6 +271,31 @@ private slots:
         QVERIFY(list->isVisible());
     }
 
+    // A double-click on the empty repair-order or settlement page of a query says there
+    // is nothing to see.
+    void doubleClickOnAnEmptyPageSaysSo_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("托修单清单") << 0 << QStringLiteral("没有可以查看的托修单!");
+        QTest::newRow("结算单清单") << 2 << QStringLiteral("没有可以查看的结算单!");
+    }
+    void doubleClickOnAnEmptyPageSaysSo()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, message);
+        ui::FormFixture f;
+        auto *query = qobject_cast<TFindMemberForm *>(f.open(QStringLiteral("TFindMemberForm")));
+        QVERIFY(query);
+        ui::type(ui::box(query, QStringLiteral("条件")), QStringLiteral("粤Z0"));
+        QVERIFY(ui::click(query, QStringLiteral("查询")));
+        query->tabs()->setCurrentIndex(page);
+        QCOMPARE(query->page(page)->rowCount(), 0);
+        QTest::mouseDClick(query->page(page)->view()->viewport(), Qt::LeftButton);
+        QCOMPARE(f.messages().lastText(), message);
+        query->close();
+    }
+
     // Count and points come from the grid's aggregate; "打印" before "汇总" is refused; a text
     // without a radio runs nothing; the printed list repeats its column header on every page.
     void consumptionPoints()
@@ -310,6 +336,28 @@ private slots:
             QVERIFY(texts.contains(QStringLiteral("第%1页").arg(i + 1)));
         }
         QVERIFY(!pages.texts().contains(QStringLiteral("320.00")));
+    }
+
+    // A condition box keeps what is typed: a department (compared as typed) with small
+    // Latin letters is found, and a plate in another case still is.
+    void conditionBoxesKeepWhatIsTyped()
+    {
+        ui::FormFixture f;
+        f.db().execWrite(QStringLiteral("INSERT INTO 客户消费表 (车牌号码, 客户姓名, 消费类型, 消费时间, 服务部门, 收费金额) "
+                                        "VALUES ('粤P1', 'mr钱', '汽车维修', ?, 'abc店', 300)"),
+                         {QDate::currentDate()});
+        auto *form = qobject_cast<TMemberPayInfoForm *>(f.open(QStringLiteral("客户消费积分")));
+        QVERIFY(form);
+        const auto rowsFound = [&](const QString &radio, const QString &text) {
+            ui::click(form, radio);
+            ui::type(ui::box(form, QStringLiteral("条件")), text);
+            ui::click(form, QStringLiteral("汇总"));
+            return form->grid()->rowCount();
+        };
+        QCOMPARE(rowsFound(QStringLiteral("服务部门"), QStringLiteral("abc店")), 1);
+        QCOMPARE(qobject_cast<QLineEdit *>(ui::box(form, QStringLiteral("条件")))->text(), QStringLiteral("abc店"));
+        QCOMPARE(rowsFound(QStringLiteral("服务部门"), QStringLiteral("ABC店")), 0);
+        QCOMPARE(rowsFound(QStringLiteral("车牌号码"), QStringLiteral("粤p1")), 1);
     }
 
     void reminderKindShowsItsColumn()

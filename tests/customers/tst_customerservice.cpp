@@ -146,6 +146,12 @@ private slots:
         QCOMPARE(found->mileage, QStringLiteral("0"));
         QVERIFY(!found->oilChange.isValid());
         QVERIFY(!customerByPlate(db, QStringLiteral("粤B77")));
+        // Two stored plates that differ only in case (older data): each stored key loads its
+        // own record.
+        insertRow(db, QStringLiteral("粤B777"), QStringLiteral("赵六"), QStringLiteral("宝来"));
+        QCOMPARE(customerByPlate(db, QStringLiteral("粤b777"))->name, QStringLiteral("王五"));
+        QCOMPARE(customerByPlate(db, QStringLiteral("粤B777"))->name, QStringLiteral("赵六"));
+        QCOMPARE(storedPlate(db, QStringLiteral("粤b777")), std::optional<QString>(QStringLiteral("粤b777")));
     }
 
     // A plate compared without case still finds its row through an index, also on a

@@ -285,6 +285,59 @@ private slots:
         QCOMPARE(numbersOf(db, pendingQuery(db, ReceivableKind::Card), QStringLiteral("洗车卡号")), QStringList({card, card}));
     }
 
+    // Two unpaid openings of one number on one day at different prices: each collection
+    // takes the cash-book row of its own price, and only an outstanding one.
+    void twoOpeningsOfOneDayAtDifferentPrices_data()
+    {
+        QTest::addColumn<bool>("dearerFirst");
+        QTest::addColumn<bool>("dearerRowTaken");   // its cash-book row was received meanwhile
+        QTest::newRow("the dearer first") << true << false;
+        QTest::newRow("the cheaper first") << false << false;
+        QTest::newRow("the dearer's row already received") << true << true;
+    }
+    void twoOpeningsOfOneDayAtDifferentPrices()
+    {
+        QFETCH(bool, dearerFirst);
+        QFETCH(bool, dearerRowTaken);
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const QString card = QStringLiteral("C200");
+        const qint64 cheaper = unpaidCard(db, card, kDay, Money::fromYuan(300));
+        const qint64 dearer = unpaidCard(db, card, kDay, Money::fromYuan(500));
+        const auto listed = [&](qint64 row) {
+            QSqlQuery rows = db.exec(pendingQuery(db, ReceivableKind::Card).sql);
+            while (rows.next())
+                if (rows.value(QStringLiteral("流水号")).toLongLong() == row) {
+                    QVariantMap m;
+                    for (int i = 0; i < rows.record().count(); ++i)
+                        m.insert(rows.record().fieldName(i), rows.value(i));
+                    return receivableFrom(ReceivableKind::Card, m);
+                }
+            return Receivable();
+        };
+        const auto received = [&](int yuan) {
+            return testsupport::count(db, QStringLiteral("现金帐表"), QStringLiteral("收费标志 = 1 AND ABS(总收费金额 - ?) < 0.00005"),
+                                      {Money::fromYuan(yuan).toVariant()});
+        };
+        if (dearerRowTaken)
+            db.execWrite(QStringLiteral("UPDATE 现金帐表 SET 收费标志 = 1 WHERE ABS(总收费金额 - 500) < 0.00005"));
+        const Receivable first = listed(dearerFirst ? dearer : cheaper);
+        const Receivable second = listed(dearerFirst ? cheaper : dearer);
+        QCOMPARE(first.due, Money::fromYuan(dearerFirst ? 500 : 300));
+        if (dearerRowTaken) {
+            QCOMPARE(refusal([&] { collectReceivable(db, first, first.due, kReceipt, cashier()); }), kNoOutstandingRow);
+            QCOMPARE(received(300), 0);
+            QCOMPARE(testsupport::count(db, QStringLiteral("洗车卡信息表"), QStringLiteral("付款标志 = 1")), 0);
+            return;
+        }
+        collectReceivable(db, first, first.due, kReceipt, cashier());
+        QCOMPARE(received(500), dearerFirst ? 1 : 0);
+        QCOMPARE(received(300), dearerFirst ? 0 : 1);
+        collectReceivable(db, second, second.due, kReceipt, cashier());
+        QCOMPARE(received(500), 1);
+        QCOMPARE(received(300), 1);
+    }
+
     // The lists read the unpaid notes through partial indexes; an older database gets them.
     void anOlderDatabaseGetsTheUnpaidIndexes()
     {

@@ -222,11 +222,17 @@ private slots:
         db().execWrite(QStringLiteral("INSERT INTO 物品信息表 (物品编号, 物品名称, 物品类别) VALUES ('1020002', '手工加的', ?)"), {kCategory});
         // A stock row whose goods is gone keeps its code from being given again.
         db().execWrite(QStringLiteral("INSERT INTO 物品库存表 (物品编号, 仓库, 物品名称) VALUES ('1020004', ?, '旧的')"), {kWarehouse});
+        // Nor does the ledger of a deleted goods, nor its month totals.
+        db().execWrite(QStringLiteral("INSERT INTO 业务流水 (物品编号, 部门名称, 发生时间, 入库数量, 入库金额, 出库数量, 出库金额) "
+                                      "VALUES ('1020006', ?, ?, 1, 4, 0, 0)"), {kWarehouse, QDate(2024, 1, 5)});
+        db().execWrite(QStringLiteral("INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
+                                      "VALUES ('1020007', ?, 202401, 1, 4, 0, 0)"), {kWarehouse});
         const ImportPreview p = previewGoodsImport(db(), target(), {titles(), goods(2, QStringLiteral("机滤A")),
-                                                                    goods(3, QStringLiteral("机滤B")), goods(4, QStringLiteral("机滤C"))});
-        QCOMPARE(codesOf(p), QStringList({"1020001", "1020003", "1020005"}));
-        QCOMPARE(saveGoodsImport(db(), target(), p.rows, kOperator).codes, QStringList({"1020001", "1020003", "1020005"}));
-        QCOMPARE(lastSequence(db()), QStringLiteral("0005"));
+                                                                    goods(3, QStringLiteral("机滤B")), goods(4, QStringLiteral("机滤C")),
+                                                                    goods(5, QStringLiteral("机滤D"))});
+        QCOMPARE(codesOf(p), QStringList({"1020001", "1020003", "1020005", "1020008"}));
+        QCOMPARE(saveGoodsImport(db(), target(), p.rows, kOperator).codes, QStringList({"1020001", "1020003", "1020005", "1020008"}));
+        QCOMPARE(lastSequence(db()), QStringLiteral("0008"));
     }
 
     void codesRunOutAt9999()

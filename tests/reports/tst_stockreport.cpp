@@ -1,6 +1,7 @@
 // The stock in/out report and the classified summary: the figures of a period, the month
 // totals kept with the ledger against a plain scan of the ledger, the printed pages.
 
+#include "admin/dept/deptservice.h"
 #include "print/pagemodel.h"
 #include "reports/stockreport.h"
 #include "reports/stockreportprint.h"
@@ -128,6 +129,18 @@ void seedHistory(store::Db &db, int notes)
     db.commit();
 }
 
+// The report with one warehouse's name changed, its rows in (warehouse, goods) order.
+StockReport withWarehouseNamed(StockReport r, const QString &from, const QString &to)
+{
+    for (StockReportRow &row : r.rows)
+        if (row.warehouse == from)
+            row.warehouse = to;
+    std::sort(r.rows.begin(), r.rows.end(), [](const StockReportRow &a, const StockReportRow &b) {
+        return std::pair(a.warehouse, a.code) < std::pair(b.warehouse, b.code);
+    });
+    return r;
+}
+
 struct NamedPeriod {
     const char *name;
     QDate from, to;
@@ -239,6 +252,37 @@ private slots:
         for (const NamedPeriod &p : periods())
             compareReports(stockInOutReport(db, p.from, p.to, ReportPath::MonthTotals),
                            stockInOutReport(db, p.from, p.to, ReportPath::LedgerScan), p.name);
+    }
+
+    void aDepartmentRenameKeepsEveryPeriodsFigures()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        seedHistory(db, 120);
+        const QString renamed = QStringLiteral("骏程总店");
+        std::vector<StockReport> before;
+        for (const NamedPeriod &p : periods())
+            for (ReportPath path : {ReportPath::MonthTotals, ReportPath::LedgerScan})
+                before.push_back(withWarehouseNamed(stockInOutReport(db, p.from, p.to, path), kWarehouse, renamed));
+        const auto headOffice = admin::departmentByCode(db, store::kHeadOfficeCode);
+        QVERIFY(headOffice);
+        admin::Department d = *headOffice;
+        d.name = renamed;
+        admin::updateDepartment(db, d, QStringLiteral("管理员"));
+        QCOMPARE(count(db, QStringLiteral("业务流水"), QStringLiteral("部门名称 = '%1'").arg(kWarehouse)), 0);
+        QCOMPARE(count(db, QStringLiteral("业务流水月末累计"), QStringLiteral("仓库 = '%1'").arg(kWarehouse)), 0);
+        QVERIFY(count(db, QStringLiteral("业务流水"), QStringLiteral("部门名称 = '%1'").arg(renamed)) > 0);
+        QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
+        size_t i = 0;
+        for (const NamedPeriod &p : periods())
+            for (ReportPath path : {ReportPath::MonthTotals, ReportPath::LedgerScan})
+                compareReports(before[i++], withWarehouseNamed(stockInOutReport(db, p.from, p.to, path), renamed, renamed), p.name);
+        // A department cannot take a name that still has movement history (a deleted branch's).
+        d.name = kBranch;
+        db.execWrite(QStringLiteral("DELETE FROM 仓库信息表 WHERE 仓库名称 = ?"), {kBranch});
+        db.execWrite(QStringLiteral("DELETE FROM 物品库存表 WHERE 仓库 = ?"), {kBranch});
+        QCOMPARE(testsupport::refusal([&] { admin::updateDepartment(db, d, QStringLiteral("管理员")); }),
+                 QStringLiteral("已有名为\"%1\"的仓库或库存,部门不能改用这个名称!").arg(kBranch));
     }
 
     void upgradeBuildsTheMonthTotalsAndRemovesMarkers()

@@ -253,6 +253,26 @@ private slots:
         QCOMPARE(journalText(db), QStringLiteral("删除物品类别和该类别下所有物品的信息:机油"));
     }
 
+    // A category deleted with its goods and added again starts its sequence afresh: the
+    // deleted goods' code, which the ledger and the month totals still hold, is passed over.
+    void aCodeWithHistoryIsNeverGivenToNewGoods()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const QString code = addOilGoods(db);
+        const QString second = addOilGoods(db, QStringLiteral("壳牌机油"));
+        applyStockNote(db, note(Movement::In, kWarehouse, {line(code, 2, 8)}));
+        deleteCategory(db, QStringLiteral("机油"), manager());
+        QCOMPARE(addCategory(db, QStringLiteral("机油"), QStringLiteral("管理员")).code, QStringLiteral("101"));
+        QCOMPARE(nextGoodsCode(db, QStringLiteral("机油")).code, second);   // no history: free again
+        db.execWrite(QStringLiteral("INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
+                                    "VALUES (?, ?, 202401, 1, 4, 0, 0)"), {second, kWarehouse});
+        const QString given = addGoods(db, goods(QStringLiteral("嘉实多机油")), std::nullopt, QStringLiteral("管理员"));
+        QCOMPARE(code, QStringLiteral("1010001"));
+        QCOMPARE(given, QStringLiteral("1010003"));
+        QCOMPARE(lastSequence(db, QStringLiteral("机油")), QStringLiteral("0003"));
+    }
+
     void theChoosersSearches()
     {
         testsupport::TestDatabase t;

@@ -150,6 +150,38 @@ private slots:
         QCOMPARE(ledger.value("统计标志").toString(), kReturnOut);
     }
 
+    // A return to the supplier takes back no more than the warehouse holds, checked at the
+    // save against the stock of the moment (another workstation took some meanwhile).
+    void aReturnBeyondTheStockIsRefused()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const QString code = addGoods(db, QStringLiteral("美孚机油"));
+        const QString filter = addGoods(db, QStringLiteral("机油滤芯"));
+        enterStockInNote(db, header({}), {picked(db, code, 4, 10)}, kOperator);
+        const QString ret = beginStockInNote(db);
+        addPickedLine(db, ret, kReturnOut, picked(db, code, 4, -6));
+        const auto other = t.connect();
+        db.execWrite(QStringLiteral("UPDATE 物品库存表 SET 物品数量 = 5, 总成本 = 20 WHERE 物品编号 = ?"), {code});
+        const int ledger = count(db, QStringLiteral("业务流水"));
+        expectRefusal([&] { saveStockInNote(*other, header(ret, kReturnOut), kOperator); },
+                      QStringLiteral("物品\"美孚机油\"(%1)库存不足够退出: 库存数量5,本单退出6,请修改退出数量!").arg(code));
+        QCOMPARE(level(db, code).quantity, 5.0);
+        QCOMPARE(count(db, QStringLiteral("业务流水")), ledger);
+        QCOMPARE(lineCount(db, ret), 1);
+        // Goods the warehouse does not hold at all.
+        addPickedLine(db, ret, kReturnOut, picked(db, filter, 4, -1));
+        db.execWrite(QStringLiteral("UPDATE 入库单子表 SET 物品数量 = -5, 金额合计 = -20 WHERE 入库单编号 = ? AND 物品编号 = ?"),
+                     {ret, code});
+        expectRefusal([&] { saveStockInNote(db, header(ret, kReturnOut), kOperator); },
+                      QStringLiteral("物品\"机油滤芯\"(%1)库存不足够退出: 库存数量0,本单退出1,请修改退出数量!").arg(filter));
+        QVERIFY(!level(db, filter).exists);
+        // All of it goes back.
+        db.execWrite(QStringLiteral("DELETE FROM 入库单子表 WHERE 入库单编号 = ? AND 物品编号 = ?"), {ret, filter});
+        saveStockInNote(db, header(ret, kReturnOut), kOperator);
+        QCOMPARE(level(db, code).quantity, 0.0);
+    }
+
     void zeroQuantitiesNeverReachTheStock()
     {
         testsupport::TestDatabase t;

@@ -58,6 +58,7 @@ QStringList threeCheckNotes(store::Db &db)
     namespace take = stocktaketest;
     const QString code = stocktest::addOilGoods(db, QStringLiteral("美孚机油"));
     take::stockRow(db, code, 10, 45.00);
+    take::stockRow(db, code, 10, 45.00, stocktest::kBranch);   // a loss takes stock the branch holds
     QStringList numbers;
     const QList<std::tuple<CheckKind, QString, QDate, QString>> notes = {
         {CheckKind::Gain, kHead, QDate(2024, 6, 1), QStringLiteral("P'1")},

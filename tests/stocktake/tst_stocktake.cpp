@@ -62,8 +62,6 @@ private slots:
                                                          << "盘盈入库" << "增加盘盈单  000000000001";
         QTest::newRow("loss of all 10 keeps the average") << false << true << 4.5 << 10.0 << 0.0 << "0.0000" << 4.5
                                                           << "盘损出库" << "增加盘损单 000000000001";
-        QTest::newRow("loss without stock row: ledger only") << false << false << 4.0 << 3.0 << 0.0 << "0.0000" << 0.0
-                                                             << "盘损出库" << "增加盘损单 000000000001";
     }
     void savedNoteMovesStock()
     {
@@ -139,6 +137,43 @@ private slots:
         deleteCheckLine(db, number, checkLines(db, number).at(1).id);
         saveCheckNote(db, checkHeader(number, CheckKind::Gain), kOperator);
         QCOMPARE(level(db, oil).quantity, 12.0);
+    }
+
+    // A loss takes no more than the warehouse holds (the goods named, nothing written), the
+    // stock read at the save: another workstation's loss saved meanwhile counts.
+    void aLossBeyondTheStockIsRefused()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const QString oil = stocktest::addOilGoods(db);
+        const QString filter = stocktest::addOilGoods(db, QStringLiteral("机油滤芯"));
+        stockRow(db, oil, 10, 45.00);
+        const QString number = beginCheckNote(db);
+        addCheckLine(db, number, checkLine(db, oil, 4.5, 7));
+        const std::unique_ptr<store::Db> other = t.connect();
+        const QString theirs = beginCheckNote(*other);
+        addCheckLine(*other, theirs, checkLine(*other, oil, 4.5, 4));
+        saveCheckNote(*other, checkHeader(theirs, CheckKind::Loss), kOperator);
+        const int ledger = count(db, QStringLiteral("业务流水"));
+        QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator); }),
+                 QStringLiteral("物品\"美孚机油\"(%1)库存不足够盘亏: 库存数量6,本单盘亏7,请修改盘亏数量!").arg(oil));
+        QCOMPARE(level(db, oil).quantity, 6.0);
+        QCOMPARE(count(db, QStringLiteral("业务流水")), ledger);
+        QVERIFY(headerState(db, number).isEmpty());
+        // A goods without a stock row has none to lose.
+        const QString lost = beginCheckNote(db);
+        addCheckLine(db, lost, checkLine(db, filter, 3.0, 1));
+        QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(lost, CheckKind::Loss), kOperator); }),
+                 QStringLiteral("物品\"机油滤芯\"(%1)库存不足够盘亏: 库存数量0,本单盘亏1,请修改盘亏数量!").arg(filter));
+        QCOMPARE(count(db, QStringLiteral("业务流水")), ledger);
+        // The whole stock may go; a gain is not bounded.
+        db.execWrite(QStringLiteral("UPDATE 盘盈损单子表 SET 物品数量 = 6, 金额合计 = 27 WHERE 盘点单编号 = ?"), {number});
+        saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator);
+        QCOMPARE(level(db, oil).quantity, 0.0);
+        const QString gain = beginCheckNote(db);
+        addCheckLine(db, gain, checkLine(db, oil, 4.5, 20));
+        saveCheckNote(db, checkHeader(gain, CheckKind::Gain), kOperator);
+        QCOMPARE(level(db, oil).quantity, 20.0);
     }
 
     // Lines of one goods are summed; a zero line is dropped; negatives never reach the stock.

@@ -82,6 +82,22 @@ private slots:
         QCOMPARE(store::toDate(db.scalar(QStringLiteral("SELECT 换机油时间 FROM 客户信息表"))), QDate(2024, 8, 6));
     }
 
+    // A record stored with the plate in small letters (older data) is the plate's: the
+    // order refreshes it and sets its due date, no second record.
+    void aPlateStoredInAnotherCaseIsTheSameCustomer()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名) VALUES ('粤a12345', '陈大文')"));
+        SaveOptions opt = orderNewMode();
+        opt.nextServiceDate = QDate(2024, 8, 6);
+        QVERIFY(!saveRepairOrder(db, sampleOrder(beginRepairOrder(db, kDept)), opt).customerCreated);
+        QCOMPARE(count(db, QStringLiteral("客户信息表")), 1);
+        QCOMPARE(customers::findByPlate(db, QStringLiteral("粤A12345"))->plate, QStringLiteral("粤a12345"));
+        QCOMPARE(customers::findByPlate(db, QStringLiteral("粤A12345"))->mileage, 86420);
+        QCOMPARE(store::toDate(db.scalar(QStringLiteral("SELECT 换机油时间 FROM 客户信息表"))), QDate(2024, 8, 6));
+    }
+
     void saveChecks_data()
     {
         QTest::addColumn<QString>("plate");

@@ -1,6 +1,7 @@
 #include "workshop/fees/receivables.h"
 #include "workshop/fees/feequery.h"
 #include "store/journal.h"
+#include "store/lettercase.h"
 
 namespace workshop {
 
@@ -102,12 +103,17 @@ int markCashBookReceived(store::Db &db, const Receivable &r, const QDate &on)
     case ReceivableKind::Sale:
         // A sale has one row per goods: all of them come in together.
         return db.execWrite(set + outstanding, {on, r.number, business(r.kind)});
-    case ReceivableKind::Card:
-        // A renewed card has a row per opening; its opening date picks this one's, and of
-        // two openings on one day only one row is taken.
-        return db.execWrite(set + QStringLiteral("流水号 = (SELECT MIN(流水号) FROM 现金帐表 WHERE ") + outstanding
-                                + QStringLiteral(" AND 收费时间 = ?)"),
-                            {on, r.number, business(r.kind), r.date});
+    case ReceivableKind::Card: {
+        // A renewed card has a row per opening; its opening date and price pick this one's,
+        // and of two alike on one day only one row is taken. The row must still be
+        // outstanding when written: a workstation that waited for another's collection of
+        // the same row changes nothing, and reads once more for the other row alike.
+        const QString statement = set + QStringLiteral("收费标志 = 0 AND 流水号 = (SELECT MIN(流水号) FROM 现金帐表 WHERE ")
+                                  + outstanding + QStringLiteral(" AND 收费时间 = ? AND ") + kSameAmount + QStringLiteral(")");
+        const QVariantList params{on, r.number, business(r.kind), r.date, r.due.toVariant()};
+        const int changed = db.execWrite(statement, params);
+        return changed != 0 ? changed : db.execWrite(statement, params);
+    }
     }
     return 0;
 }
@@ -146,9 +152,11 @@ store::ListQuery pendingQuery(store::Db &, ReceivableKind kind, const std::optio
                              : filter->by == PendingCondition::Department ? s.department
                              : filter->by == PendingCondition::Company    ? s.company
                                                                            : nullptr;
+        // Plates without case, departments and companies as typed (store/lettercase.h).
         if (column && !condition.isEmpty()) {
-            q.sql += QStringLiteral(" AND upper(%1) = ?").arg(u(column));
-            q.params << condition.toUpper();
+            q.sql += QStringLiteral(" AND ") + (filter->by == PendingCondition::Plate ? store::plateMatches(u(column))
+                                                                                      : u(column) + QStringLiteral(" = ?"));
+            q.params << condition;
         }
     }
     q.sql += QStringLiteral(" ORDER BY %1").arg(u(s.order));

@@ -52,7 +52,8 @@ inline constexpr int kPendingFromDays = 30;
 // The unpaid notes of one kind. Without a filter every unpaid note, whatever its date;
 // with one, those of the date range and, where the kind has such a column, of the
 // condition (sales have no plate, service notes no company: those conditions list the
-// range). Headers only reserved on some workstation (no date yet) are never listed.
+// range); a plate is compared without case, a department or company exactly
+// (store/lettercase.h). Headers only reserved on some workstation (no date yet) are never listed.
 store::ListQuery pendingQuery(store::Db &db, ReceivableKind kind, const std::optional<PendingFilter> &filter = {});
 
 // One note to collect, as its list row shows it.
@@ -84,7 +85,7 @@ void checkReceipt(const Receivable &r, const std::optional<store::Money> &amount
 // Checks as above, then collects the note in one transaction (see the top). Refuses a
 // note no longer unpaid (kAlreadyCollected) and one without its outstanding cash-book
 // rows (kNoOutstandingRow: for settlements and service notes the row of the amount due,
-// for cards the row of the opening date); nothing is written then.
+// for cards the row of the opening date and the amount due); nothing is written then.
 void collectReceivable(store::Db &db, const Receivable &r, const std::optional<store::Money> &amount,
                        const QDate &receivedOn, const store::OperatorContext &who);
 

@@ -113,10 +113,13 @@ void TInitMemberObjectForm::remove()
         return;
     if (!confirmDelete(QStringLiteral("若删除会员卡信息,有可能影响整个系统使用！真的要删除吗?")))
         return;
+    bool deleted = false;
     if (!shell::callService(this, [&] {
-            deleteCardType(shell::database(), loadedLine(row).value(kName).toString(), shell::currentOperator());
+            deleted = deleteCardType(shell::database(), loadedLine(row).value(kName).toString(), shell::currentOperator());
         }))
         return;
+    if (!deleted)
+        shell::Messages::info(this, kCardTypeAlreadyDeleted);
     finishEditing();
     if (reload())
         openRows();

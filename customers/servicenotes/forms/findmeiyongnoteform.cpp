@@ -38,7 +38,7 @@ TFindMeiYongNoteForm::TFindMeiYongNoteForm(QWidget *parent) : FunctionForm(paren
     m_to->setDate(QDate::currentDate());
     m_condition = new QLineEdit(body());
     m_condition->setObjectName(QStringLiteral("deptBox"));
-    shell::makeUpperCase(m_condition);
+    // Kept as typed: the statement applies the letter-case rule (store/lettercase.h).
     m_openingDept = new QLineEdit(body());
     m_openingDept->setObjectName(QStringLiteral("deptBox2"));
     const QPair<QString, QWidget *> boxes[] = {{QStringLiteral("开始时间"), m_from}, {QStringLiteral("结束时间"), m_to},

@@ -110,6 +110,7 @@ TMeiYongNoteForm::TMeiYongNoteForm(QWidget *parent) : NoteEntryForm(parent, serv
 
     auto *swipeRow = new QHBoxLayout;
     m_swipe = new QLineEdit(this);
+    shell::makeUpperCase(m_swipe);   // card numbers are stored in capitals
     auto *swipeCaption = new QLabel(QStringLiteral("请刷卡或输入会员卡编号"), this);
     swipeCaption->setBuddy(m_swipe);
     m_printTicket = new QCheckBox(QStringLiteral("打印小票"), this);

@@ -79,7 +79,7 @@ TGetMemoryForm::TGetMemoryForm(QWidget *parent) : FunctionForm(parent, QStringLi
     m_to->setDate(m_to->defaultDate());
     m_condition = new QLineEdit(this);
     m_condition->setObjectName(QStringLiteral("deptBox"));   // the department chooser writes here
-    shell::makeUpperCase(m_condition);
+    // Kept as typed: the statement applies the letter-case rule (store/lettercase.h).
     const QList<QPair<QString, QWidget *>> boxes{{QStringLiteral("开始日期"), m_from},
                                                  {QStringLiteral("结束日期"), m_to},
                                                  {QStringLiteral("条件"), m_condition}};

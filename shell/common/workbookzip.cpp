@@ -92,7 +92,7 @@ bool Archive::read(const QString &name, QByteArray *out, qint64 cap)
     if (e.method != 0 && e.method != 8)
         return fail(QStringLiteral("工作簿的压缩方式(%1)不受支持,请在电子表格程序中另存为.xlsx文件后再导入!").arg(e.method));
     if (qint64(e.size) > cap)
-        return fail(QStringLiteral("工作簿中的%1解压后超过%2MB,无法读取!").arg(name).arg(cap / (1024 * 1024)));
+        return fail(QStringLiteral("工作簿中的%1解压后超过%2MB,无法读取!").arg(name, QString::number(cap / (1024 * 1024))));
 
     const qint64 n = m_data.size();
     const char *p = m_data.constData();

@@ -28,6 +28,7 @@ constexpr qint64 kChildSilenceMs = 30000;
 
 const QString kNotWorkbook = QStringLiteral("文件不是Excel工作簿(.xlsx或.xls),无法读取!");
 const QString kCancelled = QStringLiteral("已取消读取工作簿。");
+const QString kOutOfMemory = QStringLiteral("内存不足,无法读取工作簿!");
 const QString kLocked = QStringLiteral("工作簿设有密码保护,无法读取!请在电子表格程序中取消密码后再导入。");
 
 QString damaged(const QString &part)
@@ -120,10 +121,14 @@ QString resolve(const QString &folder, const QString &target)
 
 class XlsxReader {
 public:
-    XlsxReader(const QByteArray &data, const WorkbookOptions &options) : m_data(data), m_options(options) {}
+    XlsxReader(const QByteArray &data, const WorkbookOptions &options)
+        : m_data(data), m_options(options), m_zip(options.inflateBudget)
+    {
+    }
     WorkbookRead read();
 
 private:
+    WorkbookRead readAll();
     bool part(const QString &name, QByteArray *out)
     {
         if (!m_zip.read(name, out))
@@ -251,8 +256,11 @@ bool XlsxReader::sharedStrings(const QString &name)
         xml.readNext();
         if (unsafeToken(xml))
             return fail(damaged(name));
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+            if (m_strings.size() >= m_options.sharedStringCap)
+                return fail(QStringLiteral("工作簿中的共享字符串超过%1个,无法读取!").arg(m_options.sharedStringCap));
             m_strings.append(runText(xml, QStringLiteral("si")));
+        }
     }
     if (xml.hasError())
         return fail(damaged(name));
@@ -385,6 +393,17 @@ bool XlsxReader::sheet(const QString &name, RowSink *sink)
 }
 
 WorkbookRead XlsxReader::read()
+{
+    try {
+        return readAll();
+    } catch (const std::bad_alloc &) {
+        // The program goes on without what was gathered.
+        m_strings = QStringList();
+        return {{}, kOutOfMemory, false};
+    }
+}
+
+WorkbookRead XlsxReader::readAll()
 {
     WorkbookRead out;
     RowSink sink(m_options.columns);
@@ -606,33 +625,43 @@ WorkbookRead readXls(const QString &path, const QByteArray &head, const Workbook
     char buffer[65536];
     QElapsedTimer quiet;
     quiet.start();
-    bool stalled = false;
-    while (!ended && !cancelled) {
-        pollfd wait{fds[0], POLLIN, 0};
-        const int ready = ::poll(&wait, 1, 200);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0) {
-            if (quiet.elapsed() > kChildSilenceMs) {
-                stalled = true;
-                break;
+    bool stalled = false, outOfMemory = false;
+    try {
+        while (!ended && !cancelled) {
+            pollfd wait{fds[0], POLLIN, 0};
+            const int ready = ::poll(&wait, 1, 200);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                if (quiet.elapsed() > kChildSilenceMs) {
+                    stalled = true;
+                    break;
+                }
+                continue;
             }
-            continue;
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            quiet.restart();
+            data.append(buffer, qsizetype(n));
+            parse();
         }
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        quiet.restart();
-        data.append(buffer, qsizetype(n));
-        parse();
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+        data = QByteArray();
+        sink = RowSink(options.columns);
     }
     ::close(fds[0]);
-    if (cancelled || stalled)
+    if (cancelled || stalled || outOfMemory)
         ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (outOfMemory) {
+        out.error = kOutOfMemory;
+        return out;
     }
     if (cancelled) {
         out.error = kCancelled;

@@ -9,12 +9,14 @@
 // the workbook's relationships, not by a part name. Formulas give their cached value (a
 // formula saved without one is an Empty cell marked formula); rich text runs are joined
 // and phonetic guides left out; texts are kept to 32,767 characters (the spreadsheet
-// programs' own limit). A workbook that cannot be read whole gives an error and no rows.
+// programs' own limit). A workbook that cannot be read whole gives an error and no rows,
+// also when the memory runs out while reading it.
 //
 //   shell::WorkbookRead r = shell::readWorkbook(path, {8, progress});
 //   if (!r.ok()) { Messages::warning(this, r.error); return; }
 
 #include "shell/common/workbookcell.h"
+#include "shell/common/workbookzip.h"
 
 #include <functional>
 
@@ -24,6 +26,10 @@ struct WorkbookOptions {
     int columns = 16384;    // cells kept per row, from column A; the others are passed over
     // Called now and then with how much of the sheet is read (0..1000); false cancels.
     std::function<bool(int permille)> progress;
+    // What a crafted workbook may make the reader take: all its parts inflated together,
+    // and the shared strings kept (each a string however short). Past either it is refused.
+    qint64 inflateBudget = zip::kDefaultTotalBudget;
+    int sharedStringCap = 2000000;
 };
 
 struct WorkbookRead {

@@ -162,6 +162,51 @@ private slots:
         QVERIFY(r.rows.isEmpty());
     }
 
+    // A crafted workbook is refused before it takes the memory: all its parts together, and
+    // the count of its shared strings, have a limit; running out while reading is an error.
+    void whatAWorkbookMayTake_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<int>("strings");
+        QTest::addColumn<QString>("error");
+        QByteArray sst, rows;
+        for (int i = 0; i < 40000; ++i) {
+            sst += QStringLiteral("<si><t>物品%1</t></si>").arg(i).toUtf8();
+            rows += QStringLiteral("<row r=\"%1\"><c t=\"s\"><v>%2</v></c></row>").arg(i + 1).arg(i).toUtf8();
+        }
+        const QByteArray file = workbook(rows, ziptest::strings(sst));   // about 1 MB of strings, 1.8 MB of sheet
+        const qint64 mb = 1024 * 1024;
+        QTest::newRow("within both") << file << 3 * mb << 40000 << QString();
+        QTest::newRow("parts past the budget together") << file << 2 * mb << 40000 << "工作簿解压后超过2MB,无法读取!";
+        QTest::newRow("one string too many") << file << 3 * mb << 39999 << "工作簿中的共享字符串超过39999个,无法读取!";
+    }
+    void whatAWorkbookMayTake()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(qint64, budget);
+        QFETCH(int, strings);
+        QFETCH(QString, error);
+        shell::WorkbookOptions options;
+        options.inflateBudget = budget;
+        options.sharedStringCap = strings;
+        const WorkbookRead r = shell::readWorkbookData(file, options);
+        QCOMPARE(r.error, error);
+        QCOMPARE(r.rows.size(), error.isEmpty() ? 40000 : 0);
+    }
+
+    void runningOutOfMemoryIsAnError()
+    {
+        shell::WorkbookOptions options;
+        options.progress = [](int) -> bool { throw std::bad_alloc(); };
+        QByteArray rows;
+        for (int i = 1; i <= 5000; ++i)
+            rows += QStringLiteral("<row r=\"%1\"><c><v>%1</v></c></row>").arg(i).toUtf8();
+        const WorkbookRead r = shell::readWorkbookData(workbook(rows), options);
+        QCOMPARE(r.error, QStringLiteral("内存不足,无法读取工作簿!"));
+        QVERIFY(r.rows.isEmpty());
+    }
+
     void cancelledReadingGivesNoRows()
     {
         QByteArray rows;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -60,6 +61,10 @@ TLoginForm::TLoginForm(QWidget *parent)
     showStatus(QStringLiteral("请输入六位用户编号，与密码登录系统！"));
     // Leaving the code box looks the operator up; leaving through "退出" needs no look-up.
     onLeave(m_code, [this] { lookUpCode(); }, {m_exit});
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(250);
+    connect(m_waitTimer, &QTimer::timeout, this, [this] { showWait(); });
+    connect(m_code, &QLineEdit::textChanged, this, [this] { showWait(); });
     setMinimumSize(380, 280);
     m_code->setFocus();
 
@@ -68,6 +73,24 @@ TLoginForm::TLoginForm(QWidget *parent)
     OperatorContext context = currentOperator();
     context.platePrefix = m_headOffice.platePrefix;
     setCurrentOperator(context);
+}
+
+bool TLoginForm::showWait()
+{
+    const qint64 wait = loginThrottle().waitFor(m_code->text());
+    m_login->setEnabled(wait == 0);
+    if (wait == 0) {
+        m_waitTimer->stop();
+        if (!m_waitShown.isEmpty() && statusText() == m_waitShown)
+            showStatus(QStringLiteral("请输入六位用户编号，与密码登录系统！"));
+        m_waitShown.clear();
+        return false;
+    }
+    // Counted down while the form keeps painting and answering; the button comes back by itself.
+    m_waitShown = QStringLiteral("密码错误次数过多,请%1秒后再登录!").arg((wait + 999) / 1000);
+    showStatus(m_waitShown);
+    m_waitTimer->start();
+    return true;
 }
 
 void TLoginForm::lookUpCode()
@@ -96,16 +119,22 @@ void TLoginForm::logInClicked()
         m_top->setText(QStringLiteral("请输入用户编号!"));
         return;
     }
+    const QString code = m_code->text();
+    if (showWait())
+        return;
     OperatorRecord who;
     LoginResult result = LoginResult::WrongPassword;
-    if (!callService(this, [&] { result = logIn(database(), m_code->text(), m_password->text(), m_department->text(), &who); }))
+    if (!callService(this, [&] { result = logIn(database(), code, m_password->text(), m_department->text(), &who); }))
         return;
     if (result != LoginResult::Ok) {
+        loginThrottle().failed(code);
         m_password->setFocus();
         m_password->clear();
         Messages::warning(this, QStringLiteral("您所输入的密码错误!请重新输入!!"), QStringLiteral("提示信息"));
+        showWait();
         return;
     }
+    loginThrottle().succeeded(code);
     OperatorContext context = currentOperator();
     context.code = who.code;
     context.name = who.name;

@@ -2,7 +2,9 @@
 #include "store/blankdb.h"
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/database.h"
+#include "shell/common/formregistry.h"
 #include "shell/common/messages.h"
+#include "shell/common/modal.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
 #include "shell/common/textrules.h"
@@ -141,7 +143,22 @@ void TLoginForm::logInClicked()
     context.category = who.category;
     context.department = who.department;
     setCurrentOperator(context);
+    if (who.code == store::kSuperUserCode && m_password->text() == store::kInitialPassword)
+        askForNewPassword();
     accept();
+}
+
+// The super-user's password of a new database is known to everyone who read the manual: while
+// it holds, every login asks for a new one. "否" puts it off until the next login.
+void TLoginForm::askForNewPassword()
+{
+    const QString form = QStringLiteral("修改密码");
+    if (!hasForm(form))
+        return;
+    if (!Messages::question(this, QStringLiteral("您还在使用初始密码,为了系统安全,请修改密码!现在修改吗？"),
+                            QStringLiteral("提示信息")))
+        return;
+    runModal(createForm(form, this));
 }
 
 } // namespace shell

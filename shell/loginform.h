@@ -30,6 +30,7 @@ private:
     // Whether the code must still wait after wrong passwords: the login button is off and
     // the status bar counts down until it may be tried again.
     bool showWait();
+    void askForNewPassword();
 
     HeadOfficeInfo m_headOffice;
     QLabel *m_top;

@@ -1,4 +1,5 @@
 #include "shell/common/database.h"
+#include "shell/common/formregistry.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/instance.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QTest>
 #include <limits>
 #include <memory>
@@ -439,6 +441,45 @@ private slots:
         typed.clear();
         QCOMPARE(runRecovery(s, dialogs, nullptr, settingsFile), RecoveryOutcome::Cancelled);
         QVERIFY(!offeredBlank);
+    }
+
+    // While the super-user still holds the initial password, each login asks for a new one
+    // through the password form; "否" puts it off until the next login. (Last: it registers a
+    // password form for the rest of the run.)
+    void theInitialPasswordIsAskedAwayAtEachLogin()
+    {
+        testsupport::TestDatabase t;
+        setDatabase(&t.db());
+        int opened = 0;
+        registerForm(QStringLiteral("修改密码"), [&](QWidget *parent) {
+            auto *d = new QDialog(parent);
+            d->setWindowTitle(QStringLiteral("修改密码"));
+            QTimer::singleShot(0, d, &QDialog::reject);
+            ++opened;
+            return d;
+        });
+        const QString asked = QStringLiteral("您还在使用初始密码,为了系统安全,请修改密码!现在修改吗？");
+        auto logInAs = [&](const QString &password, QMessageBox::StandardButton answer) {
+            MessageRecorder messages;
+            messages.answer = answer;
+            QPointer<TLoginForm> form = new TLoginForm;
+            form->passwordBox()->setText(password);
+            for (QPushButton *b : form->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("登录"))
+                    b->click();
+            [&] { QCOMPARE(form->result(), int(QDialog::Accepted)); }();
+            delete form.data();
+            return messages.texts;
+        };
+        QCOMPARE(logInAs(QStringLiteral("888888"), QMessageBox::No), QStringList{asked});
+        QCOMPARE(opened, 0);
+        QCOMPARE(logInAs(QStringLiteral("888888"), QMessageBox::Yes), QStringList{asked});
+        QCOMPARE(opened, 1);
+        t.db().execWrite(QStringLiteral("UPDATE 操作员信息表 SET 操作员密码 = ? WHERE 操作员代号 = '000000'"),
+                         {store::hashPassword(QStringLiteral("n3w"))});
+        QCOMPARE(logInAs(QStringLiteral("n3w"), QMessageBox::Yes), QStringList());
+        QCOMPARE(opened, 1);
+        setDatabase(nullptr);
     }
 };
 

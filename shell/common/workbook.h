@@ -1,8 +1,9 @@
 #pragma once
 // Reads the rows of a workbook's first sheet as typed cells (text, number, error, empty),
 // for imports. ".xlsx" goes through the zip reader of workbookzip.h and QXmlStreamReader;
-// ".xls" (Excel 97-2003) through FreeXL, run in a child process because it reads past its
-// buffers on some damaged files (the child's failure is the file's error). The kind is
+// ".xls" (Excel 97-2003) through FreeXL, run in the helper program juncheng-xls because it
+// reads past its buffers on some damaged files (the helper's failure is the file's error;
+// it holds nothing of the program, see xlshelperprocess.h). The kind is
 // taken from the file's contents, so a workbook with the other extension still reads.
 //
 // The first sheet is the first of the workbook's sheet list (its first tab), found through

@@ -1,8 +1,13 @@
 // The workbook reader: typed cells of the first sheet, and archives it must refuse.
 #include "shell/common/workbook.h"
+#include "shell/common/xlshelperprocess.h"
+#include "shell/common/xlsrecords.h"
 #include "tests/shell_common/zipbuilder.h"
 
 #include <QTest>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using shell::WorkbookCell;
 using shell::WorkbookRead;
@@ -205,6 +210,32 @@ private slots:
         const WorkbookRead r = shell::readWorkbookData(workbook(rows), options);
         QCOMPARE(r.error, QStringLiteral("内存不足,无法读取工作簿!"));
         QVERIFY(r.rows.isEmpty());
+    }
+
+    // The .xls helper is a program of its own, not a fork of this one: it holds none of the
+    // program's descriptors (a forked child held them all, database sockets included) but
+    // its standard three, and runs under limits on its memory and CPU time.
+    void theXlsHelperHoldsOnlyItsPipe()
+    {
+        const int stray = ::open("/dev/null", O_RDONLY);   // no close-on-exec: a fork keeps it
+        QVERIFY(stray > 2);
+        const shell::XlsHelper h = shell::startXlsHelper({QByteArrayLiteral("--report")});
+        ::close(stray);
+        QVERIFY2(h.error.isEmpty(), qPrintable(h.error));
+        QByteArray report;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(h.out, buffer, sizeof buffer)) > 0;)
+            report.append(buffer, n);
+        ::close(h.out);
+        int status = 0;
+        ::waitpid(h.pid, &status, 0);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const QList<QByteArray> lines = report.trimmed().split('\n');
+        QCOMPARE(lines.value(0), QByteArray("fds 0 1 2"));
+#if !defined(__SANITIZE_ADDRESS__)   // AddressSanitizer needs its address space unlimited
+        QCOMPARE(lines.value(1), "as " + QByteArray::number(qulonglong(shell::xls::kAddressSpace)));
+#endif
+        QCOMPARE(lines.value(2), "cpu " + QByteArray::number(qulonglong(shell::xls::kCpuSeconds)));
     }
 
     void cancelledReadingGivesNoRows()

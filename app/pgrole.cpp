@@ -1,6 +1,8 @@
 #include "app/pgrole.h"
 
 #include <QRegularExpression>
+#include <QSqlDriver>
+#include <libpq-fe.h>
 
 namespace app {
 
@@ -14,6 +16,26 @@ QString formatted(store::Db &db, const QString &pattern, const QVariantList &val
     for (int i = 0; i < values.size(); ++i)
         marks += QStringLiteral(", ?::text");
     return db.scalar(QStringLiteral("SELECT format(?::text%1)").arg(marks), QVariantList{pattern} + values).toString();
+}
+
+// The password as the server stores it (SCRAM-SHA-256, or what the server's
+// password_encryption names), made here through the connection's libpq: the clear text never
+// travels in a statement, so no statement log and no activity view can show it.
+QString hashedOnClient(store::Db &db, const QString &role, const QString &password)
+{
+    const QVariant handle = db.handle().driver()->handle();
+    // The driver's handle names libpq's struct (pg_conn*), or its typedef in older Qt.
+    const char *type = handle.typeName();
+    const bool pq = type && (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0);
+    PGconn *connection = pq ? *static_cast<PGconn *const *>(handle.constData()) : nullptr;
+    if (!connection)
+        throw store::DbError(QStringLiteral("无法取得数据库连接, 不能计算角色的密码摘要"));
+    char *hashed = PQencryptPasswordConn(connection, password.toUtf8().constData(), role.toUtf8().constData(), nullptr);
+    if (!hashed)
+        throw store::DbError(QStringLiteral("无法计算角色的密码摘要: %1").arg(QString::fromUtf8(PQerrorMessage(connection)).trimmed()));
+    const QString out = QString::fromLatin1(hashed);
+    PQfreemem(hashed);
+    return out;
 }
 
 } // namespace
@@ -31,18 +53,15 @@ void grantWorkstationRole(const store::ConnectionSettings &server, const QString
         db.one(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = ?"), {role});
     if (existing && store::toBool(existing->value(0)))
         throw store::DbError(QStringLiteral("角色 %1 是超级用户, 不能用作工作站的登录角色").arg(role));
+    // A member of the owner's role would hold the owner's rights (drop, alter) through it.
+    if (existing && store::toBool(db.scalar(QStringLiteral("SELECT pg_has_role(?, ?, 'MEMBER')"), {role, owner})))
+        throw store::DbError(QStringLiteral("角色 %1 是数据库所有者 %2 的成员, 不能用作工作站的登录角色").arg(role, owner));
 
     const QString limits = QStringLiteral("LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE NOREPLICATION NOBYPASSRLS");
-    QString statement;
-    if (!existing)
-        statement = password.isEmpty() ? formatted(db, QStringLiteral("CREATE ROLE %I ") + limits, {role})
-                                       : formatted(db, QStringLiteral("CREATE ROLE %I ") + limits + QStringLiteral(" PASSWORD %L"),
-                                                   {role, password});
-    else
-        statement = password.isEmpty() ? formatted(db, QStringLiteral("ALTER ROLE %I ") + limits, {role})
-                                       : formatted(db, QStringLiteral("ALTER ROLE %I ") + limits + QStringLiteral(" PASSWORD %L"),
-                                                   {role, password});
-    db.exec(statement);
+    const QString verb = existing ? QStringLiteral("ALTER ROLE %I ") : QStringLiteral("CREATE ROLE %I ");
+    db.exec(password.isEmpty() ? formatted(db, verb + limits, {role})
+                               : formatted(db, verb + limits + QStringLiteral(" PASSWORD %L"),
+                                           {role, hashedOnClient(db, role, password)}));
 
     const QVariantList names{server.database, role};
     const QStringList grants{

@@ -10,8 +10,9 @@ namespace app {
 
 // server: the owner's connection (dbname: the program's database, which must exist).
 // Creates the role when it does not exist (password optional: a server that trusts its
-// local socket needs none), else sets its password when one is given. Refuses a
-// superuser role or the owner itself. Throws store::DbError.
+// local socket needs none), else sets its password when one is given; the password is
+// hashed here and only its hash is sent. Refuses a superuser role, the owner itself, or a
+// member of the owner's role. Throws store::DbError.
 void grantWorkstationRole(const store::ConnectionSettings &server, const QString &role, const QString &password);
 
 } // namespace app

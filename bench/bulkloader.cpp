@@ -80,7 +80,7 @@ bool TableWriter::copyPending()
         appendCsvField(text, m_loader.m_db.toBindable(m_pending.at(i)));
         text += (i % perRow == perRow - 1) ? QLatin1Char('\n') : QLatin1Char(',');
     }
-    const QString path = QStringLiteral("%1/%2.csv").arg(folder).arg(m_loader.m_copyFiles++);
+    const QString path = QStringLiteral("%1/%2.csv").arg(folder, QString::number(m_loader.m_copyFiles++));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
         throw store::DbError(QStringLiteral("%1: cannot write %2").arg(m_table, path));

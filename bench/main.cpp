@@ -321,7 +321,7 @@ int main(int argc, char **argv)
                     if (e.value(QStringLiteral("backend")).toString() != r.backend) continue;
                     const int years = e.value(QStringLiteral("years")).toInt();
                     say(formatComparison(QStringLiteral("== %1: this run beside %2 (%3 year(s), run %4; load differs between runs) ==")
-                                             .arg(r.name(), o.compareFile).arg(years).arg(e.value(QStringLiteral("load_average_before")).toString()),
+                                             .arg(r.name(), o.compareFile, QString::number(years), e.value(QStringLiteral("load_average_before")).toString()),
                                          r.results, QStringLiteral("%1y").arg(r.years), e.value(QStringLiteral("cases")).toArray(),
                                          QStringLiteral("%1y").arg(years)));
                     say(QString());

@@ -5,6 +5,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace shell {
 
@@ -26,6 +27,10 @@ public:
 private:
     void lookUpCode();
     void logInClicked();
+    // Whether the code must still wait after wrong passwords: the login button is off and
+    // the status bar counts down until it may be tried again.
+    bool showWait();
+    void askForNewPassword();
 
     HeadOfficeInfo m_headOffice;
     QLabel *m_top;
@@ -34,6 +39,8 @@ private:
     QLineEdit *m_password;
     QPushButton *m_login;
     QPushButton *m_exit;
+    QTimer *m_waitTimer;
+    QString m_waitShown;
 };
 
 } // namespace shell

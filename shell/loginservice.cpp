@@ -2,6 +2,9 @@
 #include "store/blankdb.h"
 #include "store/password.h"
 
+#include <QElapsedTimer>
+#include <memory>
+
 namespace shell {
 
 HeadOfficeInfo readHeadOffice(store::Db &db)
@@ -45,8 +48,10 @@ LoginResult logIn(store::Db &db, const QString &code, const QString &password,
     if (code.trimmed().isEmpty())
         return LoginResult::EmptyCode;
     const auto row = db.one(QStringLiteral("SELECT * FROM 操作员信息表 WHERE 操作员代号 = ?"), {code});
-    if (!row)
+    if (!row) {
+        store::checkNoPassword(password);
         return LoginResult::WrongPassword;
+    }
     const QString stored = row->value(QStringLiteral("操作员密码")).toString();
     if (!store::verifyPassword(stored, password))
         return LoginResult::WrongPassword;
@@ -61,6 +66,51 @@ LoginResult logIn(store::Db &db, const QString &code, const QString &password,
     if (who)
         *who = op;
     return LoginResult::Ok;
+}
+
+LoginThrottle::LoginThrottle(Clock clock) : m_clock(std::move(clock))
+{
+    if (!m_clock) {
+        m_clock = [timer = std::make_shared<QElapsedTimer>()] {
+            if (!timer->isValid())
+                timer->start();
+            return timer->elapsed();
+        };
+    }
+}
+
+qint64 LoginThrottle::waitAfter(int failures)
+{
+    if (failures <= kFreeFailures)
+        return 0;
+    const int doublings = qMin(failures - kFreeFailures - 1, 16);
+    return qMin<qint64>(1000LL << doublings, kLongestLoginWait);
+}
+
+qint64 LoginThrottle::waitFor(const QString &code) const
+{
+    const auto it = m_failures.constFind(key(code));
+    if (it == m_failures.constEnd())
+        return 0;
+    return qMax<qint64>(0, it->last + waitAfter(it->count) - m_clock());
+}
+
+void LoginThrottle::failed(const QString &code)
+{
+    Failures &f = m_failures[key(code)];
+    f.count = qMin(f.count + 1, 1000);
+    f.last = m_clock();
+}
+
+void LoginThrottle::succeeded(const QString &code)
+{
+    m_failures.remove(key(code));
+}
+
+LoginThrottle &loginThrottle()
+{
+    static LoginThrottle throttle;
+    return throttle;
 }
 
 bool isGranted(store::Db &db, const QString &operatorCode, const QString &functionName)

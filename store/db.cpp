@@ -111,7 +111,7 @@ QString ConnectionSettings::describe() const
 {
     if (backend == Backend::Sqlite)
         return sqliteFile;
-    return QStringLiteral("%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
+    return QStringLiteral("%1@%2:%3/%4").arg(user, host, QString::number(port), database);
 }
 
 DbError::DbError(const QString &message, const QString &sql)
@@ -556,7 +556,7 @@ QString gbkTruncate(const QString &text, int bytes)
 
 QString tooWideMessage(const QString &label, int bytes)
 {
-    return QStringLiteral("%1最长%2个字节(%3个汉字),请重新输入!").arg(label).arg(bytes).arg(bytes / 2);
+    return QStringLiteral("%1最长%2个字节(%3个汉字),请重新输入!").arg(label, QString::number(bytes), QString::number(bytes / 2));
 }
 
 } // namespace store

@@ -44,7 +44,7 @@ QString columnDdl(const Column &c, Backend backend, bool soleIdentityKey)
     case ColumnType::Text:
         t = QStringLiteral("VARCHAR(%1)").arg(c.width);
         if (!pg)   // SQLite ignores declared widths; keep the same limit as the server
-            t += QStringLiteral(" CHECK (length(%1) <= %2)").arg(c.name).arg(c.width);
+            t += QStringLiteral(" CHECK (length(%1) <= %2)").arg(c.name, QString::number(c.width));
         break;
     case ColumnType::Money: t = pg ? QStringLiteral("NUMERIC(19,4)") : QStringLiteral("REAL"); break;
     case ColumnType::Float: t = pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL"); break;
@@ -141,9 +141,8 @@ QStringList Schema::ddl(Backend backend) const
         int n = 0;
         for (const Index &ix : t.indexes) {
             out << QStringLiteral("CREATE %1INDEX ix_%2_%3 ON %2 (%4)%5")
-                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), t.name)
-                       .arg(++n)
-                       .arg(ix.columns.join(QLatin1Char(',')),
+                       .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), t.name, QString::number(++n),
+                            ix.columns.join(QLatin1Char(',')),
                             ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where);
         }
     }

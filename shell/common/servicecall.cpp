@@ -4,6 +4,7 @@
 #include "store/ruleerror.h"
 
 #include <QWidget>
+#include <new>
 
 namespace shell {
 
@@ -31,6 +32,10 @@ bool callService(QWidget *form, const std::function<void()> &call, const Service
         Messages::error(form, e.message());
         if (options.focusField)
             focusBox(form, e.field());
+    } catch (const std::bad_alloc &) {
+        // Memory ran out (a crafted file read in the call, say): what the call gathered is
+        // gone with its stack, and the program goes on.
+        Messages::error(form, QStringLiteral("内存不足,操作没有完成!请关闭其他程序后再试。"));
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "shell/common/workbook.h"
 #include "shell/common/workbookzip.h"
+#include "shell/common/xlshelperprocess.h"
+#include "shell/common/xlsrecords.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,25 +11,28 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <cerrno>
+#include <fcntl.h>
 #include <csignal>
 #include <cstring>
-#include <freexl.h>
 #include <map>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace shell {
 
 namespace {
 
-constexpr int kMaxRow = 1048576;
-constexpr int kMaxColumn = 16384;
+using xls::kMaxColumn;
+using xls::kMaxRow;
 constexpr qint64 kMaxFile = 512LL * 1024 * 1024;
 constexpr qint64 kChildSilenceMs = 30000;
 
 const QString kNotWorkbook = QStringLiteral("文件不是Excel工作簿(.xlsx或.xls),无法读取!");
 const QString kCancelled = QStringLiteral("已取消读取工作簿。");
+const QString kOutOfMemory = QStringLiteral("内存不足,无法读取工作簿!");
 const QString kLocked = QStringLiteral("工作簿设有密码保护,无法读取!请在电子表格程序中取消密码后再导入。");
 
 QString damaged(const QString &part)
@@ -120,10 +125,14 @@ QString resolve(const QString &folder, const QString &target)
 
 class XlsxReader {
 public:
-    XlsxReader(const QByteArray &data, const WorkbookOptions &options) : m_data(data), m_options(options) {}
+    XlsxReader(const QByteArray &data, const WorkbookOptions &options)
+        : m_data(data), m_options(options), m_zip(options.inflateBudget)
+    {
+    }
     WorkbookRead read();
 
 private:
+    WorkbookRead readAll();
     bool part(const QString &name, QByteArray *out)
     {
         if (!m_zip.read(name, out))
@@ -251,8 +260,11 @@ bool XlsxReader::sharedStrings(const QString &name)
         xml.readNext();
         if (unsafeToken(xml))
             return fail(damaged(name));
-        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+        if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+            if (m_strings.size() >= m_options.sharedStringCap)
+                return fail(QStringLiteral("工作簿中的共享字符串超过%1个,无法读取!").arg(m_options.sharedStringCap));
             m_strings.append(runText(xml, QStringLiteral("si")));
+        }
     }
     if (xml.hasError())
         return fail(damaged(name));
@@ -386,6 +398,17 @@ bool XlsxReader::sheet(const QString &name, RowSink *sink)
 
 WorkbookRead XlsxReader::read()
 {
+    try {
+        return readAll();
+    } catch (const std::bad_alloc &) {
+        // The program goes on without what was gathered.
+        m_strings = QStringList();
+        return {{}, kOutOfMemory, false};
+    }
+}
+
+WorkbookRead XlsxReader::readAll()
+{
     WorkbookRead out;
     RowSink sink(m_options.columns);
     QString workbookPart, sheetPart, stringsPart;
@@ -425,131 +448,21 @@ bool encryptedPackage(const QByteArray &data)
     return data.contains(name);
 }
 
-// FreeXL reads past its own buffers on some damaged files, so it runs in a child process:
-// whatever a file does to it, the program gets cells or an error. The child writes
-// records to a pipe: 'P' permille, 'N' row column number, 'T' row column length text,
-// 'E' code detail (the end, 0 when everything was read).
-enum XlsEnd : qint32 { XlsRead = 0, XlsOpenFailed = 1, XlsLocked = 2, XlsNoSheet = 3, XlsBadSheet = 4 };
-
-class PipeWriter {
-public:
-    explicit PipeWriter(int fd) : m_fd(fd) {}
-    ~PipeWriter() { flush(); }
-    void put(const void *data, size_t size)
-    {
-        m_buffer.append(static_cast<const char *>(data), qsizetype(size));
-        if (m_buffer.size() > 32768)
-            flush();
-    }
-    template <class T> void value(T v) { put(&v, sizeof v); }
-    void flush()
-    {
-        const char *p = m_buffer.constData();
-        qsizetype left = m_buffer.size();
-        while (left > 0) {
-            const ssize_t n = ::write(m_fd, p, size_t(left));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                ::_exit(3);
-            p += n;
-            left -= n;
-        }
-        m_buffer.clear();
-    }
-
-private:
-    int m_fd;
-    QByteArray m_buffer;
-};
-
-[[noreturn]] void xlsChild(const QByteArray &file, int columns, int fd)
-{
-    PipeWriter out(fd);
-    auto end = [&](qint32 code, qint32 detail) {
-        out.value<char>('E');
-        out.value(code);
-        out.value(detail);
-        out.flush();
-        ::_exit(0);
-    };
-    const void *handle = nullptr;
-    const int opened = freexl_open(file.constData(), &handle);
-    if (opened != FREEXL_OK)
-        end(XlsOpenFailed, opened);
-    unsigned int info = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) != FREEXL_OK || info == FREEXL_BIFF_OBFUSCATED)
-        end(XlsLocked, 0);
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
-        end(XlsNoSheet, 0);
-    unsigned int rows = 0;
-    unsigned short sheetColumns = 0;
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle, &rows, &sheetColumns) != FREEXL_OK)
-        end(XlsBadSheet, 0);
-    const unsigned short kept = (unsigned short)qMin<int>(sheetColumns, qBound(1, columns, kMaxColumn));
-    for (unsigned int r = 0; r < rows && r < unsigned(kMaxRow); ++r) {
-        if (r % 256 == 255) {
-            out.value<char>('P');
-            out.value<qint32>(qint32(1000.0 * r / rows));
-        }
-        for (unsigned short c = 0; c < kept; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                continue;
-            double number = 0;
-            const char *text = nullptr;
-            switch (v.type) {
-            case FREEXL_CELL_INT: number = v.value.int_value; break;
-            case FREEXL_CELL_DOUBLE: number = v.value.double_value; break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME: text = v.value.text_value; break;
-            default: continue;
-            }
-            if (v.type == FREEXL_CELL_INT || v.type == FREEXL_CELL_DOUBLE) {
-                out.value<char>('N');
-                out.value<quint32>(r);
-                out.value<quint16>(c);
-                out.value(number);
-            } else if (text) {
-                const quint32 length = quint32(qMin<size_t>(strlen(text), 4 * kWorkbookTextLimit));
-                out.value<char>('T');
-                out.value<quint32>(r);
-                out.value<quint16>(c);
-                out.value(length);
-                out.put(text, length);
-            }
-        }
-    }
-    freexl_close(handle);
-    end(XlsRead, 0);
-    ::_exit(0);
-}
+// FreeXL reads past its own buffers on some damaged files, so it runs in a helper process
+// (juncheng-xls, shell/tools/xlshelper.cpp): whatever a file does to it, the program gets
+// cells or an error. The helper writes the records of shell/common/xlsrecords.h to a pipe.
+using namespace xls;
 
 WorkbookRead readXls(const QString &path, const QByteArray &head, const WorkbookOptions &options)
 {
     WorkbookRead out;
     const QString damagedXls = QStringLiteral("文件已损坏或不是Excel 97-2003工作簿(.xls),无法读取!");
-    const QByteArray file = QFile::encodeName(path);
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        out.error = QStringLiteral("无法读取工作簿: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+    const XlsHelper helper = startXlsHelper({QFile::encodeName(path), QByteArray::number(qBound(1, options.columns, kMaxColumn))});
+    if (!helper.error.isEmpty()) {
+        out.error = QStringLiteral("无法读取工作簿: %1").arg(helper.error);
         return out;
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        xlsChild(file, options.columns, fds[1]);
-    }
-    ::close(fds[1]);
-    if (child < 0) {
-        ::close(fds[0]);
-        out.error = QStringLiteral("无法读取工作簿: %1").arg(QString::fromLocal8Bit(strerror(errno)));
-        return out;
-    }
+    const pid_t child = helper.pid;
 
     // Everything the child writes, read as it comes so its pipe never fills.
     QByteArray data;
@@ -606,33 +519,43 @@ WorkbookRead readXls(const QString &path, const QByteArray &head, const Workbook
     char buffer[65536];
     QElapsedTimer quiet;
     quiet.start();
-    bool stalled = false;
-    while (!ended && !cancelled) {
-        pollfd wait{fds[0], POLLIN, 0};
-        const int ready = ::poll(&wait, 1, 200);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready == 0) {
-            if (quiet.elapsed() > kChildSilenceMs) {
-                stalled = true;
-                break;
+    bool stalled = false, outOfMemory = false;
+    try {
+        while (!ended && !cancelled) {
+            pollfd wait{helper.out, POLLIN, 0};
+            const int ready = ::poll(&wait, 1, 200);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready == 0) {
+                if (quiet.elapsed() > kChildSilenceMs) {
+                    stalled = true;
+                    break;
+                }
+                continue;
             }
-            continue;
+            const ssize_t n = ::read(helper.out, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            quiet.restart();
+            data.append(buffer, qsizetype(n));
+            parse();
         }
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        quiet.restart();
-        data.append(buffer, qsizetype(n));
-        parse();
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+        data = QByteArray();
+        sink = RowSink(options.columns);
     }
-    ::close(fds[0]);
-    if (cancelled || stalled)
+    ::close(helper.out);
+    if (cancelled || stalled || outOfMemory)
         ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (outOfMemory) {
+        out.error = kOutOfMemory;
+        return out;
     }
     if (cancelled) {
         out.error = kCancelled;
@@ -660,6 +583,66 @@ WorkbookRead readXls(const QString &path, const QByteArray &head, const Workbook
     out.rows = sink.take();
     return out;
 }
+
+} // namespace
+
+QString xlsHelperPath()
+{
+    // Beside the program's folder: bin/../libexec/juncheng, in the build tree as installed.
+    const QFileInfo program(QStringLiteral("/proc/self/exe"));
+    return QDir::cleanPath(QFileInfo(program.canonicalFilePath()).absolutePath()
+                           + QStringLiteral("/../libexec/juncheng/juncheng-xls"));
+}
+
+XlsHelper startXlsHelper(const QList<QByteArray> &arguments)
+{
+    XlsHelper h;
+    const QByteArray program = QFile::encodeName(xlsHelperPath());
+    auto failed = [&](int error) {
+        h.error = QString::fromLocal8Bit(strerror(error));
+        return h;
+    };
+    int fds[2];
+    // Close-on-exec, so no other child started meanwhile holds the pipe open.
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return failed(errno);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    // Nothing else of the program (its database sockets, its files) goes along; the helper
+    // closes whatever is left past the standard three itself as well.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    QList<QByteArray> texts{program};
+    texts += arguments;
+    std::vector<char *> argv;
+    for (QByteArray &t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+    const int rc = ::posix_spawn(&h.pid, program.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        h.pid = -1;
+        h.error = QStringLiteral("%1 (%2)").arg(QString::fromLocal8Bit(strerror(rc)), QDir::toNativeSeparators(xlsHelperPath()));
+        return h;
+    }
+    h.out = fds[0];
+    return h;
+}
+
+namespace {
 
 bool isZip(const QByteArray &data)
 {

@@ -28,6 +28,7 @@ bool Archive::open(const QByteArray &data)
     m_entries.clear();
     m_order.clear();
     m_error.clear();
+    m_spent = 0;
     const qsizetype n = m_data.size();
     const char *p = m_data.constData();
     auto u16 = [&](qint64 at) -> quint32 { return at >= 0 && at + 2 <= n ? qFromLittleEndian<quint16>(p + at) : 0u; };
@@ -92,7 +93,11 @@ bool Archive::read(const QString &name, QByteArray *out, qint64 cap)
     if (e.method != 0 && e.method != 8)
         return fail(QStringLiteral("工作簿的压缩方式(%1)不受支持,请在电子表格程序中另存为.xlsx文件后再导入!").arg(e.method));
     if (qint64(e.size) > cap)
-        return fail(QStringLiteral("工作簿中的%1解压后超过%2MB,无法读取!").arg(name).arg(cap / (1024 * 1024)));
+        return fail(QStringLiteral("工作簿中的%1解压后超过%2MB,无法读取!").arg(name, QString::number(cap / (1024 * 1024))));
+    // Counted before anything is allocated: the declared size is all a part may grow to.
+    if (m_spent + qint64(e.size) > m_budget)
+        return fail(QStringLiteral("工作簿解压后超过%1MB,无法读取!").arg(m_budget / (1024 * 1024)));
+    m_spent += qint64(e.size);
 
     const qint64 n = m_data.size();
     const char *p = m_data.constData();

@@ -15,9 +15,13 @@ namespace shell::zip {
 
 // What a part may grow to when inflated: a workbook of the largest sheets stays far below.
 inline constexpr qint64 kDefaultPartCap = 256LL * 1024 * 1024;
+// What all the parts read from one archive may grow to together: a small file cannot make
+// the program inflate several parts to the part cap each.
+inline constexpr qint64 kDefaultTotalBudget = 384LL * 1024 * 1024;
 
 class Archive {
 public:
+    explicit Archive(qint64 totalBudget = kDefaultTotalBudget) : m_budget(totalBudget) {}
     // Reads the directory of the archive held in data (which must outlive the archive).
     // False with the reason in error() when it is no readable zip archive.
     bool open(const QByteArray &data);
@@ -26,7 +30,7 @@ public:
     QStringList names() const { return m_order; }
     bool contains(const QString &name) const { return m_entries.contains(name); }
     // The part's contents. False (and error()) when it is missing, damaged, encrypted,
-    // compressed otherwise, or would grow past cap.
+    // compressed otherwise, would grow past cap, or past what is left of the total budget.
     bool read(const QString &name, QByteArray *out, qint64 cap = kDefaultPartCap);
 
 private:
@@ -43,6 +47,8 @@ private:
     QHash<QString, Entry> m_entries;
     QStringList m_order;
     qint64 m_directoryStart = 0;
+    qint64 m_budget;
+    qint64 m_spent = 0;
     QString m_error;
 };
 

@@ -386,7 +386,7 @@ ImportSaved saveGoodsImport(Db &db, const ImportTarget &target, const QList<Impo
     }
     out.lastSequence = codes.sequence();
     db.execWrite(QStringLiteral("UPDATE 物品类别 SET 最后编号 = ? WHERE 物品类别编号 = ?"), {out.lastSequence, category.code});
-    store::writeJournal(db, QStringLiteral("导入物品资料:%1 %2个物品到%3").arg(category.name).arg(out.codes.size()).arg(warehouse),
+    store::writeJournal(db, QStringLiteral("导入物品资料:%1 %2个物品到%3").arg(category.name, QString::number(out.codes.size()), warehouse),
                         operatorName);
     tx.commit();
     return out;

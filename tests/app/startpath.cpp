@@ -220,8 +220,12 @@ void afterLogin()
         fail(QStringLiteral("main window title: ") + window->windowTitle());
     if (window->statusPanelText(1) != run.code)
         fail(QStringLiteral("status panel shows operator %1").arg(window->statusPanelText(1)));
-    // The due reminders come first after every login, whatever the operator's rights.
-    if (run.afterLogin != QStringList{QStringLiteral("客户到期提醒")})
+    // The due reminders come first after every login, whatever the operator's rights; the
+    // super-user on the initial password is asked for a new one before them.
+    QStringList shown{QStringLiteral("客户到期提醒")};
+    if (run.code == QStringLiteral("000000") && run.password == QStringLiteral("888888"))
+        shown.prepend(QStringLiteral("修改密码"));
+    if (run.afterLogin != shown)
         fail(QStringLiteral("after the login the program showed: ") + run.afterLogin.join(QLatin1Char(',')));
     openCommand(0);
 }

@@ -148,6 +148,28 @@ private slots:
                                                                    "\"李,四\",\"说\"\"好\"\"\"\r\n"
                                                                    "\"两\n行\",\r\n").toUtf8());
     }
+
+    // A field a spreadsheet would take for a formula is kept text by a leading apostrophe.
+    void csvFieldsAreNoFormulas_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("equals") << QStringLiteral("=HYPERLINK(\"http://x\",\"点\")") << QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\",\"\"点\"\")\"");
+        QTest::newRow("plus") << QStringLiteral("+8613800000001") << QStringLiteral("'+8613800000001");
+        QTest::newRow("minus") << QStringLiteral("-2+3") << QStringLiteral("'-2+3");
+        QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
+        QTest::newRow("tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
+        QTest::newRow("carriage return") << QStringLiteral("\r=1") << QStringLiteral("\"'\r=1\"");
+        QTest::newRow("inside") << QStringLiteral("王=五") << QStringLiteral("王=五");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void csvFieldsAreNoFormulas()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, written);
+        QCOMPARE(csvBytes({QStringLiteral("客户姓名")}, {{field}}),
+                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("客户姓名\r\n%1\r\n").arg(written).toUtf8());
+    }
 };
 
 JC_TEST_MAIN(MileageRemindersTest)

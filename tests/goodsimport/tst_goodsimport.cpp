@@ -125,6 +125,18 @@ private slots:
         QCOMPARE(testsupport::journalText(db()), QStringLiteral("导入物品资料:滤清器 3个物品到一分店"));
     }
 
+    // A name holding "%1" is the user's text: it is not a place for the next argument.
+    void aCategoryNamedWithPercentOneIsJournalledAsTyped()
+    {
+        const QString category = QStringLiteral("机油%1");
+        addCategory(db(), category, kOperator);
+        const ImportTarget t{category, kBranch};
+        const ImportPreview p = previewGoodsImport(db(), t, {titles(), goods(2, QStringLiteral("机滤A"), 3, 12.5)});
+        QCOMPARE(p.problems(), 0);
+        saveGoodsImport(db(), t, p.rows, kOperator);
+        QCOMPARE(testsupport::journalText(db()), QStringLiteral("导入物品资料:机油%1 1个物品到一分店"));
+    }
+
     void knownNamesLeaveNothingToSave()
     {
         const ImportPreview p = previewGoodsImport(db(), target(), {titles(), goods(2, QStringLiteral("美孚机油"))});

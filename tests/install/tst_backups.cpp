@@ -80,7 +80,7 @@ void writeGarbage(store::Db &, const QString &file)
 
 QString conninfo(const store::ConnectionSettings &s)
 {
-    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host).arg(s.port).arg(s.database, s.user);
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host, QString::number(s.port), s.database, s.user);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ int fileMode(const QString &path)
 
 QString conninfo(const store::ConnectionSettings &s)
 {
-    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host).arg(s.port).arg(s.database, s.user);
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host, QString::number(s.port), s.database, s.user);
 }
 
 } // namespace
@@ -225,12 +225,14 @@ private slots:
         const QString suffix = QString::number(QCoreApplication::applicationPid());
         store::ConnectionSettings owner = testsupport::pgServer();
         owner.database = QStringLiteral("jc_role_") + suffix;
-        const QString role = QStringLiteral("jc_clerk_") + suffix, superRole = QStringLiteral("jc_super_") + suffix;
+        const QString role = QStringLiteral("jc_clerk_") + suffix, superRole = QStringLiteral("jc_super_") + suffix,
+                      memberRole = QStringLiteral("jc_member_") + suffix;
         store::Db admin(testsupport::pgServer());
         const auto cleanup = [&] {
             store::pgDropDatabase(owner);
             admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
             admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(superRole));
+            admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(memberRole));
         };
         cleanup();
         QCOMPARE(app::runAdminCli({QStringLiteral("juncheng-admin"), QStringLiteral("create"), QStringLiteral("--pg"), conninfo(owner),
@@ -258,14 +260,28 @@ private slots:
                 QVERIFY2(failed, refused);
             }
         }
-        // Granting again (with a new password) is allowed; the owner and a superuser are refused.
+        // Granting again (with a new password) is allowed; the owner, a superuser and a member
+        // of the owner's role are refused. The password reaches the server hashed: a server
+        // logging every statement never writes it.
         const QStringList grant{QStringLiteral("juncheng-admin"), QStringLiteral("grant"), QStringLiteral("--pg"), conninfo(owner),
                                 QStringLiteral("--role")};
-        QCOMPARE(app::runAdminCli(grant + QStringList{role, QStringLiteral("--role-password"), QStringLiteral("new")}), 0);
+        QFile log(QDir(owner.host).filePath(QStringLiteral("../server.log")));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        log.seek(log.size());
+        admin.exec(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(owner.database));
+        const QString secret = QStringLiteral("Clear-Pw-") + suffix;
+        QCOMPARE(app::runAdminCli(grant + QStringList{role, QStringLiteral("--role-password"), secret}), 0);
+        const QByteArray logged = log.readAll();
+        QVERIFY2(logged.contains("ALTER ROLE"), "the server logged no statement");
+        QVERIFY2(!logged.contains(secret.toUtf8()), "the clear password is in the server's log");
+        QVERIFY(admin.scalar(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), {role}).toString()
+                    .startsWith(QLatin1String("SCRAM-SHA-256$")));
         QCOMPARE(app::runAdminCli(grant + QStringList{owner.user}), 1);
         admin.exec(QStringLiteral("CREATE ROLE %1 SUPERUSER LOGIN").arg(superRole));
         QCOMPARE(app::runAdminCli(grant + QStringList{superRole}), 1);
         QVERIFY(store::toBool(admin.scalar(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = ?"), {superRole})));
+        admin.exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE %2").arg(memberRole, owner.user));
+        QCOMPARE(app::runAdminCli(grant + QStringList{memberRole}), 1);
         cleanup();
     }
 };

@@ -78,7 +78,7 @@ QByteArray otherSchemasDump(const QString &path)
 
 QString connInfo(const ConnectionSettings &s)
 {
-    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host).arg(s.port).arg(s.database, s.user)
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host, QString::number(s.port), s.database, s.user)
            + (s.password.isEmpty() ? QString() : QStringLiteral(" password=") + s.password);
 }
 

@@ -31,6 +31,20 @@ struct Input {
     QString text;
 };
 
+// A typed "%1" stays as typed: a message or journal entry naming the text shows it whole.
+const QString kArgumentMarker = QStringLiteral("甲乙%1");
+
+// Texts quoting the marker with its "%1" replaced by a later argument.
+QStringList resubstituted(const QStringList &texts)
+{
+    QStringList found;
+    const QString head = kArgumentMarker.left(2);
+    for (const QString &t : texts)
+        if (t.contains(head) && !t.contains(kArgumentMarker))
+            found << t;
+    return found;
+}
+
 QList<Input> hostileInputs()
 {
     return {
@@ -38,6 +52,7 @@ QList<Input> hostileInputs()
         {"double quote", QStringLiteral("\"")},
         {"backslash", QStringLiteral("\\")},
         {"percent", QStringLiteral("%")},
+        {"argument marker", kArgumentMarker},
         {"underscore", QStringLiteral("_")},
         {"comment", QStringLiteral("--")},
         {"semicolon", QStringLiteral(";")},
@@ -62,7 +77,7 @@ QStringList overWideValues(store::Db &db)
             while (q.next()) {
                 const int bytes = store::gbkWidth(q.value(0).toString());
                 if (bytes > c.width)
-                    found << QStringLiteral("%1.%2: %3 > %4").arg(t.name, c.name).arg(bytes).arg(c.width);
+                    found << QStringLiteral("%1.%2: %3 > %4").arg(t.name, c.name, QString::number(bytes), QString::number(c.width));
             }
         }
     }
@@ -131,7 +146,7 @@ private slots:
             // As the form opens, then under each query criterion (radio button) it offers.
             for (int radio = -1; radio < radioCount; ++radio) {
                 for (const Input &input : hostileInputs()) {
-                    current = QStringLiteral("%1 / criterion %2 / %3").arg(name).arg(radio).arg(QString::fromUtf8(input.name));
+                    current = QStringLiteral("%1 / criterion %2 / %3").arg(name, QString::number(radio), QString::fromUtf8(input.name));
                     ++opened;
                     text = input.text;
                     f.messages().clear();
@@ -181,9 +196,12 @@ private slots:
                     for (QAbstractButton *b : mainButtons(form))
                         if (form && b->isVisible() && b->isEnabled())
                             b->click();
-                    for (const shell::MessageBoxText &m : f.messages().shown())
+                    for (const shell::MessageBoxText &m : f.messages().shown()) {
                         if (isDriverText(m.text))
                             faults << current + QStringLiteral(": ") + m.text;
+                        for (const QString &t : resubstituted({m.text}))
+                            faults << current + QStringLiteral(": \"%1\" re-substituted: ").arg(kArgumentMarker) + t;
+                    }
                     if (form) {
                         form->hide();
                         delete form.data();
@@ -192,6 +210,12 @@ private slots:
             }
         }
         faults << overWideValues(f.db());
+        QStringList journal;
+        QSqlQuery q = f.db().exec(QStringLiteral("SELECT 业务内容 FROM 操作流水表"));
+        while (q.next())
+            journal << q.value(0).toString();
+        for (const QString &t : resubstituted(journal))
+            faults << QStringLiteral("journal: \"%1\" re-substituted: ").arg(kArgumentMarker) + t;
         faults << store::checkSchema(f.db());
         qInfo("%d forms with %d boxes and %d query criteria, %d inputs each: %d forms opened, %d boxes filled (%d in the "
               "dialogs of %d buttons), %d grid cells, %d dialogs closed, %lld ms",

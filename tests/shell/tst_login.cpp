@@ -1,4 +1,5 @@
 #include "shell/common/database.h"
+#include "shell/common/formregistry.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/instance.h"
@@ -12,6 +13,7 @@
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -19,7 +21,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QTest>
+#include <limits>
+#include <memory>
 
 using namespace shell;
 
@@ -73,6 +78,102 @@ private slots:
         auto row = db.one(QStringLiteral("SELECT 操作员, 所属部门 FROM 登录日志表 ORDER BY 流水编号"));
         QCOMPARE(row->value(0).toString(), QStringLiteral("李四"));
         QCOMPARE(row->value(1).toString(), QStringLiteral("所在部门框"));
+    }
+
+    // Each wrong password past the free ones doubles the code's wait, up to the longest; the
+    // wait runs from the last failure, belongs to its code only, and a success forgets it.
+    void wrongPasswordsMakeTheCodeWait()
+    {
+        qint64 now = 5000;
+        LoginThrottle throttle([&] { return now; });
+        const QString code = QStringLiteral("000000");
+        QList<qint64> waits;
+        for (int i = 0; i < 10; ++i) {
+            throttle.failed(code);
+            waits << throttle.waitFor(code);
+        }
+        QCOMPARE(waits, (QList<qint64>{0, 0, 1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000}));
+        QCOMPARE(throttle.waitFor(QStringLiteral("000001")), 0);
+        QCOMPARE(throttle.waitFor(QStringLiteral(" 000000 ")), 60000);   // blanks make no other code
+        now += 59000;
+        QCOMPARE(throttle.waitFor(code), 1000);
+        now += 1000;
+        QCOMPARE(throttle.waitFor(code), 0);
+        throttle.failed(code);
+        QCOMPARE(throttle.waitFor(code), 60000);
+        throttle.succeeded(code);
+        QCOMPARE(throttle.waitFor(code), 0);
+        throttle.failed(code);
+        QCOMPARE(throttle.waitFor(code), 0);
+    }
+
+    // An unknown code is refused no sooner than a wrong password of a known one: the answer's
+    // time does not tell which codes exist. (Without the check it answers ~20 times sooner.)
+    void anUnknownCodeTakesAsLongAsAWrongPassword()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        addOperator(db, QStringLiteral("000001"), QStringLiteral("李四"), store::hashPassword(QStringLiteral("Secret")),
+                    QStringLiteral("前台"));
+        OperatorRecord who;
+        auto quickest = [&](const QString &code) {
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                [&] { QCOMPARE(logIn(db, code, QStringLiteral("guess"), {}, &who), LoginResult::WrongPassword); }();
+                best = qMin(best, clock.nsecsElapsed());
+            }
+            return best;
+        };
+        const qint64 known = quickest(QStringLiteral("000001"));
+        const qint64 unknown = quickest(QStringLiteral("000009"));
+        QVERIFY2(unknown * 2 > known, qPrintable(QStringLiteral("unknown %1 µs, known %2 µs").arg(unknown / 1000).arg(known / 1000)));
+    }
+
+    // The login form: past the free failures the button is off and the status bar counts
+    // down, while the form keeps answering; the time over, the button is back by itself.
+    void theLoginFormMakesAGuesserWait()
+    {
+        testsupport::TestDatabase t;
+        setDatabase(&t.db());
+        auto now = std::make_shared<qint64>(0);   // outlives a failed test: the throttle keeps it
+        loginThrottle() = LoginThrottle([now] { return *now; });
+        MessageRecorder messages;
+        QPointer<TLoginForm> form = new TLoginForm;
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QPushButton *login = nullptr;
+        for (QPushButton *b : form->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("登录")) login = b;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(login->isEnabled());
+            form->passwordBox()->setText(QStringLiteral("123456"));
+            login->click();
+        }
+        QCOMPARE(messages.texts.size(), 3);
+        QVERIFY(!login->isEnabled());
+        QCOMPARE(form->statusText(), QStringLiteral("密码错误次数过多,请1秒后再登录!"));
+        // Another code may be tried at once; back to the guessed one, it waits again.
+        form->codeBox()->setText(QStringLiteral("000001"));
+        QVERIFY(login->isEnabled());
+        form->codeBox()->setText(QStringLiteral("000000"));
+        QVERIFY(!login->isEnabled());
+        *now += 1000;
+        QTRY_VERIFY(login->isEnabled());
+        QCOMPARE(form->statusText(), QStringLiteral("请输入六位用户编号，与密码登录系统！"));
+        form->passwordBox()->setText(QStringLiteral("123456"));
+        login->click();
+        QCOMPARE(form->statusText(), QStringLiteral("密码错误次数过多,请2秒后再登录!"));
+        *now += 2000;
+        QTRY_VERIFY(login->isEnabled());
+        form->passwordBox()->setText(QStringLiteral("888888"));
+        login->click();
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QCOMPARE(loginThrottle().waitFor(QStringLiteral("000000")), 0);
+        delete form.data();
+        loginThrottle() = LoginThrottle();
+        setDatabase(nullptr);
     }
 
     void bannerRule()
@@ -340,6 +441,45 @@ private slots:
         typed.clear();
         QCOMPARE(runRecovery(s, dialogs, nullptr, settingsFile), RecoveryOutcome::Cancelled);
         QVERIFY(!offeredBlank);
+    }
+
+    // While the super-user still holds the initial password, each login asks for a new one
+    // through the password form; "否" puts it off until the next login. (Last: it registers a
+    // password form for the rest of the run.)
+    void theInitialPasswordIsAskedAwayAtEachLogin()
+    {
+        testsupport::TestDatabase t;
+        setDatabase(&t.db());
+        int opened = 0;
+        registerForm(QStringLiteral("修改密码"), [&](QWidget *parent) {
+            auto *d = new QDialog(parent);
+            d->setWindowTitle(QStringLiteral("修改密码"));
+            QTimer::singleShot(0, d, &QDialog::reject);
+            ++opened;
+            return d;
+        });
+        const QString asked = QStringLiteral("您还在使用初始密码,为了系统安全,请修改密码!现在修改吗？");
+        auto logInAs = [&](const QString &password, QMessageBox::StandardButton answer) {
+            MessageRecorder messages;
+            messages.answer = answer;
+            QPointer<TLoginForm> form = new TLoginForm;
+            form->passwordBox()->setText(password);
+            for (QPushButton *b : form->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("登录"))
+                    b->click();
+            [&] { QCOMPARE(form->result(), int(QDialog::Accepted)); }();
+            delete form.data();
+            return messages.texts;
+        };
+        QCOMPARE(logInAs(QStringLiteral("888888"), QMessageBox::No), QStringList{asked});
+        QCOMPARE(opened, 0);
+        QCOMPARE(logInAs(QStringLiteral("888888"), QMessageBox::Yes), QStringList{asked});
+        QCOMPARE(opened, 1);
+        t.db().execWrite(QStringLiteral("UPDATE 操作员信息表 SET 操作员密码 = ? WHERE 操作员代号 = '000000'"),
+                         {store::hashPassword(QStringLiteral("n3w"))});
+        QCOMPARE(logInAs(QStringLiteral("n3w"), QMessageBox::Yes), QStringList());
+        QCOMPARE(opened, 1);
+        setDatabase(nullptr);
     }
 };
 

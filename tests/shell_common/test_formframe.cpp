@@ -492,6 +492,11 @@ void TestFormFrame::serviceCallShowsRefusalsAndFocusesTheBox()
         throw store::DbError(QStringLiteral("value too long"), {}, QStringLiteral("物品名称"), QStringLiteral("value too long"));
     }));
     QCOMPARE(QApplication::focusWidget(), name);
+
+    // Memory running out in the call (a crafted file) is a message, not the program's end.
+    QVERIFY(!shell::callService(form, [] { throw std::bad_alloc(); }));
+    QCOMPARE(f.messages().lastText(), QStringLiteral("内存不足,操作没有完成!请关闭其他程序后再试。"));
+    QCOMPARE(f.messages().shown().last().icon, QMessageBox::Critical);
     form->close();
 }
 

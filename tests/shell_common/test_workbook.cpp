@@ -1,8 +1,13 @@
 // The workbook reader: typed cells of the first sheet, and archives it must refuse.
 #include "shell/common/workbook.h"
+#include "shell/common/xlshelperprocess.h"
+#include "shell/common/xlsrecords.h"
 #include "tests/shell_common/zipbuilder.h"
 
 #include <QTest>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using shell::WorkbookCell;
 using shell::WorkbookRead;
@@ -160,6 +165,77 @@ private slots:
         const WorkbookRead r = shell::readWorkbookData(file);
         QCOMPARE(r.error, error);
         QVERIFY(r.rows.isEmpty());
+    }
+
+    // A crafted workbook is refused before it takes the memory: all its parts together, and
+    // the count of its shared strings, have a limit; running out while reading is an error.
+    void whatAWorkbookMayTake_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<qint64>("budget");
+        QTest::addColumn<int>("strings");
+        QTest::addColumn<QString>("error");
+        QByteArray sst, rows;
+        for (int i = 0; i < 40000; ++i) {
+            sst += QStringLiteral("<si><t>物品%1</t></si>").arg(i).toUtf8();
+            rows += QStringLiteral("<row r=\"%1\"><c t=\"s\"><v>%2</v></c></row>").arg(i + 1).arg(i).toUtf8();
+        }
+        const QByteArray file = workbook(rows, ziptest::strings(sst));   // about 1 MB of strings, 1.8 MB of sheet
+        const qint64 mb = 1024 * 1024;
+        QTest::newRow("within both") << file << 3 * mb << 40000 << QString();
+        QTest::newRow("parts past the budget together") << file << 2 * mb << 40000 << "工作簿解压后超过2MB,无法读取!";
+        QTest::newRow("one string too many") << file << 3 * mb << 39999 << "工作簿中的共享字符串超过39999个,无法读取!";
+    }
+    void whatAWorkbookMayTake()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(qint64, budget);
+        QFETCH(int, strings);
+        QFETCH(QString, error);
+        shell::WorkbookOptions options;
+        options.inflateBudget = budget;
+        options.sharedStringCap = strings;
+        const WorkbookRead r = shell::readWorkbookData(file, options);
+        QCOMPARE(r.error, error);
+        QCOMPARE(r.rows.size(), error.isEmpty() ? 40000 : 0);
+    }
+
+    void runningOutOfMemoryIsAnError()
+    {
+        shell::WorkbookOptions options;
+        options.progress = [](int) -> bool { throw std::bad_alloc(); };
+        QByteArray rows;
+        for (int i = 1; i <= 5000; ++i)
+            rows += QStringLiteral("<row r=\"%1\"><c><v>%1</v></c></row>").arg(i).toUtf8();
+        const WorkbookRead r = shell::readWorkbookData(workbook(rows), options);
+        QCOMPARE(r.error, QStringLiteral("内存不足,无法读取工作簿!"));
+        QVERIFY(r.rows.isEmpty());
+    }
+
+    // The .xls helper is a program of its own, not a fork of this one: it holds none of the
+    // program's descriptors (a forked child held them all, database sockets included) but
+    // its standard three, and runs under limits on its memory and CPU time.
+    void theXlsHelperHoldsOnlyItsPipe()
+    {
+        const int stray = ::open("/dev/null", O_RDONLY);   // no close-on-exec: a fork keeps it
+        QVERIFY(stray > 2);
+        const shell::XlsHelper h = shell::startXlsHelper({QByteArrayLiteral("--report")});
+        ::close(stray);
+        QVERIFY2(h.error.isEmpty(), qPrintable(h.error));
+        QByteArray report;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(h.out, buffer, sizeof buffer)) > 0;)
+            report.append(buffer, n);
+        ::close(h.out);
+        int status = 0;
+        ::waitpid(h.pid, &status, 0);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const QList<QByteArray> lines = report.trimmed().split('\n');
+        QCOMPARE(lines.value(0), QByteArray("fds 0 1 2"));
+#if !defined(__SANITIZE_ADDRESS__)   // AddressSanitizer needs its address space unlimited
+        QCOMPARE(lines.value(1), "as " + QByteArray::number(qulonglong(shell::xls::kAddressSpace)));
+#endif
+        QCOMPARE(lines.value(2), "cpu " + QByteArray::number(qulonglong(shell::xls::kCpuSeconds)));
     }
 
     void cancelledReadingGivesNoRows()

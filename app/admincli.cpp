@@ -191,7 +191,8 @@ int check(const Args &a, QTextStream &out)
     const QStringList problems = store::checkSchema(db);
     if (problems.isEmpty()) {
         out << QStringLiteral("数据库 %1 结构正确 (版本 %2, %3 个数据表)\n")
-                   .arg(s.describe()).arg(store::Schema::version).arg(store::Schema::instance().tables().size());
+                   .arg(s.describe(), QString::number(store::Schema::version),
+                        QString::number(store::Schema::instance().tables().size()));
         return 0;
     }
     for (const QString &p : problems) out << p << '\n';
@@ -263,7 +264,7 @@ int upgrade(const Args &a, QTextStream &out)
     if (!done.backupFile.isEmpty())
         out << QStringLiteral("升级前已备份到 %1\n").arg(done.backupFile);
     for (const QString &step : done.steps) out << QStringLiteral("已升级: %1\n").arg(step);
-    out << QStringLiteral("数据库 %1 的结构版本为 %2\n").arg(s.describe()).arg(store::storedSchemaVersion(db));
+    out << QStringLiteral("数据库 %1 的结构版本为 %2\n").arg(s.describe(), QString::number(store::storedSchemaVersion(db)));
     return 0;
 }
 

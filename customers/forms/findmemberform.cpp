@@ -140,7 +140,8 @@ TFindMemberForm::TFindMemberForm(QWidget *parent) : FunctionForm(parent, QString
         connect(m_pages[page], &shell::DataGrid::emptyActivated, this, open);
     };
     openOnDoubleClick(0, QStringLiteral("TShowProduNoteForm"), QStringLiteral("托修单编号"), QStringLiteral("没有可以查看的托修单!"));
-    openOnDoubleClick(2, QStringLiteral("TShowPayNoteForm"), QStringLiteral("结算单编号"), QStringLiteral("没有可以查看的结算单!"));
+    // The customer query says the same on both pages when there is nothing to open.
+    openOnDoubleClick(2, QStringLiteral("TShowPayNoteForm"), QStringLiteral("结算单编号"), QStringLiteral("没有可以查看的托修单!"));
 
     QPushButton *query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将按条件查询客户信息!"));
     QPushButton *exportButton = addButton(QStringLiteral("导出"));

@@ -278,7 +278,7 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("message");
         QTest::newRow("托修单清单") << 0 << QStringLiteral("没有可以查看的托修单!");
-        QTest::newRow("结算单清单") << 2 << QStringLiteral("没有可以查看的结算单!");
+        QTest::newRow("结算单清单") << 2 << QStringLiteral("没有可以查看的托修单!");
     }
     void doubleClickOnAnEmptyPageSaysSo()
     {

@@ -28,6 +28,11 @@ std::optional<VehicleOwner> findByPlate(store::Db &db, const QString &plate)
     return v;
 }
 
+void lockCustomerPlate(store::Db &db, const QString &plate)
+{
+    db.lockKey(QStringLiteral("客户车牌:") + plate.trimmed().toUpper());
+}
+
 RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKind kind,
                                     const QString &department, const QDate &today)
 {
@@ -42,6 +47,7 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
          n.fax, department},
         {{QStringLiteral("车架码"), QStringLiteral("VIN码")}, {QStringLiteral("机头码"), QStringLiteral("发动机码")},
          {QStringLiteral("客户姓名"), QStringLiteral("车主")}, {QStringLiteral("手机号码"), QStringLiteral("手机")}});
+    lockCustomerPlate(db, n.plate);
     if (!db.exists(QStringLiteral("SELECT 1 FROM 客户信息表 WHERE 车牌号码 = ?"), {n.plate})) {
         db.execWrite(QStringLiteral(
             "INSERT INTO 客户信息表 (车牌号码, 车型, 颜色, 车架码, 机头码, 里程数, 单位, 客户姓名, 联系人, 联系电话, "

@@ -73,7 +73,8 @@ Outcome attempt(Station &st, const std::function<void()> &save)
             return Outcome::Refused;
         st.faults << QStringLiteral("refusal: ") + e.message();
     } catch (const store::DbError &e) {
-        if (kNotDone.contains(e.message()))
+        // A list whose page could not be read while the server was away says so.
+        if (kNotDone.contains(e.message()) || e.message().startsWith(QStringLiteral("数据读取中断")))
             return Outcome::NotDone;
         if (e.message() == store::kCommitUnknownMessage)
             return Outcome::Unknown;
@@ -113,12 +114,12 @@ void saveNote(Station &st, const QString &number, const std::function<void()> &s
 }
 
 // Begins a note; nothing is counted when the server is away (the form would say so).
-QString begin(Station &st, const std::function<QString()> &reserve)
+QString begin(Station &st, const QString &kind, const std::function<QString()> &reserve)
 {
     QString number;
     if (attempt(st, [&] { number = reserve(); }) != Outcome::Saved)
         return {};
-    st.numbers << number;
+    st.numbers << kind + number;   // each kind counts in a series of its own
     return number;
 }
 
@@ -182,7 +183,7 @@ private slots:
                 const bool after = restarted;
                 switch (random.bounded(8)) {
                 case 0: {   // a repair order
-                    const QString number = begin(st, [&] { return workshop::beginRepairOrder(db, kDept); });
+                    const QString number = begin(st, QStringLiteral("托修单"), [&] { return workshop::beginRepairOrder(db, kDept); });
                     if (number.isEmpty())
                         break;
                     // Now and then a plate another workstation also stores.
@@ -200,7 +201,7 @@ private slots:
                     const QString order = orders.takeFirst();
                     workshop::Settlement s;
                     const bool onAccount = random.bounded(2) == 0;
-                    const QString number = begin(st, [&] { return workshop::beginSettlement(db, kDept); });
+                    const QString number = begin(st, QStringLiteral("结算单"), [&] { return workshop::beginSettlement(db, kDept); });
                     if (number.isEmpty())
                         break;
                     if (attempt(st, [&] {
@@ -234,7 +235,7 @@ private slots:
                     break;
                 }
                 case 3: {   // a stock-in note, as the form makes it
-                    const QString number = begin(st, [&] { return stock::beginStockInNote(db); });
+                    const QString number = begin(st, QStringLiteral("入库单"), [&] { return stock::beginStockInNote(db); });
                     if (number.isEmpty() || attempt(st, [&] { stock::addPickedLine(db, number, stock::kPurchaseIn, restock); })
                                                 != Outcome::Saved)
                         break;
@@ -243,7 +244,7 @@ private slots:
                     break;
                 }
                 case 4: {   // a sale of both goods
-                    const QString number = begin(st, [&] { return stock::beginStockOutNote(db); });
+                    const QString number = begin(st, QStringLiteral("出库单"), [&] { return stock::beginStockOutNote(db); });
                     if (number.isEmpty())
                         break;
                     if (attempt(st, [&] {
@@ -259,7 +260,7 @@ private slots:
                 case 5:
                 case 6: {   // a service note: walk-in, or a use of the shared card
                     const bool member = random.bounded(2) == 0;
-                    const QString number = begin(st, [&] { return customers::beginServiceNote(db, store::kHeadOfficeName, kDay); });
+                    const QString number = begin(st, QStringLiteral("美容单"), [&] { return customers::beginServiceNote(db, store::kHeadOfficeName, kDay); });
                     if (number.isEmpty())
                         break;
                     customers::ServiceNote note;

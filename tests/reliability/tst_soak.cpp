@@ -190,8 +190,8 @@ private slots:
                     const QString plate = random.bounded(4) == 0 ? QStringLiteral("粤A00001")
                                                                  : QStringLiteral("粤S%1%2").arg(i).arg(n, 5, 10, QLatin1Char('0'));
                     const workshop::RepairOrder o = sampleOrder(number, plate);
-                    saveNote(st, number, [&] { workshop::saveRepairOrder(db, o, orderNewMode()); }, after);
-                    if (st.reportedSaved.contains(number))
+                    saveNote(st, QStringLiteral("托修单") + number, [&] { workshop::saveRepairOrder(db, o, orderNewMode()); }, after);
+                    if (st.reportedSaved.contains(QStringLiteral("托修单") + number))
                         orders << number;
                     break;
                 }
@@ -212,8 +212,8 @@ private slots:
                     s.completed = s.due = kDay;
                     s.clerk = QStringLiteral("小李");
                     s.payment = onAccount ? workshop::PaymentKind::OnAccount : workshop::PaymentKind::Cash;
-                    saveNote(st, number, [&] { workshop::saveSettlement(db, s, newMode()); }, after);
-                    if (onAccount && st.reportedSaved.contains(number)) {
+                    saveNote(st, QStringLiteral("结算单") + number, [&] { workshop::saveSettlement(db, s, newMode()); }, after);
+                    if (onAccount && st.reportedSaved.contains(QStringLiteral("结算单") + number)) {
                         workshop::Receivable r;
                         if (attempt(st, [&] { r = receivable(db, workshop::ReceivableKind::Settlement, number); }) == Outcome::Saved) {
                             QMutexLocker lock(&poolLock);
@@ -239,7 +239,7 @@ private slots:
                     if (number.isEmpty() || attempt(st, [&] { stock::addPickedLine(db, number, stock::kPurchaseIn, restock); })
                                                 != Outcome::Saved)
                         break;
-                    saveNote(st, number, [&] { stock::saveStockInNote(db, stockintest::header(number), stockintest::kOperator); },
+                    saveNote(st, QStringLiteral("入库单") + number, [&] { stock::saveStockInNote(db, stockintest::header(number), stockintest::kOperator); },
                              after);
                     break;
                 }
@@ -252,7 +252,7 @@ private slots:
                                 stock::addPickedOutLine(db, number, stock::kOutSale, l);
                         }) != Outcome::Saved)
                         break;
-                    saveNote(st, number, [&] {
+                    saveNote(st, QStringLiteral("出库单") + number, [&] {
                         stock::saveStockOutNote(db, stockouttest::outHeader(number, stock::kOutSale), stockouttest::kOperator);
                     }, after);
                     break;
@@ -280,7 +280,7 @@ private slots:
                         note.type = customers::ServiceType::WalkIn;
                         note.amount = QStringLiteral("30");
                     }
-                    saveNote(st, number, [&] { customers::saveServiceNote(db, note, clerk(), kDay); }, after);
+                    saveNote(st, QStringLiteral("美容单") + number, [&] { customers::saveServiceNote(db, note, clerk(), kDay); }, after);
                     break;
                 }
                 case 7: {   // a list read to its end
@@ -327,20 +327,18 @@ private slots:
         store::Db &db = setup;
         // Every note reported saved is there; every saved note was reported (or its reply lost).
         const QList<std::pair<QString, QString>> kinds = {
-            {QStringLiteral("托修单编号"), QStringLiteral("SELECT 托修单编号 FROM 托修单主表 WHERE 车牌号码 IS NOT NULL")},
-            {QStringLiteral("结算单编号"), QStringLiteral("SELECT 结算单编号 FROM 结算单主表 WHERE 车牌号码 IS NOT NULL")},
-            {QStringLiteral("入库单编号"), QStringLiteral("SELECT 入库单编号 FROM 入库单主表 WHERE 入库日期 IS NOT NULL")},
-            {QStringLiteral("出库单编号"), QStringLiteral("SELECT 出库单编号 FROM 出库单主表 WHERE 出库日期 IS NOT NULL")},
-            {QStringLiteral("美容单编号"), QStringLiteral("SELECT 美容单编号 FROM 美容单主表 WHERE 类型 IS NOT NULL")},
+            {QStringLiteral("托修单"), QStringLiteral("SELECT 托修单编号 FROM 托修单主表 WHERE 车牌号码 IS NOT NULL")},
+            {QStringLiteral("结算单"), QStringLiteral("SELECT 结算单编号 FROM 结算单主表 WHERE 车牌号码 IS NOT NULL")},
+            {QStringLiteral("入库单"), QStringLiteral("SELECT 入库单编号 FROM 入库单主表 WHERE 入库日期 IS NOT NULL")},
+            {QStringLiteral("出库单"), QStringLiteral("SELECT 出库单编号 FROM 出库单主表 WHERE 出库日期 IS NOT NULL")},
+            {QStringLiteral("美容单"), QStringLiteral("SELECT 美容单编号 FROM 美容单主表 WHERE 类型 IS NOT NULL")},
         };
         QSet<QString> stored;
-        for (const auto &[key, sql] : kinds) {
+        for (const auto &[kind, sql] : kinds) {
             QSqlQuery q = db.exec(sql);
             while (q.next())
-                stored << q.value(0).toString();
+                stored << kind + q.value(0).toString();
         }
-        stored.remove(QStringLiteral("RK") + a);
-        stored.remove(QStringLiteral("RK") + b);
         QSet<QString> reportedNotes = reported;
         for (auto it = reportedNotes.begin(); it != reportedNotes.end();)
             it = it->startsWith(QStringLiteral("收款")) ? reportedNotes.erase(it) : std::next(it);

@@ -184,9 +184,8 @@ QString CursorReader::declare(const QString &sql, const QVariantList &values)
     return name;
 }
 
-void CursorReader::fetch(const QString &cursor, int n, QSqlRecord &record, std::vector<QList<QVariant>> &rows)
+void appendRows(QSqlQuery &q, QSqlRecord &record, std::vector<QList<QVariant>> &rows)
 {
-    QSqlQuery q = run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(n).arg(cursor));
     record = q.record();
     const int columns = record.count();
     while (q.next()) {
@@ -196,6 +195,12 @@ void CursorReader::fetch(const QString &cursor, int n, QSqlRecord &record, std::
             row.append(q.value(c));
         rows.push_back(std::move(row));
     }
+}
+
+void CursorReader::fetch(const QString &cursor, int n, QSqlRecord &record, std::vector<QList<QVariant>> &rows)
+{
+    QSqlQuery q = run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(n).arg(cursor));
+    appendRows(q, record, rows);
     touch();
 }
 

@@ -28,6 +28,9 @@ class QTimer;
 
 namespace store {
 
+// The rest of the query's rows, appended to rows; record takes the columns.
+void appendRows(QSqlQuery &q, QSqlRecord &record, std::vector<QList<QVariant>> &rows);
+
 class CursorReader {
 public:
     static constexpr int kIdleMilliseconds = 3000;

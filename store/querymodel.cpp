@@ -68,15 +68,7 @@ void QueryModel::readRows(const QString &sql, const QVariantList &params, qint64
     }
     // Read to the statement's end here: nothing of it stays open on the connection.
     QSqlQuery q = m_db.exec(text, values);
-    record = q.record();
-    const int columns = record.count();
-    while (q.next()) {
-        QList<QVariant> row;
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row.append(q.value(c));
-        rows.push_back(std::move(row));
-    }
+    appendRows(q, record, rows);
 }
 
 void QueryModel::run(const QString &sql, const QVariantList &params)

@@ -50,6 +50,15 @@ void fillJournal(store::Db &db)
 
 const QString kJournalList = QStringLiteral("SELECT 业务内容, 操作员 FROM 操作流水表 ORDER BY 业务内容");
 
+// The journal list open with its first page read, more to come.
+void openHalfRead(store::Db &db, store::QueryModel &list)
+{
+    fillJournal(db);
+    list.run(kJournalList);
+    QCOMPARE(list.rowCount(), 256);
+    QVERIFY(list.canFetchMore());
+}
+
 // The list reads every row, each once, in order.
 void verifyWholeList(store::QueryModel &list)
 {
@@ -69,11 +78,8 @@ QString savedOrdersWhere()
 // keeps nothing, and goes through when made again.
 void carryOnThroughOutages(store::Db &db, const std::function<void()> &breakIt)
 {
-    fillJournal(db);
     store::QueryModel list(db);
-    list.run(kJournalList);
-    QCOMPARE(list.rowCount(), 256);
-    QVERIFY(list.canFetchMore());
+    openHalfRead(db, list);
 
     breakIt();
     list.fetchAll();
@@ -269,11 +275,8 @@ private slots:
     void aListLeftOpenHoldsNoInitialisation()
     {
         testsupport::TestDatabase t;
-        fillJournal(t.db());
         store::QueryModel list(t.db());
-        list.run(kJournalList);
-        QCOMPARE(list.rowCount(), 256);
-        QVERIFY(list.canFetchMore());
+        openHalfRead(t.db(), list);
 
         QTemporaryDir backups;
         const admin::CompanyInfo company{QStringLiteral("骏程汽修"), {}, {}, {}, {}, QStringLiteral("湘A")};
@@ -314,11 +317,8 @@ private slots:
     void aSaveBesideAnOpenList()
     {
         testsupport::TestDatabase t;
-        fillJournal(t.db());
         store::QueryModel list(t.db());
-        list.run(kJournalList);
-        QCOMPARE(list.rowCount(), 256);
-        QVERIFY(list.canFetchMore());
+        openHalfRead(t.db(), list);
         auto other = t.connect();
         customers::CustomerRecord r;
         r.plate = QStringLiteral("粤B20001");

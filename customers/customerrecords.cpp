@@ -33,6 +33,11 @@ std::optional<VehicleOwner> findByPlate(store::Db &db, const QString &plate)
     return v;
 }
 
+void lockCustomerPlate(store::Db &db, const QString &plate)
+{
+    db.lockKey(QStringLiteral("客户车牌:") + plate.trimmed().toUpper());
+}
+
 RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKind kind,
                                     const QString &department, const QDate &today)
 {
@@ -47,6 +52,8 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
          n.fax, department},
         {{QStringLiteral("车架码"), QStringLiteral("VIN码")}, {QStringLiteral("机头码"), QStringLiteral("发动机码")},
          {QStringLiteral("客户姓名"), QStringLiteral("车主")}, {QStringLiteral("手机号码"), QStringLiteral("手机")}});
+    // Two workstations adding the same plate queue here; the second then finds the first's record.
+    lockCustomerPlate(db, n.plate);
     const auto stored = storedPlate(db, n.plate);
     if (!stored) {
         db.execWrite(QStringLiteral(

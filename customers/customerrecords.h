@@ -38,6 +38,10 @@ enum class NoteKind {
 
 enum class RecordWrite { Created, Refreshed };
 
+// A lock on the plate (whatever its letter case) until the transaction ends: two workstations
+// storing the same new plate queue, and the second finds the first one's record.
+void lockCustomerPlate(store::Db &db, const QString &plate);
+
 // Creates the record of a plate that has none (客户姓名 and 单位 = the note's 车主,
 // 建档时间 = `today`, 建档部门 = the note's department), otherwise refreshes its vehicle
 // and owner columns from the note (the record found as findByPlate() finds it, written by

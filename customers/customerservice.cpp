@@ -1,4 +1,5 @@
 #include "customers/customerservice.h"
+#include "customers/customerrecords.h"
 #include "store/journal.h"
 #include "store/lettercase.h"
 #include "store/likepattern.h"
@@ -116,7 +117,9 @@ void addCustomer(store::Db &db, const CustomerRecord &r, const store::OperatorCo
 {
     const int mileage = checkedMileage(r);
     store::Transaction tx(db);
-    // Checked again here: another workstation may have stored the plate since the look-up.
+    // Checked again here: another workstation may have stored the plate since the look-up
+    // (or be storing it now: the plate's lock makes this one wait for it).
+    lockCustomerPlate(db, r.plate);
     if (db.exists(QStringLiteral("SELECT 1 FROM 客户信息表 WHERE upper(车牌号码) = upper(?)"), {r.plate}))
         throw store::RuleError(kPlateExists, QStringLiteral("车牌号码"));
     const QVariant headOffice = db.scalar(QStringLiteral("SELECT 部门名称 FROM 部门信息 ORDER BY 部门编号") + db.limitOne());
@@ -232,8 +235,10 @@ void deleteCustomer(store::Db &db, const QString &plate, const store::OperatorCo
 {
     requireCustomerDeleteRight(who);
     store::Transaction tx(db);
-    store::writeJournal(db, QStringLiteral("删除客户信息:%1").arg(plate), who.name);
-    db.execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = ?"), {plate});
+    // A record gone already (deleted again after a reply that was lost, or by another
+    // workstation) leaves no second journal entry.
+    if (db.execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = ?"), {plate}) > 0)
+        store::writeJournal(db, QStringLiteral("删除客户信息:%1").arg(plate), who.name);
     tx.commit();
 }
 

@@ -180,6 +180,15 @@ void putInWarehouseOrder(std::vector<StockReportRow> &rows, QHash<QString, int> 
 
 } // namespace
 
+QStringList stockReportPlannerSettings(int serverVersionNum)
+{
+    // Each stock row has its own key: caching look-ups by it only costs (1.75 s -> 1.35 s).
+    // The setting exists from PostgreSQL 14 on; naming it on an older server fails the report.
+    if (serverVersionNum >= 140000)
+        return {QStringLiteral("SET LOCAL enable_memoize TO off")};
+    return {};
+}
+
 StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportPath path)
 {
     checkReportPeriod(from, to);
@@ -243,8 +252,8 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
         QSqlQuery w = db.exec(QStringLiteral("SELECT DISTINCT 仓库 FROM 物品库存表 ORDER BY 仓库"));
         while (w.next())
             warehouseRank.insert(w.value(0).toString(), int(warehouseRank.size()));
-        // Each stock row has its own key: caching look-ups by it only costs (1.75 s -> 1.35 s).
-        db.exec(QStringLiteral("SET LOCAL enable_memoize TO off"));
+        for (const QString &setting : stockReportPlannerSettings(db.serverVersion()))
+            db.exec(setting);
     }
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {

@@ -65,6 +65,11 @@ enum class ReportPath { MonthTotals, LedgerScan };
 // Refuses (store::RuleError on "结束时间") an end date before the start date.
 void checkReportPeriod(const QDate &from, const QDate &to);
 
+// The planner settings the report's statement runs under on a PostgreSQL server of the given
+// server_version_num: memoize is turned off where the server has it (PostgreSQL 14 and newer);
+// older supported servers (store::kOldestPostgresVersion on) have nothing to turn off.
+QStringList stockReportPlannerSettings(int serverVersionNum);
+
 StockReport stockInOutReport(store::Db &db, const QDate &from, const QDate &to,
                              ReportPath path = ReportPath::MonthTotals);
 

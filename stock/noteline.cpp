@@ -1,4 +1,5 @@
 #include "stock/noteline.h"
+#include "store/reservednotes.h"
 
 #include "store/blankdb.h"
 #include "store/db.h"
@@ -78,12 +79,15 @@ QString beginNote(store::Db &db, const NoteLineTable &t, store::CounterKind coun
     return number;
 }
 
-void deleteNote(store::Db &db, const NoteLineTable &t, const QString &number)
+bool deleteNote(store::Db &db, const NoteLineTable &t, const QString &number)
 {
     store::Transaction tx(db);
+    if (store::lockNoteHeader(db, t.headTable, number) == store::NoteState::Saved)
+        return false;
     db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.table, t.numberColumn), {number});
     db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.headTable, t.numberColumn), {number});
     tx.commit();
+    return true;
 }
 
 NotePrintData notePrintData(store::Db &db, const QSqlRecord &head, const QString &dateField,

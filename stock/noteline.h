@@ -58,8 +58,10 @@ int noteLineCount(store::Db &db, const NoteLineTable &t, const QString &number);
 // A new note: its number reserved from the head office's counter of the kind and its empty
 // header stored, in one transaction.
 QString beginNote(store::Db &db, const NoteLineTable &t, store::CounterKind counter);
-// A note's lines and header deleted, in one transaction (the caller's when it has one).
-void deleteNote(store::Db &db, const NoteLineTable &t, const QString &number);
+// A note's lines and header deleted, in one transaction (the caller's when it has one), when
+// the note is still unsaved (reserved by "新增"); a note already saved (by this workstation's
+// save whose reply was lost, or another's) is left as it is. Returns whether it was deleted.
+bool deleteNote(store::Db &db, const NoteLineTable &t, const QString &number);
 // The print data of a note whose header record is head, its lines listed by linesQuery.
 NotePrintData notePrintData(store::Db &db, const QSqlRecord &head, const QString &dateField,
                             const store::ListQuery &linesQuery);

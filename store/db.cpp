@@ -4,6 +4,7 @@
 #include "store/sqlitelease.h"
 
 #include <QAtomicInt>
+#include <algorithm>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -179,7 +180,7 @@ void Db::open()
         db.setDatabaseName(m_settings.database);
         db.setUserName(m_settings.user);
         db.setPassword(m_settings.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(m_settings.connectTimeoutSeconds));
+        db.setConnectOptions(pgConnectOptions(m_settings));
     }
     if (!db.open()) {
         const QString message = errorText(db.lastError());
@@ -188,27 +189,97 @@ void Db::open()
         QSqlDatabase::removeDatabase(m_name);
         throw DbError(message.isEmpty() ? QStringLiteral("无法连接数据库 %1").arg(m_settings.describe()) : message);
     }
-    if (sqlite && m_mode == OpenMode::ReadOnly) {
-        return;
-    } else if (sqlite) {
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        exec(QStringLiteral("PRAGMA busy_timeout=15000"));
-    } else {
-        for (const QString &setting : pgSessionSettings())
-            exec(setting);
+    try {
+        startSession();
+    } catch (...) {
+        m_lease.reset();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw;
     }
 }
 
-QStringList pgSessionSettings()
+void Db::startSession()
+{
+    if (isSqlite() && m_mode == OpenMode::ReadOnly)
+        return;   // a file read as it is: no log, no settings written
+    if (isSqlite()) {
+        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        exec(QStringLiteral("PRAGMA busy_timeout=15000"));
+        return;
+    }
+    m_serverVersion = scalar(QStringLiteral("SELECT current_setting('server_version_num')")).toInt();
+    checkServerVersion(m_serverVersion);
+    for (const QString &setting : pgSessionSettings(m_settings))
+        exec(setting);
+}
+
+QString unsupportedServerMessage(int serverVersionNum)
+{
+    const int major = serverVersionNum / 10000;
+    const QString version = major >= 10 ? QString::number(major)
+                                        : QStringLiteral("%1.%2").arg(serverVersionNum / 10000).arg(serverVersionNum / 100 % 100);
+    return QStringLiteral("数据库服务器是 PostgreSQL %1,本系统需要 PostgreSQL %2 或更新的版本,请升级数据库服务器后再连接!")
+        .arg(version)
+        .arg(kOldestPostgresVersion / 10000);
+}
+
+void checkServerVersion(int serverVersionNum)
+{
+    if (serverVersionNum < kOldestPostgresVersion)
+        throw DbError(unsupportedServerMessage(serverVersionNum));
+}
+
+QStringList pgSessionSettings(const ConnectionSettings &settings)
 {
     // A shop's statements read a day, a month or a year of notes by their indexes, from a
     // database that sits in the server's memory or on a solid-state disk: priced as on a
     // spinning disk, a month's repair statistics were a scan of every order line (1.1 s
     // on ten years against 0.13 s). Compiling a statement to machine code (JIT) costs
     // more than any of them saves (0.28 s on that one).
+    // A lock wait ends after the busy timeout, as on SQLite: a workstation that hangs or dies
+    // inside a save holds nobody else for longer (the server would keep its session, and
+    // every lock of it, for as long as TCP takes to notice: two hours by default). A session
+    // left idle inside a transaction is ended by the server, which frees its locks for good.
     return {QStringLiteral("SET client_min_messages TO warning"), QStringLiteral("SET random_page_cost TO 1.1"),
-            QStringLiteral("SET jit TO off")};
+            QStringLiteral("SET jit TO off"),
+            QStringLiteral("SET lock_timeout TO '%1s'").arg(settings.lockTimeoutSeconds),
+            QStringLiteral("SET idle_in_transaction_session_timeout TO '%1s'").arg(kIdleInTransactionSeconds)};
+}
+
+QString pgConnectOptions(const ConnectionSettings &settings)
+{
+    // Keepalives: an idle connection to a server that went away (power, network) is found
+    // dead after 10 + 3 x 5 s; tcp_user_timeout ends a statement whose data the server never
+    // acknowledged after 30 s. Neither matters on a Unix socket.
+    return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+                          "keepalives_count=3;tcp_user_timeout=30000")
+        .arg(settings.connectTimeoutSeconds);
+}
+
+bool isConnectionFailure(const QSqlError &error)
+{
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(QLatin1String("08")))
+        return true;
+    // Administrator, crash and start-up shutdowns; sessions ended by the server's idle timeouts.
+    static const QStringList sessionEnded{QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03"),
+                                          QStringLiteral("57P05"), QStringLiteral("25P03")};
+    if (sessionEnded.contains(code))
+        return true;
+    if (!code.isEmpty())
+        return false;
+    // No SQLSTATE: the client library's own failure.
+    static const QStringList texts{QStringLiteral("server closed the connection"), QStringLiteral("no connection to the server"),
+                                   QStringLiteral("could not receive data"), QStringLiteral("could not send data"),
+                                   QStringLiteral("terminating connection"), QStringLiteral("connection to server"),
+                                   QStringLiteral("connection pointer is NULL"), QStringLiteral("SSL SYSCALL"),
+                                   QStringLiteral("Connection timed out"), QStringLiteral("Connection reset"),
+                                   QStringLiteral("Broken pipe"), QStringLiteral("lost synchronization with server")};
+    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+    return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return text.contains(t, Qt::CaseInsensitive); });
 }
 
 std::shared_ptr<CursorReader> Db::cursorReader()
@@ -232,6 +303,7 @@ void Db::close()
     m_reader.reset();
     m_readerFailed = false;
     m_prepared.clear();
+    m_broken = false;
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -248,6 +320,58 @@ void Db::reopen()
 {
     close();
     open();
+}
+
+void Db::reconnect()
+{
+    // The list reader's connection finds out for itself (it may well be alive).
+    m_readerFailed = false;
+    m_depth = 0;
+    QSqlDatabase db = handle();
+    // The connection is closed first, so the statements prepared on it are freed with it
+    // rather than each asking the lost server to free it.
+    if (db.isOpen())
+        db.close();
+    m_prepared.clear();
+    m_broken = true;
+    if (!db.open()) {
+        const QString why = errorText(db.lastError());
+        qWarning("reconnecting to %s failed: %s", qPrintable(m_settings.describe()), qPrintable(why));
+        throw DbError(kServerAwayMessage, {}, {}, why);
+    }
+    m_broken = false;
+    ++m_reconnects;
+    m_reconnecting = true;
+    try {
+        startSession();
+    } catch (const DbError &e) {
+        m_reconnecting = false;
+        if (!m_broken)
+            throw;   // a refusal of the server (its version): not a lost connection
+        throw DbError(kServerAwayMessage, {}, {}, e.serverText());
+    }
+    m_reconnecting = false;
+}
+
+void Db::ensureConnected()
+{
+    if (m_broken && m_depth == 0)
+        reconnect();
+}
+
+template <class F> auto Db::retried(F &&f) -> decltype(f())
+{
+    if (m_broken && m_depth == 0 && !m_controlStatement && !m_reconnecting)
+        reconnect();
+    try {
+        return f();
+    } catch (const DbError &) {
+        // Inside a transaction the work so far is gone with the session: the caller is told.
+        if (!m_broken || m_depth > 0 || m_controlStatement || m_reconnecting)
+            throw;
+    }
+    reconnect();
+    return f();
 }
 
 QSqlDatabase Db::handle() const
@@ -287,12 +411,20 @@ QVariant Db::toBindable(const QVariant &value) const
     return value;
 }
 
-void Db::failOn(const QSqlQuery &q, const QString &sql) const
+void Db::failOn(const QSqlQuery &q, const QString &sql)
 {
     if (auto tooLong = tooLongError(q.lastError(), sql, q.boundValues()))
         throw *tooLong;
     if (waitedOnAnotherWorkstation(q.lastError(), isSqlite()))
         throw DbError(kBusyMessage, sql, {}, errorText(q.lastError()));
+    if (!isSqlite() && isConnectionFailure(q.lastError())) {
+        // The session is gone, and with it whatever transaction it had open: the server rolled
+        // it back. The connection is opened again by the next statement outside a transaction.
+        m_broken = true;
+        qWarning("connection to %s lost: %s", qPrintable(m_settings.describe()), qPrintable(errorText(q.lastError())));
+        const QString message = m_depth > 0 ? kConnectionLostMessage : kServerAwayMessage;
+        throw DbError(message, sql, {}, errorText(q.lastError()));
+    }
     throw DbError(errorText(q.lastError()), sql);
 }
 
@@ -301,6 +433,8 @@ void Db::countStatement()
     if (m_depth <= 0 || m_controlStatement)
         return;
     ++m_statements;
+    if (m_statementHook)
+        m_statementHook(m_statements);
     if (m_faultAt > 0 && m_statements == m_faultAt)
         throw DbError(QStringLiteral("注入的故障: 第 %1 条语句").arg(m_statements));
 }
@@ -315,6 +449,11 @@ void Db::run(QSqlQuery &query, const QVariantList &params)
 }
 
 QSqlQuery Db::exec(const QString &sql, const QVariantList &params)
+{
+    return retried([&] { return execOnce(sql, params); });
+}
+
+QSqlQuery Db::execOnce(const QString &sql, const QVariantList &params)
 {
     QSqlQuery q(handle());
     q.setForwardOnly(true);
@@ -356,68 +495,93 @@ QSqlQuery &Db::prepared(const QString &sql)
 
 int Db::execWrite(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
-    if (!q)
-        return exec(sql, params).numRowsAffected();
-    run(*q, params);
-    const int n = q->numRowsAffected();
-    q->finish();
-    return n;
+    return retried([&]() -> int {
+        QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
+        if (!q)
+            return execOnce(sql, params).numRowsAffected();
+        run(*q, params);
+        const int n = q->numRowsAffected();
+        q->finish();
+        return n;
+    });
 }
 
 QVariant Db::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
-    if (!q) {
-        QSqlQuery own = exec(sql, params);
-        return own.next() ? own.value(0) : QVariant();
-    }
-    run(*q, params);
-    const QVariant v = q->next() ? q->value(0) : QVariant();
-    q->finish();
-    return v;
+    return retried([&]() -> QVariant {
+        QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
+        if (!q) {
+            QSqlQuery own = execOnce(sql, params);
+            return own.next() ? own.value(0) : QVariant();
+        }
+        run(*q, params);
+        const QVariant v = q->next() ? q->value(0) : QVariant();
+        q->finish();
+        return v;
+    });
 }
 
 std::optional<QSqlRecord> Db::one(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
-    if (!q) {
-        QSqlQuery own = exec(sql, params);
-        if (own.next())
-            return own.record();
-        return std::nullopt;
-    }
-    run(*q, params);
-    std::optional<QSqlRecord> r;
-    if (q->next())
-        r = q->record();
-    q->finish();
-    return r;
+    return retried([&]() -> std::optional<QSqlRecord> {
+        QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
+        if (!q) {
+            QSqlQuery own = execOnce(sql, params);
+            if (own.next())
+                return own.record();
+            return std::nullopt;
+        }
+        run(*q, params);
+        std::optional<QSqlRecord> r;
+        if (q->next())
+            r = q->record();
+        q->finish();
+        return r;
+    });
 }
 
 bool Db::exists(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
-    if (!q)
-        return exec(sql, params).next();
-    run(*q, params);
-    const bool found = q->next();
-    q->finish();
-    return found;
+    return retried([&]() -> bool {
+        QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
+        if (!q)
+            return execOnce(sql, params).next();
+        run(*q, params);
+        const bool found = q->next();
+        q->finish();
+        return found;
+    });
 }
 
 void Db::begin()
 {
-    if (m_depth++ > 0)
+    if (m_depth > 0) {
+        ++m_depth;
         return;
+    }
     m_failed = false;
     m_statements = 0;
+    const QString sql = isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     try {
-        controlStatement(isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    } catch (...) {
+        // A connection found broken since (or broken now, as the BEGIN shows) is opened again:
+        // nothing of the transaction has run yet.
+        if (m_broken)
+            reconnect();
+        try {
+            controlStatement(sql);
+        } catch (const DbError &) {
+            if (!m_broken)
+                throw;
+            reconnect();
+            controlStatement(sql);
+        }
+    } catch (const DbError &e) {
         m_depth = 0;
+        if (m_broken)
+            throw DbError(kConnectionLostMessage, sql, {}, e.serverText());
         throw;
     }
+    m_depth = 1;
 }
 
 void Db::commit()
@@ -427,16 +591,30 @@ void Db::commit()
     if (--m_depth > 0)
         return;
     if (m_failed) {
-        controlStatement(QStringLiteral("ROLLBACK"));
+        m_failed = false;
+        if (!m_broken) {
+            try { controlStatement(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
+        }
         throw DbError(QStringLiteral("事务中的一步失败，全部改动已撤销"));
     }
     try {
         if (m_faultAt > 0 && m_statements + 1 == m_faultAt)
             throw DbError(QStringLiteral("注入的故障: 提交"));
         controlStatement(QStringLiteral("COMMIT"));
-    } catch (...) {
+    } catch (const DbError &e) {
+        // The connection broke with the COMMIT on its way: whether the server kept the work is
+        // not known here. Saving again is safe (every save refuses a note already saved).
+        if (m_broken)
+            throw DbError(kCommitUnknownMessage, QStringLiteral("COMMIT"), {}, e.serverText());
         try { controlStatement(QStringLiteral("ROLLBACK")); } catch (...) {}
         throw;
+    }
+    if (m_lostReply) {
+        m_lostReply = false;
+        // What follows a lost reply: the connection is found broken and opened again.
+        if (!isSqlite())
+            m_broken = true;
+        throw DbError(kCommitUnknownMessage, QStringLiteral("COMMIT"), {}, QStringLiteral("注入的故障: 提交的回复丢失"));
     }
 }
 
@@ -449,6 +627,8 @@ void Db::rollback()
         return;
     }
     m_failed = false;
+    if (m_broken)
+        return;   // the session is gone, and its transaction with it
     try { controlStatement(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
 }
 
@@ -462,6 +642,12 @@ void Db::controlStatement(const QString &sql)
         throw;
     }
     m_controlStatement = false;
+}
+
+void Db::lockKey(const QString &key)
+{
+    if (!isSqlite())
+        scalar(QStringLiteral("SELECT pg_advisory_xact_lock(7302, hashtext(?))"), {key});
 }
 
 QString Db::forUpdate() const

@@ -5,10 +5,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -30,6 +32,9 @@ struct ConnectionSettings {
     QString user;
     QString password;
     int connectTimeoutSeconds = 8;
+    // PostgreSQL: how long a statement waits for another workstation's lock before it gives up
+    // with kBusyMessage (SQLite: its busy timeout is the same 15 s).
+    int lockTimeoutSeconds = 15;
 
     QString describe() const;      // for messages: file path or user@host:port/db
 };
@@ -58,6 +63,27 @@ private:
 inline const QString kBusyMessage =
     QStringLiteral("另一个工作站正在保存同样的数据,本次保存没有完成,请稍后再保存一次!");
 
+// The text of a save whose connection to the server broke before its commit: the server has
+// rolled it back, the form keeps what was typed, and the next "保存" (once the server answers
+// again) goes through on a new connection.
+inline const QString kConnectionLostMessage =
+    QStringLiteral("与服务器的连接中断,本次保存没有完成,请稍后再保存一次!");
+// The connection broke while the save's commit was on its way: the server may have kept it.
+// Saving again is safe: a note already saved is refused as such, nothing is moved twice.
+inline const QString kCommitUnknownMessage =
+    QStringLiteral("与服务器的连接在保存的最后一步中断,不能确定本次保存是否完成,请稍后再保存一次!"
+                   "(已经保存的单据会提示不能重复保存)");
+// A statement outside a save (a list, a look-up) found the server away and could not connect again.
+inline const QString kServerAwayMessage =
+    QStringLiteral("与服务器的连接中断,暂时无法连接数据库服务器,请稍后再试一次!");
+
+// The PostgreSQL servers the program supports: this major version and newer. Connecting to an
+// older one is refused with unsupportedServerMessage().
+constexpr int kOldestPostgresVersion = 120000;   // server_version_num of PostgreSQL 12
+QString unsupportedServerMessage(int serverVersionNum);
+// Throws DbError(unsupportedServerMessage) for a server older than kOldestPostgresVersion.
+void checkServerVersion(int serverVersionNum);
+
 // How a connection treats a SQLite file that is not there. PostgreSQL databases are
 // created on the server (store/pgadmin.h), so the mode changes nothing there.
 enum class OpenMode {
@@ -66,8 +92,20 @@ enum class OpenMode {
     ReadOnly,   // SQLite: a file read as it is, never written, locked or logged (checking a backup)
 };
 
-// The settings every PostgreSQL connection of the program starts its session with.
-QStringList pgSessionSettings();
+// The settings every PostgreSQL connection of the program starts its session with: planner
+// settings, lock_timeout (a lock wait ends after settings.lockTimeoutSeconds with kBusyMessage)
+// and idle_in_transaction_session_timeout (a session left inside a transaction, e.g. by a
+// workstation stopped in the middle of a save, is ended by the server and its locks freed).
+QStringList pgSessionSettings(const ConnectionSettings &settings = {});
+// The libpq connection options of every PostgreSQL connection: the connect timeout and TCP
+// keepalives, so a server that went away is noticed in seconds rather than hours.
+QString pgConnectOptions(const ConnectionSettings &settings);
+// Whether a failed statement's error says the connection to the server is gone (the server's
+// connection-class SQLSTATE 08xxx, an administrator or crash shutdown 57P01/57P02/57P03, a
+// session ended by a server timeout, or a client-side failure with no SQLSTATE).
+bool isConnectionFailure(const QSqlError &error);
+// How long, in seconds, a session may sit idle inside a transaction before the server ends it.
+constexpr int kIdleInTransactionSeconds = 60;
 
 class Db {
 public:
@@ -107,6 +145,12 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // A lock on a name until the transaction ends, for a check-then-insert of a row that is not
+    // there yet (a new plate, the next supplier code): on PostgreSQL two workstations doing the
+    // same queue here, and the second's check then sees the first one's row. SQLite's write
+    // transaction already holds the database's one write lock: nothing to do there.
+    void lockKey(const QString &key);
+
     // Dialect pieces.
     QString forUpdate() const;                 // row lock suffix of a SELECT
     QString likeOperator() const;              // case-insensitive LIKE
@@ -126,6 +170,17 @@ public:
     void close();
     void reopen();
 
+    // PostgreSQL: the server's server_version_num (e.g. 150004); 0 on SQLite.
+    int serverVersion() const { return m_serverVersion; }
+    // PostgreSQL: whether the connection was found broken and is not open again yet. It is
+    // reopened by the next statement outside a transaction (or the next begin()).
+    bool isBroken() const { return m_broken; }
+    // Reopens a broken connection now (outside a transaction). Throws DbError
+    // (kServerAwayMessage) while the server cannot be reached.
+    void ensureConnected();
+    // How many times the connection was reopened after a failure (for tests and the soak).
+    int reconnects() const { return m_reconnects; }
+
     // For tests: the n-th statement (1-based) run inside the next outermost transactions
     // fails with a DbError, as a lost connection or a full disk would; n = statements of
     // the save + 1 makes its COMMIT fail. 0 turns it off. Every transaction counts anew.
@@ -133,12 +188,24 @@ public:
     // Statements run inside the current or last outermost transaction (BEGIN, COMMIT and
     // ROLLBACK not counted).
     int statementsInTransaction() const { return m_statements; }
+    // For tests: the next outermost COMMIT goes through on the server and its reply is then
+    // lost, as when the network drops right after it: commit() throws a DbError
+    // (kCommitUnknownMessage) although everything was kept.
+    void injectLostReply() { m_lostReply = true; }
+    // For tests: called with the statement's number before each statement inside an outermost
+    // transaction runs (e.g. to restart the server in the middle of a save). Empty: none.
+    void setStatementHook(std::function<void(int statement)> hook) { m_statementHook = std::move(hook); }
 
 private:
     void countStatement();
     void controlStatement(const QString &sql);
     void open();
-    void failOn(const QSqlQuery &q, const QString &sql) const;
+    void startSession();
+    void reconnect();
+    // Runs f; a connection found broken outside a transaction is opened again and f run once more.
+    template <class F> auto retried(F &&f) -> decltype(f());
+    QSqlQuery execOnce(const QString &sql, const QVariantList &params);
+    [[noreturn]] void failOn(const QSqlQuery &q, const QString &sql);
     ConnectionSettings m_settings;
     OpenMode m_mode;
     QString m_name;
@@ -155,6 +222,12 @@ private:
     std::shared_ptr<CursorReader> m_reader;
     std::unique_ptr<SqliteLease> m_lease;   // SQLite: held while open (store/sqlitelease.h)
     bool m_readerFailed = false;
+    int m_serverVersion = 0;
+    bool m_broken = false;
+    bool m_reconnecting = false;
+    bool m_lostReply = false;
+    std::function<void(int)> m_statementHook;
+    int m_reconnects = 0;
 };
 
 // Commits on commit(), rolls back when destroyed without it (an exception unwinding).

@@ -1,4 +1,5 @@
 #include "store/keysetmodel.h"
+#include "store/querymodel.h"
 
 #include <QSqlRecord>
 
@@ -26,6 +27,7 @@ void KeysetPageModel::showFirstPage()
     beginResetModel();
     m_rows = first;
     m_complete = first.size() < kPageRows;
+    m_readError.clear();
     endResetModel();
 }
 
@@ -66,9 +68,12 @@ void KeysetPageModel::fetchMore(const QModelIndex &parent)
     try {
         page = readPage(m_rows.last().value(0));
     } catch (const DbError &e) {
-        // A lost connection while scrolling: the rows shown stay, no more are read.
+        // A lost connection while scrolling: the rows shown stay, no more are read, and the
+        // list says so.
         qWarning("%s: page failed: %s", metaObject()->className(), e.what());
         m_complete = true;
+        m_readError = listReadInterrupted(int(m_rows.size()));
+        emit readInterrupted(m_readError);
         return;
     }
     m_complete = page.size() < kPageRows;

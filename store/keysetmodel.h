@@ -27,6 +27,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+    // Empty, or the text of the failure that ended the list early (store::listReadInterrupted).
+    QString readError() const { return m_readError; }
+
+signals:
+    // A page failed to load: the list ends at the rows read.
+    void readInterrupted(const QString &message);
 
 protected:
     explicit KeysetPageModel(Db &db, QObject *parent = nullptr) : QAbstractTableModel(parent), m_db(db) {}
@@ -48,6 +54,7 @@ private:
     Db &m_db;
     QList<QVariantList> m_rows;
     bool m_complete = true;
+    QString m_readError;
 };
 
 } // namespace store

@@ -14,13 +14,61 @@ namespace {
 // scrolling to the end of a year takes few round trips.
 constexpr int kFirstPage = 256;
 constexpr int kLargestPage = 8192;
+
+
+// Whether the statement ends in its own LIMIT (a look-up's first 255 rows): it is read
+// whole then, being short anyway.
+bool hasTopLevelLimit(const QString &sql)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted) continue;
+        if (c == QLatin1Char('(')) ++depth;
+        else if (c == QLatin1Char(')')) --depth;
+        else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber())
+                 && sql.mid(i, 5).compare(QLatin1String("LIMIT"), Qt::CaseInsensitive) == 0
+                 && (i + 5 >= sql.size() || !sql[i + 5].isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+QString withoutTrailingSemicolons(QString sql)
+{
+    sql = sql.trimmed();
+    while (sql.endsWith(QLatin1Char(';')))
+        sql.chop(1);
+    return sql;
+}
 } // namespace
+
+QString listReadInterrupted(int rowsRead)
+{
+    return QStringLiteral("数据读取中断,列表只读出了前%1行,请稍后重新查询!").arg(rowsRead);
+}
 
 QueryModel::QueryModel(store::Db &db, QObject *parent) : QSqlQueryModel(parent), m_db(db) {}
 
 QueryModel::~QueryModel()
 {
     closeCursor();
+}
+
+void QueryModel::readRows(const QString &sql, const QVariantList &params, qint64 offset, int n, QSqlRecord &record,
+                          std::vector<QList<QVariant>> &rows) const
+{
+    QString text = sql;
+    QVariantList values = params;
+    if (m_db.isSqlite() && (offset > 0 || n >= 0)) {
+        text = withoutTrailingSemicolons(sql) + QStringLiteral(" LIMIT ? OFFSET ?");
+        values << (n >= 0 ? qint64(n) : qint64(-1)) << offset;
+    }
+    // Read to the statement's end here: nothing of it stays open on the connection.
+    QSqlQuery q = m_db.exec(text, values);
+    appendRows(q, record, rows);
 }
 
 void QueryModel::run(const QString &sql, const QVariantList &params)
@@ -31,27 +79,35 @@ void QueryModel::run(const QString &sql, const QVariantList &params)
         bindable.append(m_db.toBindable(p));
     if (runPaged(sql, params, bindable))
         return;
-    // A scrollable query: the model reads rows by position as the view needs them.
-    QSqlQuery q(m_db.handle());
-    if (!q.prepare(sql))
-        throw store::DbError(q.lastError().text(), sql);
-    for (int i = 0; i < bindable.size(); ++i)
-        q.bindValue(i, bindable[i]);
-    if (!q.exec())
-        throw store::DbError(q.lastError().text(), sql);
+    QSqlRecord record;
+    std::vector<QList<QVariant>> rows;
+    if (m_db.isSqlite() && !m_db.inTransaction() && !hasTopLevelLimit(sql)) {
+        // One page now, the next ones as the grid scrolls, each read to its end.
+        readRows(sql, params, 0, kFirstPage, record, rows);
+        const bool atEnd = int(rows.size()) < kFirstPage;
+        show(Source::SqlitePages, sql, params, record, std::move(rows), atEnd);
+        return;
+    }
+    // Inside a transaction, a short statement, or no list reader on PostgreSQL: all at once.
+    readRows(sql, params, 0, -1, record, rows);
+    show(Source::Whole, sql, params, record, std::move(rows), true);
+}
+
+void QueryModel::show(Source source, const QString &sql, const QVariantList &params, QSqlRecord record,
+                      std::vector<QList<QVariant>> rows, bool atEnd)
+{
+    beginResetModel();
+    closeCursor();
+    // Set before the reset ends: views ask for the footer's totals then.
     m_sql = sql;
     m_params = params;
-    closeCursor();
-    if (m_paged) {
-        beginResetModel();
-        m_paged = false;
-        m_rows.clear();
-        m_record = QSqlRecord();
-        endResetModel();
-    }
-    setQuery(std::move(q));
-    if (lastError().isValid())
-        throw store::DbError(lastError().text(), sql);
+    m_source = source;
+    m_paged = true;
+    m_readError.clear();
+    m_record = std::move(record);
+    m_rows = std::move(rows);
+    m_atEnd = atEnd;
+    endResetModel();
 }
 
 bool QueryModel::runPaged(const QString &sql, const QVariantList &params, const QVariantList &bindable)
@@ -62,73 +118,91 @@ bool QueryModel::runPaged(const QString &sql, const QVariantList &params, const 
     QString cursor;
     QSqlRecord record;
     std::vector<QList<QVariant>> rows;
-    try {
-        cursor = reader->declare(sql, bindable);
-        reader->fetch(cursor, kFirstPage, record, rows);
-    } catch (const store::DbError &e) {
-        // The main connection runs the statement then, and reports its fault if it has one.
-        qWarning("list cursor failed, reading the whole result: %s", e.what());
-        return false;
+    for (int attempt = 0;; ++attempt) {
+        const int generation = reader->generation();
+        try {
+            cursor = reader->declare(sql, bindable);
+            reader->fetch(cursor, kFirstPage, record, rows);
+            break;
+        } catch (const store::DbError &e) {
+            // A connection found broken is opened again by the next statement: once more.
+            if (attempt == 0 && reader->generation() != generation) {
+                record = QSqlRecord();
+                rows.clear();
+                continue;
+            }
+            // The main connection runs the statement then, and reports its fault if it has one.
+            qWarning("list cursor failed, reading the whole result: %s", e.what());
+            return false;
+        }
     }
-    if (!m_paged && QSqlQueryModel::rowCount() + QSqlQueryModel::columnCount() > 0)
-        setQuery(QSqlQuery());   // lets go of the rows read the other way
-    beginResetModel();
-    closeCursor();
-    // Set before the reset ends: views ask for the footer's totals then.
-    m_sql = sql;
-    m_params = params;
-    m_paged = true;
+    const bool atEnd = int(rows.size()) < kFirstPage;
+    show(Source::Cursor, sql, params, record, std::move(rows), atEnd);
     m_reader = reader;
     m_generation = reader->generation();
     m_cursor = cursor;
-    m_record = record;
-    m_rows = std::move(rows);
-    m_atEnd = int(m_rows.size()) < kFirstPage;
     if (m_atEnd)
         closeCursor();
-    endResetModel();
     return true;
 }
 
-void QueryModel::fetchPage(int n)
+bool QueryModel::fetchPage(int n)
 {
     if (!m_paged || m_atEnd)
-        return;
-    std::shared_ptr<CursorReader> reader = m_reader.lock();
+        return true;
     QSqlRecord record;
     std::vector<QList<QVariant>> rows;
     try {
-        if (!reader || reader->generation() != m_generation) {
-            // The cursor was lost with its transaction: declared again, it goes on from
-            // the row where this one stopped.
-            reader = m_db.cursorReader();
-            if (!reader)
-                throw store::DbError(QStringLiteral("列表的读取连接已断开"), m_sql);
-            QVariantList bindable;
-            for (const QVariant &p : m_params)
-                bindable.append(m_db.toBindable(p));
-            m_cursor = reader->declare(m_sql, bindable);
-            m_reader = reader;
-            m_generation = reader->generation();
-            reader->skip(m_cursor, qint64(m_rows.size()));
+        if (m_source == Source::SqlitePages) {
+            readRows(m_sql, m_params, qint64(m_rows.size()), n, record, rows);
+        } else {
+            for (int attempt = 0;; ++attempt) {
+                std::shared_ptr<CursorReader> reader = m_reader.lock();
+                try {
+                    if (!reader || reader->generation() != m_generation) {
+                        // The cursor ended with its transaction (idle, or a lost connection):
+                        // declared again, it goes on from the row where this one stopped.
+                        reader = m_db.cursorReader();
+                        if (!reader)
+                            throw store::DbError(QStringLiteral("列表的读取连接已断开"), m_sql);
+                        QVariantList bindable;
+                        for (const QVariant &p : m_params)
+                            bindable.append(m_db.toBindable(p));
+                        m_cursor = reader->declare(m_sql, bindable);
+                        m_reader = reader;
+                        m_generation = reader->generation();
+                        reader->skip(m_cursor, qint64(m_rows.size()));
+                    }
+                    reader->fetch(m_cursor, n, record, rows);
+                    break;
+                } catch (const store::DbError &) {
+                    // The connection was found broken under the cursor: once more on a new one.
+                    if (attempt > 0 || !reader || reader->generation() == m_generation)
+                        throw;
+                    record = QSqlRecord();
+                    rows.clear();
+                }
+            }
         }
-        reader->fetch(m_cursor, n, record, rows);
     } catch (const store::DbError &e) {
         qWarning("list page failed: %s", e.what());
         m_cursor.clear();
         m_atEnd = true;
-        return;
+        m_readError = listReadInterrupted(int(m_rows.size()));
+        emit readInterrupted(m_readError);
+        return false;
     }
     if (int(rows.size()) < n) {
         m_atEnd = true;
         closeCursor();
     }
     if (rows.empty())
-        return;
+        return true;
     const int first = int(m_rows.size());
     beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
     m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     endInsertRows();
+    return true;
 }
 
 void QueryModel::closeCursor()
@@ -146,7 +220,9 @@ void QueryModel::clear()
     if (m_paged) {
         beginResetModel();
         m_paged = false;
+        m_source = Source::None;
         m_atEnd = true;
+        m_readError.clear();
         m_rows.clear();
         m_record = QSqlRecord();
         endResetModel();
@@ -297,19 +373,16 @@ QueryModel::Totals QueryModel::totals(const QStringList &sumFields) const
 
 void QueryModel::fetchAll(const std::function<bool(int)> &progress)
 {
-    if (m_paged) {
-        while (!m_atEnd) {
-            fetchMore();
-            if (progress && !progress(rowCount()))
-                return;
-        }
+    if (!m_paged)
         return;
-    }
-    while (canFetchMore()) {
-        fetchMore();
+    while (!m_atEnd) {
+        if (!fetchPage(qBound(kFirstPage, int(m_rows.size()), kLargestPage)))
+            break;
         if (progress && !progress(rowCount()))
             return;
     }
+    if (!m_readError.isEmpty())
+        throw store::DbError(m_readError, m_sql);
 }
 
 } // namespace store

@@ -4,7 +4,13 @@
 // from one aggregate query over the same statement, never from loading every row.
 // The statement and its bound values come from a service; forms hold no SQL.
 // On PostgreSQL the pages come through a server-side cursor (store/cursorreader.h): the
-// driver would otherwise take in the whole result before the first screen.
+// driver would otherwise take in the whole result before the first screen. On SQLite each
+// page is a statement of its own ("LIMIT n OFFSET m"), read to its end at once: a half-read
+// statement would hold the connection's snapshot, and once another workstation committed
+// every save of this one would fail as busy until the list was closed. Inside a transaction
+// (where a list must see the transaction's own rows) the whole result is read at once.
+// A page that fails to load (the connection lost and not back) ends the list: rows() stays
+// at what was read, readError() says so and readInterrupted() is emitted; fetchAll() throws.
 
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -18,6 +24,9 @@ namespace store {
 
 class Db;
 class CursorReader;
+
+// "数据读取中断,列表只读出了前N行,请稍后重新查询!": a list whose page failed to load.
+QString listReadInterrupted(int rowsRead);
 
 
 class QueryModel : public QSqlQueryModel {
@@ -41,8 +50,11 @@ public:
     };
     Totals totals(const QStringList &sumFields) const;
     // Loads every remaining row (exports, searches); callback(loaded) after each chunk may
-    // return false to stop.
+    // return false to stop. Throws store::DbError (the readError() text) when a page fails
+    // to load, so nothing takes the rows read so far for the whole list.
     void fetchAll(const std::function<bool(int loaded)> &progress = {});
+    // Empty, or the text of the failure that ended the list early.
+    QString readError() const { return m_readError; }
 
     int fieldIndex(const QString &field) const;
     store::Db &db() const { return m_db; }
@@ -59,16 +71,29 @@ public:
     void fetchMore(const QModelIndex &parent = {}) override;
     void clear() override;
 
+signals:
+    // A page failed to load: the list ends at the rows read; message is readError().
+    void readInterrupted(const QString &message);
+
 private:
+    enum class Source { None, Cursor, SqlitePages, Whole };
     bool runPaged(const QString &sql, const QVariantList &params, const QVariantList &bindable);
-    void fetchPage(int n);
+    void show(Source source, const QString &sql, const QVariantList &params, QSqlRecord record,
+              std::vector<QList<QVariant>> rows, bool atEnd);
+    // Reads rows of the statement after `offset` on the main connection, to the statement's
+    // end (n < 0: all of them). Throws DbError.
+    void readRows(const QString &sql, const QVariantList &params, qint64 offset, int n, QSqlRecord &record,
+                  std::vector<QList<QVariant>> &rows) const;
+    bool fetchPage(int n);
     void closeCursor();
     store::Db &m_db;
     QString m_sql;
     QVariantList m_params;
-    // Paged reading (PostgreSQL): the rows fetched so far and the cursor they come from.
+    // The rows fetched so far and where further ones come from.
+    Source m_source = Source::None;
     bool m_paged = false;
     bool m_atEnd = true;
+    QString m_readError;
     std::weak_ptr<CursorReader> m_reader;
     int m_generation = 0;
     QString m_cursor;

@@ -1,6 +1,8 @@
 #include "store/reservednotes.h"
 #include "store/journal.h"
 
+#include <algorithm>
+
 namespace store {
 
 namespace {
@@ -31,6 +33,23 @@ const QList<ReservedNoteKind> &reservedNoteKinds()
         {s("美容单"), s("美容单主表"), QString(), s("美容单编号"), s("摘要"), {s("车牌号码"), s("类型")}},
     };
     return kinds;
+}
+
+NoteState lockNoteHeader(Db &db, const QString &headerTable, const QString &number)
+{
+    const auto kind = std::find_if(reservedNoteKinds().begin(), reservedNoteKinds().end(),
+                                   [&](const ReservedNoteKind &k) { return k.header == headerTable; });
+    if (kind == reservedNoteKinds().end())
+        throw DbError(QStringLiteral("未知的单据表 %1").arg(headerTable));
+    const auto row = db.one(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                                .arg(kind->savedColumns.join(QStringLiteral(", ")), kind->header, kind->key, db.forUpdate()),
+                            {number});
+    if (!row)
+        return NoteState::Missing;
+    for (int i = 0; i < row->count(); ++i)
+        if (!row->value(i).isNull())
+            return NoteState::Saved;
+    return NoteState::Reserved;
 }
 
 QStringList unsavedReservedNotes(Db &db)

@@ -25,6 +25,18 @@ struct ReservedNoteKind {
 };
 const QList<ReservedNoteKind> &reservedNoteKinds();
 
+// Where a note stands, as a save or an abandon sees it inside its transaction.
+enum class NoteState {
+    Missing,    // no header row under the number
+    Reserved,   // the header reserved by "新增", never saved
+    Saved,      // a save wrote it
+};
+// The state of the note `number` of the kind whose header table is `headerTable`; on PostgreSQL
+// its header row stays locked to the end of the caller's transaction (SQLite's write
+// transaction holds the whole file), so the same note saved twice at once, or saved again
+// after a reply that was lost, is seen saved by the second save.
+NoteState lockNoteHeader(Db &db, const QString &headerTable, const QString &number);
+
 // "kind.header: number" of every header reserved and never saved, for checks and tests.
 QStringList unsavedReservedNotes(Db &db);
 

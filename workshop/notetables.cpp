@@ -1,6 +1,7 @@
 #include "workshop/notetables.h"
 #include "workshop/workshoperror.h"
 #include "store/journal.h"
+#include "store/reservednotes.h"
 #include "store/rowinsert.h"
 
 #include <algorithm>
@@ -53,7 +54,8 @@ const NoteTables &repairOrderTables()
 {
     static const NoteTables t{QStringLiteral("托修单"), QStringLiteral("托修单主表"), QStringLiteral("托修单子表"),
                               QStringLiteral("托修单编号"), QStringLiteral("托修单明细编号"),
-                              store::CounterKind::RepairOrder, false};
+                              store::CounterKind::RepairOrder, false, QStringLiteral("完成标志"),
+                              QStringLiteral("该托修单已经完成，只有经理或管理员才能修改!")};
     return t;
 }
 
@@ -61,7 +63,8 @@ const NoteTables &settlementTables()
 {
     static const NoteTables t{QStringLiteral("结算单"), QStringLiteral("结算单主表"), QStringLiteral("结算单子表"),
                               QStringLiteral("结算单编号"), QStringLiteral("结算单明细编号"),
-                              store::CounterKind::Settlement, true};
+                              store::CounterKind::Settlement, true, QStringLiteral("付款标志"),
+                              QStringLiteral("该结算单已经付款，只有经理或管理员才能修改!")};
     return t;
 }
 
@@ -84,9 +87,25 @@ void abandonNote(store::Db &db, const NoteTables &t, const QString &number)
     if (number.isEmpty())
         return;
     store::Transaction tx(db);
+    if (store::lockNoteHeader(db, t.header, number) == store::NoteState::Saved)
+        return;
     db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lines, t.key), {number});
     db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.header, t.key), {number});
     tx.commit();
+}
+
+void guardNoteSave(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode,
+                   const store::OperatorContext &who)
+{
+    if (mode == SaveMode::New) {
+        if (store::lockNoteHeader(db, t.header, number) == store::NoteState::Saved)
+            throw WorkshopError(QStringLiteral("该%1已经保存,不能重复保存!").arg(t.noun));
+        return;
+    }
+    const auto row = db.one(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4").arg(t.completedFlag, t.header, t.key, db.forUpdate()),
+                            {number});
+    if (row && store::toBool(row->value(0)) && !who.canDeleteOrModifyCompleted())
+        throw WorkshopError(t.completedRefusal);
 }
 
 QList<NoteLine> readNoteLines(store::Db &db, const NoteTables &t, const QString &number)

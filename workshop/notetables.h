@@ -20,6 +20,8 @@ struct NoteTables {
     QString lineOrder;          // 托修单明细编号
     store::CounterKind counter;
     bool labourRate;            // the lines carry 工时单价
+    QString completedFlag;      // 完成标志 / 付款标志: set, the note is modified by managers only
+    QString completedRefusal;   // what a clerk is told then
 };
 const NoteTables &repairOrderTables();
 const NoteTables &settlementTables();
@@ -27,8 +29,17 @@ const NoteTables &settlementTables();
 // Reserves the department's next number and inserts its header row (key, 服务部门) in one
 // transaction. Throws WorkshopError for an unknown department.
 QString beginNote(store::Db &db, const NoteTables &t, const QString &department);
-// Deletes the lines and the header of a reserved note.
+// Deletes the lines and the header of a reserved note; a note saved meanwhile (a save whose
+// reply was lost) is left as it is.
 void abandonNote(store::Db &db, const NoteTables &t, const QString &number);
+
+// The first step of a save, inside its transaction: the note's header row is locked to the
+// end of it, a new note must still be the unsaved one "新增" reserved ("该托修单已经保存,不能
+// 重复保存!" otherwise: the same save again after a reply that was lost), and a modification of
+// a completed note is refused to a clerk (t.completedRefusal), as the query form refuses to
+// open one: another workstation may have completed it since the form opened.
+void guardNoteSave(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode,
+                   const store::OperatorContext &who);
 
 QList<NoteLine> readNoteLines(store::Db &db, const NoteTables &t, const QString &number);
 // Replaces the note's lines by the non-blank ones; returns how many were stored. A text

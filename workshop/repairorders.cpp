@@ -104,6 +104,7 @@ SaveResult saveRepairOrder(store::Db &db, const RepairOrder &order, const SaveOp
     SaveResult result;
     result.totals = order.totals();
     store::Transaction tx(db);
+    guardNoteSave(db, repairOrderTables(), order.number, options.mode, options.who);
     writeHeader(db, order, options);
     result.linesStored = writeNoteLines(db, repairOrderTables(), order.number, order.lines);
     const customers::RecordWrite write = customers::createOrRefreshFromNote(

@@ -95,7 +95,12 @@ QString addDepartment(Db &db, const Department &department, const QString &opera
 {
     Department d = trimmed(department);
     store::Transaction tx(db);
-    checkDepartment(db, d, d.code);
+    // Two workstations adding departments at once queue here: the second then finds the
+    // first one's name and code.
+    db.lockKey(QStringLiteral("部门信息"));
+    // A new department's name is no other department's, the one under its proposed code
+    // included (the same department added again after a reply that was lost).
+    checkDepartment(db, d, {});
     if (d.code.isEmpty() || db.exists(QStringLiteral("SELECT 1 FROM 部门信息 WHERE 部门编号 = ?"), {d.code}))
         d.code = nextDepartmentCode(db);
     const QString zero8 = QStringLiteral("00000000"), zero4 = QStringLiteral("0000");

@@ -115,6 +115,9 @@ SavedOperator addOperator(Db &db, const NewOperator &input, const store::Operato
     const QString hash = store::hashPassword(input.password);
 
     store::Transaction tx(db);
+    // Two workstations adding operators at once queue here: the second then finds the first
+    // one's name and code.
+    db.lockKey(QStringLiteral("操作员信息表"));
     if (operatorNameTaken(db, name))
         throw RuleError(QStringLiteral("该用户姓名已经存在，本系统不推荐使用同一用户多个帐号！"), OperatorBox::name);
     SavedOperator saved;

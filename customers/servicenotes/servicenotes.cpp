@@ -4,6 +4,7 @@
 #include "store/journal.h"
 #include "store/lettercase.h"
 #include "store/numbering.h"
+#include "store/reservednotes.h"
 #include "store/ruleerror.h"
 
 #include <QSqlRecord>
@@ -68,8 +69,16 @@ ServiceNoteSaved saveServiceNote(store::Db &db, const ServiceNote &n, const stor
 
     ServiceNoteSaved saved;
     store::Transaction t(db);
-    if (!db.exists(QStringLiteral("SELECT 1 FROM 美容单主表 WHERE 美容单编号 = ?"), {n.number}))
+    // Held to the end: the same note saved again (after a reply that was lost) takes no second
+    // card use and writes no second cash-book row.
+    switch (store::lockNoteHeader(db, QStringLiteral("美容单主表"), n.number)) {
+    case store::NoteState::Missing:
         throw store::RuleError(kNoteNotBegun);
+    case store::NoteState::Saved:
+        throw store::RuleError(kNoteAlreadySaved);
+    case store::NoteState::Reserved:
+        break;
+    }
     switch (n.type) {
     case ServiceType::Member: {
         const CardUse use = takeCardUse(db, n.cardId, n.plate, today);

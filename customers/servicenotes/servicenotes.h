@@ -19,6 +19,7 @@ namespace customers {
 
 inline const QString kNoteAlreadyBegun = QStringLiteral("您已经创建了一张美容收费单,请先填写完毕并保存再新增!");
 inline const QString kNoteNotBegun = QStringLiteral("您还没有创建一张美容单不能进行保存操作!");
+inline const QString kNoteAlreadySaved = QStringLiteral("该美容单已经保存,不能重复保存!");
 inline const QString kNoteDepartmentRequired =
     QStringLiteral("您没有选择一个分支机构进行入单,请先选择一个分支机构系统将会自动生成编号!");
 inline const QString kNotePlateRequired = QStringLiteral("请输入洗车的车牌号码然后录入相关的数据再进行保存!");

@@ -157,6 +157,9 @@ QString addSupplier(Db &db, const Supplier &supplier, const QString &operatorNam
         throw store::RuleError(kSupplierNameRequired, QStringLiteral("供销商名称"));
 
     store::Transaction tx(db);
+    // Two workstations adding suppliers at once queue here: the second then finds the
+    // first one's name and code.
+    db.lockKey(QStringLiteral("供销商信息表"));
     if (supplierNameExists(db, s.name))
         throw store::RuleError(kSupplierNameTaken, QStringLiteral("供销商名称"));
     if (s.code.isEmpty() || codeTaken(db, s.code))

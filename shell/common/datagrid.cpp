@@ -4,7 +4,9 @@
 #include "shell/common/gridproxy.h"
 #include "shell/common/gridview.h"
 #include "notes/linemodel.h"
+#include "store/keysetmodel.h"
 #include "store/querymodel.h"
+#include "shell/common/messages.h"
 #include "shell/common/textrules.h"
 #include "store/db.h"
 #include "store/displayformat.h"
@@ -141,7 +143,12 @@ void DataGrid::setColumnHidden(const QString &field, bool hidden)
 
 void DataGrid::setModel(QAbstractItemModel *model)
 {
+    disconnect(m_readErrorShown);
     m_source = model;
+    // A list whose page failed to load says so (after the view's fetch is over).
+    if (model && model->metaObject()->indexOfSignal("readInterrupted(QString)") >= 0)
+        m_readErrorShown = connect(model, SIGNAL(readInterrupted(QString)), this, SLOT(showReadError(QString)),
+                                   Qt::QueuedConnection);
     m_proxy->setSourceModel(model);
     sourceChanged(true);
 }
@@ -161,6 +168,20 @@ store::QueryModel *DataGrid::showQuery(store::Db &db, const QString &sql, const 
         setModel(m_ownQuery);
     m_ownQuery->run(sql, params);
     return m_ownQuery;
+}
+
+QString DataGrid::readError() const
+{
+    if (const auto *query = qobject_cast<const store::QueryModel *>(m_source))
+        return query->readError();
+    if (const auto *pages = qobject_cast<const store::KeysetPageModel *>(m_source))
+        return pages->readError();
+    return {};
+}
+
+void DataGrid::showReadError(const QString &message)
+{
+    Messages::error(window(), message);
 }
 
 store::QueryModel *DataGrid::queryModel() const

@@ -81,6 +81,9 @@ public:
     bool isEmpty() const;
     // Loads every row; progress(loaded) may return false to stop.
     void fetchAll(const std::function<bool(int)> &progress = {});
+    // Empty, or why the model's list ended before its last row ("数据读取中断…"): a page that
+    // failed to load. The grid shows the text in an error box when it happens.
+    QString readError() const;
     int currentRow() const;
     void setCurrentRow(int row);
     QVariant value(int row, const QString &field) const;
@@ -104,6 +107,9 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private slots:
+    void showReadError(const QString &message);
+
 private:
     void applyLayout();
     void sourceChanged(bool reset);
@@ -113,6 +119,7 @@ private:
     QList<GridColumn> m_columns;
     QList<QList<FooterEntry>> m_footer;     // per footer row
     QAbstractItemModel *m_source = nullptr;
+    QMetaObject::Connection m_readErrorShown;
     store::QueryModel *m_ownQuery = nullptr;
     GridProxy *m_proxy;
     GridView *m_view;

@@ -237,6 +237,13 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
         book.abandon();
         return out;
     }
+    // A page that failed to load ended the list early: a shorter workbook would pass for the
+    // whole list, so none is written.
+    if (const QString interrupted = grid->readError(); !interrupted.isEmpty()) {
+        book.abandon();
+        out.error = interrupted;
+        return out;
+    }
     if (!book.finish()) {
         out.error = book.error();
         return out;

@@ -4,6 +4,7 @@
 
 #include "store/journal.h"
 #include "store/numbering.h"
+#include "store/reservednotes.h"
 #include "store/schema.h"
 
 namespace stock {
@@ -232,6 +233,10 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
                                 {QStringLiteral("经办人"), QStringLiteral("经办员")}});
 
     store::Transaction tx(db);
+    // Held to the end: the same note saved twice (at once, or again after a reply that was
+    // lost) moves the stock once.
+    if (store::lockNoteHeader(db, kHeader, header.number) == store::NoteState::Saved)
+        throw store::RuleError(kStockInAlreadySaved);
     const QString transferFrom = header.actualNumber.trimmed();
     if (header.inType == kTransferIn && !transferFrom.isEmpty())
         checkTransferSource(db, header.number, transferFrom, true);

@@ -26,6 +26,8 @@
 namespace stock {
 
 inline const QString kPurchaseIn = QStringLiteral("外购入库");
+// A note saved already (a second "保存" after a reply that was lost, or another workstation).
+inline const QString kStockInAlreadySaved = QStringLiteral("该入库单已经保存,不能重复保存!");
 inline const QString kTransferIn = QStringLiteral("调拨入库");
 inline const QString kReturnOut = QStringLiteral("入库退出");
 // The in-types in the order the entry form offers them; the first is the default.
@@ -67,7 +69,8 @@ struct StockInHeader {
 
 // Reserves the next number and writes the empty header row, in one transaction.
 QString beginStockInNote(store::Db &db);
-// Deletes the lines and the header of a note that is left unsaved.
+// Deletes the lines and the header of a note that is left unsaved; a note saved meanwhile
+// (a save whose reply was lost) is left as it is.
 void abandonStockInNote(store::Db &db, const QString &number);
 
 // The note's lines for the entry form's grid, in line order (every column of 入库单子表).

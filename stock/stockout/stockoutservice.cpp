@@ -5,6 +5,7 @@
 #include "store/displayformat.h"
 #include "store/journal.h"
 #include "store/numbering.h"
+#include "store/reservednotes.h"
 #include "store/ruleerror.h"
 #include "store/schema.h"
 
@@ -209,6 +210,10 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
     const bool paid = sale ? header.paid : true;
 
     store::Transaction tx(db);
+    // Held to the end: the same note saved twice (at once, or again after a reply that was
+    // lost) moves the stock once.
+    if (store::lockNoteHeader(db, kHeader, header.number) == store::NoteState::Saved)
+        throw store::RuleError(kStockOutAlreadySaved);
     QList<StockOutLine> lines;
     for (const StockOutLine &l : stockOutLines(db, header.number)) {
         if (l.quantity == 0)

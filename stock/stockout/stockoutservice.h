@@ -30,6 +30,8 @@
 namespace stock {
 
 inline const QString kOutSale = QStringLiteral("销售出库");
+// A note saved already (a second "保存" after a reply that was lost, or another workstation).
+inline const QString kStockOutAlreadySaved = QStringLiteral("该出库单已经保存,不能重复保存!");
 inline const QString kOutUse = QStringLiteral("领用出库");
 inline const QString kOutReturn = QStringLiteral("出库退回");
 inline const QString kOutTransfer = QStringLiteral("调拨出库");
@@ -76,7 +78,8 @@ struct StockOutHeader {
 
 // Reserves the next number and writes the empty header row, in one transaction.
 QString beginStockOutNote(store::Db &db);
-// Deletes the lines and the header of a note left unsaved.
+// Deletes the lines and the header of a note left unsaved; a note saved meanwhile (a save
+// whose reply was lost) is left as it is.
 void abandonStockOutNote(store::Db &db, const QString &number);
 
 // The note's lines, in line order (every column of 出库单子表).

@@ -3,6 +3,9 @@
 // every failure the database must be exactly as before, the same input must be savable
 // again, and the save that finally goes through must leave the rows an undisturbed save
 // leaves. A new save is covered by adding one row to saveCases().
+// A second walk loses the reply to each save's COMMIT (the save went through, the clerk was
+// told the connection broke): pressing "保存" again must be refused as already saved, or,
+// for a save that repeats as itself (a modification), change nothing but its journal entry.
 
 #include "admin/dept/deptservice.h"
 #include "admin/init/initservice.h"
@@ -41,6 +44,13 @@ using SaveCase = std::function<SaveAction(store::Db &)>;
 struct NamedCase {
     const char *name;
     SaveCase prepare;
+    // The save may be made again with the same input (a modification, a list's cells, a
+    // price change, a sweep, the initialisation): after a lost reply it goes through again
+    // and writes the same rows (its journal entry twice). Every other save is refused.
+    bool repeats = false;
+    // Rows without a key, where identical rows are allowed (service items): a save made again
+    // adds an identical row, which nothing can tell from a second entry the clerk meant.
+    bool keyless = false;
 };
 
 const QDate kToday(2024, 5, 10);
@@ -109,7 +119,7 @@ const std::vector<NamedCase> &saveCases()
              o->lines.append(labourLine(QStringLiteral("四轮定位"), 120));
              o->status = QStringLiteral("维修中");
              return [&db, o] { workshop::saveRepairOrder(db, *o, orderModifyMode()); };
-         }},
+         }, true},
         {"settlement in cash", [](store::Db &db) -> SaveAction {
              auto s = std::make_shared<workshop::Settlement>(settlementOf(db, savedOrder(db)));
              return [&db, s] { workshop::saveSettlement(db, *s, newMode()); };
@@ -213,7 +223,7 @@ const std::vector<NamedCase> &saveCases()
              a.lowerLimit = 5;
              a.barcode = QStringLiteral("6900000000024");
              return [&db, a] { stock::adjustGoodsPrices(db, a, kOperator); };
-         }},
+         }, true},
         {"opening stock", [](store::Db &db) -> SaveAction {
              stock::OpeningStock o;
              o.goodsCode = stockintest::addGoods(db, QStringLiteral("机油A"));
@@ -261,7 +271,7 @@ const std::vector<NamedCase> &saveCases()
              r.phone = QStringLiteral("020-1234");
              r.insuranceDue = kToday.addDays(60);
              return [&db, r] { customers::modifyCustomer(db, r, clerk(), kToday); };
-         }},
+         }, true},
         {"customer list cells", [](store::Db &db) -> SaveAction {
              customers::CustomerRecord r;
              r.plate = QStringLiteral("粤B88888");
@@ -269,13 +279,13 @@ const std::vector<NamedCase> &saveCases()
              const QVariantMap edited{{QStringLiteral("客户姓名"), QStringLiteral("林太太")},
                                       {QStringLiteral("年审时间"), QStringLiteral("2025-01-31")}};
              return [&db, edited] { customers::updateCustomerCells(db, QStringLiteral("粤B88888"), edited); };
-         }},
+         }, true},
         {"customer deleted", [](store::Db &db) -> SaveAction {
              customers::CustomerRecord r;
              r.plate = QStringLiteral("粤B88888");
              customers::addCustomer(db, r, clerk(), kToday);
              return [&db] { customers::deleteCustomer(db, QStringLiteral("粤B88888"), manager()); };
-         }},
+         }, true},
         {"supplier", [](store::Db &db) -> SaveAction {
              customers::Supplier s;
              s.code = customers::nextSupplierCode(db);
@@ -311,7 +321,7 @@ const std::vector<NamedCase> &saveCases()
              const store::OperatorContext admin{store::kSuperUserCode, store::kSuperUserName, QStringLiteral("管理员"),
                                                 store::kHeadOfficeName, {}};
              return [&db, backups, company, admin] { admin::initialiseSystem(db, company, backups->path(), admin); };
-         }},
+         }, true},
         {"reserved notes swept", [](store::Db &db) -> SaveAction {
              // Three notes begun on a workstation that went down, marked by a sweep two days ago.
              stock::beginStockInNote(db);
@@ -319,7 +329,7 @@ const std::vector<NamedCase> &saveCases()
              workshop::beginRepairOrder(db, kDept);
              store::sweepReservedNotes(db, QStringLiteral("管理员"), QDateTime::currentDateTime().addDays(-2));
              return [&db] { store::sweepReservedNotes(db, QStringLiteral("管理员")); };
-         }},
+         }, true},
         {"service item", [](store::Db &db) -> SaveAction {
              workshop::addServiceCategory(db, QStringLiteral("保养"), QStringLiteral("管理员"));
              workshop::ServiceItem item;
@@ -328,7 +338,7 @@ const std::vector<NamedCase> &saveCases()
              item.fee = store::Money::fromYuan(30);
              item.lowestFee = store::Money::fromYuan(25);
              return [&db, item] { workshop::addServiceItem(db, item, QStringLiteral("管理员")); };
-         }},
+         }, false, true},
     };
     return cases;
 }
@@ -381,6 +391,56 @@ private slots:
         const QString differs = testsupport::snapshotDifference(saved, testsupport::snapshot(db));
         QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("after %1 failures the save differs: %2").arg(failures).arg(differs)));
         qInfo("%s: %d failures injected", c.name, failures);
+    }
+
+    // The commit goes through and its reply is lost: the clerk saves again.
+    void aLostReplyNeverSavesTwice_data() { everySaveIsAllOrNothing_data(); }
+
+    void aLostReplyNeverSavesTwice()
+    {
+        QFETCH(int, index);
+        const NamedCase &c = saveCases()[size_t(index)];
+        if (c.keyless)
+            QSKIP("identical rows are allowed in this table: a save made again adds one");
+
+        testsupport::TestDatabase undisturbed;
+        c.prepare(undisturbed.db())();
+        testsupport::Snapshot saved = testsupport::snapshot(undisturbed.db());
+
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const SaveAction save = c.prepare(db);
+        db.injectLostReply();
+        QString told;
+        try {
+            save();
+        } catch (const store::DbError &e) {
+            told = e.message();
+        }
+        QCOMPARE(told, store::kCommitUnknownMessage);
+        QVERIFY(!db.inTransaction());
+        // It was kept whole.
+        QString differs = testsupport::snapshotDifference(saved, testsupport::snapshot(db));
+        QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("the saved rows differ: %1").arg(differs)));
+
+        // "保存" again, on the connection opened anew.
+        QString refusal;
+        try {
+            save();
+        } catch (const store::RuleError &e) {
+            refusal = e.message();
+        }
+        testsupport::Snapshot after = testsupport::snapshot(db);
+        if (c.repeats) {
+            // The same rows again; only the journal has the save's entry twice.
+            saved.remove(QStringLiteral("操作流水表"));
+            after.remove(QStringLiteral("操作流水表"));
+        } else {
+            QVERIFY2(!refusal.isEmpty(), "saved again after a lost reply");
+        }
+        differs = testsupport::snapshotDifference(saved, after);
+        QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("saving again changed: %1").arg(differs)));
+        qInfo("%s: %s", c.name, refusal.isEmpty() ? "saved again as itself" : qPrintable(QStringLiteral("refused: ") + refusal));
     }
 
     // The commit itself failing leaves nothing either.

@@ -3,6 +3,9 @@
 // update, a repair order is settled once and a note collected once, nobody waits past the
 // busy timeout, and whoever loses a race is told so in the system's own words.
 
+#include "admin/operators/operatorservice.h"
+#include "customers/customerservice.h"
+#include "customers/suppliers/supplierservice.h"
 #include "stock/stockin/stockinservice.h"
 #include "tests/fees/feesfixture.h"
 #include "tests/stockin/stockinfixture.h"
@@ -263,6 +266,90 @@ private slots:
         }
         QCOMPARE(refused, QStringLiteral("另一个工作站正在保存同样的数据,本次保存没有完成,请稍后再保存一次!"));
         QVERIFY(!t.db().inTransaction());
+    }
+
+    // Both store the same new plates at once, by the customer form and by repair orders: one
+    // record per plate; the form's second save is told the plate exists.
+    void aNewPlateFromBothIsStoredOnce()
+    {
+        testsupport::TestDatabase t;
+        const auto stations = race(t.settings(), [&](store::Db &db, int i, Station &st) {
+            for (int n = 0; n < kRounds; ++n) {
+                customers::CustomerRecord r;
+                r.plate = QStringLiteral("粤C%1").arg(10000 + n);
+                r.name = QStringLiteral("客户%1").arg(i);
+                attempt(st, {customers::kPlateExists}, [&] { customers::addCustomer(db, r, clerk(), kReceipt); });
+                // A repair order of another new plate, from both.
+                attempt(st, {}, [&] {
+                    workshop::RepairOrder o = sampleOrder(workshop::beginRepairOrder(db, kDept), QStringLiteral("粤D%1").arg(20000 + n));
+                    workshop::saveRepairOrder(db, o, orderNewMode());
+                });
+            }
+        });
+        verifyClean(stations);
+        QCOMPARE(stations[0].refusals.size() + stations[1].refusals.size(), kRounds);
+        for (int n = 0; n < kRounds; ++n) {
+            QCOMPARE(testsupport::count(t.db(), QStringLiteral("客户信息表"), QStringLiteral("车牌号码 = ?"),
+                                        {QStringLiteral("粤C%1").arg(10000 + n)}), 1);
+            QCOMPARE(testsupport::count(t.db(), QStringLiteral("客户信息表"), QStringLiteral("车牌号码 = ?"),
+                                        {QStringLiteral("粤D%1").arg(20000 + n)}), 1);
+        }
+    }
+
+    // Both add suppliers at once, each with the code its form proposed (the same next code):
+    // every supplier is stored under a code of its own; the same name twice is refused.
+    void suppliersAddedFromBothGetCodesOfTheirOwn()
+    {
+        testsupport::TestDatabase t;
+        const auto stations = race(t.settings(), [&](store::Db &db, int i, Station &st) {
+            for (int n = 0; n < kRounds; ++n) {
+                customers::Supplier s;
+                s.code = customers::nextSupplierCode(db);
+                s.name = QStringLiteral("配件商%1-%2").arg(i).arg(n);
+                s.type = QStringLiteral("配件");
+                attempt(st, {}, [&] { st.numbers << customers::addSupplier(db, s, QStringLiteral("管理员")); });
+                customers::Supplier same;
+                same.code = customers::nextSupplierCode(db);
+                same.name = QStringLiteral("同名配件商%1").arg(n);
+                attempt(st, {customers::kSupplierNameTaken}, [&] { customers::addSupplier(db, same, QStringLiteral("管理员")); });
+            }
+        });
+        verifyClean(stations);
+        const QStringList codes = stations[0].numbers + stations[1].numbers;
+        QCOMPARE(codes.size(), 2 * kRounds);
+        QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), codes.size());
+        QCOMPARE(stations[0].refusals.size() + stations[1].refusals.size(), kRounds);
+        QCOMPARE(testsupport::count(t.db(), QStringLiteral("供销商信息表"), QStringLiteral("供销商名称 LIKE '同名配件商%'")), kRounds);
+    }
+
+    // Both add operators at once: the same name is stored once, other names each under a
+    // code of its own.
+    void operatorsAddedFromBothAreStoredOnce()
+    {
+        testsupport::TestDatabase t;
+        const auto stations = race(t.settings(), [&](store::Db &db, int i, Station &st) {
+            for (int n = 0; n < 4; ++n) {
+                for (const QString &name : {QStringLiteral("同名%1").arg(n), QStringLiteral("操作员%1-%2").arg(i).arg(n)}) {
+                    admin::NewOperator op;
+                    op.departmentCode = store::kHeadOfficeCode;
+                    op.department = store::kHeadOfficeName;
+                    op.proposedCode = QStringLiteral("000001");
+                    op.name = name;
+                    op.password = op.check = QStringLiteral("123456");
+                    op.category = QStringLiteral("操作员");
+                    op.rights = {QStringLiteral("托修单录入")};
+                    attempt(st, {QStringLiteral("该用户姓名已经存在")},
+                            [&] { st.numbers << admin::addOperator(db, op, manager()).code; });
+                }
+            }
+        });
+        verifyClean(stations);
+        const QStringList codes = stations[0].numbers + stations[1].numbers;
+        QCOMPARE(codes.size(), 4 + 2 * 4);
+        QCOMPARE(QSet<QString>(codes.begin(), codes.end()).size(), codes.size());
+        for (int n = 0; n < 4; ++n)
+            QCOMPARE(testsupport::count(t.db(), QStringLiteral("操作员信息表"), QStringLiteral("操作员姓名 = ?"),
+                                        {QStringLiteral("同名%1").arg(n)}), 1);
     }
 
     void cleanupTestCase()

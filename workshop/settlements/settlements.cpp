@@ -300,6 +300,7 @@ SettlementSaveResult saveSettlement(store::Db &db, const Settlement &s, const Se
     result.totals = s.totals();
     const QString department = options.who.department;
     store::Transaction tx(db);
+    guardNoteSave(db, settlementTables(), s.number, options.mode, options.who);
     const PaymentState payment = storedPayment(db, s, options.mode);
     markRepairOrder(db, s.repairOrder, payment.collected || s.payment == PaymentKind::Cash, s.number);
     writeHeader(db, s, result.totals, payment, options);

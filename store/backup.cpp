@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <cstdio>
@@ -271,6 +272,42 @@ QStringList checkDumpSeal(const QString &path)
 
 } // namespace
 
+namespace {
+QString foreignContent(const QString &file, const QString &what)
+{
+    return QStringLiteral("备份文件 %1 中有本系统数据库以外的内容 (%2), 不能用来恢复").arg(file, what);
+}
+
+// A dump's table of contents holds this schema's tables, their rows, indexes, keys and
+// identity sequences, and the version comment; anything else (a function, a trigger, a
+// view, an extension, another table) is no backup of this program's.
+QString foreignDumpEntry(const QString &listing)
+{
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ (.*)$"));
+    static const QStringList kinds = {QStringLiteral("TABLE DATA public "), QStringLiteral("TABLE public "),
+                                      QStringLiteral("SEQUENCE SET public "), QStringLiteral("SEQUENCE OWNED BY public "),
+                                      QStringLiteral("SEQUENCE public "), QStringLiteral("INDEX public "),
+                                      QStringLiteral("CONSTRAINT public "), QStringLiteral("DEFAULT public "),
+                                      QStringLiteral("ACL public "), QStringLiteral("COMMENT public TABLE 部门信息 "),
+                                      QStringLiteral("COMMENT public TABLE \"部门信息\" ")};
+    QStringList tables;
+    for (const QString &t : Schema::instance().tableNames())
+        tables << t.toLower();
+    for (const QString &line : listing.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = entry.match(line.trimmed());
+        if (!m.hasMatch())
+            continue;   // the header's comment lines
+        const QString what = m.captured(1);
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const QString &k) { return what.startsWith(k); });
+        if (kind == kinds.end())
+            return what;
+        if (kind->startsWith(QLatin1String("TABLE")) && !tables.contains(what.mid(kind->size()).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('"')).toLower()))
+            return what;
+    }
+    return {};
+}
+} // namespace
+
 // The whole file must read back (every page, every index) and hold this program's tables.
 QStringList checkSqliteDatabase(const QString &path, const QString &shownAs, SchemaAge accept)
 {
@@ -288,6 +325,15 @@ QStringList checkSqliteDatabase(const QString &path, const QString &shownAs, Sch
             return {damaged(shownAs, faults.mid(0, 3).join(QLatin1String("; ")))};
         if (const int v = storedSchemaVersion(probe); v > Schema::version)
             return {QStringLiteral("备份文件 %1: %2").arg(shownAs, newerSchemaMessage(v))};
+        // Nothing but this program's tables and their indexes: a trigger or a view would run
+        // or answer in place of the program once the file is the shop's database.
+        const QStringList tables = Schema::instance().tableNames();
+        QSqlQuery objects = probe.exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+        while (objects.next()) {
+            const QString type = objects.value(0).toString(), name = objects.value(1).toString();
+            if (type != QLatin1String("index") && !(type == QLatin1String("table") && tables.contains(name)))
+                return {foreignContent(shownAs, QStringLiteral("%1 %2").arg(type, name))};
+        }
         return checkSchema(probe, accept);
     } catch (const DbError &e) {
         return {damaged(shownAs, e.message())};
@@ -439,6 +485,8 @@ QStringList checkBackupFile(Db &db, const QString &file)
     const ToolRun r = runPgTool(db, QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
     if (r.exitCode != 0)
         return {damaged(file, r.output)};
+    if (const QString foreign = foreignDumpEntry(r.output); !foreign.isEmpty())
+        return {foreignContent(file, foreign)};
     const int version = dumpSchemaVersion(db, file);
     if (version > Schema::version)
         return {QStringLiteral("备份文件 %1: %2").arg(file, newerSchemaMessage(version))};

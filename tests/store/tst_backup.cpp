@@ -134,6 +134,38 @@ private slots:
         QCOMPARE(storedSchemaVersion(db), Schema::version);
     }
 
+    // A backup holding more than this program's tables (a view, a trigger, a function) would
+    // run or answer in the program's place once restored: refused before anything is touched.
+    void foreignObjectsAreRefused_data()
+    {
+        QTest::addColumn<QString>("sqlite");
+        QTest::addColumn<QString>("pg");
+        QTest::newRow("view") << QStringLiteral("CREATE VIEW 视图 AS SELECT 1 AS x") << QStringLiteral("CREATE VIEW 视图 AS SELECT 1 AS x");
+        QTest::newRow("trigger / function")
+            << QStringLiteral("CREATE TRIGGER 清空 AFTER INSERT ON 服务项目类别信息表 BEGIN DELETE FROM 部门信息; END")
+            << QStringLiteral("CREATE FUNCTION 清空() RETURNS integer LANGUAGE sql AS 'SELECT 1'");
+    }
+    void foreignObjectsAreRefused()
+    {
+        QFETCH(QString, sqlite);
+        QFETCH(QString, pg);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        db.exec(db.isSqlite() ? sqlite : pg);
+        const QString file = takeBackup(db, t.tempPath(QStringLiteral("bk")), BackupKind::OnDemand);
+        db.exec(QStringLiteral("DROP %1").arg(QTest::currentDataTag() == QByteArray("view") ? QStringLiteral("VIEW 视图")
+                                              : db.isSqlite() ? QStringLiteral("TRIGGER 清空") : QStringLiteral("FUNCTION 清空")));
+        addCategory(db, QStringLiteral("机修"));
+        QString message;
+        try {
+            restoreFromFile(db, file);
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("本系统数据库以外的内容")), qPrintable(message));
+        QCOMPARE(categories(db), 1);
+    }
+
     // Another connection or program on the SQLite file would go on writing into the file
     // the restore replaces, its saves lost: the restore waits for it to end.
     void restoreIsRefusedWhileTheFileIsInUse()

@@ -1,4 +1,5 @@
 #include "customers/cards/cardservice.h"
+#include "customers/customerrecords.h"
 #include "customers/customerservice.h"
 
 #include "store/cashbook.h"
@@ -218,7 +219,9 @@ int openCard(store::Db &db, const CardOpening &opening, const store::OperatorCon
     const int id = lastInsertedId(db);
 
     // The plate's record is found as every look-up finds it (without case), and written by
-    // its stored key: the customer keeps one record, and his reminder the card's end.
+    // its stored key: the customer keeps one record, and his reminder the card's end. Two
+    // workstations opening cards for a new plate queue on the plate; the second finds the record.
+    lockCustomerPlate(db, c.plate);
     if (const auto stored = storedPlate(db, c.plate)) {
         if (period)
             db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ?, 冼车卡时间 = ? WHERE 车牌号码 = ?"),

@@ -17,6 +17,7 @@
 #include "shell/common/messages.h"
 #include "shell/mainwindow.h"
 #include "store/db.h"
+#include "tests/support/ui/messagerecorder.h"
 #include "tests/support/ui/uidriver.h"
 
 #include <QAbstractButton>
@@ -327,10 +328,7 @@ int main(int argc, char **argv)
         if (box.icon == QMessageBox::Critical)
             fail(QStringLiteral("error box: ") + box.text);
         // Every question is answered "是" / "确定": the discard questions, the exit, the backup.
-        for (auto b : {QMessageBox::Yes, QMessageBox::Ok})
-            if (box.buttons.testFlag(b))
-                return b;
-        return box.defaultButton;
+        return ui::agreeingAnswer(box);
     });
     shell::addFormRegistrar(&startDriver);
     const int rc = app::runProgram(argc, argv);

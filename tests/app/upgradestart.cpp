@@ -21,6 +21,7 @@
 #include "store/schema.h"
 #include "store/upgrade.h"
 #include "tests/support/olderschema.h"
+#include "tests/support/ui/messagerecorder.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -67,10 +68,7 @@ int runChild(int argc, char **argv)
 {
     shell::Messages::setTestHook([](const shell::MessageBoxText &box) {
         say(QStringLiteral("MSG|") + box.text);
-        for (auto b : {QMessageBox::Yes, QMessageBox::Ok})
-            if (box.buttons.testFlag(b))
-                return b;
-        return box.defaultButton;
+        return testsupport::ui::agreeingAnswer(box);
     });
     shell::addFormRegistrar(&startDriver);
     const int rc = app::runProgram(argc, argv);

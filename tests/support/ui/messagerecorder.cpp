@@ -50,4 +50,12 @@ QString MessageRecorder::lastCaption() const
     return m_shown.isEmpty() ? QString() : m_shown.last().caption;
 }
 
+QMessageBox::StandardButton agreeingAnswer(const shell::MessageBoxText &box)
+{
+    for (auto b : {QMessageBox::Yes, QMessageBox::Ok})
+        if (box.buttons.testFlag(b))
+            return b;
+    return box.defaultButton;
+}
+
 } // namespace testsupport::ui

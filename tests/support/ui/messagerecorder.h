@@ -38,4 +38,7 @@ private:
     QQueue<QMessageBox::StandardButton> m_answers;
 };
 
+// The answer of a user who agrees to everything: "是", else "确定", else the default button.
+QMessageBox::StandardButton agreeingAnswer(const shell::MessageBoxText &box);
+
 } // namespace testsupport::ui

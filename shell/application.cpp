@@ -102,7 +102,7 @@ static bool openProgramDatabase(QWidget *window, const WorkstationSettings &sett
             db.reset();
             return false;
         case store::SchemaState::NoTables:
-            failure = QStringLiteral("数据库 %1 中没有本系统的数据表").arg(settings.connection.describe());
+            failure = store::noTablesMessage(settings.connection);
             break;
         }
     } catch (const store::DbError &e) {

@@ -235,6 +235,11 @@ QStringList checkSchema(Db &db, SchemaAge accept)
     return problems;
 }
 
+QString noTablesMessage(const ConnectionSettings &settings)
+{
+    return QStringLiteral("数据库 %1 中没有本系统的数据表").arg(settings.describe());
+}
+
 SchemaState schemaState(Db &db)
 {
     const int v = storedSchemaVersion(db);
@@ -250,7 +255,7 @@ void requireSchema(Db &db)
     const int v = storedSchemaVersion(db);
     switch (schemaState(db)) {
     case SchemaState::NoTables:
-        throw DbError(QStringLiteral("数据库 %1 中没有本系统的数据表").arg(db.settings().describe()));
+        throw DbError(noTablesMessage(db.settings()));
     case SchemaState::Newer:
         throw DbError(newerSchemaMessage(v));
     case SchemaState::Older:

@@ -67,6 +67,8 @@ enum class SchemaAge { Current, CurrentOrOlder };
 QStringList checkSchema(Db &db, SchemaAge accept = SchemaAge::Current);
 // "数据库结构版本为 7, 本程序只认识到 6, 请先升级本程序。"
 QString newerSchemaMessage(int storedVersion);
+// "数据库 … 中没有本系统的数据表"
+QString noTablesMessage(const ConnectionSettings &settings);
 // Column names of a table as the server reports them, in table order.
 QStringList databaseColumns(Db &db, const QString &table);
 QStringList databaseTables(Db &db);

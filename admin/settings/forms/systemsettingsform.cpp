@@ -79,6 +79,7 @@ TSystemSettingsForm::TSystemSettingsForm(QWidget *parent)
     QPushButton *open = addButton(QStringLiteral("打开备份目录"), QStringLiteral("按下本按钮将打开备份目录!"));
     connect(open, &QPushButton::clicked, this, &TSystemSettingsForm::openBackupFolder);
     QPushButton *saveButton = addButton(QStringLiteral("保存"), QStringLiteral("按下本按钮将保存系统设置!"));
+    saveButton->setDefault(true);   // not "打开备份目录", the first button of the row
     connect(saveButton, &QPushButton::clicked, this, &TSystemSettingsForm::save);
     addExitButton(QStringLiteral("按下本按钮将退出系统设置!"));
     setEnterChain({m_backupFolder, m_autoBackup, m_backupTime, m_daily, m_monthly, m_archiveFolder, m_intervalKm}, saveButton);

@@ -5,8 +5,8 @@
 #include "shell/aboutform.h"
 #include "shell/application.h"
 #include "shell/common/messages.h"
-#include "shell/settings.h"
-#include "shell/shopsettings.h"
+#include "shell/core/settings.h"
+#include "shell/core/shopsettings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -5,7 +5,7 @@
 #include "shell/common/database.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/loginform.h"
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 #include "shell/mainwindow.h"
 #include "store/blankdb.h"
 

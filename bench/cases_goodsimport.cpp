@@ -2,7 +2,7 @@
 // category's codes stop at 9999) into new categories, from the file chosen to the commit.
 
 #include "bench/cases.h"
-#include "shell/common/workbook.h"
+#include "shell/core/workbook.h"
 #include "stock/categoryservice.h"
 #include "stock/goodsimport/goodsimportservice.h"
 #include "store/money.h"

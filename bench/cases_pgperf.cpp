@@ -10,7 +10,7 @@
 #include "stock/stocktake/stocktakeservice.h"
 #include "stock/views/stockviewsservice.h"
 #include "shell/common/gridexport.h"
-#include "shell/common/workbookwriter.h"
+#include "shell/core/workbookwriter.h"
 #include "store/displayformat.h"
 #include "store/querymodel.h"
 #include "workshop/queries/notequeries.h"

@@ -1,7 +1,7 @@
 // Login and number reservation.
 
 #include "bench/cases.h"
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 #include "store/numbering.h"
 
 #include <sodium.h>

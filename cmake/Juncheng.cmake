@@ -1,9 +1,33 @@
-# jc_library(name DEPS ...): a static library from every .cpp of the folder tree.
+# jc_library(name DEPS ... [SKIP folder ...]): a static library from every .cpp of the
+# folder tree, except tools/ (programs of their own) and the SKIP folders (libraries of
+# their own).
+# PCH core|widgets: the precompiled headers of cmake/pch/ (none by default).
 function(jc_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH" "DEPS;SKIP" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER srcs EXCLUDE REGEX "/tools/")
-  jc_add_library(${name} "${srcs}" "${ARG_DEPS}")
+  foreach(skip ${ARG_SKIP})
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${skip}/")
+  endforeach()
+  jc_add_library(${name} "${srcs}" "${ARG_DEPS}" "${ARG_PCH}")
+endfunction()
+
+# A core library links cores only: Qt Core, Gui and Sql, store, the other *core libraries
+# and plain C libraries. What a core file includes is checked as well (the test
+# include_layering, tests/layering/check_includes.py).
+function(jc_check_core_deps name)
+  foreach(dep ${ARGN})
+    if(NOT dep MATCHES "^(Qt6::(Core|Gui|Sql)|store|[a-z]+core|PkgConfig::.*|ZLIB::ZLIB)$")
+      message(FATAL_ERROR "${name}: a core library links cores only, not ${dep}")
+    endif()
+  endforeach()
+endfunction()
+
+# jc_core_library(name DEPS ...): a library of services without widgets.
+function(jc_core_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  jc_check_core_deps(${name} ${ARG_DEPS})
+  jc_library(${name} DEPS Qt6::Core Qt6::Sql ${ARG_DEPS} PCH core)
 endfunction()
 
 # jc_subsystem(name CORE_DEPS ... FORMS_DEPS ...): a subsystem's two static libraries.
@@ -19,20 +43,28 @@ function(jc_subsystem name)
   set(forms ${srcs})
   list(FILTER core EXCLUDE REGEX "/forms/")
   list(FILTER forms INCLUDE REGEX "/forms/")
-  foreach(dep ${ARG_CORE_DEPS})
-    if(dep MATCHES "Widgets|PrintSupport" OR dep STREQUAL "shell")
-      message(FATAL_ERROR "${name}core: a core library links no widgets (${dep})")
-    endif()
-  endforeach()
-  jc_add_library(${name}core "${core}" "Qt6::Core;Qt6::Sql;${ARG_CORE_DEPS}")
-  jc_add_library(${name} "${forms}" "${name}core;${ARG_FORMS_DEPS}")
+  jc_check_core_deps(${name}core ${ARG_CORE_DEPS})
+  jc_add_library(${name}core "${core}" "Qt6::Core;Qt6::Sql;${ARG_CORE_DEPS}" core)
+  jc_add_library(${name} "${forms}" "${name}core;${ARG_FORMS_DEPS}" widgets)
 endfunction()
 
-function(jc_add_library name srcs deps)
+# Precompiled headers: parsing Qt's headers is most of a source's compile time.
+option(JUNCHENG_PCH "Precompile the common Qt headers (cmake/pch)" ON)
+if(JUNCHENG_PCH)
+  add_compile_options(-Winvalid-pch)   # a header that cannot be used says so
+endif()
+function(jc_precompile target kind)
+  if(JUNCHENG_PCH AND kind)
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${kind}.h)
+  endif()
+endfunction()
+
+function(jc_add_library name srcs deps pch)
   if(srcs MATCHES "\\.cpp")
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${deps})
+    jc_precompile(${name} "${pch}")
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -53,7 +85,12 @@ function(jc_test name)
     endif()
   endforeach()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport Qt6::Test)
+  # Every test links the same Qt modules, so that all compile alike and share one
+  # precompiled header (jc_test_pch, tests/CMakeLists.txt).
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport Qt6::Test Qt6::PrintSupport Qt6::Widgets Qt6::Sql)
+  if(JUNCHENG_PCH)
+    target_precompile_headers(${name} REUSE_FROM jc_test_pch)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set(env "QT_QPA_PLATFORM=offscreen" ${JUNCHENG_SANITIZER_ENV})

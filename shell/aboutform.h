@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/settings.h"
+#include "shell/core/settings.h"
 
 #include <QDialog>
 #include <QStringList>

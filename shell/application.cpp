@@ -6,7 +6,7 @@
 #include "shell/common/formregistry.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
-#include "shell/instance.h"
+#include "shell/core/instance.h"
 #include "shell/loginform.h"
 #include "shell/mainwindow.h"
 #include "shell/recovery.h"

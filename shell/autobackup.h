@@ -6,7 +6,7 @@
 // at the start is shown at once, one met by the timer is kept in a small state file and
 // shown at the next start (work is not interrupted for it).
 
-#include "shell/settings.h"
+#include "shell/core/settings.h"
 #include "store/backupschedule.h"
 
 #include <QDateTime>

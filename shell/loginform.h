@@ -1,6 +1,6 @@
 #pragma once
 #include "shell/common/formframe.h"
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 
 class QLabel;
 class QLineEdit;

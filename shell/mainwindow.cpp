@@ -10,7 +10,7 @@
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 #include "store/backup.h"
 #include "store/journal.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "shell/commandtable.h"
-#include "shell/settings.h"
-#include "shell/shopsettings.h"
+#include "shell/core/commandtable.h"
+#include "shell/core/settings.h"
+#include "shell/core/shopsettings.h"
 
 #include <QMainWindow>
 #include <functional>

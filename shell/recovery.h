@@ -8,7 +8,7 @@
 // computer only (the embedded SQLite database, made from the blank database) or a
 // server; the settings file is written once the choice works, and the start goes on.
 
-#include "shell/settings.h"
+#include "shell/core/settings.h"
 
 #include <functional>
 

@@ -10,25 +10,15 @@
 
 namespace admin {
 
-namespace {
-template <class Form> void add(const char *className, const char *functionName = nullptr)
-{
-    const auto make = [](QWidget *p) -> QDialog * { return new Form(p); };
-    shell::registerForm(QString::fromUtf8(className), make);
-    if (functionName)
-        shell::registerForm(QString::fromUtf8(functionName), make);
-}
-} // namespace
-
 void registerAdminForms()
 {
-    add<TEnterUserForm>("TEnterUserForm", "用户管理");
-    add<TListUserInfoForm>("TListUserInfoForm", "用户清单");
-    add<TChangePasswordForm>("TChangePasswordForm", "修改密码");
-    add<TShowLogForm>("TShowLogForm", "登录日志");
-    add<TShowWorkBookForm>("TShowWorkBookForm", "操作流水");
-    add<TInitsystemForm>("TInitsystemForm", "系统初始化");
-    add<TSystemSettingsForm>("TSystemSettingsForm", "系统设置");
+    shell::registerFormClass<TEnterUserForm>({"TEnterUserForm", "用户管理"});
+    shell::registerFormClass<TListUserInfoForm>({"TListUserInfoForm", "用户清单"});
+    shell::registerFormClass<TChangePasswordForm>({"TChangePasswordForm", "修改密码"});
+    shell::registerFormClass<TShowLogForm>({"TShowLogForm", "登录日志"});
+    shell::registerFormClass<TShowWorkBookForm>({"TShowWorkBookForm", "操作流水"});
+    shell::registerFormClass<TInitsystemForm>({"TInitsystemForm", "系统初始化"});
+    shell::registerFormClass<TSystemSettingsForm>({"TSystemSettingsForm", "系统设置"});
 }
 
 } // namespace admin

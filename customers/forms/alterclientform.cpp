@@ -10,8 +10,8 @@
 #include "shell/common/modal.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
-#include "shell/loginservice.h"
-#include "shell/shopsettings.h"
+#include "shell/core/loginservice.h"
+#include "shell/core/shopsettings.h"
 #include "store/db.h"
 
 #include <QButtonGroup>

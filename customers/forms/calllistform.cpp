@@ -7,7 +7,7 @@
 #include "shell/common/gridexport.h"
 #include "shell/common/messages.h"
 #include "shell/common/servicecall.h"
-#include "shell/shopsettings.h"
+#include "shell/core/shopsettings.h"
 
 #include <QDir>
 #include <QHBoxLayout>

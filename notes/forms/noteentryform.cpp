@@ -1,5 +1,5 @@
 #include "notes/forms/noteentryform.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/gridview.h"
@@ -247,7 +247,7 @@ void NoteEntryForm::deleteLineClicked()
 
 void NoteEntryForm::removeLine(int currentRow)
 {
-    if (auto *lines = qobject_cast<LineModel *>(m_grid->model()))
+    if (auto *lines = qobject_cast<shell::LineModel *>(m_grid->model()))
         lines->removeLine(currentRow >= 0 ? currentRow : lines->lineCount() - 1);
 }
 

@@ -6,24 +6,12 @@
 #include "shell/common/formregistry.h"
 
 namespace reports {
-
-namespace {
-
-template <class Form> void registerBoth(const QString &className, const QString &function)
-{
-    const auto make = [](QWidget *p) -> QDialog * { return new Form(p); };
-    shell::registerForm(className, make);
-    shell::registerForm(function, make);
-}
-
-} // namespace
-
 void registerReportForms()
 {
-    registerBoth<TCountNoteForm>(QStringLiteral("TCountNoteForm"), QStringLiteral("单据统计"));
-    registerBoth<TCountRepairForm>(QStringLiteral("TCountRepairForm"), QStringLiteral("维修业务统计"));
-    registerBoth<TProductReportForm>(QStringLiteral("TProductReportForm"), QStringLiteral("出入库报表"));
-    registerBoth<TProDuctSortReportForm>(QStringLiteral("TProDuctSortReportForm"), QStringLiteral("分类汇总报表"));
+    shell::registerFormClass<TCountNoteForm>({"TCountNoteForm", "单据统计"});
+    shell::registerFormClass<TCountRepairForm>({"TCountRepairForm", "维修业务统计"});
+    shell::registerFormClass<TProductReportForm>({"TProductReportForm", "出入库报表"});
+    shell::registerFormClass<TProDuctSortReportForm>({"TProDuctSortReportForm", "分类汇总报表"});
 }
 
 } // namespace reports

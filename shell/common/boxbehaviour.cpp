@@ -1,7 +1,7 @@
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/chooser.h"
 #include "shell/common/messages.h"
-#include "shell/common/vincheck.h"
+#include "shell/core/vincheck.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -45,7 +45,7 @@ void onChoose(QWidget *box, std::function<void()> open, const ChooseOptions &opt
 QWidget *withChooserButton(QWidget *box, const QString &buttonName, std::function<void()> open);
 
 // A VIN box: when the focus leaves it, a 17-character VIN that breaks the VIN rules
-// (shell/common/vincheck.h) gives a warning with the reason. The clerk may keep it (the
+// (shell/core/vincheck.h) gives a warning with the reason. The clerk may keep it (the
 // plate on the vehicle may really read so); the same text is not warned about twice.
 void checksVin(QLineEdit *box);
 

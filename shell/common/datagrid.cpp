@@ -3,7 +3,7 @@
 #include "shell/common/gridfooter.h"
 #include "shell/common/gridproxy.h"
 #include "shell/common/gridview.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "store/keysetmodel.h"
 #include "store/querymodel.h"
 #include "shell/common/messages.h"
@@ -35,9 +35,9 @@ public:
         auto *edit = qobject_cast<QLineEdit *>(editor);
         if (!edit)
             return editor;
-        if (auto *lines = qobject_cast<notes::LineModel *>(m_grid->model())) {
-            const notes::LineField &f = lines->fields().at(index.column());
-            if (f.kind != notes::LineField::Text)
+        if (auto *lines = qobject_cast<shell::LineModel *>(m_grid->model())) {
+            const shell::LineField &f = lines->fields().at(index.column());
+            if (f.kind != shell::LineField::Text)
                 makeDigitsOnly(edit);
             else if (f.maxBytes > 0)
                 limitGbkBytes(edit, f.maxBytes);

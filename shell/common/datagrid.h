@@ -3,7 +3,7 @@
 // masks, hidden and frozen columns, footer rows with texts and figures in their own mask,
 // read-only unless the form makes it editable, and the find dialog (Ctrl+F) where the
 // form enables it. It shows any model whose horizontal header gives the field names:
-// a store::QueryModel (rows fetched lazily) or a notes::LineModel (the in-memory lines of a note).
+// a store::QueryModel (rows fetched lazily) or a shell::LineModel (the in-memory lines of a note).
 //
 //   grid->setColumns({{"结算单编号"}, {"托修单位", "托修单位(车主)"},
 //                     {"整单金额合计", "金额合计", "##0.00"}});

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 class QDialog;
 class QWidget;
@@ -19,6 +20,16 @@ bool hasForm(const QString &functionName);
 // The new form (not yet shown), or nullptr for an unknown name.
 QDialog *createForm(const QString &functionName, QWidget *parent);
 QStringList registeredForms();
+
+// Registers Form under each of its names: its class name and the function names the
+// command table gates it by.
+//   shell::registerFormClass<TEnterOutNoteForm>({"TEnterOutNoteForm", "物品出库"});
+template <class Form> void registerFormClass(std::initializer_list<const char *> names)
+{
+    const FormFactory make = [](QWidget *parent) -> QDialog * { return new Form(parent); };
+    for (const char *name : names)
+        registerForm(QString::fromUtf8(name), make);
+}
 
 // Opens the registered note display `className` over parent on the note `number` and waits
 // until it is closed. A display offers `Q_INVOKABLE bool showNote(const QString &number)`;

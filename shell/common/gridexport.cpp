@@ -3,7 +3,7 @@
 #include "shell/common/gridproxy.h"
 #include "shell/common/gridview.h"
 #include "shell/common/messages.h"
-#include "shell/common/workbookwriter.h"
+#include "shell/core/workbookwriter.h"
 #include "store/displayformat.h"
 #include "store/querymodel.h"
 

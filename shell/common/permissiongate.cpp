@@ -1,10 +1,10 @@
 #include "shell/common/permissiongate.h"
-#include "shell/commandtable.h"
+#include "shell/core/commandtable.h"
 #include "shell/common/database.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 
 namespace shell {
 

@@ -33,13 +33,13 @@ std::pair<QString, void (SetupForm::*)()> actionButton(SetupForm::Action action)
 
 Qt::ItemFlags SetupLines::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags f = notes::LineModel::flags(index);
+    Qt::ItemFlags f = shell::LineModel::flags(index);
     if (m_editable != kAll && index.row() != m_editable)
         f &= ~Qt::ItemIsEditable;
     return f;
 }
 
-SetupForm::SetupForm(QWidget *parent, const QString &title, const QList<notes::LineField> &fields,
+SetupForm::SetupForm(QWidget *parent, const QString &title, const QList<shell::LineField> &fields,
                      const QList<GridColumn> &columns, Options options)
     : FunctionForm(parent, title), m_options(options), m_lines(new SetupLines(fields, this))
 {
@@ -92,7 +92,7 @@ QList<int> SetupForm::changedRows() const
     for (int row = 0; row < m_loaded.size() && row < m_lines->lineCount(); ++row) {
         const QVariantMap now = m_lines->line(row);
         const QVariantMap &then = m_loaded.at(row);
-        for (const notes::LineField &f : m_lines->fields()) {
+        for (const shell::LineField &f : m_lines->fields()) {
             const QVariant a = now.value(f.name), b = then.value(f.name);
             if (!(a == b || (blank(a) && blank(b)))) {
                 rows << row;

@@ -37,7 +37,7 @@
 
 #include "shell/common/formframe.h"
 #include "shell/common/gridcolumn.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 
 class QTableView;
 
@@ -47,7 +47,7 @@ class DataGrid;
 
 // The rows of a setup grid: only the row being added or modified, or every row while
 // modifying them all, takes edits.
-class SetupLines : public notes::LineModel {
+class SetupLines : public shell::LineModel {
     Q_OBJECT
 public:
     using LineModel::LineModel;
@@ -96,7 +96,7 @@ public:
 
 protected:
     // The grid fills the body, shows `columns` of the rows and starts read-only.
-    SetupForm(QWidget *parent, const QString &title, const QList<notes::LineField> &fields,
+    SetupForm(QWidget *parent, const QString &title, const QList<shell::LineField> &fields,
               const QList<GridColumn> &columns, Options options = NoOption);
 
     // The stored rows, field name to value, from the form's service. May throw store::DbError.

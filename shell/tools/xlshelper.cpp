@@ -4,10 +4,10 @@
 // descriptors, and limits on its memory and CPU time, so whatever a file does to FreeXL, it
 // reaches neither the program's database connections nor its memory.
 //
-//   juncheng-xls FILE COLUMNS   records on standard output (shell/common/xlsrecords.h)
+//   juncheng-xls FILE COLUMNS   records on standard output (shell/core/xlsrecords.h)
 //   juncheng-xls --report       the descriptors it holds and its limits, as text (tests)
 
-#include "shell/common/xlsrecords.h"
+#include "shell/core/xlsrecords.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -26,8 +26,8 @@ QList<shell::GridColumn> categoryColumns()
 
 TInitProductObjectForm::TInitProductObjectForm(QWidget *parent)
     : SetupForm(parent, QStringLiteral("物品类别设置"),
-                {notes::LineField::column(QStringLiteral("物品类别"), kCode),
-                 notes::LineField::column(QStringLiteral("物品类别"), kName)},
+                {shell::LineField::column(QStringLiteral("物品类别"), kCode),
+                 shell::LineField::column(QStringLiteral("物品类别"), kName)},
                 categoryColumns(),
                 EscapeCancelsNew)
 {

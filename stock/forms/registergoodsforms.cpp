@@ -12,17 +12,13 @@ namespace stock {
 
 void registerGoodsForms()
 {
-    const auto categories = [](QWidget *p) -> QDialog * { return new TInitProductObjectForm(p); };
-    const auto query = [](QWidget *p) -> QDialog * { return new TFindProductInfoForm(p); };
-    shell::registerForm(QStringLiteral("TInitProductObjectForm"), categories);
-    shell::registerForm(QStringLiteral("物品类别设置"), categories);
-    shell::registerForm(QStringLiteral("TFindProductInfoForm"), query);
-    shell::registerForm(QStringLiteral("物品查询"), query);
+    shell::registerFormClass<TInitProductObjectForm>({"TInitProductObjectForm", "物品类别设置"});
+    shell::registerFormClass<TFindProductInfoForm>({"TFindProductInfoForm", "物品查询"});
     // "物品信息设置" also guards the goods import, so the setup goes by its class name only.
-    shell::registerForm(QStringLiteral("TInitProductInfoForm"), [](QWidget *p) -> QDialog * { return new TInitProductInfoForm(p); });
-    shell::registerForm(QStringLiteral("TEnterProDuctInfoForm"), [](QWidget *p) -> QDialog * { return new TEnterProDuctInfoForm(p); });
-    shell::registerForm(QStringLiteral("TListProDuctObjectForm"), [](QWidget *p) -> QDialog * { return new TListProDuctObjectForm(p); });
-    shell::registerForm(QStringLiteral("TListProductForm"), [](QWidget *p) -> QDialog * { return new TListProductForm(p); });
+    shell::registerFormClass<TInitProductInfoForm>({"TInitProductInfoForm"});
+    shell::registerFormClass<TEnterProDuctInfoForm>({"TEnterProDuctInfoForm"});
+    shell::registerFormClass<TListProDuctObjectForm>({"TListProDuctObjectForm"});
+    shell::registerFormClass<TListProductForm>({"TListProductForm"});
 }
 
 } // namespace stock

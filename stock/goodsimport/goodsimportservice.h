@@ -10,7 +10,7 @@
 // catalogue, and the goods and stock rows, 最后编号 and one journal entry are written, or
 // nothing at all. Stock rows are the opening stock: no ledger rows.
 
-#include "shell/common/workbookcell.h"
+#include "shell/core/workbookcell.h"
 #include "stock/goodsservice.h"
 #include "store/db.h"
 #include "store/money.h"

@@ -2,7 +2,7 @@
 #include "admin/dept/forms/initdeptinfoform.h"
 #include "admin/dept/forms/listdeptform.h"
 #include "admin/dept/forms/registerdeptforms.h"
-#include "shell/commandtable.h"
+#include "shell/core/commandtable.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/formregistry.h"
 #include "store/blankdb.h"

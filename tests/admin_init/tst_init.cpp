@@ -4,7 +4,7 @@
 #include "admin/init/initservice.h"
 #include "admin/operators/operatorservice.h"
 #include "shell/common/operatorcontext.h"
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 #include "store/backup.h"
 #include "store/blankdb.h"
 #include "store/numbering.h"

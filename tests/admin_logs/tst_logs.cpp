@@ -3,7 +3,7 @@
 #include "admin/logs/logmodel.h"
 #include "admin/logs/logservice.h"
 #include "shell/common/datagrid.h"
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 #include "store/blankdb.h"
 #include "store/journal.h"
 #include "tests/support/fixtures.h"

@@ -8,7 +8,7 @@
 #include "shell/common/chooser.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/operatorcontext.h"
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 #include "store/blankdb.h"
 #include "store/functions.h"
 #include "tests/support/fixtures.h"

@@ -1,6 +1,6 @@
 #include "admin/dept/deptservice.h"
 #include "admin/operators/operatorservice.h"
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 #include "store/blankdb.h"
 #include "store/password.h"
 #include "store/ruleerror.h"

@@ -13,7 +13,7 @@
 #include "app/demodata.h"
 #include "app/program.h"
 #include "shell/application.h"
-#include "shell/commandtable.h"
+#include "shell/core/commandtable.h"
 #include "shell/common/messages.h"
 #include "shell/mainwindow.h"
 #include "store/db.h"

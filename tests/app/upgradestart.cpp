@@ -15,7 +15,7 @@
 #include "app/program.h"
 #include "shell/application.h"
 #include "shell/common/messages.h"
-#include "shell/settings.h"
+#include "shell/core/settings.h"
 #include "store/blankdb.h"
 #include "store/pgadmin.h"
 #include "store/schema.h"

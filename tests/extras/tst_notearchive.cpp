@@ -3,8 +3,8 @@
 #include "print/forms/preview.h"
 #include "shell/common/gridexport.h"
 #include "shell/common/notearchive.h"
-#include "shell/settings.h"
-#include "shell/shopsettings.h"
+#include "shell/core/settings.h"
+#include "shell/core/shopsettings.h"
 #include "tests/support/ui/formfixture.h"
 
 #include <QDir>

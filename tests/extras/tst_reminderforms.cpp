@@ -3,7 +3,7 @@
 #include "customers/forms/registercustomers.h"
 
 #include "shell/common/datagrid.h"
-#include "shell/shopsettings.h"
+#include "shell/core/shopsettings.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 

@@ -1,7 +1,7 @@
 #include "customers/forms/entermemberform.h"
 #include "customers/forms/registercustomers.h"
 #include "sampledata/vehicles.h"
-#include "shell/common/vincheck.h"
+#include "shell/core/vincheck.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 

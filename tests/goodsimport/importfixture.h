@@ -2,7 +2,7 @@
 // Helpers of the goods import tests: sheet rows made cell by cell, workbooks written with
 // libxlsxwriter, the committed .xls fixture.
 
-#include "shell/common/workbookcell.h"
+#include "shell/core/workbookcell.h"
 #include "stock/goodsimport/goodsimportservice.h"
 
 #include <QFile>

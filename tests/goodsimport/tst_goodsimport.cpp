@@ -1,5 +1,5 @@
 // The goods import service: preview problems, codes, the save's transaction.
-#include "shell/common/workbook.h"
+#include "shell/core/workbook.h"
 #include "stock/categoryservice.h"
 #include "stock/goodsimport/goodsimportservice.h"
 #include "store/ruleerror.h"

@@ -1,8 +1,8 @@
 // The goods import form, once through as a store-keeper uses it.
 #include "shell/common/datagrid.h"
 #include "shell/common/gridexport.h"
-#include "shell/common/workbook.h"
-#include "shell/common/workbookzip.h"
+#include "shell/core/workbook.h"
+#include "shell/core/workbookzip.h"
 #include "stock/categoryservice.h"
 #include "stock/goodsimport/forms/initfactoryinfoform.h"
 #include "stock/goodsimport/forms/registergoodsimport.h"

@@ -1,6 +1,6 @@
 // Damaged and hostile workbooks, seeded: each gives problems or a clear error in time,
 // never a crash, and the preview writes nothing to the database.
-#include "shell/common/workbook.h"
+#include "shell/core/workbook.h"
 #include "stock/categoryservice.h"
 #include "stock/goodsimport/goodsimportservice.h"
 #include "tests/goodsimport/importfixture.h"

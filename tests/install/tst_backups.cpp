@@ -4,7 +4,7 @@
 #include "admin/forms/registeradminforms.h"
 #include "app/admincli.h"
 #include "shell/mainwindow.h"
-#include "shell/shopsettings.h"
+#include "shell/core/shopsettings.h"
 #include "shell/autobackup.h"
 #include "shell/common/database.h"
 #include "store/backup.h"

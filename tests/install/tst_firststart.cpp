@@ -4,7 +4,7 @@
 #include "app/admincli.h"
 #include "shell/aboutform.h"
 #include "shell/recovery.h"
-#include "shell/settings.h"
+#include "shell/core/settings.h"
 #include "store/backupschedule.h"
 #include "store/blankdb.h"
 #include "store/journal.h"

@@ -1,7 +1,7 @@
 #include "print/forms/preview.h"
 #include "print/renderer.h"
 #include "shell/common/datagrid.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "shell/common/operatorcontext.h"
 #include "tests/settlements/settlementfixture.h"
 #include "tests/support/ui/formfixture.h"

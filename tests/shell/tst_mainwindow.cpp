@@ -1,4 +1,4 @@
-#include "shell/commandtable.h"
+#include "shell/core/commandtable.h"
 #include "shell/common/database.h"
 #include "shell/common/formregistry.h"
 #include "shell/common/messages.h"

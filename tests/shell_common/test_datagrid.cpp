@@ -6,7 +6,7 @@
 #include "shell/common/gridfind.h"
 #include "shell/common/gridproxy.h"
 #include "shell/common/gridview.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "store/querymodel.h"
 #include "store/money.h"
 #include "tests/shell_common/sampleforms.h"
@@ -55,9 +55,9 @@ QList<Fee> threeFees()
             {QStringLiteral("000000000003"), QStringLiteral("汽车美容服务"), today, 30, 0, 0}};
 }
 
-QList<notes::LineField> repairLineFields()
+QList<shell::LineField> repairLineFields()
 {
-    using notes::LineField;
+    using shell::LineField;
     return {{QStringLiteral("维修项目"), LineField::Text, 100},
             {QStringLiteral("工时"), LineField::Number},
             {QStringLiteral("工时费"), LineField::Money},
@@ -217,7 +217,7 @@ void TestDataGrid::largeResultIsFetchedLazily()
 
 void TestDataGrid::lineGridComputesAndSums()
 {
-    notes::LineModel lines(repairLineFields());
+    shell::LineModel lines(repairLineFields());
     shell::DataGrid grid;
     grid.setColumns({{QStringLiteral("维修项目")},
                      {QStringLiteral("工时"), {}, QStringLiteral("##.##")},
@@ -260,7 +260,7 @@ void TestDataGrid::lineGridComputesAndSums()
 
 void TestDataGrid::lineGridEditingRules()
 {
-    notes::LineModel lines(repairLineFields());
+    shell::LineModel lines(repairLineFields());
     const int row = lines.appendLine({{QStringLiteral("维修项目"), QString(60, QChar(0x6362))}});   // 60 Chinese characters
     QCOMPARE(lines.value(row, QStringLiteral("维修项目")).toString().size(), 50);              // 100 GBK bytes
     QVERIFY(!lines.setValue(row, QStringLiteral("物品数量"), QStringLiteral("abc")));
@@ -269,7 +269,7 @@ void TestDataGrid::lineGridEditingRules()
     QCOMPARE(lines.value(row, QStringLiteral("物品数量")).toDouble(), 2.5);
     QVERIFY(lines.setValue(row, QStringLiteral("物品数量"), QString()));
     QVERIFY(lines.value(row, QStringLiteral("物品数量")).isNull());
-    QSignalSpy changed(&lines, &notes::LineModel::linesChanged);
+    QSignalSpy changed(&lines, &shell::LineModel::linesChanged);
     lines.setValue(row, QStringLiteral("备注"), QStringLiteral("急"));
     QCOMPARE(changed.count(), 1);
 
@@ -291,7 +291,7 @@ void TestDataGrid::lineGridEditingRules()
 
 void TestDataGrid::readOnlyUnlessTheFormSaysOtherwise()
 {
-    notes::LineModel lines(repairLineFields());
+    shell::LineModel lines(repairLineFields());
     lines.appendLine({{QStringLiteral("维修项目"), QStringLiteral("洗车")}});
     shell::DataGrid grid;
     grid.setColumns({{QStringLiteral("维修项目")}, {QStringLiteral("工时费")}, {QStringLiteral("备注"), {}, {}, {}, false, true},

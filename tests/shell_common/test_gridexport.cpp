@@ -3,7 +3,7 @@
 
 #include "shell/common/datagrid.h"
 #include "shell/common/gridexport.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "store/money.h"
 #include "tests/shell_common/sampleforms.h"
 #include "tests/shell_common/xlsxreader.h"
@@ -159,8 +159,8 @@ void TestGridExport::lineGridExportsItsDisplayTexts()
 {
     OpenerStub opener;
     QTemporaryDir dir;
-    notes::LineModel lines({{QStringLiteral("维修项目")}, {QStringLiteral("工时费"), notes::LineField::Money},
-                            {QStringLiteral("物品数量"), notes::LineField::Number}});
+    shell::LineModel lines({{QStringLiteral("维修项目")}, {QStringLiteral("工时费"), shell::LineField::Money},
+                            {QStringLiteral("物品数量"), shell::LineField::Number}});
     lines.appendLine({{QStringLiteral("维修项目"), QStringLiteral("换机油")}, {QStringLiteral("工时费"), QStringLiteral("12.5")},
                       {QStringLiteral("物品数量"), 4}});
     shell::DataGrid grid;

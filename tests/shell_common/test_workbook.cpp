@@ -1,7 +1,7 @@
 // The workbook reader: typed cells of the first sheet, and archives it must refuse.
-#include "shell/common/workbook.h"
-#include "shell/common/xlshelperprocess.h"
-#include "shell/common/xlsrecords.h"
+#include "shell/core/workbook.h"
+#include "shell/core/xlshelperprocess.h"
+#include "shell/core/xlsrecords.h"
 #include "tests/shell_common/zipbuilder.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The workbook writer: what it writes reads back whole through the program's own reader
 // and an outside zip checker, and a workbook that cannot be written is reported and removed.
-#include "shell/common/workbook.h"
-#include "shell/common/workbookwriter.h"
+#include "shell/core/workbook.h"
+#include "shell/core/workbookwriter.h"
 #include "tests/shell_common/xlsxreader.h"
 #include "tests/support/testdb.h"
 

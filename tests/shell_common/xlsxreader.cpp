@@ -1,5 +1,5 @@
 #include "tests/shell_common/xlsxreader.h"
-#include "shell/common/workbookzip.h"
+#include "shell/core/workbookzip.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "shell/commandtable.h"
+#include "shell/core/commandtable.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/formframe.h"
 #include "shell/common/formregistry.h"

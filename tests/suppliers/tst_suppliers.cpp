@@ -9,7 +9,7 @@
 #include "shell/common/formframe.h"
 #include "shell/common/formregistry.h"
 #include "shell/common/gridview.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "tests/support/testdb.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
@@ -47,7 +47,7 @@ int journalRows(store::Db &db, const QString &text)
 // A modifiable supplier grid cell, typed the way the grid's editor stores it.
 void setCell(TInitPrividerForm *form, int row, const QString &field, const QString &text)
 {
-    auto *model = qobject_cast<notes::LineModel *>(form->grid()->model());
+    auto *model = qobject_cast<shell::LineModel *>(form->grid()->model());
     QVERIFY(model);
     const QModelIndex index = model->index(row, model->fieldIndex(field));
     QVERIFY(model->flags(index) & Qt::ItemIsEditable);

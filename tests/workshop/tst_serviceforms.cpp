@@ -2,7 +2,7 @@
 #include "tests/support/ui/uidriver.h"
 #include "tests/workshop/formhelpers.h"
 #include "tests/workshop/workshopfixture.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "workshop/forms/serviceitemchooser.h"
 #include "workshop/forms/serviceitemform.h"
 #include "workshop/forms/serviceobjectform.h"
@@ -28,7 +28,7 @@ void seedItems(store::Db &db)
 }
 int column(shell::DataGrid *grid, const QString &field)
 {
-    return static_cast<notes::LineModel *>(grid->model())->fieldIndex(field);
+    return static_cast<shell::LineModel *>(grid->model())->fieldIndex(field);
 }
 } // namespace
 

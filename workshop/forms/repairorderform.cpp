@@ -1,5 +1,5 @@
 #include "workshop/forms/repairorderform.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "shell/common/database.h"
 #include "shell/common/datebox.h"
 #include "shell/common/enterchain.h"
@@ -60,7 +60,7 @@ TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent)
     place(top, 4, 2, QStringLiteral("车辆状态"), m_status);
     place(top, 4, 4, QStringLiteral("接车前检查："), m_inspection, 3);
 
-    createNoteLineGrid(new notes::LineModel(noteLineFields(false)), false);
+    createNoteLineGrid(new shell::LineModel(noteLineFields(false)), false);
 
     auto *bottom = new QGridLayout(below());
     bottom->setContentsMargins(0, 0, 0, 0);

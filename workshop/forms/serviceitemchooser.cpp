@@ -2,7 +2,7 @@
 #include "workshop/serviceitems.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "shell/common/servicecall.h"
 
 #include <QBoxLayout>
@@ -34,9 +34,9 @@ TListServiceItemForm::TListServiceItemForm(QWidget *opener)
     : ChooserForm(opener, QStringLiteral("服务项目清单"), kName, targets())
 {
     resize(620, 420);
-    m_categories = new notes::LineModel({notes::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
-    m_items = new notes::LineModel({notes::LineField::column(QStringLiteral("服务项目信息表"), kName),
-                                    {kFee, notes::LineField::Money}},
+    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
+    m_items = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目信息表"), kName),
+                                    {kFee, shell::LineField::Money}},
                                    this);
 
     // Categories at the left of the item grid.

@@ -27,8 +27,8 @@ public:
 private:
     void loadItems();
 
-    notes::LineModel *m_categories;
-    notes::LineModel *m_items;
+    shell::LineModel *m_categories;
+    shell::LineModel *m_items;
     shell::DataGrid *m_categoryGrid;
 };
 

@@ -20,10 +20,10 @@ const QString kLowest = QStringLiteral("最低收费金额");
 
 TInitServiceItemForm::TInitServiceItemForm(QWidget *parent)
     : SetupForm(parent, QStringLiteral("维修项目设置"),
-                {notes::LineField::column(QStringLiteral("服务项目信息表"), kCategory),
-                 notes::LineField::column(QStringLiteral("服务项目信息表"), kName),
-                 {kFee, notes::LineField::Money},
-                 {kLowest, notes::LineField::Money}},
+                {shell::LineField::column(QStringLiteral("服务项目信息表"), kCategory),
+                 shell::LineField::column(QStringLiteral("服务项目信息表"), kName),
+                 {kFee, shell::LineField::Money},
+                 {kLowest, shell::LineField::Money}},
                 {{kCategory, QStringLiteral("服务类别"), {}, {}, false, true, 110},
                  {kName, QStringLiteral("维修项目名称"), {}, {}, false, false, 220},
                  {kFee, QStringLiteral("工时费"), QStringLiteral("##0.00")},
@@ -37,7 +37,7 @@ TInitServiceItemForm::TInitServiceItemForm(QWidget *parent)
     auto *outer = qobject_cast<QBoxLayout *>(body()->layout());
     outer->removeWidget(grid());
     auto *row = new QHBoxLayout;
-    m_categories = new notes::LineModel({notes::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
+    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
     m_categoryGrid = new shell::DataGrid(body());
     m_categoryGrid->setAccessibleName(QStringLiteral("服务类别"));
     m_categoryGrid->setModel(m_categories);

@@ -34,7 +34,7 @@ private:
     QString currentCategory() const;
     void loadItems(const ServiceItem *select = nullptr);
 
-    notes::LineModel *m_categories;
+    shell::LineModel *m_categories;
     shell::DataGrid *m_categoryGrid;
 };
 

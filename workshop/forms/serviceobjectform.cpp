@@ -17,7 +17,7 @@ const QString kCategory = QStringLiteral("服务项目类别");
 
 TInitServiceObjectForm::TInitServiceObjectForm(QWidget *parent)
     : SetupForm(parent, QStringLiteral("服务类别设置"),
-                {notes::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)},
+                {shell::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)},
                 {{kCategory, QStringLiteral("维修项目类别"), {}, {}, false, false, 300}}, EditOnFocus)
 {
     resize(420, 460);

@@ -1,6 +1,6 @@
 #include "workshop/forms/vehiclenoteform.h"
 #include "customers/customerrecords.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -156,7 +156,7 @@ void VehicleNoteForm::placeTotals(QGridLayout *bottom)
     place(bottom, 0, 4, QStringLiteral("整单金额合计"), m_total);
 }
 
-void VehicleNoteForm::createNoteLineGrid(notes::LineModel *lines, bool withLabourRate)
+void VehicleNoteForm::createNoteLineGrid(shell::LineModel *lines, bool withLabourRate)
 {
     m_lines = lines;
     m_lines->setParent(this);
@@ -164,7 +164,7 @@ void VehicleNoteForm::createNoteLineGrid(notes::LineModel *lines, bool withLabou
     grid->setModel(m_lines);
     setUpNoteLineGrid(grid, withLabourRate);
     setHint(grid, QStringLiteral("双击表格选择维修项目和材料!"));
-    connect(m_lines, &notes::LineModel::linesChanged, this, &VehicleNoteForm::recomputeTotals);
+    connect(m_lines, &shell::LineModel::linesChanged, this, &VehicleNoteForm::recomputeTotals);
     connect(m_rate, &QLineEdit::textChanged, this, &VehicleNoteForm::rateChanged);
     recomputeTotals();
 }

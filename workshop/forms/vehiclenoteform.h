@@ -24,7 +24,7 @@ class VehicleNoteForm : public notes::NoteEntryForm, public NoteLineReceiver {
     Q_OBJECT
 public:
     SaveMode mode() const { return isModification() ? SaveMode::Modify : SaveMode::New; }
-    notes::LineModel *lines() const { return m_lines; }
+    shell::LineModel *lines() const { return m_lines; }
     QString surchargeText() const;
     QString totalText() const;
 
@@ -51,7 +51,7 @@ protected:
     // Row 0 of the boxes under the grid: "附加费率" with "%", "材料附加管理费", "整单金额合计".
     void placeTotals(QGridLayout *bottom);
     // The grid between the boxes above and below (after createTotalBoxes); the form owns `lines`.
-    void createNoteLineGrid(notes::LineModel *lines, bool withLabourRate);
+    void createNoteLineGrid(shell::LineModel *lines, bool withLabourRate);
 
     void showVehicle(const NoteVehicle &v);
     void readVehicle(NoteVehicle &v) const;
@@ -77,7 +77,7 @@ protected:
     QLineEdit *m_model = nullptr, *m_colour = nullptr, *m_vin = nullptr, *m_engine = nullptr, *m_mileage = nullptr;
     QLineEdit *m_owner = nullptr, *m_contact = nullptr, *m_phone = nullptr, *m_mobile = nullptr;
     QLineEdit *m_address = nullptr, *m_postcode = nullptr, *m_fax = nullptr;
-    notes::LineModel *m_lines = nullptr;
+    shell::LineModel *m_lines = nullptr;
     QLineEdit *m_rate = nullptr;
     QLineEdit *m_surcharge = nullptr;
     QLineEdit *m_total = nullptr;

@@ -9,11 +9,11 @@ namespace workshop {
 
 void registerWorkshopForms()
 {
-    shell::registerForm(QStringLiteral("TEnterProduNoteForm"), [](QWidget *p) { return new TEnterProduNoteForm(p); });
-    shell::registerForm(QStringLiteral("TInitServiceObjectForm"), [](QWidget *p) { return new TInitServiceObjectForm(p); });
-    shell::registerForm(QStringLiteral("TInitServiceItemForm"), [](QWidget *p) { return new TInitServiceItemForm(p); });
+    shell::registerFormClass<TEnterProduNoteForm>({"TEnterProduNoteForm"});
+    shell::registerFormClass<TInitServiceObjectForm>({"TInitServiceObjectForm"});
+    shell::registerFormClass<TInitServiceItemForm>({"TInitServiceItemForm"});
     // The repair statistics pick an item name through it (caller tag "维修业务统计").
-    shell::registerForm(QStringLiteral("TListServiceItemForm"), [](QWidget *p) { return new TListServiceItemForm(p); });
+    shell::registerFormClass<TListServiceItemForm>({"TListServiceItemForm"});
 }
 
 } // namespace workshop

@@ -4,11 +4,11 @@
 // cent to the even cent) once both are there. A 工时费 typed by hand stays until the
 // rate or the hours change again.
 
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 
 namespace workshop {
 
-class SettlementLineModel : public notes::LineModel {
+class SettlementLineModel : public shell::LineModel {
     Q_OBJECT
 public:
     explicit SettlementLineModel(QObject *parent = nullptr);

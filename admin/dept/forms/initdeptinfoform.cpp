@@ -31,12 +31,12 @@ Department fromLine(const QVariantMap &l)
             l.value(QStringLiteral("联系人")).toString()};
 }
 
-QList<notes::LineField> deptFields()
+QList<shell::LineField> deptFields()
 {
-    QList<notes::LineField> fields;
+    QList<shell::LineField> fields;
     for (const QString &column : {kCode, kName, QStringLiteral("部门地址"), QStringLiteral("部门电话"),
                                   QStringLiteral("部门传真"), QStringLiteral("联系人")})
-        fields << notes::LineField::column(QStringLiteral("部门信息"), column);
+        fields << shell::LineField::column(QStringLiteral("部门信息"), column);
     return fields;
 }
 

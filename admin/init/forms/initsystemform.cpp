@@ -8,7 +8,7 @@
 #include "shell/common/servicecall.h"
 #include "shell/common/textrules.h"
 #include "shell/mainwindow.h"
-#include "shell/settings.h"
+#include "shell/core/settings.h"
 
 #include <QApplication>
 #include <QCheckBox>

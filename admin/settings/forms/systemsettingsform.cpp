@@ -3,7 +3,7 @@
 
 #include "shell/common/messages.h"
 #include "shell/mainwindow.h"
-#include "shell/shopsettings.h"
+#include "shell/core/shopsettings.h"
 
 #include <QApplication>
 #include <QCheckBox>

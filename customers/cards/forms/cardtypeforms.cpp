@@ -26,8 +26,8 @@ QList<shell::GridColumn> typeColumns()
 
 TInitMemberObjectForm::TInitMemberObjectForm(QWidget *parent)
     : SetupForm(parent, QStringLiteral("会员卡设置"),
-                {notes::LineField::column(QStringLiteral("会员类别信息表"), kName),
-                 notes::LineField::column(QStringLiteral("会员类别信息表"), kDescription)},
+                {shell::LineField::column(QStringLiteral("会员类别信息表"), kName),
+                 shell::LineField::column(QStringLiteral("会员类别信息表"), kDescription)},
                 typeColumns(), EscapeCancelsNew)
 {
     grid()->setAccessibleName(QStringLiteral("会员卡信息"));

@@ -9,25 +9,14 @@
 
 namespace customers {
 
-namespace {
-template <class Form>
-void add(const QString &className, const QString &functionName = {})
-{
-    const auto make = [](QWidget *p) -> QDialog * { return new Form(p); };
-    shell::registerForm(className, make);
-    if (!functionName.isEmpty())
-        shell::registerForm(functionName, make);
-}
-} // namespace
-
 void registerCardForms()
 {
-    add<TInitMemberObjectForm>(QStringLiteral("TInitMemberObjectForm"), QStringLiteral("会员卡设置"));
-    add<TListMemberObjectForm>(QStringLiteral("TListMemberObjectForm"));
-    add<TOpenMemberCardForm>(QStringLiteral("TOpenMemberCardForm"), QStringLiteral("会员卡开卡"));
-    add<TFindMemberCardForm>(QStringLiteral("TFindMemberCardForm"), QStringLiteral("会员卡查询"));
-    add<TMeiYongNoteForm>(QStringLiteral("TMeiYongNoteForm"), QStringLiteral("其它服务收费"));
-    add<TFindMeiYongNoteForm>(QStringLiteral("TFindMeiYongNoteForm"), QStringLiteral("美容单查询"));
+    shell::registerFormClass<TInitMemberObjectForm>({"TInitMemberObjectForm", "会员卡设置"});
+    shell::registerFormClass<TListMemberObjectForm>({"TListMemberObjectForm"});
+    shell::registerFormClass<TOpenMemberCardForm>({"TOpenMemberCardForm", "会员卡开卡"});
+    shell::registerFormClass<TFindMemberCardForm>({"TFindMemberCardForm", "会员卡查询"});
+    shell::registerFormClass<TMeiYongNoteForm>({"TMeiYongNoteForm", "其它服务收费"});
+    shell::registerFormClass<TFindMeiYongNoteForm>({"TFindMeiYongNoteForm", "美容单查询"});
 }
 
 } // namespace customers

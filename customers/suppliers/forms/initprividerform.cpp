@@ -19,11 +19,11 @@ namespace {
 const QString kNameField = QStringLiteral("供销商名称");
 const QString kCodeField = QStringLiteral("供销商编号");
 
-QList<notes::LineField> supplierFields()
+QList<shell::LineField> supplierFields()
 {
-    QList<notes::LineField> fields;
+    QList<shell::LineField> fields;
     for (const SupplierColumn &c : supplierColumns())
-        fields.append(notes::LineField::column(QStringLiteral("供销商信息表"), c.name));
+        fields.append(shell::LineField::column(QStringLiteral("供销商信息表"), c.name));
     return fields;
 }
 

@@ -3,13 +3,13 @@
 #include "customers/suppliers/forms/initprividerform.h"
 #include "customers/suppliers/supplierservice.h"
 
-#include "shell/commandtable.h"
+#include "shell/core/commandtable.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/messages.h"
 #include "shell/common/servicecall.h"
 #include "shell/common/operatorcontext.h"
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 #include "store/db.h"
 
 #include <QHBoxLayout>

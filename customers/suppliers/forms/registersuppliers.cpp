@@ -8,10 +8,8 @@ namespace customers {
 
 void registerSupplierForms()
 {
-    const auto setup = [](QWidget *p) -> QDialog * { return new TInitPrividerForm(p); };
-    shell::registerForm(QStringLiteral("TInitPrividerForm"), setup);
-    shell::registerForm(QStringLiteral("供销商设置"), setup);
-    shell::registerForm(QStringLiteral("TListClientForm"), [](QWidget *p) { return new TListClientForm(p); });
+    shell::registerFormClass<TInitPrividerForm>({"TInitPrividerForm", "供销商设置"});
+    shell::registerFormClass<TListClientForm>({"TListClientForm"});
 }
 
 } // namespace customers

@@ -10,7 +10,7 @@
 #include "shell/common/modal.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
-#include "shell/common/workbook.h"
+#include "shell/core/workbook.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

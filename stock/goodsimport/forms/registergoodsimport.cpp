@@ -8,7 +8,7 @@ namespace stock {
 void registerGoodsImportForms()
 {
     // By class name only: "物品信息设置" is the goods setup's function name.
-    shell::registerForm(QStringLiteral("TInitFactoryInfoForm"), [](QWidget *p) -> QDialog * { return new TInitFactoryInfoForm(p); });
+    shell::registerFormClass<TInitFactoryInfoForm>({"TInitFactoryInfoForm"});
 }
 
 } // namespace stock

@@ -17,9 +17,9 @@ namespace {
 const QString kCategory = QStringLiteral("物品类别");
 const QString kCode = QStringLiteral("物品编号");
 
-QList<notes::LineField> priceFields()
+QList<shell::LineField> priceFields()
 {
-    using F = notes::LineField;
+    using F = shell::LineField;
     return {F::column(QStringLiteral("物品信息表"), kCode),
             F::column(QStringLiteral("物品信息表"), QStringLiteral("物品名称")),
             F::column(QStringLiteral("物品信息表"), QStringLiteral("物品规格")),
@@ -69,7 +69,7 @@ TChangePriceForm::TChangePriceForm(QWidget *parent)
     auto *outer = qobject_cast<QBoxLayout *>(body()->layout());
     outer->removeWidget(grid());
     auto *row = new QHBoxLayout;
-    m_categories = new notes::LineModel({notes::LineField::column(QStringLiteral("物品类别"), kCategory)}, this);
+    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("物品类别"), kCategory)}, this);
     m_categoryGrid = new shell::DataGrid(body());
     m_categoryGrid->setAccessibleName(QStringLiteral("物品类别"));
     m_categoryGrid->setModel(m_categories);

@@ -27,7 +27,7 @@ protected:
 private:
     QString currentCategory() const;
 
-    notes::LineModel *m_categories;
+    shell::LineModel *m_categories;
     shell::DataGrid *m_categoryGrid;
 };
 

@@ -1,5 +1,5 @@
 #include "stock/pricing/forms/initlibvalueform.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/chooser.h"
 #include "shell/common/database.h"
@@ -48,7 +48,7 @@ TInitLibValueForm::TInitLibValueForm(QWidget *parent) : FunctionForm(parent, QSt
 {
     resize(980, 540);
     auto *row = new QHBoxLayout(body());
-    m_categories = new notes::LineModel({notes::LineField::column(QStringLiteral("物品类别"), kCategory)}, this);
+    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("物品类别"), kCategory)}, this);
     m_categoryGrid = new shell::DataGrid(body());
     m_categoryGrid->setAccessibleName(QStringLiteral("物品类别"));
     m_categoryGrid->setModel(m_categories);

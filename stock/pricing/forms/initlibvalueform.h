@@ -37,7 +37,7 @@ private:
     void clearEntry();
 
     bool m_ready = true;
-    notes::LineModel *m_categories;
+    shell::LineModel *m_categories;
     shell::DataGrid *m_categoryGrid;
     shell::DataGrid *m_goodsGrid;
     QGroupBox *m_entry;

@@ -8,10 +8,8 @@ namespace stock {
 
 void registerStockInForms()
 {
-    const auto note = [](QWidget *p) -> QDialog * { return new TEnterInLibNoteForm(p); };
-    shell::registerForm(QStringLiteral("TEnterInLibNoteForm"), note);
-    shell::registerForm(QStringLiteral("物品入库"), note);
-    shell::registerForm(QStringLiteral("TListLibBoxForm"), [](QWidget *p) -> QDialog * { return new TListLibBoxForm(p); });
+    shell::registerFormClass<TEnterInLibNoteForm>({"TEnterInLibNoteForm", "物品入库"});
+    shell::registerFormClass<TListLibBoxForm>({"TListLibBoxForm"});
 }
 
 } // namespace stock

@@ -7,9 +7,7 @@ namespace stock {
 
 void registerStockOutForms()
 {
-    const auto note = [](QWidget *p) -> QDialog * { return new TEnterOutNoteForm(p); };
-    shell::registerForm(QStringLiteral("TEnterOutNoteForm"), note);
-    shell::registerForm(QStringLiteral("物品出库"), note);
+    shell::registerFormClass<TEnterOutNoteForm>({"TEnterOutNoteForm", "物品出库"});
 }
 
 } // namespace stock

@@ -1,6 +1,6 @@
 #include "workshop/decoration/forms/listrepairinfoform.h"
 
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "print/forms/preview.h"
 #include "print/layouts/decorationnote.h"
 #include "shell/common/notearchive.h"
@@ -75,8 +75,8 @@ TListRepairInfoForm::TListRepairInfoForm(QWidget *parent)
     for (int i = 0; i < bottom.size(); ++i)
         addBox(m_bottom, i / 4, (i % 4) * 2, bottom[i].first);
 
-    using notes::LineField;
-    m_jobLines = new notes::LineModel({LineField::column(QStringLiteral("装簧单子表"), QStringLiteral("托收项目")),
+    using shell::LineField;
+    m_jobLines = new shell::LineModel({LineField::column(QStringLiteral("装簧单子表"), QStringLiteral("托收项目")),
                                        {QStringLiteral("工时费"), LineField::Money},
                                        LineField::column(QStringLiteral("装簧单子表"), QStringLiteral("标料编号")),
                                        LineField::column(QStringLiteral("装簧单子表"), QStringLiteral("物品名称")),
@@ -150,8 +150,7 @@ void TListRepairInfoForm::printNote()
 
 void registerDecorationForms()
 {
-    shell::registerForm(QStringLiteral("TListRepairInfoForm"),
-                        [](QWidget *p) -> QDialog * { return new TListRepairInfoForm(p); });
+    shell::registerFormClass<TListRepairInfoForm>({"TListRepairInfoForm"});
 }
 
 } // namespace workshop

@@ -25,7 +25,7 @@ private:
     QString m_number;
     QLabel *m_numberLabel;
     QLabel *m_unpaid;
-    notes::LineModel *m_jobLines;
+    shell::LineModel *m_jobLines;
 };
 
 void registerDecorationForms();

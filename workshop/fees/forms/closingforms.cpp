@@ -1,5 +1,5 @@
 #include "workshop/fees/forms/closingforms.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "shell/common/chooser.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -37,8 +37,8 @@ ClosingForm::ClosingForm(QWidget *parent, const QString &title) : FunctionForm(p
     m_filters = new QWidget(body());
     layout->addWidget(m_filters);
 
-    using notes::LineField;
-    m_lines = new notes::LineModel({{QStringLiteral("业务名称"), LineField::Text},
+    using shell::LineField;
+    m_lines = new shell::LineModel({{QStringLiteral("业务名称"), LineField::Text},
                                     {QString::fromUtf8(kAmounts[0]), LineField::Money},
                                     {QString::fromUtf8(kAmounts[1]), LineField::Money},
                                     {QString::fromUtf8(kAmounts[2]), LineField::Money},

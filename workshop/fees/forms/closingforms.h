@@ -30,7 +30,7 @@ protected:
 private:
     void exportRows();
     QWidget *m_filters;
-    notes::LineModel *m_lines;
+    shell::LineModel *m_lines;
     shell::DataGrid *m_grid;
 };
 

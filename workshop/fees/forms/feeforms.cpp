@@ -8,10 +8,10 @@ namespace workshop {
 
 void registerFeeForms()
 {
-    shell::registerForm(QStringLiteral("TFindFeeNoteForm"), [](QWidget *p) { return new TFindFeeNoteForm(p); });
-    shell::registerForm(QStringLiteral("TFeeDayReportForm"), [](QWidget *p) { return new TFeeDayReportForm(p); });
-    shell::registerForm(QStringLiteral("TMonthReportForm"), [](QWidget *p) { return new TMonthReportForm(p); });
-    shell::registerForm(QStringLiteral("TGetMemoryForm"), [](QWidget *p) { return new TGetMemoryForm(p); });
+    shell::registerFormClass<TFindFeeNoteForm>({"TFindFeeNoteForm"});
+    shell::registerFormClass<TFeeDayReportForm>({"TFeeDayReportForm"});
+    shell::registerFormClass<TMonthReportForm>({"TMonthReportForm"});
+    shell::registerFormClass<TGetMemoryForm>({"TGetMemoryForm"});
 }
 
 } // namespace workshop

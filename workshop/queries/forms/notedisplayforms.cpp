@@ -7,7 +7,7 @@
 #include "workshop/settlements/forms/settlementchoices.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "shell/common/servicecall.h"
 #include "shell/common/operatorcontext.h"
 #include "store/displayformat.h"
@@ -54,7 +54,7 @@ NoteDisplayForm::NoteDisplayForm(QWidget *parent, const QString &title, bool wit
     m_top->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_boxes);
 
-    m_lines = new notes::LineModel(noteLineFields(withLabourRate), this);
+    m_lines = new shell::LineModel(noteLineFields(withLabourRate), this);
     m_grid = new shell::DataGrid(body());
     m_grid->setAccessibleName(QStringLiteral("维修项目和材料"));
     m_grid->setModel(m_lines);

@@ -46,7 +46,7 @@ protected:
 
 private:
     QHash<QString, QLineEdit *> m_byLabel;
-    notes::LineModel *m_lines;
+    shell::LineModel *m_lines;
     shell::DataGrid *m_grid;
 };
 

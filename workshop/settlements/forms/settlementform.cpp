@@ -1,5 +1,5 @@
 #include "workshop/settlements/forms/settlementform.h"
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "shell/common/database.h"
 #include "shell/common/datebox.h"
 #include "shell/common/enterchain.h"

@@ -8,12 +8,12 @@ namespace workshop {
 
 void registerSettlementForms()
 {
-    shell::registerForm(QStringLiteral("TEnterPayNoteForm"), [](QWidget *p) { return new TEnterPayNoteForm(p); });
+    shell::registerFormClass<TEnterPayNoteForm>({"TEnterPayNoteForm"});
     // One class each for browsing and modifying: the form reads its "command" property.
-    shell::registerForm(QStringLiteral("TFindProduNoteForm"), [](QWidget *p) { return new TFindProduNoteForm(p); });
-    shell::registerForm(QStringLiteral("TFindPayNoteForm"), [](QWidget *p) { return new TFindPayNoteForm(p); });
-    shell::registerForm(QStringLiteral("TShowProduNoteForm"), [](QWidget *p) { return new TShowProduNoteForm(p); });
-    shell::registerForm(QStringLiteral("TShowPayNoteForm"), [](QWidget *p) { return new TShowPayNoteForm(p); });
+    shell::registerFormClass<TFindProduNoteForm>({"TFindProduNoteForm"});
+    shell::registerFormClass<TFindPayNoteForm>({"TFindPayNoteForm"});
+    shell::registerFormClass<TShowProduNoteForm>({"TShowProduNoteForm"});
+    shell::registerFormClass<TShowPayNoteForm>({"TShowPayNoteForm"});
 }
 
 } // namespace workshop

@@ -1,4 +1,4 @@
-#include "shell/loginservice.h"
+#include "shell/core/loginservice.h"
 #include "store/blankdb.h"
 #include "store/password.h"
 

@@ -4,7 +4,7 @@
 // bytes), numbers or exact money; computed fields derive from the others and cannot be
 // edited. The horizontal header gives the field names, so a DataGrid can show it.
 //
-//   notes::LineModel lines({
+//   shell::LineModel lines({
 //       LineField::column("托修单子表", "维修项目"),      // text as wide as its column
 //       {"工时费", LineField::Money},
 //       {"物品数量", LineField::Number},
@@ -19,7 +19,7 @@
 
 namespace store { class Money; }
 
-namespace notes {
+namespace shell {
 
 struct LineField {
     enum Kind { Text, Number, Money };
@@ -80,4 +80,4 @@ private:
     QList<Line> m_lines;    // stored (non-computed) values
 };
 
-} // namespace notes
+} // namespace shell

@@ -1,9 +1,9 @@
-#include "notes/linemodel.h"
+#include "shell/core/linemodel.h"
 #include "store/db.h"
 #include "store/money.h"
 #include "store/schema.h"
 
-namespace notes {
+namespace shell {
 
 LineField LineField::column(const QString &table, const QString &column, const QString &name)
 {
@@ -230,4 +230,4 @@ QVariant LineModel::headerData(int section, Qt::Orientation orientation, int rol
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-} // namespace notes
+} // namespace shell

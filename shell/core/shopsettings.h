@@ -1,6 +1,6 @@
 #pragma once
 // Settings of the reminders and the print archive, kept in Database.bin beside the
-// connection (shell/settings.h):
+// connection (shell/core/settings.h):
 //   [Reminder] ServiceIntervalKm=  km between two services (default 5000)
 //   [Archive]  Folder=             where printed notes are kept as PDF (default "打印存档"
 //                                  beside the backup folder)

@@ -1,4 +1,4 @@
-#include "shell/commandtable.h"
+#include "shell/core/commandtable.h"
 
 namespace shell {
 

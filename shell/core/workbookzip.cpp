@@ -1,4 +1,4 @@
-#include "shell/common/workbookzip.h"
+#include "shell/core/workbookzip.h"
 
 #include <QtEndian>
 #include <zlib.h>

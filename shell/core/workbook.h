@@ -16,8 +16,8 @@
 //   shell::WorkbookRead r = shell::readWorkbook(path, {8, progress});
 //   if (!r.ok()) { Messages::warning(this, r.error); return; }
 
-#include "shell/common/workbookcell.h"
-#include "shell/common/workbookzip.h"
+#include "shell/core/workbookcell.h"
+#include "shell/core/workbookzip.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "shell/common/workbookwriter.h"
+#include "shell/core/workbookwriter.h"
 #include "store/displayformat.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "shell/instance.h"
+#include "shell/core/instance.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,5 +1,5 @@
 #pragma once
-// The cells of a worksheet as the workbook reader gives them (shell/common/workbook.h).
+// The cells of a worksheet as the workbook reader gives them (shell/core/workbook.h).
 // Header only: services that check imported rows use these types without linking the
 // shell library.
 

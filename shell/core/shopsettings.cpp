@@ -1,5 +1,5 @@
-#include "shell/shopsettings.h"
-#include "shell/settings.h"
+#include "shell/core/shopsettings.h"
+#include "shell/core/settings.h"
 
 #include <QDir>
 #include <QFileInfo>

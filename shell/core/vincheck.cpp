@@ -1,4 +1,4 @@
-#include "shell/common/vincheck.h"
+#include "shell/core/vincheck.h"
 
 namespace shell {
 

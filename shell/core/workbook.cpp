@@ -1,7 +1,7 @@
-#include "shell/common/workbook.h"
-#include "shell/common/workbookzip.h"
-#include "shell/common/xlshelperprocess.h"
-#include "shell/common/xlsrecords.h"
+#include "shell/core/workbook.h"
+#include "shell/core/workbookzip.h"
+#include "shell/core/xlshelperprocess.h"
+#include "shell/core/xlsrecords.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -450,7 +450,7 @@ bool encryptedPackage(const QByteArray &data)
 
 // FreeXL reads past its own buffers on some damaged files, so it runs in a helper process
 // (juncheng-xls, shell/tools/xlshelper.cpp): whatever a file does to it, the program gets
-// cells or an error. The helper writes the records of shell/common/xlsrecords.h to a pipe.
+// cells or an error. The helper writes the records of shell/core/xlsrecords.h to a pipe.
 using namespace xls;
 
 WorkbookRead readXls(const QString &path, const QByteArray &head, const WorkbookOptions &options)

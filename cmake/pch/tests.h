@@ -1,0 +1,5 @@
+// Precompiled once for every test program (they all reuse it): widgets.h and Qt Test.
+#include "widgets.h"
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>

@@ -1,0 +1,1 @@
+int jc_test_pch_anchor = 0;

@@ -11,7 +11,9 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${JUNCHENG_BUILD_DIR:-$top/build}"
 asan_build="${JUNCHENG_ASAN_BUILD_DIR:-$top/build-asan}"
 "$top/scripts/install-deps.sh"
+start=$SECONDS
 "$top/scripts/build.sh"
+echo "Normal build: $((SECONDS - start)) s"
 pgdir="$build/pg"
 trap '"$top/scripts/pg-server.sh" stop "$pgdir"' EXIT
 export JUNCHENG_TEST_PG="$("$top/scripts/pg-server.sh" start "$pgdir")"

@@ -8,8 +8,7 @@
 
 #include "shell/common/chooser.h"
 
-namespace shell {class DataGrid;  }
-namespace notes { class LineModel; }
+namespace shell { class DataGrid; class LineModel; }
 
 namespace workshop {
 

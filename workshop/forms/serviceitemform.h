@@ -7,8 +7,7 @@
 #include "workshop/serviceitems.h"
 #include "shell/common/setupform.h"
 
-namespace shell { class DataGrid; }
-namespace notes { class LineModel; }
+namespace shell { class DataGrid; class LineModel; }
 
 namespace workshop {
 

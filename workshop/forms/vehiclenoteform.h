@@ -15,7 +15,7 @@
 class QComboBox;
 class QGridLayout;
 class QLineEdit;
-namespace notes { class LineModel; }
+namespace shell { class LineModel; }
 namespace customers { struct VehicleOwner; }
 
 namespace workshop {

@@ -6,8 +6,7 @@
 
 #include "shell/common/setupform.h"
 
-namespace shell { class DataGrid; }
-namespace notes { class LineModel; }
+namespace shell { class DataGrid; class LineModel; }
 
 namespace stock {
 

@@ -12,8 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QGroupBox;
 
-namespace shell { class DataGrid; }
-namespace notes { class LineModel; }
+namespace shell { class DataGrid; class LineModel; }
 
 namespace stock {
 

@@ -7,7 +7,7 @@
 #include "workshop/queries/forms/notedisplayforms.h"
 
 class QLabel;
-namespace notes { class LineModel; }
+namespace shell { class LineModel; }
 
 namespace workshop {
 

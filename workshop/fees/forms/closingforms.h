@@ -9,8 +9,7 @@
 #include "shell/common/formframe.h"
 
 class QLineEdit;
-namespace notes { class LineModel; }
-namespace shell { class DataGrid; class DateBox; }
+namespace shell { class DataGrid; class DateBox; class LineModel; }
 
 namespace workshop {
 

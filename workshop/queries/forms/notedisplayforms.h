@@ -17,8 +17,7 @@ class QCheckBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-namespace shell {class DataGrid;  }
-namespace notes { class LineModel; }
+namespace shell { class DataGrid; class LineModel; }
 
 namespace workshop {
 

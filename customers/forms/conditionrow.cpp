@@ -1,5 +1,6 @@
 #include "customers/forms/conditionrow.h"
 
+#include "shell/common/boxrows.h"
 #include "shell/common/datebox.h"
 #include "shell/common/textrules.h"
 
@@ -25,13 +26,8 @@ ConditionRow addConditionRow(QWidget *parent, QVBoxLayout *layout, int shownDays
     row.condition = new QLineEdit(parent);
     row.condition->setObjectName(boxName);
     // Kept as typed: the statement applies the letter-case rule (store/lettercase.h).
-    const QPair<const char *, QWidget *> boxes[] = {{"开始时间", row.from}, {"结束时间", row.to}, {"条件", row.condition}};
-    for (const auto &[text, box] : boxes) {
-        auto *label = new QLabel(QString::fromUtf8(text) + QStringLiteral("："), parent);
-        label->setBuddy(box);
-        line->addWidget(label);
-        line->addWidget(box);
-    }
+    shell::addBoxStrip(line, parent, {{QStringLiteral("开始时间："), row.from}, {QStringLiteral("结束时间："), row.to},
+                                      {QStringLiteral("条件："), row.condition}});
     for (const QString &text : radios) {
         auto *radio = new QRadioButton(text, parent);
         line->addWidget(radio);

@@ -2,6 +2,7 @@
 #include "customers/forms/listmemberform.h"
 
 #include "shell/common/boxbehaviour.h"
+#include "shell/common/boxrows.h"
 #include "shell/common/database.h"
 #include "shell/common/datebox.h"
 #include "shell/common/messages.h"
@@ -44,11 +45,8 @@ TEnterMemberForm::TEnterMemberForm(QWidget *parent) : FunctionForm(parent, QStri
     layout->addWidget(m_fields);
     auto *grid = new QGridLayout(m_fields);
     int at = 0;
-    const auto place = [&](const QString &label, QLineEdit *box) {
-        auto *l = new QLabel(label + QStringLiteral("："), m_fields);
-        l->setBuddy(box);
-        grid->addWidget(l, at / 2, (at % 2) * 2);
-        grid->addWidget(box, at / 2, (at % 2) * 2 + 1);
+    const auto place = [&](const QString &label, QLineEdit *box) {   // two to a row
+        shell::addBoxRows(grid, {{label + QStringLiteral("："), box}}, at / 2, (at % 2) * 2);
         ++at;
     };
     QList<QWidget *> chain;

@@ -2,6 +2,7 @@
 #include "reports/forms/flowlayout.h"
 
 #include "shell/common/boxbehaviour.h"
+#include "shell/common/boxrows.h"
 #include "shell/common/chooser.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -132,12 +133,7 @@ TCountNoteForm::TCountNoteForm(QWidget *parent) : FunctionForm(parent, QStringLi
     auto *top = new QHBoxLayout;
     m_from = fromBox(this);
     m_to = toBox(this);
-    for (auto [text, box] : {std::pair<QString, QWidget *>{QStringLiteral("开始日期"), m_from}, {QStringLiteral("结束日期"), m_to}}) {
-        auto *label = new QLabel(text, this);
-        label->setBuddy(box);
-        top->addWidget(label);
-        top->addWidget(box);
-    }
+    shell::addBoxStrip(top, this, {{QStringLiteral("开始日期"), m_from}, {QStringLiteral("结束日期"), m_to}});
     top->addStretch(1);
     layout->addLayout(top);
 

@@ -9,6 +9,8 @@
 #include "shell/common/enterchain.h"
 #include "shell/common/formframe.h"
 #include "shell/common/gridproxy.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/ui/chooseropener.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 
@@ -22,38 +24,7 @@
 
 namespace ui = testsupport::ui;
 
-namespace {
-int count(store::Db &db, const QString &table, const QString &where = QStringLiteral("1=1"))
-{
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where)).toInt();
-}
-
-// An opener with the boxes of the department chooser's "收费" and "库存初始化" ways.
-class Opener : public shell::FunctionForm {
-public:
-    explicit Opener(QWidget *parent) : FunctionForm(parent, QStringLiteral("测试开单"))
-    {
-        for (const char *name : {"deptBox", "warehouseBox"}) {
-            auto *edit = new QLineEdit(body());
-            edit->setObjectName(name);
-        }
-    }
-    QLineEdit *edit(const QString &name) const { return findChild<QLineEdit *>(name); }
-};
-
-void setCell(shell::DataGrid *grid, int row, const QString &field, const QString &text)
-{
-    QAbstractItemModel *model = grid->proxy();
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (model->headerData(c, Qt::Horizontal, Qt::EditRole).toString() == field
-            || grid->columnTitle(c) == field) {
-            QVERIFY(model->flags(model->index(row, c)) & Qt::ItemIsEditable);
-            model->setData(model->index(row, c), text);
-            return;
-        }
-    QFAIL("no such column");
-}
-} // namespace
+using testsupport::count;
 
 class DeptFormsTest : public QObject {
     Q_OBJECT
@@ -92,8 +63,8 @@ private slots:
         QCOMPARE(f.messages().lastText(), QStringLiteral("请输入部门的名称,该项不能为空！"));
         QCOMPARE(count(f.db(), QStringLiteral("部门信息")), 1);
 
-        setCell(grid, 1, QStringLiteral("部门名称"), QStringLiteral("一分店"));
-        setCell(grid, 1, QStringLiteral("部门电话"), QStringLiteral("0731-88886666"));
+        ui::setCell(grid, 1, QStringLiteral("部门名称"), QStringLiteral("一分店"));
+        ui::setCell(grid, 1, QStringLiteral("部门电话"), QStringLiteral("0731-88886666"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(count(f.db(), QStringLiteral("部门信息"), QStringLiteral("部门编号 = '0001' AND 部门名称 = '一分店'")), 1);
         QCOMPARE(count(f.db(), QStringLiteral("仓库信息表"), QStringLiteral("仓库名称 = '一分店'")), 1);
@@ -102,12 +73,12 @@ private slots:
 
         // A modification, and a rename onto another branch's name refused.
         QVERIFY(ui::click(form, QStringLiteral("修改")));
-        setCell(grid, 1, QStringLiteral("联系人"), QStringLiteral("刘经理"));
+        ui::setCell(grid, 1, QStringLiteral("联系人"), QStringLiteral("刘经理"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(ui::hintText(form), QStringLiteral("修改部门保存成功！"));
         QCOMPARE(count(f.db(), QStringLiteral("部门信息"), QStringLiteral("联系人 = '刘经理'")), 1);
         QVERIFY(ui::click(form, QStringLiteral("修改")));
-        setCell(grid, 1, QStringLiteral("部门名称"), store::kHeadOfficeName);
+        ui::setCell(grid, 1, QStringLiteral("部门名称"), store::kHeadOfficeName);
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QVERIFY(f.messages().lastText().contains(QStringLiteral("部门名称不能重复")));
         QCOMPARE(count(f.db(), QStringLiteral("部门信息"), QStringLiteral("部门名称 = '一分店'")), 1);
@@ -191,7 +162,7 @@ private slots:
     {
         ui::FormFixture f;
         admin::addDepartment(f.db(), {QStringLiteral("0001"), QStringLiteral("一分店"), {}, {}, {}, {}}, QStringLiteral("管理员"));
-        auto *opener = f.show(new Opener(f.owner()));
+        auto *opener = f.show(new ui::ChooserOpener(f.owner(), {QStringLiteral("deptBox"), QStringLiteral("warehouseBox")}));
         auto *chooser = new admin::TListDeptForm(opener);
         f.show(chooser);
         chooser->setCallerTag(QStringLiteral("收费日结"));

@@ -28,11 +28,6 @@ using testsupport::count;
 
 namespace {
 
-QLineEdit *edit(QWidget *form, const QString &label)
-{
-    return qobject_cast<QLineEdit *>(ui::box(form, label));
-}
-
 // Adds an operator of the head office with these rights through the service.
 QString addClerk(store::Db &db, const QString &name, const QStringList &rights)
 {
@@ -93,11 +88,11 @@ private slots:
         auto *enter = qobject_cast<TEnterUserForm *>(form.data());
         beginCreating(form, 1);
         QVERIFY(enter->isCreating());
-        QLineEdit *code = edit(form, QStringLiteral("用户编号"));
+        QLineEdit *code = ui::edit(form, QStringLiteral("用户编号"));
         QCOMPARE(code->text(), QStringLiteral("000101"));
         QVERIFY(code->isReadOnly());
-        QCOMPARE(edit(form, QStringLiteral("所属部门"))->text(), QStringLiteral("一分店"));
-        QCOMPARE(form->focusWidget(), edit(form, QStringLiteral("用户姓名")));
+        QCOMPARE(ui::edit(form, QStringLiteral("所属部门"))->text(), QStringLiteral("一分店"));
+        QCOMPARE(form->focusWidget(), ui::edit(form, QStringLiteral("用户姓名")));
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT 最后操作员号 FROM 部门信息 WHERE 部门编号 = '0001'")).toString(),
                  QStringLiteral("0000"));
 
@@ -106,16 +101,16 @@ private slots:
         QVERIFY(ui::click(form, QStringLiteral("删除")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("您正在新增用户信息不能做删除操作，请先保存再做！"));
 
-        ui::type(edit(form, QStringLiteral("用户姓名")), QStringLiteral("陈芳"));
-        ui::type(edit(form, QStringLiteral("初始密码")), QStringLiteral("abc"));
-        ui::type(edit(form, QStringLiteral("校验密码")), QStringLiteral("abd"));
+        ui::type(ui::edit(form, QStringLiteral("用户姓名")), QStringLiteral("陈芳"));
+        ui::type(ui::edit(form, QStringLiteral("初始密码")), QStringLiteral("abc"));
+        ui::type(ui::edit(form, QStringLiteral("校验密码")), QStringLiteral("abd"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("初始密码与校验密码不一致，请重新输入！"));
-        QVERIFY(edit(form, QStringLiteral("初始密码"))->text().isEmpty());
-        QVERIFY(edit(form, QStringLiteral("校验密码"))->text().isEmpty());
+        QVERIFY(ui::edit(form, QStringLiteral("初始密码"))->text().isEmpty());
+        QVERIFY(ui::edit(form, QStringLiteral("校验密码"))->text().isEmpty());
 
-        ui::type(edit(form, QStringLiteral("初始密码")), QStringLiteral("Pw1"));
-        ui::type(edit(form, QStringLiteral("校验密码")), QStringLiteral("Pw1"));
+        ui::type(ui::edit(form, QStringLiteral("初始密码")), QStringLiteral("Pw1"));
+        ui::type(ui::edit(form, QStringLiteral("校验密码")), QStringLiteral("Pw1"));
         for (QCheckBox *box : enter->rightsPanel()->boxesCaptioned(QStringLiteral("托修单查询")))
             box->setChecked(true);
         enter->rightsPanel()->boxesCaptioned(QStringLiteral("托修单录入")).first()->setChecked(true);
@@ -146,16 +141,16 @@ private slots:
         ui::onNextModal([](QDialog *chooser) { ui::click(chooser, QStringLiteral("退出")); });
         QVERIFY(ui::click(form, QStringLiteral("新增")));
         QVERIFY(!qobject_cast<TEnterUserForm *>(form)->isCreating());
-        QVERIFY(edit(form, QStringLiteral("所属部门"))->text().isEmpty());
+        QVERIFY(ui::edit(form, QStringLiteral("所属部门"))->text().isEmpty());
         beginCreating(form, 0);
-        QCOMPARE(edit(form, QStringLiteral("用户编号"))->text(), QStringLiteral("000001"));
+        QCOMPARE(ui::edit(form, QStringLiteral("用户编号"))->text(), QStringLiteral("000001"));
         QVERIFY(ui::click(form, QStringLiteral("退出")));
         QCOMPARE(count(f.db(), QStringLiteral("操作员信息表")), 1);
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT 最后操作员号 FROM 部门信息 WHERE 部门编号 = '0000'")).toString(),
                  QStringLiteral("0000"));
         QDialog *again = f.open(QStringLiteral("用户管理"));
         beginCreating(again, 0);
-        QCOMPARE(edit(again, QStringLiteral("用户编号"))->text(), QStringLiteral("000001"));
+        QCOMPARE(ui::edit(again, QStringLiteral("用户编号"))->text(), QStringLiteral("000001"));
     }
 
     // A code another workstation saved after the chooser proposed it: the save takes the
@@ -165,11 +160,11 @@ private slots:
         ui::FormFixture f;
         QPointer<QDialog> form = f.open(QStringLiteral("用户管理"));
         beginCreating(form, 0);
-        QCOMPARE(edit(form, QStringLiteral("用户编号"))->text(), QStringLiteral("000001"));
+        QCOMPARE(ui::edit(form, QStringLiteral("用户编号"))->text(), QStringLiteral("000001"));
         addClerk(f.db(), QStringLiteral("张三"), {QStringLiteral("修改密码")});   // the other workstation
-        ui::type(edit(form, QStringLiteral("用户姓名")), QStringLiteral("李四"));
-        ui::type(edit(form, QStringLiteral("初始密码")), QStringLiteral("pw"));
-        ui::type(edit(form, QStringLiteral("校验密码")), QStringLiteral("pw"));
+        ui::type(ui::edit(form, QStringLiteral("用户姓名")), QStringLiteral("李四"));
+        ui::type(ui::edit(form, QStringLiteral("初始密码")), QStringLiteral("pw"));
+        ui::type(ui::edit(form, QStringLiteral("校验密码")), QStringLiteral("pw"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("用户编号000001已被其他用户使用,新的操作员李四的编号是000002,请用这个编号登录!"));
         QCOMPARE(operatorByCode(f.db(), QStringLiteral("000002"))->name, QStringLiteral("李四"));
@@ -177,7 +172,7 @@ private slots:
 
         QDialog *again = f.open(QStringLiteral("用户管理"));
         beginCreating(again, 0);
-        QLineEdit *code = edit(again, QStringLiteral("用户编号"));
+        QLineEdit *code = ui::edit(again, QStringLiteral("用户编号"));
         QCOMPARE(code->text(), QStringLiteral("000003"));
         addClerk(f.db(), QStringLiteral("王五"), {});
         ui::leave(code);
@@ -194,7 +189,7 @@ private slots:
         const QString b = addClerk(f.db(), QStringLiteral("李四"), {QStringLiteral("物品查询")});
         QPointer<QDialog> form = f.open(QStringLiteral("用户管理"));
         auto *enter = qobject_cast<TEnterUserForm *>(form.data());
-        QLineEdit *code = edit(form, QStringLiteral("用户编号"));
+        QLineEdit *code = ui::edit(form, QStringLiteral("用户编号"));
 
         ui::type(code, b);
         QVERIFY(ui::click(form, QStringLiteral("修改")));
@@ -217,10 +212,10 @@ private slots:
         // An operator without rights cannot be modified.
         f.db().execWrite(QStringLiteral("DELETE FROM 权限信息表 WHERE 操作员代号 = ?"), {a});
         QDialog *again = f.open(QStringLiteral("用户管理"));
-        ui::type(edit(again, QStringLiteral("用户编号")), a);
+        ui::type(ui::edit(again, QStringLiteral("用户编号")), a);
         QVERIFY(ui::click(again, QStringLiteral("修改")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("没有找到您所输入的用户编号的权限信息请重新输入!"));
-        QVERIFY(edit(again, QStringLiteral("用户编号"))->text().isEmpty());
+        QVERIFY(ui::edit(again, QStringLiteral("用户编号"))->text().isEmpty());
         QVERIFY(ui::click(again, QStringLiteral("保存")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("您并没有新建用户或修改用户信息，不用保存！"));
     }
@@ -231,11 +226,11 @@ private slots:
         ui::FormFixture f;
         const QString a = addClerk(f.db(), QStringLiteral("张三"), {QStringLiteral("修改密码")});
         QDialog *form = f.open(QStringLiteral("用户管理"));
-        QLineEdit *code = edit(form, QStringLiteral("用户编号"));
+        QLineEdit *code = ui::edit(form, QStringLiteral("用户编号"));
         ui::type(code, a);
         ui::leave(code);
-        QCOMPARE(edit(form, QStringLiteral("用户姓名"))->text(), QStringLiteral("张三"));
-        QCOMPARE(edit(form, QStringLiteral("所属部门"))->text(), store::kHeadOfficeName);
+        QCOMPARE(ui::edit(form, QStringLiteral("用户姓名"))->text(), QStringLiteral("张三"));
+        QCOMPARE(ui::edit(form, QStringLiteral("所属部门"))->text(), store::kHeadOfficeName);
 
         QVERIFY(ui::click(form, QStringLiteral("删除")));   // unanswered: "否"
         QCOMPARE(f.messages().lastText(), QStringLiteral("真的要删除该用户的所有的信息吗？"));
@@ -294,29 +289,29 @@ private slots:
         ui::FormFixture f;
         const store::OperatorContext before = shell::currentOperator();
         QDialog *form = f.open(QStringLiteral("修改密码"));
-        QCOMPARE(edit(form, QStringLiteral("用户编号"))->text(), store::kSuperUserCode);
-        QCOMPARE(edit(form, QStringLiteral("用户姓名"))->text(), store::kSuperUserName);
-        QLineEdit *old = edit(form, QStringLiteral("旧 密 码"));
+        QCOMPARE(ui::edit(form, QStringLiteral("用户编号"))->text(), store::kSuperUserCode);
+        QCOMPARE(ui::edit(form, QStringLiteral("用户姓名"))->text(), store::kSuperUserName);
+        QLineEdit *old = ui::edit(form, QStringLiteral("旧 密 码"));
         ui::type(old, QStringLiteral("888889"));
         ui::leave(old);
         QCOMPARE(f.messages().lastText(), QStringLiteral("旧密码不正确，请重新输入！"));
         QVERIFY(old->text().isEmpty());
 
-        ui::type(edit(form, QStringLiteral("新 密 码")), QStringLiteral("n3w"));
-        ui::type(edit(form, QStringLiteral("校验密码")), QStringLiteral("n3w"));
+        ui::type(ui::edit(form, QStringLiteral("新 密 码")), QStringLiteral("n3w"));
+        ui::type(ui::edit(form, QStringLiteral("校验密码")), QStringLiteral("n3w"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));   // the old box left empty
         QCOMPARE(f.messages().lastText(), QStringLiteral("旧密码不正确，请重新输入！"));
         QVERIFY(passwordMatches(f.db(), store::kSuperUserCode, store::kInitialPassword));
 
         ui::type(old, store::kInitialPassword);
-        ui::type(edit(form, QStringLiteral("校验密码")), QStringLiteral("n3W"));
+        ui::type(ui::edit(form, QStringLiteral("校验密码")), QStringLiteral("n3W"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("您两次输入的密码不一致，请重新输入！"));
-        QVERIFY(edit(form, QStringLiteral("新 密 码"))->text().isEmpty());
+        QVERIFY(ui::edit(form, QStringLiteral("新 密 码"))->text().isEmpty());
 
         ui::type(old, store::kInitialPassword);
-        ui::type(edit(form, QStringLiteral("新 密 码")), QStringLiteral("n3w"));
-        ui::type(edit(form, QStringLiteral("校验密码")), QStringLiteral("n3w"));
+        ui::type(ui::edit(form, QStringLiteral("新 密 码")), QStringLiteral("n3w"));
+        ui::type(ui::edit(form, QStringLiteral("校验密码")), QStringLiteral("n3w"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("密码修改成功，下次登录系统时请使用新的密码！"));
         QVERIFY(form->isVisible());

@@ -11,6 +11,7 @@
 #include "shell/common/datagrid.h"
 #include "stock/forms/listproductobjectform.h"
 #include "tests/stock/stockfixture.h"
+#include "tests/support/ui/chooseropener.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 #include "workshop/forms/serviceitemchooser.h"
@@ -44,29 +45,22 @@ void seedShop(store::Db &db)
     workshop::addServiceItem(db, {QStringLiteral("保养"), QStringLiteral("四轮定位"), store::Money::fromYuan(120), {}}, admin);
 }
 
-// An opener with every box the choosers' tags name, in one Enter chain.
-class Opener : public shell::FunctionForm, public admin::OperatorCodeReceiver {
+// An opener with every box the choosers' tags name, which also takes a proposed operator code.
+class Opener : public ui::ChooserOpener, public admin::OperatorCodeReceiver {
 public:
-    explicit Opener(QWidget *parent) : FunctionForm(parent, QStringLiteral("测试开单"))
+    explicit Opener(QWidget *parent)
+        : ChooserOpener(parent, {QStringLiteral("codeBox"), QStringLiteral("deptBox"), QStringLiteral("deptBox2"),
+                                 QStringLiteral("supplierBox"), QStringLiteral("receiverBox"), QStringLiteral("inSupplierBox"),
+                                 QStringLiteral("outReceiverBox"), QStringLiteral("warehouseBox"), QStringLiteral("transferBox1"),
+                                 QStringLiteral("transferBox2"), QStringLiteral("transferBox3"), QStringLiteral("transferBox4"),
+                                 QStringLiteral("conditionBox"), QStringLiteral("categoryBox"), QStringLiteral("categoryCodeBox"),
+                                 QStringLiteral("lastSequenceBox"), QStringLiteral("goodsBox"), QStringLiteral("serviceItemBox"),
+                                 QStringLiteral("labourFeeBox"), QStringLiteral("nextBox")})
     {
-        QList<QWidget *> chain;
-        for (const char *name : {"codeBox", "deptBox", "deptBox2", "supplierBox", "receiverBox", "inSupplierBox",
-                                 "outReceiverBox", "warehouseBox", "transferBox1", "transferBox2", "transferBox3",
-                                 "transferBox4", "conditionBox", "categoryBox", "categoryCodeBox", "lastSequenceBox",
-                                 "goodsBox", "serviceItemBox", "labourFeeBox", "nextBox"}) {
-            auto *edit = new QLineEdit(body());
-            edit->setObjectName(QString::fromUtf8(name));
-            chain << edit;
-        }
-        setEnterChain(chain, nullptr);
     }
-    QLineEdit *edit(const QString &name) const { return findChild<QLineEdit *>(name); }
     QVariantMap texts() const
     {
-        QVariantMap all;
-        for (QLineEdit *e : findChildren<QLineEdit *>())
-            if (!e->text().isEmpty())
-                all.insert(e->objectName(), e->text());
+        QVariantMap all = ChooserOpener::texts();
         if (!proposed.isEmpty())
             all.insert(QStringLiteral("operatorCodeProposed"), proposed);
         return all;

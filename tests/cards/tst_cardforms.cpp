@@ -31,11 +31,6 @@ using testsupport::count;
 
 namespace {
 
-QLineEdit *edit(QWidget *form, const QString &label)
-{
-    return qobject_cast<QLineEdit *>(ui::box(form, label));
-}
-
 QRadioButton *radio(QWidget *form, const QString &caption)
 {
     for (QRadioButton *r : form->findChildren<QRadioButton *>())
@@ -99,7 +94,7 @@ private slots:
         const int journal = count(f.db(), QStringLiteral("操作流水表"));
         f.messages().answerNext(QMessageBox::Yes);
         QVERIFY(ui::click(form, QStringLiteral("删除")));
-        QCOMPARE(f.messages().lastText(), kCardTypeAlreadyDeleted);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该会员卡信息已被其他用户删除!"));
         QCOMPARE(count(f.db(), QStringLiteral("操作流水表")), journal);
         QCOMPARE(setup->grid()->rowCount(), 0);
         form->close();
@@ -126,24 +121,24 @@ private slots:
         ui::FormFixture f;
         QDialog *form = f.open(QStringLiteral("会员卡开卡"));
         QVERIFY(form);
-        QLineEdit *swipe = edit(form, QStringLiteral("请刷新卡或输入洗车卡编号"));
+        QLineEdit *swipe = ui::edit(form, QStringLiteral("请刷新卡或输入洗车卡编号"));
         ui::pressEnter(swipe);
         QCOMPARE(f.messages().lastText(), QStringLiteral("请刷新卡或输入会员卡编号!"));
         ui::type(swipe, QStringLiteral("k001"));
         ui::pressEnter(swipe);
-        QCOMPARE(edit(form, QStringLiteral("会员卡编号"))->text(), QStringLiteral("K001"));
-        ui::type(edit(form, QStringLiteral("车牌号码")), QStringLiteral("粤A12345"));
-        ui::leave(edit(form, QStringLiteral("车牌号码")));
-        QCOMPARE(f.messages().lastText(), kPlateUnknown);
-        ui::type(edit(form, QStringLiteral("可使用次数")), QStringLiteral("10"));
-        ui::type(edit(form, QStringLiteral("客户名称")), QStringLiteral("王五"));
+        QCOMPARE(ui::edit(form, QStringLiteral("会员卡编号"))->text(), QStringLiteral("K001"));
+        ui::type(ui::edit(form, QStringLiteral("车牌号码")), QStringLiteral("粤A12345"));
+        ui::leave(ui::edit(form, QStringLiteral("车牌号码")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该车辆信息还没有录入过,请录入客户名称和联系电话。"));
+        ui::type(ui::edit(form, QStringLiteral("可使用次数")), QStringLiteral("10"));
+        ui::type(ui::edit(form, QStringLiteral("客户名称")), QStringLiteral("王五"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
-        QCOMPARE(f.messages().lastText(), kCardPriceWrong);
-        ui::type(edit(form, QStringLiteral("开卡金额")), QStringLiteral("0"));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("开卡金额填写不正确认,请重新填写,谢谢合作!"));
+        ui::type(ui::edit(form, QStringLiteral("开卡金额")), QStringLiteral("0"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(count(f.db(), QStringLiteral("洗车卡信息表"), QStringLiteral("洗车卡号 = 'K001' AND 洗车卡可使用次数 = 10")), 1);
         QCOMPARE(count(f.db(), QStringLiteral("客户信息表"), QStringLiteral("车牌号码 = '粤A12345'")), 1);
-        QVERIFY(edit(form, QStringLiteral("会员卡编号"))->text().isEmpty());
+        QVERIFY(ui::edit(form, QStringLiteral("会员卡编号"))->text().isEmpty());
         form->close();
     }
 
@@ -153,7 +148,7 @@ private slots:
         const int id = openCountCard(f.db(), QStringLiteral("K9"), QStringLiteral("粤A1"), 10, 9);
         QDialog *form = f.open(QStringLiteral("其它服务收费"));
         QVERIFY(form);
-        QLineEdit *swipe = edit(form, QStringLiteral("请刷卡或输入会员卡编号"));
+        QLineEdit *swipe = ui::edit(form, QStringLiteral("请刷卡或输入会员卡编号"));
         // Typed in small letters, the number is the card's.
         ui::type(swipe, QStringLiteral("k9"));
         QCOMPARE(swipe->text(), QStringLiteral("K9"));
@@ -161,19 +156,19 @@ private slots:
         auto *note = static_cast<TMeiYongNoteForm *>(form);
         QVERIFY(note->isOpen());
         QVERIFY(radio(form, QStringLiteral("会员"))->isChecked());
-        QCOMPARE(edit(form, QStringLiteral("车牌号码"))->text(), QStringLiteral("粤A1"));
+        QCOMPARE(ui::edit(form, QStringLiteral("车牌号码"))->text(), QStringLiteral("粤A1"));
         // A further swipe while the note is begun leaves no second blank row.
         ui::type(swipe, QStringLiteral("K9"));
         ui::pressEnter(swipe);
-        QCOMPARE(f.messages().lastText(), kNoteAlreadyBegun);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("您已经创建了一张美容收费单,请先填写完毕并保存再新增!"));
         QCOMPARE(count(f.db(), QStringLiteral("美容单主表")), 1);
         QVERIFY(ui::click(form, QStringLiteral("保存")));
-        QCOMPARE(f.messages().lastText(), kCardLastUse);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该会员卡使用次数已完结，请客户续卡，谢谢!"));
         QVERIFY(store::toBool(f.db().scalar(QStringLiteral("SELECT 过期标志 FROM 洗车卡信息表 WHERE 流水号 = ?"), {id})));
         QCOMPARE(count(f.db(), QStringLiteral("美容单主表"), QStringLiteral("已用次数 = 10 AND 剩余次数 = 0")), 1);
         ui::type(swipe, QStringLiteral("K9"));
         ui::pressEnter(swipe);
-        QCOMPARE(f.messages().lastText(), kCardInvalid);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该卡号无效或该卡已过期,请更换新卡!"));
         QVERIFY(!note->isOpen());
         form->close();
     }
@@ -183,12 +178,12 @@ private slots:
         ui::FormFixture f;
         QDialog *form = f.open(QStringLiteral("其它服务收费"));
         QVERIFY(ui::click(form, QStringLiteral("新增")));
-        ui::type(edit(form, QStringLiteral("车牌号码")), QStringLiteral("粤A7"));
-        ui::leave(edit(form, QStringLiteral("车牌号码")));
+        ui::type(ui::edit(form, QStringLiteral("车牌号码")), QStringLiteral("粤A7"));
+        ui::leave(ui::edit(form, QStringLiteral("车牌号码")));
         QVERIFY(radio(form, QStringLiteral("散客"))->isChecked());
         QVERIFY(ui::click(form, QStringLiteral("保存")));
-        QCOMPARE(f.messages().lastText(), kNoteAmountWrong);
-        ui::type(edit(form, QStringLiteral("金额")), QStringLiteral("30"));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("金额输入出错,请重新输入!谢谢合作!"));
+        ui::type(ui::edit(form, QStringLiteral("金额")), QStringLiteral("30"));
         qobject_cast<QComboBox *>(ui::box(form, QStringLiteral("付款方式")))->setCurrentText(QStringLiteral("记帐"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(count(f.db(), QStringLiteral("美容单主表"), QStringLiteral("付款标志 = 0 AND 类型 = '记帐'")), 1);
@@ -217,19 +212,19 @@ private slots:
         const int id = openCard(f.db(), c, testsupport::manager(), QDate::currentDate());
         QDialog *form = f.open(QStringLiteral("其它服务收费"));
         QVERIFY(ui::click(form, QStringLiteral("新增")));
-        ui::type(edit(form, QStringLiteral("车牌号码")), QStringLiteral("粤A2"));
-        ui::leave(edit(form, QStringLiteral("车牌号码")));
-        QCOMPARE(f.messages().lastText(), kCardPeriodOver);
+        ui::type(ui::edit(form, QStringLiteral("车牌号码")), QStringLiteral("粤A2"));
+        ui::leave(ui::edit(form, QStringLiteral("车牌号码")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该洗车卡的最后使用期限已过了,不能再享受洗车卡服务!"));
         // Its number typed afterwards finds no active card.
-        ui::type(edit(form, QStringLiteral("会员卡号")), QStringLiteral("T1"));
-        ui::leave(edit(form, QStringLiteral("会员卡号")));
-        QCOMPARE(f.messages().lastText(), kCardNotFoundTyped);
-        QVERIFY(edit(form, QStringLiteral("会员卡号"))->text().isEmpty());
+        ui::type(ui::edit(form, QStringLiteral("会员卡号")), QStringLiteral("T1"));
+        ui::leave(ui::edit(form, QStringLiteral("会员卡号")));
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该洗车卡不存或已经过期,请重新输入!"));
+        QVERIFY(ui::edit(form, QStringLiteral("会员卡号"))->text().isEmpty());
         QVERIFY(radio(form, QStringLiteral("散客"))->isChecked());
         QVERIFY(!radio(form, QStringLiteral("会员"))->isEnabled());
         QVERIFY(store::toBool(f.db().scalar(QStringLiteral("SELECT 过期标志 FROM 洗车卡信息表 WHERE 流水号 = ?"), {id})));
         // The note stays begun and is saved as a walk-in.
-        ui::type(edit(form, QStringLiteral("金额")), QStringLiteral("20"));
+        ui::type(ui::edit(form, QStringLiteral("金额")), QStringLiteral("20"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(count(f.db(), QStringLiteral("美容单主表"), QStringLiteral("类型 = '现金' AND 车牌号码 = '粤A2'")), 1);
         form->close();
@@ -240,13 +235,13 @@ private slots:
         ui::FormFixture f;
         openCountCard(f.db(), QStringLiteral("K7"), QStringLiteral("粤A7"), 10, 0);
         QDialog *form = f.open(QStringLiteral("会员卡开卡"));
-        QLineEdit *swipe = edit(form, QStringLiteral("请刷新卡或输入洗车卡编号"));
+        QLineEdit *swipe = ui::edit(form, QStringLiteral("请刷新卡或输入洗车卡编号"));
         ui::type(swipe, QStringLiteral("K8"));
         ui::pressEnter(swipe);
-        QLineEdit *number = edit(form, QStringLiteral("会员卡编号"));
+        QLineEdit *number = ui::edit(form, QStringLiteral("会员卡编号"));
         ui::type(number, QStringLiteral("K7"));
         ui::leave(number);
-        QCOMPARE(f.messages().lastText(), kCardNumberTaken);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该卡号已经存在,不能使用重复的卡号,请重输!"));
         QVERIFY(number->text().isEmpty());
         form->close();
     }
@@ -258,10 +253,10 @@ private slots:
         QDialog *form = f.open(QStringLiteral("其它服务收费"));
         qobject_cast<QCheckBox *>(form->findChildren<QCheckBox *>().value(0))->setChecked(true);
         QVERIFY(ui::click(form, QStringLiteral("新增")));
-        ui::type(edit(form, QStringLiteral("车牌号码")), QStringLiteral("粤A9"));
-        ui::leave(edit(form, QStringLiteral("车牌号码")));
+        ui::type(ui::edit(form, QStringLiteral("车牌号码")), QStringLiteral("粤A9"));
+        ui::leave(ui::edit(form, QStringLiteral("车牌号码")));
         radio(form, QStringLiteral("其他"))->click();
-        QCOMPARE(edit(form, QStringLiteral("金额"))->text(), QStringLiteral("0"));
+        QCOMPARE(ui::edit(form, QStringLiteral("金额"))->text(), QStringLiteral("0"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(count(f.db(), QStringLiteral("美容单主表"), QStringLiteral("类型 = '其他' AND 摘要 = '洗车票或其他...'")), 1);
         QVERIFY2(f.messages().lastText().startsWith(QStringLiteral("小票打印失败,洗车单已经保存")), qPrintable(f.messages().lastText()));
@@ -280,7 +275,7 @@ private slots:
         radio(form, QStringLiteral("会员卡名称"))->click();
         ui::onNextModal([](QDialog *d) { ui::doubleClickRow(ui::grid(d), 0); });
         QTest::mouseDClick(ui::box(form, QStringLiteral("条件")), Qt::LeftButton);
-        QCOMPARE(edit(form, QStringLiteral("条件"))->text(), QStringLiteral("洗车卡"));
+        QCOMPARE(ui::edit(form, QStringLiteral("条件"))->text(), QStringLiteral("洗车卡"));
         QVERIFY(ui::click(form, QStringLiteral("查询")));
         QCOMPARE(query->grid()->rowCount(), 1);
         f.messages().answerNext(QMessageBox::Yes);

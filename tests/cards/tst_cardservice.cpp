@@ -97,13 +97,13 @@ private slots:
         auto &db = t.db();
         addCardType(db, {QStringLiteral("洗车年卡"), QStringLiteral("一年")}, QStringLiteral("小李"));
         addCardType(db, {QStringLiteral("洗车月卡"), {}}, QStringLiteral("小李"));
-        QCOMPARE(refusal([&] { addCardType(db, {QStringLiteral("洗车年卡"), {}}, QStringLiteral("小李")); }), kCardTypeNameTaken);
-        QCOMPARE(refusal([&] { addCardType(db, {QStringLiteral(" "), {}}, QStringLiteral("小李")); }), kCardTypeNameRequired);
+        QCOMPARE(refusal([&] { addCardType(db, {QStringLiteral("洗车年卡"), {}}, QStringLiteral("小李")); }), QStringLiteral("该会员卡名称已经存在于数据库中,不能重复建立相同名称的会员卡!"));
+        QCOMPARE(refusal([&] { addCardType(db, {QStringLiteral(" "), {}}, QStringLiteral("小李")); }), QStringLiteral("请输入会员卡名称,该项为必填项,谢谢合作!"));
         // Renaming onto another type is a duplicate; editing its own description is not.
         QCOMPARE(refusal([&] {
                      updateCardType(db, QStringLiteral("洗车月卡"), {QStringLiteral("洗车年卡"), {}}, QStringLiteral("小李"));
                  }),
-                 kCardTypeNameTaken);
+                 QStringLiteral("该会员卡名称已经存在于数据库中,不能重复建立相同名称的会员卡!"));
         updateCardType(db, QStringLiteral("洗车年卡"), {QStringLiteral("洗车年卡"), QStringLiteral("两年")}, QStringLiteral("小李"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT 会员描述 FROM 会员类别信息表 WHERE 会员类别 = '洗车年卡'")).toString(),
                  QStringLiteral("两年"));
@@ -138,7 +138,7 @@ private slots:
                      updateCardType(db, QStringLiteral("洗车年卡"), {QStringLiteral("洗车年卡"), QStringLiteral("两年")},
                                     QStringLiteral("小李"));
                  }),
-                 kCardTypeGone);
+                 QStringLiteral("该会员卡信息已被其他用户删除或修改,修改没有保存!"));
         QVERIFY(!deleteCardType(db, QStringLiteral("洗车年卡"), testsupport::manager()));
         QCOMPARE(count(db, QStringLiteral("操作流水表")), journal);
         QCOMPARE(count(db, QStringLiteral("会员类别信息表"), QStringLiteral("会员类别 = '洗车季卡' AND 会员描述 IS NULL")), 1);
@@ -211,14 +211,14 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("existing number") << "number" << "C0" << kCardNumberTaken;
-        QTest::newRow("empty number") << "number" << "" << kCardNumberRequired;
+        QTest::newRow("existing number") << "number" << "C0" << QStringLiteral("该卡号已经存在,不能使用重复的卡号,请重输!");
+        QTest::newRow("empty number") << "number" << "" << QStringLiteral("请输入会员卡卡号,谢谢合作!");
         QTest::newRow("number of 13 bytes") << "number" << "1234567890123" << QStringLiteral("会员卡编号最长12个字节(6个汉字),请重新输入!");
-        QTest::newRow("empty plate") << "plate" << "" << kCardPlateRequired;
+        QTest::newRow("empty plate") << "plate" << "" << QStringLiteral("请输入车牌号码,谢谢合作!");
         QTest::newRow("plate of 13 bytes") << "plate" << "粤B1234567890" << QStringLiteral("车牌号码最长12个字节(6个汉字),请重新输入!");
-        QTest::newRow("empty price") << "price" << "" << kCardPriceWrong;
-        QTest::newRow("zero uses") << "uses" << "0" << kCardUsesWrong;
-        QTest::newRow("uses not whole") << "uses" << "2.5" << kCardUsesWrong;
+        QTest::newRow("empty price") << "price" << "" << QStringLiteral("开卡金额填写不正确认,请重新填写,谢谢合作!");
+        QTest::newRow("zero uses") << "uses" << "0" << QStringLiteral("会员卡可使用次数填写不正确,请重新增写!");
+        QTest::newRow("uses not whole") << "uses" << "2.5" << QStringLiteral("会员卡可使用次数填写不正确,请重新增写!");
         QTest::newRow("phone of 25 bytes") << "phone" << "1234567890123456789012345" << QStringLiteral("联系电话最长24个字节(12个汉字),请重新输入!");
     }
     void openingRefusals()
@@ -305,11 +305,11 @@ private slots:
         QTest::addColumn<QString>("message");
         const QDate yesterday = kToday.addDays(-1);
         QTest::newRow("count card with uses left") << kCountCard << 10 << 3 << QDate() << QString();
-        QTest::newRow("count card used up") << kCountCard << 10 << 10 << QDate() << kCardUsedUp;
-        QTest::newRow("time card ended yesterday") << kTimeCard << 0 << 4 << yesterday << kCardPeriodOver;
+        QTest::newRow("count card used up") << kCountCard << 10 << 10 << QDate() << QStringLiteral("该洗车卡的可使用次数已经全用完,不能再享受洗车卡服务!");
+        QTest::newRow("time card ended yesterday") << kTimeCard << 0 << 4 << yesterday << QStringLiteral("该洗车卡的最后使用期限已过了,不能再享受洗车卡服务!");
         QTest::newRow("time card ends today") << kTimeCard << 0 << 4 << kToday << QString();
-        QTest::newRow("count-and-time used up") << kCountAndTimeCard << 5 << 5 << kToday << kCardUsedUp;
-        QTest::newRow("count-and-time period over") << kCountAndTimeCard << 5 << 1 << yesterday << kCardPeriodOver;
+        QTest::newRow("count-and-time used up") << kCountAndTimeCard << 5 << 5 << kToday << QStringLiteral("该洗车卡的可使用次数已经全用完,不能再享受洗车卡服务!");
+        QTest::newRow("count-and-time period over") << kCountAndTimeCard << 5 << 1 << yesterday << QStringLiteral("该洗车卡的最后使用期限已过了,不能再享受洗车卡服务!");
     }
     void cardChecks()
     {
@@ -357,7 +357,7 @@ private slots:
         const QString second = beginServiceNote(*other, kDept, kToday);
         saveServiceNote(db, memberNote(first, seenHere), testsupport::clerk(), kToday);
         QCOMPARE(refusal([&] { saveServiceNote(*other, memberNote(second, seenThere), testsupport::clerk(), kToday); }),
-                 kCardUsedUp);
+                 QStringLiteral("该洗车卡的可使用次数已经全用完,不能再享受洗车卡服务!"));
         QCOMPARE(count(db, QStringLiteral("美容单主表"), QStringLiteral("会员服务 = 1")), 1);
         QCOMPARE(cardValue(db, id, QStringLiteral("洗车卡已使用次数")).toInt(), 10);
         QVERIFY(noteValue(db, second, QStringLiteral("车牌号码")).isNull());
@@ -374,7 +374,7 @@ private slots:
         const int fresh = openCard(db, renewal, testsupport::clerk(), kToday);
         const auto card = activeCardByPlate(db, QStringLiteral("粤B1"));
         QCOMPARE(card->id, old);
-        QCOMPARE(checkAndExpireCard(db, *card, kToday), kCardUsedUp);
+        QCOMPARE(checkAndExpireCard(db, *card, kToday), QStringLiteral("该洗车卡的可使用次数已经全用完,不能再享受洗车卡服务!"));
         QVERIFY(store::toBool(cardValue(db, old, QStringLiteral("过期标志"))));
         QVERIFY(!store::toBool(cardValue(db, fresh, QStringLiteral("过期标志"))));
         QCOMPARE(activeCardByNumber(db, QStringLiteral("C1"))->id, fresh);
@@ -389,7 +389,7 @@ private slots:
         const QString no = beginServiceNote(db, kDept, kToday);
         ServiceNote n = memberNote(no, card);
         n.plate = QStringLiteral("粤B2");
-        QCOMPARE(refusal([&] { saveServiceNote(db, n, testsupport::clerk(), kToday); }), kCardOtherVehicle);
+        QCOMPARE(refusal([&] { saveServiceNote(db, n, testsupport::clerk(), kToday); }), QStringLiteral("该洗车卡不属于该辆车辆使用,请重新输入!"));
     }
 
     // ---- walk-in and other notes ----
@@ -437,13 +437,13 @@ private slots:
     {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no plate") << "plate" << kNotePlateRequired;
-        QTest::newRow("no amount") << "amount" << kNoteAmountWrong;
-        QTest::newRow("zero amount") << "zero" << kNoteAmountWrong;
-        QTest::newRow("typed payment") << "payment" << kNotePaymentWrong;
-        QTest::newRow("no service type") << "type" << kNoteTypeRequired;
-        QTest::newRow("member without card") << "member" << kNoteMemberWithoutCard;
-        QTest::newRow("not begun") << "number" << kNoteNotBegun;
+        QTest::newRow("no plate") << "plate" << QStringLiteral("请输入洗车的车牌号码然后录入相关的数据再进行保存!");
+        QTest::newRow("no amount") << "amount" << QStringLiteral("金额输入出错,请重新输入!谢谢合作!");
+        QTest::newRow("zero amount") << "zero" << QStringLiteral("金额输入出错,请重新输入!谢谢合作!");
+        QTest::newRow("typed payment") << "payment" << QStringLiteral("付款方式只能是现金或记帐!");
+        QTest::newRow("no service type") << "type" << QStringLiteral("请选择服务类型(会员、散客或其他)!");
+        QTest::newRow("member without card") << "member" << QStringLiteral("没有可以使用的会员卡,请刷卡或输入会员卡号!");
+        QTest::newRow("not begun") << "number" << QStringLiteral("您还没有创建一张美容单不能进行保存操作!");
     }
     void saveRefusals()
     {
@@ -595,7 +595,7 @@ private slots:
         CardOpening renewal = opening(QStringLiteral("C1"), QStringLiteral("粤B1"));
         renewal.renewal = true;
         openCard(db, renewal, testsupport::clerk(), kToday);
-        QCOMPARE(refusal([&] { deleteCard(db, first, testsupport::clerk()); }), kCardDeleteRefused);
+        QCOMPARE(refusal([&] { deleteCard(db, first, testsupport::clerk()); }), QStringLiteral("只有经理或管理员才能删除会员卡!"));
         deleteCard(db, first, testsupport::manager());
         QCOMPARE(count(db, QStringLiteral("洗车卡信息表")), 1);
         QCOMPARE(count(db, QStringLiteral("现金帐表"), QStringLiteral("业务名称 = '会员卡开卡收费'")), 1);

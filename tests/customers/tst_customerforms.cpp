@@ -25,11 +25,6 @@ namespace ui = testsupport::ui;
 
 namespace {
 
-QLineEdit *edit(QWidget *form, const QString &label)
-{
-    return qobject_cast<QLineEdit *>(ui::box(form, label));
-}
-
 void insertCustomer(store::Db &db, const QString &plate, const QString &column = {}, const QDate &due = {})
 {
     db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 建档部门) VALUES (?,?,?)"),
@@ -60,20 +55,20 @@ private slots:
         QVERIFY(form);
         QVERIFY(ui::click(form, QStringLiteral("新增")));
         QVERIFY(form->isAdding());
-        QLineEdit *plate = edit(form, QStringLiteral("车牌号码"));
+        QLineEdit *plate = ui::edit(form, QStringLiteral("车牌号码"));
         QCOMPARE(plate->text(), f.operatorContext().platePrefix);
         ui::type(plate, QStringLiteral("粤A100"));
         ui::leave(plate);
         QCOMPARE(f.messages().lastText(), QStringLiteral("该车牌号码的车辆已存在,可修改其信息再保存!"));
         QVERIFY(form->isModifying() && !form->isAdding());
         QVERIFY(plate->isReadOnly());
-        QCOMPARE(edit(form, QStringLiteral("里程数"))->text(), QStringLiteral("0"));
-        QCOMPARE(edit(form, QStringLiteral("客户名称"))->text(), QStringLiteral("老客户"));
+        QCOMPARE(ui::edit(form, QStringLiteral("里程数"))->text(), QStringLiteral("0"));
+        QCOMPARE(ui::edit(form, QStringLiteral("客户名称"))->text(), QStringLiteral("老客户"));
 
-        ui::type(edit(form, QStringLiteral("客户名称")), QStringLiteral("新名字"));
+        ui::type(ui::edit(form, QStringLiteral("客户名称")), QStringLiteral("新名字"));
         plate->setFocus();
         ui::leave(plate);
-        QCOMPARE(edit(form, QStringLiteral("客户名称"))->text(), QStringLiteral("新名字"));
+        QCOMPARE(ui::edit(form, QStringLiteral("客户名称"))->text(), QStringLiteral("新名字"));
         ui::type(ui::box(form, QStringLiteral("季审时间")), QStringLiteral("2026-10-01"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(stored(f.db(), QStringLiteral("客户姓名"), QStringLiteral("粤A100")), QStringLiteral("新名字"));
@@ -83,11 +78,11 @@ private slots:
 
         QVERIFY(ui::click(form, QStringLiteral("新增")));
         ui::type(plate, QStringLiteral("粤A200"));
-        ui::type(edit(form, QStringLiteral("里程数")), QStringLiteral("1.5"));
+        ui::type(ui::edit(form, QStringLiteral("里程数")), QStringLiteral("1.5"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("里程数必须是整数,请重新输入!"));
         QCOMPARE(testsupport::count(f.db(), QStringLiteral("客户信息表")), 1);
-        ui::type(edit(form, QStringLiteral("里程数")), QStringLiteral("15"));
+        ui::type(ui::edit(form, QStringLiteral("里程数")), QStringLiteral("15"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(stored(f.db(), QStringLiteral("里程数"), QStringLiteral("粤A200")), QStringLiteral("15"));
         QVERIFY(stored(f.db(), QStringLiteral("打腊时间"), QStringLiteral("粤A200")).isEmpty());
@@ -103,8 +98,8 @@ private slots:
         form->loadForModification(*customerByPlate(f.db(), QStringLiteral("粤A100")));
         QVERIFY(ui::click(form, QStringLiteral("新增")));
         QVERIFY(form->isAdding() && !form->isModifying());
-        QVERIFY(!edit(form, QStringLiteral("车牌号码"))->isReadOnly());
-        QVERIFY(edit(form, QStringLiteral("客户名称"))->text().isEmpty());
+        QVERIFY(!ui::edit(form, QStringLiteral("车牌号码"))->isReadOnly());
+        QVERIFY(ui::edit(form, QStringLiteral("客户名称"))->text().isEmpty());
     }
 
     // "修改" opens the list; a pick (either way) of a record with an empty 里程数 shows "0" and saves.
@@ -131,8 +126,8 @@ private slots:
         });
         QVERIFY(ui::click(form, QStringLiteral("修改")));
         QVERIFY(form->isModifying());
-        QCOMPARE(edit(form, QStringLiteral("车牌号码"))->text(), QStringLiteral("粤A200"));
-        QCOMPARE(edit(form, QStringLiteral("里程数"))->text(), QStringLiteral("0"));
+        QCOMPARE(ui::edit(form, QStringLiteral("车牌号码"))->text(), QStringLiteral("粤A200"));
+        QCOMPARE(ui::edit(form, QStringLiteral("里程数"))->text(), QStringLiteral("0"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(testsupport::journalText(f.db()), QStringLiteral("修改客户信息,车牌号码:粤A200"));
         QCOMPARE(stored(f.db(), QStringLiteral("里程数"), QStringLiteral("粤A200")), QStringLiteral("0"));

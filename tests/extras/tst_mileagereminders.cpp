@@ -1,28 +1,18 @@
 #include "customers/calllist.h"
 #include "customers/mileagereminders.h"
 
+#include "tests/extras/reminderfixture.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
 #include <QTest>
 
 using namespace customers;
+using namespace remindertest;
 
 namespace {
 
 const QDate kToday(2026, 5, 20);
-
-void customer(store::Db &db, const QString &plate, const QString &name, const QString &mobile = {})
-{
-    db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话, 手机号码, 建档部门) VALUES (?,?,?,?,?)"),
-                 {plate, name, QStringLiteral("0755-8888"), mobile, QStringLiteral("A")});
-}
-
-void order(store::Db &db, const QString &number, const QString &plate, const QDate &date, int km)
-{
-    db.execWrite(QStringLiteral("INSERT INTO 托修单主表 (托修单编号, 车牌号码, 接车时间, 接车里程) VALUES (?,?,?,?)"),
-                 {number, plate, QDateTime(date, QTime(9, 30)), km});
-}
 
 QStringList plates(const QList<MileageDue> &due)
 {
@@ -91,18 +81,18 @@ private slots:
     {
         testsupport::TestDatabase t;
         store::Db &db = t.db();
-        customer(db, QStringLiteral("粤B10001"), QStringLiteral("王五"));    // due in 5 days
-        order(db, QStringLiteral("T1"), QStringLiteral("粤B10001"), kToday.addDays(-125), 10000);
-        order(db, QStringLiteral("T2"), QStringLiteral("粤B10001"), kToday.addDays(-95), 11500);
-        customer(db, QStringLiteral("粤B10002"), QStringLiteral("赵六"));    // overdue by 30 days
-        order(db, QStringLiteral("T3"), QStringLiteral("粤B10002"), kToday.addDays(-80), 20000);
-        order(db, QStringLiteral("T4"), QStringLiteral("粤B10002"), kToday.addDays(-60), 24000);
-        order(db, QStringLiteral("T5"), QStringLiteral("粤B10002"), kToday.addDays(-55), 0);   // no reading
-        customer(db, QStringLiteral("粤B10003"), QStringLiteral("孙七"));    // one order only
-        order(db, QStringLiteral("T6"), QStringLiteral("粤B10003"), kToday.addDays(-300), 5000);
-        customer(db, QStringLiteral("粤B10004"), QStringLiteral("周八"));    // due in 70 days
-        order(db, QStringLiteral("T7"), QStringLiteral("粤B10004"), kToday.addDays(-60), 1000);
-        order(db, QStringLiteral("T8"), QStringLiteral("粤B10004"), kToday.addDays(-30), 2500);
+        addCustomer(db, QStringLiteral("粤B10001"), QStringLiteral("王五"));    // due in 5 days
+        addReceivedOrder(db, QStringLiteral("T1"), QStringLiteral("粤B10001"), kToday.addDays(-125), 10000);
+        addReceivedOrder(db, QStringLiteral("T2"), QStringLiteral("粤B10001"), kToday.addDays(-95), 11500);
+        addCustomer(db, QStringLiteral("粤B10002"), QStringLiteral("赵六"));    // overdue by 30 days
+        addReceivedOrder(db, QStringLiteral("T3"), QStringLiteral("粤B10002"), kToday.addDays(-80), 20000);
+        addReceivedOrder(db, QStringLiteral("T4"), QStringLiteral("粤B10002"), kToday.addDays(-60), 24000);
+        addReceivedOrder(db, QStringLiteral("T5"), QStringLiteral("粤B10002"), kToday.addDays(-55), 0);   // no reading
+        addCustomer(db, QStringLiteral("粤B10003"), QStringLiteral("孙七"));    // one order only
+        addReceivedOrder(db, QStringLiteral("T6"), QStringLiteral("粤B10003"), kToday.addDays(-300), 5000);
+        addCustomer(db, QStringLiteral("粤B10004"), QStringLiteral("周八"));    // due in 70 days
+        addReceivedOrder(db, QStringLiteral("T7"), QStringLiteral("粤B10004"), kToday.addDays(-60), 1000);
+        addReceivedOrder(db, QStringLiteral("T8"), QStringLiteral("粤B10004"), kToday.addDays(-30), 2500);
 
         const QList<MileageDue> due = mileageDueReminders(db, 5000, kToday);
         QCOMPARE(plates(due), (QStringList{QStringLiteral("粤B10001"), QStringLiteral("粤B10002")}));
@@ -118,12 +108,12 @@ private slots:
     {
         testsupport::TestDatabase t;
         store::Db &db = t.db();
-        customer(db, QStringLiteral("粤B10001"), QStringLiteral("王五"), QStringLiteral("13800000001"));
-        order(db, QStringLiteral("T1"), QStringLiteral("粤B10001"), kToday.addDays(-125), 10000);
-        order(db, QStringLiteral("T2"), QStringLiteral("粤B10001"), kToday.addDays(-95), 11500);
+        addCustomer(db, QStringLiteral("粤B10001"), QStringLiteral("王五"), QStringLiteral("13800000001"));
+        addReceivedOrder(db, QStringLiteral("T1"), QStringLiteral("粤B10001"), kToday.addDays(-125), 10000);
+        addReceivedOrder(db, QStringLiteral("T2"), QStringLiteral("粤B10001"), kToday.addDays(-95), 11500);
         db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 年审时间 = ? WHERE 车牌号码 = ?"),
                      {kToday.addDays(2), QStringLiteral("粤B10001")});
-        customer(db, QStringLiteral("粤B10002"), QStringLiteral("赵六"));
+        addCustomer(db, QStringLiteral("粤B10002"), QStringLiteral("赵六"));
         db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 购保险时间 = ?, 换机油时间 = ? WHERE 车牌号码 = ?"),
                      {QDateTime(kToday.addDays(10), QTime(18, 0)), kToday.addDays(40), QStringLiteral("粤B10002")});
 

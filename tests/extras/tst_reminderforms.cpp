@@ -4,6 +4,7 @@
 
 #include "shell/common/datagrid.h"
 #include "shell/core/shopsettings.h"
+#include "tests/extras/reminderfixture.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 
@@ -13,19 +14,13 @@
 
 using namespace customers;
 namespace ui = testsupport::ui;
+using namespace remindertest;
 
 namespace {
 
-void customer(store::Db &db, const QString &plate, const QString &name, const QString &mobile)
+QDate daysAgo(int days)
 {
-    db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 手机号码, 建档部门) VALUES (?,?,?,?)"),
-                 {plate, name, mobile, QStringLiteral("A")});
-}
-
-void order(store::Db &db, const QString &number, const QString &plate, int daysAgo, int km)
-{
-    db.execWrite(QStringLiteral("INSERT INTO 托修单主表 (托修单编号, 车牌号码, 接车时间, 接车里程) VALUES (?,?,?,?)"),
-                 {number, plate, QDateTime(QDate::currentDate().addDays(-daysAgo), QTime(10, 0)), km});
+    return QDate::currentDate().addDays(-days);
 }
 
 } // namespace
@@ -39,14 +34,14 @@ private slots:
     void mileageKind()
     {
         ui::FormFixture f;
-        customer(f.db(), QStringLiteral("湘A50001"), QStringLiteral("王五"), QStringLiteral("13800000001"));
-        order(f.db(), QStringLiteral("T1"), QStringLiteral("湘A50001"), 98, 10000);
-        order(f.db(), QStringLiteral("T2"), QStringLiteral("湘A50001"), 68, 11500);   // 50 km a day: due in 32 days
-        customer(f.db(), QStringLiteral("湘A50002"), QStringLiteral("赵六"), QString());
-        order(f.db(), QStringLiteral("T3"), QStringLiteral("湘A50002"), 130, 10000);
-        order(f.db(), QStringLiteral("T4"), QStringLiteral("湘A50002"), 100, 11500);   // due in 0 days
-        customer(f.db(), QStringLiteral("湘A50003"), QStringLiteral("孙七"), QString());
-        order(f.db(), QStringLiteral("T5"), QStringLiteral("湘A50003"), 400, 3000);
+        addCustomer(f.db(), QStringLiteral("湘A50001"), QStringLiteral("王五"), QStringLiteral("13800000001"));
+        addReceivedOrder(f.db(), QStringLiteral("T1"), QStringLiteral("湘A50001"), daysAgo(98), 10000);
+        addReceivedOrder(f.db(), QStringLiteral("T2"), QStringLiteral("湘A50001"), daysAgo(68), 11500);   // 50 km a day: due in 32 days
+        addCustomer(f.db(), QStringLiteral("湘A50002"), QStringLiteral("赵六"), QString());
+        addReceivedOrder(f.db(), QStringLiteral("T3"), QStringLiteral("湘A50002"), daysAgo(130), 10000);
+        addReceivedOrder(f.db(), QStringLiteral("T4"), QStringLiteral("湘A50002"), daysAgo(100), 11500);   // due in 0 days
+        addCustomer(f.db(), QStringLiteral("湘A50003"), QStringLiteral("孙七"), QString());
+        addReceivedOrder(f.db(), QStringLiteral("T5"), QStringLiteral("湘A50003"), daysAgo(400), 3000);
 
         auto *form = qobject_cast<TAlterClientForm *>(f.open(QStringLiteral("TAlterClientForm")));
         QVERIFY(form);
@@ -71,9 +66,9 @@ private slots:
     void callListCsv()
     {
         ui::FormFixture f;
-        customer(f.db(), QStringLiteral("湘A50001"), QStringLiteral("王,五"), QStringLiteral("13800000001"));
-        order(f.db(), QStringLiteral("T1"), QStringLiteral("湘A50001"), 98, 10000);
-        order(f.db(), QStringLiteral("T2"), QStringLiteral("湘A50001"), 68, 11500);
+        addCustomer(f.db(), QStringLiteral("湘A50001"), QStringLiteral("王,五"), QStringLiteral("13800000001"));
+        addReceivedOrder(f.db(), QStringLiteral("T1"), QStringLiteral("湘A50001"), daysAgo(98), 10000);
+        addReceivedOrder(f.db(), QStringLiteral("T2"), QStringLiteral("湘A50001"), daysAgo(68), 11500);
         auto *form = f.show(new TCallListForm(f.owner()));
         const QDate today = QDate::currentDate();
         form->setPeriod(today, today.addDays(40));

@@ -75,9 +75,7 @@ private slots:
         ui::FormFixture f(QStringLiteral("000102"), QStringLiteral("操作员"), QStringLiteral("小李"));
         store::Db &db = f.db();
         addBranch(db);
-        shell::OperatorContext who = shell::currentOperator();
-        who.platePrefix = QStringLiteral("粤A");
-        shell::setCurrentOperator(who);
+        f.setPlatePrefix(QStringLiteral("粤A"));
         const QDate today = QDate::currentDate();
         const QDate tomorrow = today.addDays(1);
         const QString old = onAccountSettlement(db, today.addDays(-40), QStringLiteral("粤B40404"));
@@ -114,7 +112,7 @@ private slots:
             // A short amount is emptied on leaving and keeps the focus.
             ui::type(entry->amountBox(), QStringLiteral("154.99"));
             ui::leave(entry->amountBox());
-            QCOMPARE(f.messages().lastText(), kAmountDiffers);
+            QCOMPARE(f.messages().lastText(), QStringLiteral("请输入和应付金额一致的收款金额,本系统不提供分次收款功能!"));
             QVERIFY(entry->amountBox()->text().isEmpty());
             QCOMPARE(QApplication::focusWidget(), entry->amountBox());
             ui::type(entry->amountBox(), QStringLiteral("155"));
@@ -193,7 +191,7 @@ private slots:
             QVERIFY(ui::click(d, QStringLiteral("保存")));
         });
         QVERIFY(ui::click(list, QStringLiteral("收款录入")));
-        QCOMPARE(f.messages().lastText(), kNotYourDepartment);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("不能收不属于你部门的应收款!谢谢合作!"));
         QCOMPARE(column(settlements, QStringLiteral("结算单编号")), QStringList({mine, theirs}));
 
         // Collected at another workstation while the entry is open: refused, the list refreshed.
@@ -206,7 +204,7 @@ private slots:
             QVERIFY(ui::click(d, QStringLiteral("保存")));
         });
         QVERIFY(ui::click(list, QStringLiteral("收款录入")));
-        QCOMPARE(f.messages().lastText(), kAlreadyCollected);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该单据已经收款,不能重复收款!请重新查询!"));
         QCOMPARE(column(settlements, QStringLiteral("结算单编号")), QStringList{theirs});
         QCOMPARE(store::toDate(db.scalar(QStringLiteral("SELECT 收款时间 FROM 现金帐表 WHERE 单据编号 = ?"), {mine})),
                  QDate::currentDate().addDays(-1));
@@ -214,7 +212,7 @@ private slots:
         // An empty tab has nothing to collect.
         list->tabs()->setCurrentIndex(3);
         QVERIFY(ui::click(list, QStringLiteral("收款录入")));
-        QCOMPARE(f.messages().lastText(), kNothingToCollect);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("没有应收款项可供收款,请查清楚!谢谢合作!"));
     }
 
     void feeQuerySearchesAndClosingSumsExactly()

@@ -56,13 +56,13 @@ private slots:
         QTest::addColumn<Attempt>("attempt");
         QTest::addColumn<QString>("refused");
         QTest::newRow("collected") << Attempt::Collect << QString();
-        QTest::newRow("another branch's operator") << Attempt::OtherBranch << kNotYourDepartment;
-        QTest::newRow("one cent short") << Attempt::OneCentShort << kAmountDiffers;
-        QTest::newRow("no amount") << Attempt::NoAmount << kAmountRequired;
-        QTest::newRow("collected at another workstation first") << Attempt::SecondWorkstation << kAlreadyCollected;
+        QTest::newRow("another branch's operator") << Attempt::OtherBranch << QStringLiteral("不能收不属于你部门的应收款!谢谢合作!");
+        QTest::newRow("one cent short") << Attempt::OneCentShort << QStringLiteral("请输入和应付金额一致的收款金额,本系统不提供分次收款功能!");
+        QTest::newRow("no amount") << Attempt::NoAmount << QStringLiteral("请输入收款金额,然后再进行保存!谢谢合作!");
+        QTest::newRow("collected at another workstation first") << Attempt::SecondWorkstation << QStringLiteral("该单据已经收款,不能重复收款!请重新查询!");
         QTest::newRow("failure at the repair order") << Attempt::FailureAtRepairOrder << QStringLiteral("db");
-        QTest::newRow("cash book holds another amount") << Attempt::StoredAmountDiffers << kNoOutstandingRow;
-        QTest::newRow("no cash-book row") << Attempt::NoCashBookRow << kNoOutstandingRow;
+        QTest::newRow("cash book holds another amount") << Attempt::StoredAmountDiffers << QStringLiteral("现金帐中没有该单据相符的应收记录,不能收款!请查清楚!");
+        QTest::newRow("no cash-book row") << Attempt::NoCashBookRow << QStringLiteral("现金帐中没有该单据相符的应收记录,不能收款!请查清楚!");
     }
     void collectingASettlement()
     {
@@ -325,7 +325,7 @@ private slots:
         const Receivable second = listed(dearerFirst ? cheaper : dearer);
         QCOMPARE(first.due, Money::fromYuan(dearerFirst ? 500 : 300));
         if (dearerRowTaken) {
-            QCOMPARE(refusal([&] { collectReceivable(db, first, first.due, kReceipt, cashier()); }), kNoOutstandingRow);
+            QCOMPARE(refusal([&] { collectReceivable(db, first, first.due, kReceipt, cashier()); }), QStringLiteral("现金帐中没有该单据相符的应收记录,不能收款!请查清楚!"));
             QCOMPARE(received(300), 0);
             QCOMPARE(testsupport::count(db, QStringLiteral("洗车卡信息表"), QStringLiteral("付款标志 = 1")), 0);
             return;

@@ -1,9 +1,9 @@
 #pragma once
-// Helpers of the goods import tests: sheet rows made cell by cell, workbooks written with
-// libxlsxwriter, the committed .xls fixture.
+// Helpers of the goods import tests: workbooks written with libxlsxwriter, the committed
+// .xls fixture; sheet rows made cell by cell come from sheetcells.h.
 
-#include "shell/core/workbookcell.h"
 #include "stock/goodsimport/goodsimportservice.h"
+#include "tests/goodsimport/sheetcells.h"
 
 #include <QFile>
 #include <QString>
@@ -11,73 +11,6 @@
 #include <xlsxwriter.h>
 
 namespace importtest {
-
-using shell::WorkbookCell;
-using shell::WorkbookRow;
-
-inline WorkbookCell text(const QString &t)
-{
-    WorkbookCell c;
-    c.kind = t.isEmpty() ? WorkbookCell::Empty : WorkbookCell::Text;
-    c.text = t;
-    return c;
-}
-
-inline WorkbookCell number(double v)
-{
-    WorkbookCell c;
-    c.kind = WorkbookCell::Number;
-    c.number = v;
-    c.text = QString::number(v, 'g', 15);
-    return c;
-}
-
-inline WorkbookCell error(const QString &t)
-{
-    WorkbookCell c;
-    c.kind = WorkbookCell::Error;
-    c.text = t;
-    return c;
-}
-
-inline WorkbookCell formula(std::optional<double> cached)
-{
-    WorkbookCell c = cached ? number(*cached) : WorkbookCell();
-    c.formula = true;
-    return c;
-}
-
-// A cell from a plain value: a number, a text, or nothing (an invalid QVariant).
-inline WorkbookCell cell(const QVariant &v)
-{
-    if (!v.isValid())
-        return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return number(v.toDouble());
-    return text(v.toString());
-}
-
-inline WorkbookRow row(int number, const QList<WorkbookCell> &cells)
-{
-    return {number, cells};
-}
-
-// The title row the template holds.
-inline WorkbookRow titles()
-{
-    QList<WorkbookCell> cells;
-    for (const QString &t : stock::goodsImportTitles())
-        cells.append(text(t));
-    return {1, cells};
-}
-
-// A good row: name, specs, unit, quantity, cost, upper and lower limit, barcode.
-inline WorkbookRow goods(int number, const QString &name, double quantity = 2, double cost = 10,
-                         const QString &barcode = {})
-{
-    return {number, {text(name), text(QStringLiteral("4L")), text(QStringLiteral("桶")), importtest::number(quantity),
-                     importtest::number(cost), importtest::number(100), importtest::number(1), text(barcode)}};
-}
 
 // The rows of tests/goodsimport/fixtures/goods.xls (see make_goods_xls.py), as plain values.
 inline QList<QVariantList> fixtureValues()

@@ -24,11 +24,6 @@ namespace {
 const QString kCategory = QStringLiteral("滤清器");
 const QString kOperator = QStringLiteral("管理员");
 
-QString lastSequence(store::Db &db, const QString &category = kCategory)
-{
-    return db.scalar(QStringLiteral("SELECT 最后编号 FROM 物品类别 WHERE 物品类别 = ?"), {category}).toString();
-}
-
 ImportTarget target(const QString &warehouse = kWarehouse)
 {
     return {kCategory, warehouse};
@@ -98,7 +93,7 @@ private slots:
         QCOMPARE(p.problems(), 0);
         const ImportSaved saved = saveGoodsImport(db(), target(kBranch), p.rows, kOperator);
         QCOMPARE(saved.codes, QStringList({"1020005", "1020006", "1020007"}));
-        QCOMPARE(lastSequence(db()), QStringLiteral("0007"));
+        QCOMPARE(stocktest::lastSequence(db(), kCategory), QStringLiteral("0007"));
         QCOMPARE(saved.lastSequence, QStringLiteral("0007"));
 
         // Stock rows only in the chosen warehouse, valued at the sheet's cost; no ledger rows.
@@ -244,7 +239,7 @@ private slots:
                                                                     goods(5, QStringLiteral("机滤D"))});
         QCOMPARE(codesOf(p), QStringList({"1020001", "1020003", "1020005", "1020008"}));
         QCOMPARE(saveGoodsImport(db(), target(), p.rows, kOperator).codes, QStringList({"1020001", "1020003", "1020005", "1020008"}));
-        QCOMPARE(lastSequence(db()), QStringLiteral("0008"));
+        QCOMPARE(stocktest::lastSequence(db(), kCategory), QStringLiteral("0008"));
     }
 
     void codesRunOutAt9999()
@@ -269,7 +264,7 @@ private slots:
         }
         QCOMPARE(saveGoodsImport(db(), target(), p.rows, kOperator).codes, QStringList({"1020002", "1020003"}));
         QCOMPARE(namesIn(db()), QStringList({"别处加的", "机滤A", "机滤B"}));
-        QCOMPARE(lastSequence(db()), QStringLiteral("0003"));
+        QCOMPARE(stocktest::lastSequence(db(), kCategory), QStringLiteral("0003"));
     }
 
     void aNameAddedMeanwhileRefusesTheSave()
@@ -285,7 +280,7 @@ private slots:
                  QStringLiteral("第3行: 导入的Excel表中名称:=机滤B 的物品已存在于物品资料表中,不能导入!"));
         QCOMPARE(namesIn(db()), QStringList());
         QCOMPARE(count(db(), "物品库存表"), 0);
-        QCOMPARE(lastSequence(db()), QStringLiteral("0000"));
+        QCOMPARE(stocktest::lastSequence(db(), kCategory), QStringLiteral("0000"));
         QCOMPARE(count(db(), "操作流水表"), journal);
     }
 
@@ -306,7 +301,7 @@ private slots:
         }
         QCOMPARE(namesIn(db()), QStringList());
         QCOMPARE(count(db(), "物品库存表"), 0);
-        QCOMPARE(lastSequence(db()), QStringLiteral("0000"));
+        QCOMPARE(stocktest::lastSequence(db(), kCategory), QStringLiteral("0000"));
         QCOMPARE(count(db(), "操作流水表"), journal);
     }
 
@@ -319,7 +314,7 @@ private slots:
         QCOMPARE(refusal([&] { saveGoodsImport(db(), target(), p.rows, kOperator, [](int done, int) { return done < 200; }); }),
                  QStringLiteral("已取消保存,没有写入任何资料。"));
         QCOMPARE(namesIn(db()), QStringList());
-        QCOMPARE(lastSequence(db()), QStringLiteral("0000"));
+        QCOMPARE(stocktest::lastSequence(db(), kCategory), QStringLiteral("0000"));
     }
 
     void xlsxAndXlsGiveTheSamePreview()

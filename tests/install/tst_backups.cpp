@@ -78,11 +78,6 @@ void writeGarbage(store::Db &, const QString &file)
     if (f.open(QIODevice::WriteOnly)) f.write("not a database");
 }
 
-QString conninfo(const store::ConnectionSettings &s)
-{
-    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host, QString::number(s.port), s.database, s.user);
-}
-
 } // namespace
 
 class BackupsTest : public QObject {
@@ -494,7 +489,7 @@ private slots:
             placeBackup(dir.path(), today.addDays(-i));
         QStringList args{QStringLiteral("juncheng-admin"), QStringLiteral("backup")};
         if (t.db().isSqlite()) args << QStringLiteral("--sqlite") << t.settings().sqliteFile;
-        else args << QStringLiteral("--pg") << conninfo(t.settings());
+        else args << QStringLiteral("--pg") << testsupport::conninfo(t.settings());
         args << QStringLiteral("--folder") << dir.path() << QStringLiteral("--rotate") << QStringLiteral("--daily")
              << QStringLiteral("4") << QStringLiteral("--monthly") << QStringLiteral("0");
         QCOMPARE(app::runAdminCli(args), 0);

@@ -37,11 +37,6 @@ int fileMode(const QString &path)
     return int(st.st_mode & 07777);
 }
 
-QString conninfo(const store::ConnectionSettings &s)
-{
-    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host, QString::number(s.port), s.database, s.user);
-}
-
 } // namespace
 
 class FirstStartTest : public QObject {
@@ -235,7 +230,7 @@ private slots:
             admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(memberRole));
         };
         cleanup();
-        QCOMPARE(app::runAdminCli({QStringLiteral("juncheng-admin"), QStringLiteral("create"), QStringLiteral("--pg"), conninfo(owner),
+        QCOMPARE(app::runAdminCli({QStringLiteral("juncheng-admin"), QStringLiteral("create"), QStringLiteral("--pg"), testsupport::conninfo(owner),
                                    QStringLiteral("--role"), role, QStringLiteral("--role-password"), QStringLiteral("it's 密码")}),
                  0);
         const auto flags = admin.one(QStringLiteral("SELECT rolsuper, rolcreatedb, rolcreaterole, rolcanlogin, rolpassword IS NOT NULL "
@@ -263,7 +258,7 @@ private slots:
         // Granting again (with a new password) is allowed; the owner, a superuser and a member
         // of the owner's role are refused. The password reaches the server hashed: a server
         // logging every statement never writes it.
-        const QStringList grant{QStringLiteral("juncheng-admin"), QStringLiteral("grant"), QStringLiteral("--pg"), conninfo(owner),
+        const QStringList grant{QStringLiteral("juncheng-admin"), QStringLiteral("grant"), QStringLiteral("--pg"), testsupport::conninfo(owner),
                                 QStringLiteral("--role")};
         QFile log(QDir(owner.host).filePath(QStringLiteral("../server.log")));
         QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));

@@ -76,12 +76,6 @@ QByteArray otherSchemasDump(const QString &path)
     return readAll(path);
 }
 
-QString connInfo(const ConnectionSettings &s)
-{
-    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host, QString::number(s.port), s.database, s.user)
-           + (s.password.isEmpty() ? QString() : QStringLiteral(" password=") + s.password);
-}
-
 // The process and everything it started, children first (a tool left running would
 // finish the restore on its own).
 QList<qint64> processTree(qint64 pid)
@@ -200,7 +194,7 @@ private slots:
 
         const ConnectionSettings &s = m_shop->settings();
         const QStringList target = db().isSqlite() ? QStringList{QStringLiteral("--sqlite"), s.sqliteFile}
-                                                   : QStringList{QStringLiteral("--pg"), connInfo(s)};
+                                                   : QStringList{QStringLiteral("--pg"), testsupport::conninfo(s)};
         QRandomGenerator random(42);
         int keptOld = 0, completed = 0, toolsKilled = 0;
         const int kills = 10;

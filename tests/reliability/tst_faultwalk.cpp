@@ -22,7 +22,9 @@
 #include "stock/stockin/stockinservice.h"
 #include "stock/stockout/stockoutservice.h"
 #include "store/reservednotes.h"
+#include "tests/cards/cardfixture.h"
 #include "tests/fees/feesfixture.h"
+#include "tests/goodsimport/sheetcells.h"
 #include "tests/settlements/settlementfixture.h"
 #include "tests/stockin/stockinfixture.h"
 #include "tests/stockout/stockoutfixture.h"
@@ -54,42 +56,6 @@ struct NamedCase {
 };
 
 const QDate kToday(2024, 5, 10);
-
-customers::CardOpening countCard(const QString &number, const QString &plate)
-{
-    customers::CardOpening c;
-    c.department = store::kHeadOfficeName;
-    c.openedOn = kToday;
-    c.number = number;
-    c.kind = customers::kCountCard;
-    c.plate = plate;
-    c.typeName = QStringLiteral("普通洗车卡");
-    c.uses = QStringLiteral("10");
-    c.price = QStringLiteral("300");
-    c.payment = QStringLiteral("现金");
-    c.customer = QStringLiteral("林先生");
-    c.phone = QStringLiteral("13800000000");
-    return c;
-}
-
-// A sheet row of the goods import: name, specs, unit, quantity, cost, limits, barcode.
-shell::WorkbookRow sheetRow(int number, const QList<QVariant> &values)
-{
-    shell::WorkbookRow row{number, {}};
-    for (const QVariant &v : values) {
-        shell::WorkbookCell c;
-        if (v.typeId() == QMetaType::Double) {
-            c.kind = shell::WorkbookCell::Number;
-            c.number = v.toDouble();
-            c.text = QString::number(c.number, 'g', 15);
-        } else if (!v.toString().isEmpty()) {
-            c.kind = shell::WorkbookCell::Text;
-            c.text = v.toString();
-        }
-        row.cells.append(c);
-    }
-    return row;
-}
 
 customers::ServiceNote serviceNote(store::Db &db, customers::ServiceType type)
 {
@@ -163,11 +129,11 @@ const std::vector<NamedCase> &saveCases()
              return [&db, h] { stock::saveStockOutNote(db, h, kOperator); };
          }},
         {"wash card opened", [](store::Db &db) -> SaveAction {
-             const customers::CardOpening c = countCard(QStringLiteral("K0001"), QStringLiteral("粤B88888"));
+             const customers::CardOpening c = cardtest::countCard(QStringLiteral("K0001"), QStringLiteral("粤B88888"), kToday);
              return [&db, c] { customers::openCard(db, c, clerk(), kToday); };
          }},
         {"member service note", [](store::Db &db) -> SaveAction {
-             const int card = customers::openCard(db, countCard(QStringLiteral("K0001"), QStringLiteral("粤B88888")), clerk(), kToday);
+             const int card = customers::openCard(db, cardtest::countCard(QStringLiteral("K0001"), QStringLiteral("粤B88888"), kToday), clerk(), kToday);
              customers::ServiceNote n = serviceNote(db, customers::ServiceType::Member);
              n.cardId = card;
              n.cardNumber = QStringLiteral("K0001");
@@ -237,15 +203,12 @@ const std::vector<NamedCase> &saveCases()
         {"goods import", [](store::Db &db) -> SaveAction {
              stock::addCategory(db, QStringLiteral("滤清器"), QStringLiteral("管理员"));
              const stock::ImportTarget target{QStringLiteral("滤清器"), store::kHeadOfficeName};
-             QList<QVariant> titles;
-             for (const QString &t : stock::goodsImportTitles())
-                 titles << t;
              const QList<stock::ImportRow> rows =
                  stock::previewGoodsImport(db, target,
-                                           {sheetRow(1, titles),
-                                            sheetRow(2, {QStringLiteral("机滤A"), QStringLiteral("W712"), QStringLiteral("个"), 3.0, 12.5, 100.0, 1.0, QString()}),
-                                            sheetRow(3, {QStringLiteral("空滤B"), QStringLiteral("C2029"), QStringLiteral("个"), 2.0, 20.0, 100.0, 1.0,
-                                                         QStringLiteral("6900000000031")})})
+                                           {importtest::titles(),
+                                            importtest::valuesRow(2, {QStringLiteral("机滤A"), QStringLiteral("W712"), QStringLiteral("个"), 3.0, 12.5, 100.0, 1.0, QString()}),
+                                            importtest::valuesRow(3, {QStringLiteral("空滤B"), QStringLiteral("C2029"), QStringLiteral("个"), 2.0, 20.0, 100.0, 1.0,
+                                                                            QStringLiteral("6900000000031")})})
                      .rows;
              return [&db, target, rows] { stock::saveGoodsImport(db, target, rows, QStringLiteral("管理员")); };
          }},
@@ -417,7 +380,7 @@ private slots:
         } catch (const store::DbError &e) {
             told = e.message();
         }
-        QCOMPARE(told, store::kCommitUnknownMessage);
+        QCOMPARE(told, QStringLiteral("与服务器的连接在保存的最后一步中断,不能确定本次保存是否完成,请稍后再保存一次!(已经保存的单据会提示不能重复保存)"));
         QVERIFY(!db.inTransaction());
         // It was kept whole.
         QString differs = testsupport::snapshotDifference(saved, testsupport::snapshot(db));

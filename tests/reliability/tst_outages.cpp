@@ -107,7 +107,7 @@ void carryOnThroughOutages(store::Db &db, const std::function<void()> &breakIt)
     }
     db.setStatementHook({});
     QVERIFY(broke);
-    QCOMPARE(told, store::kConnectionLostMessage);
+    QCOMPARE(told, QStringLiteral("与服务器的连接中断,本次保存没有完成,请稍后再保存一次!"));
     QVERIFY(!db.inTransaction());
     QCOMPARE(testsupport::count(db, QStringLiteral("托修单主表"), savedOrdersWhere()), 1);
     QCOMPARE(testsupport::count(db, QStringLiteral("托修单子表"), QStringLiteral("托修单编号 = ?"), {number}), 0);
@@ -187,7 +187,7 @@ private slots:
         QProcess holder;
         holder.start(testsupport::pgTool(QStringLiteral("psql")),
                      {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
-                      QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(s.host).arg(s.port).arg(s.user, s.database)});
+                      testsupport::conninfo(s)});
         QVERIFY(holder.waitForStarted());
         holder.write("BEGIN;\nUPDATE 部门信息 SET 最后托修单号 = 最后托修单号 WHERE 部门编号 = '0000';\nSELECT 'held';\n");
         QElapsedTimer wait;
@@ -207,7 +207,7 @@ private slots:
         }
         const qint64 waited = clock.elapsed();
         qInfo("the other workstation's 新增 ended after %lld ms", waited);
-        QCOMPARE(told, store::kBusyMessage);
+        QCOMPARE(told, QStringLiteral("另一个工作站正在保存同样的数据,本次保存没有完成,请稍后再保存一次!"));
         QVERIFY(waited < 20000);
         QVERIFY(!t.db().inTransaction());
 
@@ -240,7 +240,7 @@ private slots:
             told = e.message();
             other->rollback();
         }
-        QCOMPARE(told, store::kConnectionLostMessage);
+        QCOMPARE(told, QStringLiteral("与服务器的连接中断,本次保存没有完成,请稍后再保存一次!"));
         QVERIFY(!workshop::beginRepairOrder(*other, kDept).isEmpty());
     }
 

@@ -13,6 +13,7 @@
 #include "tests/reliability/formwalk.h"
 #include "tests/settlements/settlementfixture.h"
 #include "tests/stockin/stockinfixture.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/ui/formfixture.h"
 #include "workshop/repairorders.h"
@@ -41,11 +42,6 @@ QList<std::pair<QString, Begin>> beginnings()
         {QStringLiteral("美容单主表"),
          [](store::Db &db) { return customers::beginServiceNote(db, store::kHeadOfficeName, QDate::currentDate()); }},
     };
-}
-
-int journalRows(store::Db &db, const QString &text)
-{
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 操作流水表 WHERE 业务内容 = ?"), {text}).toInt();
 }
 
 } // namespace
@@ -97,7 +93,7 @@ private slots:
         QVERIFY(store::unsavedReservedNotes(db).isEmpty());
         const store::ReservedNoteKind &k = store::reservedNoteKinds()[kind];
         QVERIFY(!db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(k.header, k.key), {crashed}));
-        QCOMPARE(journalRows(db, QStringLiteral("清除未保存的预留单号:") + k.noun + crashed), 1);
+        QCOMPARE(testsupport::journalRows(db, QStringLiteral("清除未保存的预留单号:") + k.noun + crashed), 1);
         QVERIFY(db.exists(QStringLiteral("SELECT 1 FROM 托修单主表 WHERE 托修单编号 = ?"), {saved}));
     }
 

@@ -13,6 +13,7 @@
 #include "store/blankdb.h"
 #include "store/pgadmin.h"
 #include "store/querymodel.h"
+#include "tests/cards/cardfixture.h"
 #include "tests/fees/feesfixture.h"
 #include "tests/stockin/stockinfixture.h"
 #include "tests/stockout/stockoutfixture.h"
@@ -57,11 +58,13 @@ struct Station {
 enum class Outcome { Saved, Refused, NotDone, Unknown };
 
 const QStringList kKnownRefusals = {
-    QStringLiteral("库存不足够出库"), workshop::kAlreadyCollected, QStringLiteral("已经保存,不能重复保存"),
-    QStringLiteral("该托修单号已经进行结算过"), customers::kCardInvalid,
+    QStringLiteral("库存不足够出库"), QStringLiteral("该单据已经收款,不能重复收款!请重新查询!"), QStringLiteral("已经保存,不能重复保存"),
+    QStringLiteral("该托修单号已经进行结算过"), QStringLiteral("该卡号无效或该卡已过期,请更换新卡!"),
 };
 
-const QStringList kNotDone = {store::kConnectionLostMessage, store::kServerAwayMessage, store::kBusyMessage};
+const QStringList kNotDone = {QStringLiteral("与服务器的连接中断,本次保存没有完成,请稍后再保存一次!"),
+                              QStringLiteral("与服务器的连接中断,暂时无法连接数据库服务器,请稍后再试一次!"),
+                              QStringLiteral("另一个工作站正在保存同样的数据,本次保存没有完成,请稍后再保存一次!")};
 
 Outcome attempt(Station &st, const std::function<void()> &save)
 {
@@ -76,7 +79,7 @@ Outcome attempt(Station &st, const std::function<void()> &save)
         // A list whose page could not be read while the server was away says so.
         if (kNotDone.contains(e.message()) || e.message().startsWith(QStringLiteral("数据读取中断")))
             return Outcome::NotDone;
-        if (e.message() == store::kCommitUnknownMessage)
+        if (e.message() == QStringLiteral("与服务器的连接在保存的最后一步中断,不能确定本次保存是否完成,请稍后再保存一次!(已经保存的单据会提示不能重复保存)"))
             return Outcome::Unknown;
         st.faults << QStringLiteral("database: %1 [%2]").arg(e.message(), e.serverText());
     } catch (const std::exception &e) {
@@ -144,18 +147,7 @@ private slots:
         const double opening = 400;
         const QString a = stockouttest::stockedGoods(setup, QStringLiteral("美孚机油"), opening, opening * 4);
         const QString b = stockouttest::stockedGoods(setup, QStringLiteral("壳牌机油"), opening, opening * 4);
-        customers::CardOpening card;
-        card.department = store::kHeadOfficeName;
-        card.openedOn = kDay;
-        card.number = QStringLiteral("K0001");
-        card.kind = customers::kCountCard;
-        card.plate = kCardPlate;
-        card.typeName = QStringLiteral("普通洗车卡");
-        card.uses = QStringLiteral("5000");
-        card.price = QStringLiteral("300");
-        card.payment = QStringLiteral("现金");
-        card.customer = QStringLiteral("林先生");
-        card.phone = QStringLiteral("13800000000");
+        const customers::CardOpening card = cardtest::countCard(QStringLiteral("K0001"), kCardPlate, kDay, QStringLiteral("5000"));
         const int cardId = customers::openCard(setup, card, clerk(), kDay);
         const stock::StockInLine restock = stock::lineForGoods(*stock::goodsByCode(setup, a), 4, 3);
         const QList<stock::StockOutLine> sale = {stockouttest::outLine(setup, a, 6, 2), stockouttest::outLine(setup, b, 6, 1)};

@@ -154,7 +154,7 @@ private slots:
             notes << receivable(t.db(), workshop::ReceivableKind::Settlement, onAccountSettlement(t.db(), QDate(2024, 5, 10)));
         const auto stations = race(t.settings(), [&](store::Db &db, int, Station &st) {
             for (const workshop::Receivable &r : notes)
-                attempt(st, {workshop::kAlreadyCollected},
+                attempt(st, {QStringLiteral("该单据已经收款,不能重复收款!请重新查询!")},
                         [&] { workshop::collectReceivable(db, r, r.due, kReceipt, cashier()); });
         });
         verifyClean(stations);
@@ -278,7 +278,7 @@ private slots:
                 customers::CustomerRecord r;
                 r.plate = QStringLiteral("粤C%1").arg(10000 + n);
                 r.name = QStringLiteral("客户%1").arg(i);
-                attempt(st, {customers::kPlateExists}, [&] { customers::addCustomer(db, r, clerk(), kReceipt); });
+                attempt(st, {QStringLiteral("该车牌号码的车辆已存在,可修改其信息再保存!")}, [&] { customers::addCustomer(db, r, clerk(), kReceipt); });
                 // A repair order of another new plate, from both.
                 attempt(st, {}, [&] {
                     workshop::RepairOrder o = sampleOrder(workshop::beginRepairOrder(db, kDept), QStringLiteral("粤D%1").arg(20000 + n));
@@ -311,7 +311,7 @@ private slots:
                 customers::Supplier same;
                 same.code = customers::nextSupplierCode(db);
                 same.name = QStringLiteral("同名配件商%1").arg(n);
-                attempt(st, {customers::kSupplierNameTaken}, [&] { customers::addSupplier(db, same, QStringLiteral("管理员")); });
+                attempt(st, {QStringLiteral("该供销商名称已经存在数据库中,请使用不同的供销商名称!")}, [&] { customers::addSupplier(db, same, QStringLiteral("管理员")); });
             }
         });
         verifyClean(stations);

@@ -27,10 +27,7 @@ namespace {
 
 void seedShop(ui::FormFixture &f)
 {
-    f.db().execWrite(QStringLiteral("UPDATE 部门信息 SET 车牌字头 = '粤A' WHERE 部门编号 = '0000'"));
-    shell::OperatorContext who = f.operatorContext();
-    who.platePrefix = QStringLiteral("粤A");
-    shell::setCurrentOperator(who);
+    f.setPlatePrefix(QStringLiteral("粤A"));
     f.db().execWrite(QStringLiteral("INSERT INTO 员工信息表 (员工编号, 员工姓名, 所在部门) VALUES ('000001', '赵刚', ?)"),
                      {kDept});
 }

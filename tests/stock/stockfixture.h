@@ -8,6 +8,8 @@
 #include "store/blankdb.h"
 #include "tests/support/fixtures.h"
 
+#include <QSqlRecord>
+
 namespace stocktest {
 
 inline const QString kWarehouse = store::kHeadOfficeName;
@@ -65,6 +67,36 @@ inline stock::StockNote note(stock::Movement movement, const QString &warehouse,
 inline stock::MovementLine line(const QString &code, double quantity, double amount)
 {
     return {code, quantity, store::Money::fromDouble(amount), {}, {}};
+}
+
+// A goods' stock row in a warehouse, read back as stored; exists is false without one.
+struct Level {
+    double quantity = -1;
+    store::Money total;
+    double average = -1;
+    bool exists = false;
+};
+
+inline Level level(store::Db &db, const QString &code, const QString &warehouse = kWarehouse)
+{
+    const auto r = db.one(QStringLiteral("SELECT 物品数量, 总成本, 平均成本 FROM 物品库存表 WHERE 物品编号 = ? AND 仓库 = ?"),
+                          {code, warehouse});
+    if (!r)
+        return {};
+    return {r->value(0).toDouble(), store::Money::fromVariant(r->value(1)), r->value(2).toDouble(), true};
+}
+
+// The goods' newest row of the movement ledger (业务流水); empty without one.
+inline QSqlRecord lastLedgerRow(store::Db &db, const QString &code)
+{
+    const auto r = db.one(QStringLiteral("SELECT * FROM 业务流水 WHERE 物品编号 = ? ORDER BY 自动编号 DESC"), {code});
+    return r ? *r : QSqlRecord();
+}
+
+// The goods counter of a category (最后编号 of 物品类别).
+inline QString lastSequence(store::Db &db, const QString &category)
+{
+    return db.scalar(QStringLiteral("SELECT 最后编号 FROM 物品类别 WHERE 物品类别 = ?"), {category}).toString();
 }
 
 } // namespace stocktest

@@ -10,13 +10,6 @@ using namespace stocktest;
 using store::Money;
 using testsupport::journalText;
 
-namespace {
-QString lastSequence(store::Db &db, const QString &category)
-{
-    return db.scalar(QStringLiteral("SELECT 最后编号 FROM 物品类别 WHERE 物品类别 = ?"), {category}).toString();
-}
-} // namespace
-
 class GoodsTest : public QObject {
     Q_OBJECT
 private slots:

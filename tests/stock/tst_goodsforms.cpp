@@ -11,6 +11,7 @@
 #include "stock/forms/listproductobjectform.h"
 #include "stock/forms/registergoodsforms.h"
 #include "tests/stock/stockfixture.h"
+#include "tests/support/ui/chooseropener.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 
@@ -23,32 +24,6 @@
 namespace ui = testsupport::ui;
 using namespace stocktest;
 
-namespace {
-void setCell(shell::DataGrid *grid, int row, const QString &field, const QString &text)
-{
-    QAbstractItemModel *model = grid->proxy();
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (grid->columnTitle(c) == field) {
-            QVERIFY(model->flags(model->index(row, c)) & Qt::ItemIsEditable);
-            model->setData(model->index(row, c), text);
-            return;
-        }
-    QFAIL("no such column");
-}
-
-// An opener with the box the goods chooser writes into.
-class Opener : public shell::FunctionForm {
-public:
-    explicit Opener(QWidget *parent) : FunctionForm(parent, QStringLiteral("测试"))
-    {
-        for (const char *name : {"goodsBox"}) {
-            auto *edit = new QLineEdit(body());
-            edit->setObjectName(QString::fromUtf8(name));
-        }
-    }
-    QString text(const char *name) const { return findChild<QLineEdit *>(QString::fromUtf8(name))->text(); }
-};
-} // namespace
 
 class GoodsFormsTest : public QObject {
     Q_OBJECT
@@ -75,7 +50,7 @@ private slots:
         QCOMPARE(grid->value(0, QStringLiteral("物品类别编号")).toString(), QStringLiteral("101"));
         QVERIFY(ui::click(form, QStringLiteral("新增")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("您已经按下了新增按钮，请先完成新增资料保存后再新增！"));
-        setCell(grid, 0, QStringLiteral("物品类别"), QStringLiteral("机油"));
+        ui::setCell(grid, 0, QStringLiteral("物品类别"), QStringLiteral("机油"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(ui::hintText(form), QStringLiteral("物品类别设置成功！"));
         QCOMPARE(count(f.db(), QStringLiteral("物品类别"), QStringLiteral("物品类别编号 = '101' AND 最后编号 = '0000'")), 1);
@@ -83,7 +58,7 @@ private slots:
 
         QVERIFY(ui::click(form, QStringLiteral("新增")));
         QCOMPARE(grid->value(1, QStringLiteral("物品类别编号")).toString(), QStringLiteral("102"));
-        setCell(grid, 1, QStringLiteral("物品类别"), QStringLiteral("机油"));
+        ui::setCell(grid, 1, QStringLiteral("物品类别"), QStringLiteral("机油"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("该物品类别已经存在，无需重复设置！"));
         QVERIFY(grid->value(1, QStringLiteral("物品类别")).toString().isEmpty());
@@ -214,7 +189,7 @@ private slots:
         stock::addCategory(f.db(), QStringLiteral("轮胎"), QStringLiteral("管理员"));
         stock::addGoods(f.db(), goods(QStringLiteral("米其林轮胎"), QStringLiteral("轮胎"), QStringLiteral("MX01")),
                         std::nullopt, QStringLiteral("管理员"));
-        auto *opener = f.show(new Opener(f.owner()));
+        auto *opener = f.show(new ui::ChooserOpener(f.owner(), {QStringLiteral("goodsBox")}));
         auto *chooser = new stock::TListProductForm(opener);
         f.show(chooser);
         chooser->setCallerTag(QStringLiteral("出库流水"));
@@ -227,7 +202,7 @@ private slots:
         ui::pressEnter(chooser->searchBox());                    // by name or barcode
         QCOMPARE(chooser->grid()->rowCount(), 1);
         ui::doubleClickRow(chooser->grid(), 0);
-        QCOMPARE(opener->text("goodsBox"), QStringLiteral("米其林轮胎"));
+        QCOMPARE(opener->text(QStringLiteral("goodsBox")), QStringLiteral("米其林轮胎"));
     }
 };
 

@@ -76,20 +76,9 @@ PickingKind kindOf(const QString &note)
     return stockInPicking(note);
 }
 
-// The text a call is refused with, empty when it is not.
-QString refusalOf(const std::function<void()> &call)
-{
-    try {
-        call();
-        return {};
-    } catch (const store::RuleError &e) {
-        return e.message();
-    }
-}
-
 QString refusal(const PickingKind &kind, double quantity, double stock)
 {
-    return refusalOf([&] { checkPickedQuantity(kind, quantity, stock); });
+    return testsupport::refusal([&] { checkPickedQuantity(kind, quantity, stock); });
 }
 
 } // namespace
@@ -152,7 +141,7 @@ private slots:
         QCOMPARE(picked.goods.category, QStringLiteral("机油"));
         QCOMPARE(picked.stock, 3.0);
         QCOMPARE(picked.cost(), 41.0);
-        QCOMPARE(refusalOf([&] { pickGoods(db, head, QStringLiteral("1010002")); }),
+        QCOMPARE(testsupport::refusal([&] { pickGoods(db, head, QStringLiteral("1010002")); }),
                  QStringLiteral("没有找到编号为1010002的物品,该物品可能已经被删除!"));
     }
 
@@ -209,7 +198,7 @@ private slots:
         testsupport::TestDatabase t;
         catalogue(t.db());
         t.db().execWrite(QStringLiteral("DELETE FROM 物品信息表 WHERE 物品编号 = '1020001'"));
-        QCOMPARE(refusalOf([&] { pickGoods(t.db(), {GoodsSource::Catalogue, kWarehouse}, QStringLiteral("1020001")); }),
+        QCOMPARE(testsupport::refusal([&] { pickGoods(t.db(), {GoodsSource::Catalogue, kWarehouse}, QStringLiteral("1020001")); }),
                  QStringLiteral("没有找到编号为1020001的物品,该物品可能已经被删除!"));
     }
 

@@ -36,21 +36,8 @@ inline stock::StockInHeader header(const QString &number, const QString &inType 
     return h;
 }
 
-struct Level {
-    double quantity = -1;
-    store::Money total;
-    double average = -1;
-    bool exists = false;
-};
-
-inline Level level(store::Db &db, const QString &code, const QString &warehouse = kHeadWarehouse)
-{
-    const auto r = db.one(QStringLiteral("SELECT 物品数量, 总成本, 平均成本 FROM 物品库存表 WHERE 物品编号 = ? AND 仓库 = ?"),
-                          {code, warehouse});
-    if (!r)
-        return {};
-    return {r->value(0).toDouble(), store::Money::fromVariant(r->value(1)), r->value(2).toDouble(), true};
-}
+using stocktest::Level;
+using stocktest::level;
 
 using testsupport::count;
 

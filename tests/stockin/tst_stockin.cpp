@@ -13,6 +13,7 @@
 using namespace stock;
 using namespace stockintest;
 using store::Money;
+using stocktest::lastLedgerRow;
 
 namespace {
 
@@ -25,12 +26,6 @@ void expectRefusal(const std::function<void()> &action, const QString &message)
         return;
     }
     QFAIL(qPrintable(QStringLiteral("not refused: ") + message));
-}
-
-QSqlRecord lastLedgerRow(store::Db &db, const QString &code)
-{
-    const auto r = db.one(QStringLiteral("SELECT * FROM 业务流水 WHERE 物品编号 = ? ORDER BY 自动编号 DESC"), {code});
-    return r ? *r : QSqlRecord();
 }
 
 // Makes every insert into the movement ledger fail, as a lost connection would midway.
@@ -82,7 +77,7 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("入库单主表"), QStringLiteral("入库单编号 = ?"), {number}), 1);
 
         addPickedLine(db, number, kPurchaseIn, picked(db, code, 4.5, 3));
-        expectRefusal([&] { addPickedLine(db, number, kPurchaseIn, picked(db, code, 4.5, 1)); }, kGoodsAlreadyOnNote);
+        expectRefusal([&] { addPickedLine(db, number, kPurchaseIn, picked(db, code, 4.5, 1)); }, QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!"));
         const auto scanned = addLineByBarcode(db, number, kPurchaseIn, QStringLiteral(" 6901234 "));
         QVERIFY(scanned);
         QCOMPARE(scanned->quantity, 1.0);
@@ -133,7 +128,7 @@ private slots:
         QCOMPARE(l.average, 4.5);
 
         const QString ret = beginStockInNote(db);
-        expectRefusal([&] { addPickedLine(db, ret, kReturnOut, picked(db, code, 5, 2)); }, kReturnNeedsNegative);
+        expectRefusal([&] { addPickedLine(db, ret, kReturnOut, picked(db, code, 5, 2)); }, QStringLiteral("物品入库退出,要录入负数进行冲减入库量!"));
         addPickedLine(db, ret, kReturnOut, picked(db, code, 5, -2));
         const auto scanned = addLineByBarcode(db, ret, kReturnOut, QStringLiteral("6901234"));
         QCOMPARE(scanned->quantity, -1.0);
@@ -189,7 +184,7 @@ private slots:
         const QString oil = addGoods(db, QStringLiteral("美孚机油"));
         const QString filter = addGoods(db, QStringLiteral("机油滤芯"));
         const QString number = beginStockInNote(db);
-        expectRefusal([&] { addPickedLine(db, number, kPurchaseIn, picked(db, oil, 4, 0)); }, kQuantityZero);
+        expectRefusal([&] { addPickedLine(db, number, kPurchaseIn, picked(db, oil, 4, 0)); }, QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！"));
 
         // A zero line can still arrive (a transfer copy of one, a line changed by hand).
         const QString other = beginStockInNote(db);
@@ -197,7 +192,7 @@ private slots:
                      {number, filter});
         db.execWrite(QStringLiteral("INSERT INTO 入库单子表 (入库单编号, 物品编号, 物品数量, 金额合计) VALUES (?, ?, 0, 0)"),
                      {other, filter});
-        expectRefusal([&] { saveStockInNote(db, header(number), kOperator); }, kNoLines);
+        expectRefusal([&] { saveStockInNote(db, header(number), kOperator); }, QStringLiteral("你还没有输入入库物品,没有物品单据是无效的!"));
 
         addPickedLine(db, number, kPurchaseIn, picked(db, oil, 4, 2));
         saveStockInNote(db, header(number), kOperator);
@@ -217,9 +212,9 @@ private slots:
         StockInHeader h = header(number);
         h.warehouse = QStringLiteral("  ");
         addPickedLine(db, number, kPurchaseIn, picked(db, code, 4, 1));
-        expectRefusal([&] { saveStockInNote(db, h, kOperator); }, kWarehouseRequired);
+        expectRefusal([&] { saveStockInNote(db, h, kOperator); }, QStringLiteral("请选择收料仓库，该项不能为空！"));
         const QString empty = beginStockInNote(db);
-        expectRefusal([&] { saveStockInNote(db, header(empty), kOperator); }, kNoLines);
+        expectRefusal([&] { saveStockInNote(db, header(empty), kOperator); }, QStringLiteral("你还没有输入入库物品,没有物品单据是无效的!"));
         QCOMPARE(count(db, QStringLiteral("业务流水")), 0);
         QVERIFY(!level(db, code).exists);
     }
@@ -245,9 +240,9 @@ private slots:
         const QString number = beginStockInNote(db);
         addPickedLine(db, number, kPurchaseIn, picked(db, code, 4, 1));
         const StockInLine line = stockInLines(db, number).first();
-        expectRefusal([&] { changeLine(db, number, kPurchaseIn, line.id, picked(db, code, 0, 3)); }, kPriceZero);
-        expectRefusal([&] { changeLine(db, number, kPurchaseIn, line.id, picked(db, code, 4, 0)); }, kQuantityZero);
-        expectRefusal([&] { changeLine(db, number, kReturnOut, line.id, picked(db, code, 4, 3)); }, kReturnNeedsNegative);
+        expectRefusal([&] { changeLine(db, number, kPurchaseIn, line.id, picked(db, code, 0, 3)); }, QStringLiteral("实际单价不能为0，请输入实际单价然后再保存！"));
+        expectRefusal([&] { changeLine(db, number, kPurchaseIn, line.id, picked(db, code, 4, 0)); }, QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！"));
+        expectRefusal([&] { changeLine(db, number, kReturnOut, line.id, picked(db, code, 4, 3)); }, QStringLiteral("物品入库退出,要录入负数进行冲减入库量!"));
         changeLine(db, number, kPurchaseIn, line.id, picked(db, code, 4.25, 3));
         const StockInLine changed = stockInLines(db, number).first();
         QCOMPARE(changed.quantity, 3.0);
@@ -270,7 +265,7 @@ private slots:
 
         const QString number = beginStockInNote(db);
         addPickedLine(db, number, kTransferIn, picked(db, oil, 1, 1));
-        expectRefusal([&] { copyTransferLines(db, number, QStringLiteral("000000000099")); }, kNoTransferLines);
+        expectRefusal([&] { copyTransferLines(db, number, QStringLiteral("000000000099")); }, QStringLiteral("该调拨出库单中设有物品信息,请输入其他的调拨出库单编号"));
         QCOMPARE(lineCount(db, number), 1);
 
         QCOMPARE(copyTransferLines(db, number, QStringLiteral(" 000000000007 ")), 2);
@@ -310,7 +305,7 @@ private slots:
         const QString first = beginStockInNote(db);
         addPickedLine(db, first, kTransferIn, picked(db, oil, 1, 1));
         for (const char *other : {"000000000008", "000000000009"}) {
-            expectRefusal([&] { copyTransferLines(db, first, QLatin1String(other)); }, kNotATransferOut);
+            expectRefusal([&] { copyTransferLines(db, first, QLatin1String(other)); }, QStringLiteral("该出库单不是调拨出库单,请输入其他的调拨出库单编号"));
             QCOMPARE(stockInLines(db, first).first().quantity, 1.0);
         }
 

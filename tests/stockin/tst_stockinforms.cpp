@@ -28,28 +28,6 @@ using namespace stockintest;
 namespace ui = testsupport::ui;
 using store::Money;
 
-namespace {
-
-QString text(QWidget *form, const QString &label)
-{
-    QWidget *box = ui::box(form, label);
-    if (auto *edit = qobject_cast<QLineEdit *>(box))
-        return edit->text();
-    if (auto *l = qobject_cast<QLabel *>(box))
-        return l->text();
-    if (auto *combo = qobject_cast<QComboBox *>(box))
-        return combo->currentText();
-    return {};
-}
-
-void flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-} // namespace
-
 class StockInFormTest : public QObject {
     Q_OBJECT
 private slots:
@@ -74,7 +52,7 @@ private slots:
 
         auto *form = qobject_cast<stock::TEnterInLibNoteForm *>(f.open(QStringLiteral("物品入库")));
         QVERIFY(form);
-        QCOMPARE(text(form, QStringLiteral("操作员")), QStringLiteral("库管小李"));
+        QCOMPARE(ui::boxText(form, QStringLiteral("操作员")), QStringLiteral("库管小李"));
         QVERIFY(!ui::button(form, QStringLiteral("保存"))->isEnabled());
         QVERIFY(ui::click(form, QStringLiteral("打印")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("没有可用单据可以供打印!请输入单据再进行打印!"));
@@ -82,9 +60,9 @@ private slots:
         QCOMPARE(f.messages().lastText(), QStringLiteral("请先建立一张新的入库单再选择入库物品!"));
 
         QVERIFY(ui::click(form, QStringLiteral("新建")));
-        QCOMPARE(text(form, QStringLiteral("入库单编号")), QStringLiteral("000000000002"));
-        QCOMPARE(text(form, QStringLiteral("入库仓库")), kHeadWarehouse);
-        QCOMPARE(text(form, QStringLiteral("入库类型")), stock::kPurchaseIn);
+        QCOMPARE(ui::boxText(form, QStringLiteral("入库单编号")), QStringLiteral("000000000002"));
+        QCOMPARE(ui::boxText(form, QStringLiteral("入库仓库")), kHeadWarehouse);
+        QCOMPARE(ui::boxText(form, QStringLiteral("入库类型")), stock::kPurchaseIn);
         QCOMPARE(QApplication::focusWidget(), ui::box(form, QStringLiteral("条形码入物品")));
         QVERIFY(ui::click(form, QStringLiteral("打印")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("请保存单据后再进行打印!"));
@@ -98,35 +76,35 @@ private slots:
             ui::doubleClickRow(ui::grid(chooser), 0);
         });
         QTest::keyClick(supplierBox, Qt::Key_F1);
-        QCOMPARE(text(form, QStringLiteral("交货单位")), QStringLiteral("华通配件"));
+        QCOMPARE(ui::boxText(form, QStringLiteral("交货单位")), QStringLiteral("华通配件"));
         ui::type(ui::box(form, QStringLiteral("实际单号")), QStringLiteral("CG-0520"));
 
         // The line picker: search, pick, price and quantity, save; then back.
         ui::onNextModal([&](QDialog *d) {
             auto *picker = qobject_cast<stock::TListProduceToInLibForm *>(d);
             QVERIFY(picker);
-            QCOMPARE(text(picker, QStringLiteral("单据编号")), QStringLiteral("000000000002"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("单据编号")), QStringLiteral("000000000002"));
             ui::type(picker->searchBox(), QStringLiteral("美孚"));
             ui::pressEnter(picker->searchBox());
             QCOMPARE(picker->goodsGrid()->rowCount(), 1);
             ui::doubleClickRow(picker->goodsGrid(), 0);
-            QCOMPARE(text(picker, QStringLiteral("参考单价")), QStringLiteral("4.00"));
-            QCOMPARE(text(picker, QStringLiteral("实际单价")), QStringLiteral("4.00"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("参考单价")), QStringLiteral("4.00"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("实际单价")), QStringLiteral("4.00"));
             ui::type(ui::box(picker, QStringLiteral("实际单价")), QStringLiteral("5"));
             ui::pressEnter(ui::box(picker, QStringLiteral("实际单价")));
             ui::type(ui::box(picker, QStringLiteral("物品数量")), QStringLiteral("0"));
             ui::leave(ui::box(picker, QStringLiteral("物品数量")));
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
-            QCOMPARE(f.messages().lastText(), stock::kQuantityZero);
+            QCOMPARE(f.messages().lastText(), QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！"));
             QCOMPARE(f.messages().shown().last().icon, QMessageBox::Information);
             ui::type(ui::box(picker, QStringLiteral("物品数量")), QStringLiteral("9"));
             ui::leave(ui::box(picker, QStringLiteral("物品数量")));
-            QCOMPARE(text(picker, QStringLiteral("金额合计")), QStringLiteral("45.0000"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("金额合计")), QStringLiteral("45.0000"));
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
             QVERIFY(picker->isVisible());
-            QCOMPARE(text(picker, QStringLiteral("物品编号")), QString());
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品编号")), QString());
             ui::doubleClickRow(picker->goodsGrid(), 0);     // already on the note
-            QCOMPARE(f.messages().lastText(), stock::kGoodsAlreadyOnNote);
+            QCOMPARE(f.messages().lastText(), QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!"));
             QVERIFY(ui::click(picker, QStringLiteral("返回")));
         });
         QTest::mouseDClick(form->lineGrid()->view()->viewport(), Qt::LeftButton);
@@ -140,12 +118,12 @@ private slots:
             QVERIFY(picker->isChanging());
             QCOMPARE(ui::hintText(picker), QStringLiteral("现在处于修改状态,不能选择物品."));
             QVERIFY(!picker->goodsGrid()->isEnabled());
-            QCOMPARE(text(picker, QStringLiteral("物品数量")), QStringLiteral("9"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品数量")), QStringLiteral("9"));
             ui::type(ui::box(picker, QStringLiteral("物品数量")), QStringLiteral("10"));
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
         });
         QTest::keyClick(form->lineGrid()->view(), Qt::Key_F2);
-        flush();
+        ui::flushDeletes();
         QCOMPARE(form->lineGrid()->displayText(0, QStringLiteral("物品数量")), QStringLiteral("10.000"));
         QCOMPARE(form->lineGrid()->footerText(QStringLiteral("金额合计")), QStringLiteral("50.00"));
 
@@ -154,7 +132,7 @@ private slots:
         ui::type(barcode, QStringLiteral("6901234"));
         ui::pressEnter(barcode);
         QCOMPARE(form->lineGrid()->rowCount(), 2);
-        QCOMPARE(text(form, QStringLiteral("条形码入物品")), QString());
+        QCOMPARE(ui::boxText(form, QStringLiteral("条形码入物品")), QString());
         form->lineGrid()->setCurrentRow(1);
         QVERIFY(ui::click(form, QStringLiteral("删除一行")));
         QCOMPARE(form->lineGrid()->rowCount(), 1);
@@ -163,7 +141,7 @@ private slots:
         QVERIFY(form->isSaved());
         QVERIFY(ui::button(form, QStringLiteral("新建"))->isEnabled());
         QVERIFY(!ui::button(form, QStringLiteral("保存"))->isEnabled());
-        QCOMPARE(text(form, QStringLiteral("交货单位")), QString());
+        QCOMPARE(ui::boxText(form, QStringLiteral("交货单位")), QString());
         const Level l = level(db, oil);
         QCOMPARE(l.quantity, 20.0);
         QCOMPARE(l.total, Money::fromYuan(90));
@@ -204,7 +182,7 @@ private slots:
         QPointer<QDialog> alive(form);
         f.messages().answerNext(QMessageBox::Yes);
         QVERIFY(ui::click(form, QStringLiteral("退出")));
-        flush();
+        ui::flushDeletes();
         QVERIFY(!alive);
         QCOMPARE(count(db, QStringLiteral("入库单主表"), QStringLiteral("入库单编号 = ?"), {second}), 0);
         QCOMPARE(count(db, QStringLiteral("入库单子表"), QStringLiteral("入库单编号 = ?"), {second}), 0);
@@ -233,12 +211,12 @@ private slots:
             ui::doubleClickRow(ui::grid(chooser), 0);
         });
         QTest::mouseDClick(ui::box(form, QStringLiteral("交货单位")), Qt::LeftButton);
-        QCOMPARE(text(form, QStringLiteral("交货单位")), kHeadWarehouse);
+        QCOMPARE(ui::boxText(form, QStringLiteral("交货单位")), kHeadWarehouse);
 
         QWidget *actual = ui::box(form, QStringLiteral("实际单号"));
         ui::type(actual, QStringLiteral("000000000099"));
         ui::leave(actual);
-        QCOMPARE(f.messages().lastText(), stock::kNoTransferLines);
+        QCOMPARE(f.messages().lastText(), QStringLiteral("该调拨出库单中设有物品信息,请输入其他的调拨出库单编号"));
         QVERIFY(!actual->hasFocus());       // the clerk is not held in the box
         ui::type(actual, QStringLiteral("000000000007"));
         ui::leave(actual);
@@ -279,15 +257,15 @@ private slots:
             auto *picker = qobject_cast<stock::TListProduceToInLibForm *>(d);
             ui::type(picker->searchBox(), QStringLiteral("6901234"));     // one goods: picked at once
             ui::pressEnter(picker->searchBox());
-            QCOMPARE(text(picker, QStringLiteral("物品编号")), oil);
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品编号")), oil);
             QWidget *quantity = ui::box(picker, QStringLiteral("物品数量"));
             ui::type(quantity, QStringLiteral("2"));
             ui::leave(quantity);
-            QCOMPARE(f.messages().lastText(), stock::kReturnNeedsNegative);
-            QCOMPARE(text(picker, QStringLiteral("物品数量")), QStringLiteral("0.00"));
+            QCOMPARE(f.messages().lastText(), QStringLiteral("物品入库退出,要录入负数进行冲减入库量!"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品数量")), QStringLiteral("0.00"));
             ui::type(quantity, QStringLiteral("-2"));
             ui::leave(quantity);
-            QCOMPARE(text(picker, QStringLiteral("金额合计")), QStringLiteral("-8.0000"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("金额合计")), QStringLiteral("-8.0000"));
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
             QVERIFY(ui::click(picker, QStringLiteral("返回")));
         });

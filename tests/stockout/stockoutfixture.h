@@ -56,16 +56,7 @@ inline stock::StockOutHeader outHeader(const QString &number, const QString &out
     return h;
 }
 
-struct Level {
-    double quantity = 0;
-    store::Money total;
-    double average = 0;
-};
-
-inline Level level(store::Db &db, const QString &code, const QString &warehouse = kHead)
-{
-    const auto l = stock::stockLevel(db, code, warehouse);
-    return l ? Level{l->quantity, l->totalCost, l->averageCost} : Level{};
-}
+using stocktest::Level;
+using stocktest::level;
 
 } // namespace stockouttest

@@ -159,14 +159,14 @@ private slots:
         testsupport::TestDatabase t;
         store::Db &db = t.db();
         const QString code = stockedGoods(db, QStringLiteral("美孚机油"), 20, 90, kHead, QStringLiteral("690123"));
-        QCOMPARE(refusal([] { checkPickedQuantity(stockOutPicking(kOutSale), 20.5, 20); }), kOverStock);
+        QCOMPARE(refusal([] { checkPickedQuantity(stockOutPicking(kOutSale), 20.5, 20); }), QStringLiteral("库存不足够出库，请重输入！"));
         QCOMPARE(refusal([] { checkPickedQuantity(stockOutPicking(kOutSale), 20, 20); }), QString());
-        QCOMPARE(refusal([] { checkPickedQuantity(stockOutPicking(kOutReturn), 1, 20); }), kReturnNeedsNegativeOut);
+        QCOMPARE(refusal([] { checkPickedQuantity(stockOutPicking(kOutReturn), 1, 20); }), QStringLiteral("物品出库退回,要录入负数进行冲减出库量!"));
         QCOMPARE(refusal([] { checkPickedQuantity(stockOutPicking(kOutReturn), -3, 20); }), QString());
 
         const QString number = beginStockOutNote(db);
         addPickedOutLine(db, number, kOutUse, outLine(db, code, 4.5, 20));
-        QCOMPARE(refusal([&] { addPickedOutLine(db, number, kOutUse, outLine(db, code, 4.5, 1)); }), kOutGoodsAlreadyOnNote);
+        QCOMPARE(refusal([&] { addPickedOutLine(db, number, kOutUse, outLine(db, code, 4.5, 1)); }), QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!"));
         const auto scanned = addOutLineByBarcode(db, number, kHead, kOutUse, QStringLiteral(" 690123 "));
         QVERIFY(scanned);
         QCOMPARE(scanned->price, 4.5);
@@ -181,7 +181,7 @@ private slots:
         const auto returned = addOutLineByBarcode(db, back, kHead, kOutReturn, QStringLiteral("690123"));
         QCOMPARE(returned->quantity, -1.0);
         QCOMPARE(returned->amount, Money::fromYuan(-6));
-        QCOMPARE(refusal([&] { addPickedOutLine(db, back, kOutReturn, outLine(db, code, 6, -2)); }), kOutGoodsAlreadyOnNote);
+        QCOMPARE(refusal([&] { addPickedOutLine(db, back, kOutReturn, outLine(db, code, 6, -2)); }), QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!"));
         saveStockOutNote(db, outHeader(back, kOutReturn), kOperator);
         QCOMPARE(level(db, code).quantity, 21.0);
         QVERIFY(!addOutLineByBarcode(db, back, QStringLiteral("一分店"), kOutSale, QStringLiteral("690123")));
@@ -214,14 +214,14 @@ private slots:
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<bool>("changing");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("no goods") << QString() << QStringLiteral("6") << QStringLiteral("1") << false << kOutNoGoodsChosen;
-        QTest::newRow("price empty") << QStringLiteral("1010001") << QString() << QStringLiteral("1") << false << kOutPriceZero;
+        QTest::newRow("no goods") << QString() << QStringLiteral("6") << QStringLiteral("1") << false << QStringLiteral("请先选择一种物品然后输入单价与数量，再进行保存！");
+        QTest::newRow("price empty") << QStringLiteral("1010001") << QString() << QStringLiteral("1") << false << QStringLiteral("物品单价不能为0, 请输入物品的单价！");
         QTest::newRow("price 0.00") << QStringLiteral("1010001") << QStringLiteral("0.00") << QStringLiteral("1") << false
-                                    << kOutPriceZero;
+                                    << QStringLiteral("物品单价不能为0, 请输入物品的单价！");
         QTest::newRow("changed price 0") << QStringLiteral("1010001") << QStringLiteral("0") << QStringLiteral("1") << true
-                                         << kOutChangedPriceZero;
+                                         << QStringLiteral("实际单价不能为0，请输入实际单价然后再保存！");
         QTest::newRow("quantity 0.00") << QStringLiteral("1010001") << QStringLiteral("6") << QStringLiteral("0.00") << false
-                                       << kOutQuantityZero;
+                                       << QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！");
         QTest::newRow("accepted") << QStringLiteral("1010001") << QStringLiteral("6") << QStringLiteral("-1") << true << QString();
     }
     void pickerEntryRefusals()
@@ -243,8 +243,8 @@ private slots:
         const QString number = beginStockOutNote(db);
         addPickedOutLine(db, number, kOutReturn, outLine(db, code, 6, -2));
         const qint64 id = stockOutLines(db, number).first().id;
-        QCOMPARE(refusal([&] { changeOutLine(db, number, kOutReturn, id, outLine(db, code, 6, 3)); }), kReturnNeedsNegativeOut);
-        QCOMPARE(refusal([&] { changeOutLine(db, number, kOutReturn, id, outLine(db, code, 0, -3)); }), kOutChangedPriceZero);
+        QCOMPARE(refusal([&] { changeOutLine(db, number, kOutReturn, id, outLine(db, code, 6, 3)); }), QStringLiteral("物品出库退回,要录入负数进行冲减出库量!"));
+        QCOMPARE(refusal([&] { changeOutLine(db, number, kOutReturn, id, outLine(db, code, 0, -3)); }), QStringLiteral("实际单价不能为0，请输入实际单价然后再保存！"));
         StockOutLine changed = outLine(db, code, 5.5, -3);
         changed.amount = Money();
         changeOutLine(db, number, kOutReturn, id, changed);
@@ -298,7 +298,7 @@ private slots:
         }
         h.receiver = QString(25, QChar(0x534E));
         h.warehouse = QStringLiteral(" ");
-        QCOMPARE(refusal([&] { saveStockOutNote(db, h, kOperator); }), kOutWarehouseRequired);
+        QCOMPARE(refusal([&] { saveStockOutNote(db, h, kOperator); }), QStringLiteral("请选择出库仓库，该项不能为空！"));
         h.warehouse = kHead;
         saveStockOutNote(db, h, kOperator);
         QCOMPARE(db.scalar(QStringLiteral("SELECT 车牌号码 FROM 客户消费表 WHERE 单据编号 = ?"), {number}).toString(), h.receiver);

@@ -28,24 +28,6 @@ using store::Money;
 
 namespace {
 
-QString text(QWidget *form, const QString &label)
-{
-    QWidget *box = ui::box(form, label);
-    if (auto *edit = qobject_cast<QLineEdit *>(box))
-        return edit->text();
-    if (auto *l = qobject_cast<QLabel *>(box))
-        return l->text();
-    if (auto *combo = qobject_cast<QComboBox *>(box))
-        return combo->currentText();
-    return {};
-}
-
-void flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 // Prints the form's note and hands back the previewer's texts (one page also as a PDF).
 QStringList printed(ui::FormFixture &f, QWidget *form, const QString &pdfName)
 {
@@ -84,18 +66,18 @@ private slots:
 
         auto *form = qobject_cast<stock::TEnterOutNoteForm *>(f.open(QStringLiteral("物品出库")));
         QVERIFY(form);
-        QCOMPARE(text(form, QStringLiteral("操作员")), QString());
+        QCOMPARE(ui::boxText(form, QStringLiteral("操作员")), QString());
         QVERIFY(ui::click(form, QStringLiteral("打印")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("没有可用单据可以供打印!请输入单据再进行打印!"));
         form->openPicker(false);
         QCOMPARE(f.messages().lastText(), QStringLiteral("请先建立一张新的出库单再选择出库物品!"));
 
         QVERIFY(ui::click(form, QStringLiteral("新建")));
-        QCOMPARE(text(form, QStringLiteral("操作员")), QStringLiteral("库管小李"));
-        QCOMPARE(text(form, QStringLiteral("出库单编号")), QStringLiteral("000000000001"));
-        QCOMPARE(text(form, QStringLiteral("收货单位")), prefix);
-        QCOMPARE(text(form, QStringLiteral("出库仓库")), kHead);
-        QCOMPARE(text(form, QStringLiteral("出库类型")), stock::kOutUse);
+        QCOMPARE(ui::boxText(form, QStringLiteral("操作员")), QStringLiteral("库管小李"));
+        QCOMPARE(ui::boxText(form, QStringLiteral("出库单编号")), QStringLiteral("000000000001"));
+        QCOMPARE(ui::boxText(form, QStringLiteral("收货单位")), prefix);
+        QCOMPARE(ui::boxText(form, QStringLiteral("出库仓库")), kHead);
+        QCOMPARE(ui::boxText(form, QStringLiteral("出库类型")), stock::kOutUse);
         auto *paid = form->findChild<QCheckBox *>();
         QVERIFY(paid->isHidden());
         QCOMPARE(QApplication::focusWidget(), ui::box(form, QStringLiteral("条形码入物品")));
@@ -103,13 +85,13 @@ private slots:
         // 领用: the department chooser; the box holds 50 bytes.
         QWidget *receiver = ui::box(form, QStringLiteral("收货单位"));
         ui::type(receiver, QString(30, QChar(0x534E)));
-        QCOMPARE(text(form, QStringLiteral("收货单位")).size(), 25);
+        QCOMPARE(ui::boxText(form, QStringLiteral("收货单位")).size(), 25);
         ui::onNextModal([&](QDialog *chooser) {
             QCOMPARE(chooser->windowTitle(), QStringLiteral("部门列表"));
             ui::doubleClickRow(ui::grid(chooser), 0);
         });
         QTest::keyClick(receiver, Qt::Key_F1);
-        QCOMPARE(text(form, QStringLiteral("收货单位")), kHead);
+        QCOMPARE(ui::boxText(form, QStringLiteral("收货单位")), kHead);
 
         // The picker: the average, locked; more than the stock is emptied.
         ui::onNextModal([&](QDialog *d) {
@@ -119,17 +101,17 @@ private slots:
             ui::pressEnter(picker->searchBox());
             QCOMPARE(picker->goodsGrid()->rowCount(), 1);
             ui::doubleClickRow(picker->goodsGrid(), 0);
-            QCOMPARE(text(picker, QStringLiteral("库存数量")), QStringLiteral("20.000"));
-            QCOMPARE(text(picker, QStringLiteral("物品单价")), QStringLiteral("4.500000"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("库存数量")), QStringLiteral("20.000"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品单价")), QStringLiteral("4.500000"));
             QVERIFY(qobject_cast<QLineEdit *>(ui::box(picker, QStringLiteral("物品单价")))->isReadOnly());
             QWidget *quantity = ui::box(picker, QStringLiteral("物品数量"));
             ui::type(quantity, QStringLiteral("25"));
             ui::leave(quantity);
-            QCOMPARE(f.messages().lastText(), stock::kOverStock);
-            QCOMPARE(text(picker, QStringLiteral("物品数量")), QStringLiteral("0.00"));   // emptied, then the empty box's 0.00
+            QCOMPARE(f.messages().lastText(), QStringLiteral("库存不足够出库，请重输入！"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品数量")), QStringLiteral("0.00"));   // emptied, then the empty box's 0.00
             ui::type(quantity, QStringLiteral("5"));
             ui::leave(quantity);
-            QCOMPARE(text(picker, QStringLiteral("金额合计")), QStringLiteral("22.5000"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("金额合计")), QStringLiteral("22.5000"));
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
             QVERIFY(ui::click(picker, QStringLiteral("返回")));
         });
@@ -143,13 +125,13 @@ private slots:
         ui::onNextModal([&](QDialog *d) {
             auto *picker = qobject_cast<stock::TListProduceToOutLibForm *>(d);
             QVERIFY(picker->isChanging());
-            QCOMPARE(text(picker, QStringLiteral("库存数量")), QStringLiteral("20.000"));
-            QCOMPARE(text(picker, QStringLiteral("物品数量")), QStringLiteral("5"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("库存数量")), QStringLiteral("20.000"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品数量")), QStringLiteral("5"));
             ui::type(ui::box(picker, QStringLiteral("物品数量")), QStringLiteral("6"));
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
         });
         QTest::keyClick(form->lineGrid()->view(), Qt::Key_F2);
-        flush();
+        ui::flushDeletes();
         QCOMPARE(form->lineGrid()->displayText(0, QStringLiteral("物品数量")), QStringLiteral("6.000"));
         QCOMPARE(form->lineGrid()->footerText(QStringLiteral("金额合计")), QStringLiteral("27.00"));
 
@@ -181,7 +163,7 @@ private slots:
             auto *picker = qobject_cast<stock::TListProduceToOutLibForm *>(d);
             ui::type(picker->searchBox(), QStringLiteral("6901234"));
             ui::pressEnter(picker->searchBox());
-            QCOMPARE(text(picker, QStringLiteral("物品单价")), QStringLiteral("6.000000"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品单价")), QStringLiteral("6.000000"));
             QWidget *price = ui::box(picker, QStringLiteral("物品单价"));
             ui::type(price, QStringLiteral("4.8"));
             ui::leave(price);
@@ -220,7 +202,7 @@ private slots:
         f.messages().answerNext(QMessageBox::Yes);
         QVERIFY(ui::click(form, QStringLiteral("退出")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("数据还没有保存,真的要退出吗？"));
-        flush();
+        ui::flushDeletes();
         QVERIFY(!alive);
         QCOMPARE(count(db, QStringLiteral("出库单主表"), QStringLiteral("出库单编号 = ?"), {third}), 0);
         QCOMPARE(level(db, oil).quantity, 12.0);

@@ -25,16 +25,6 @@ namespace ui = testsupport::ui;
 
 namespace {
 
-QString refusalOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const store::RuleError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 struct RowCopy {
     Money sale, lowest;
     double upper = 0, lower = 0, average = 0;
@@ -61,12 +51,6 @@ PriceAdjustment adjustment(const QString &code)
     a.lowerLimit = 2;
     a.barcode = QStringLiteral("690999");
     return a;
-}
-
-QString text(QWidget *form, const QString &label)
-{
-    auto *edit = qobject_cast<QLineEdit *>(ui::box(form, label));
-    return edit ? edit->text() : QString();
 }
 
 } // namespace
@@ -130,7 +114,7 @@ private slots:
             a.upperLimit = 1;
         else
             a.barcode = QStringLiteral("6901234");
-        QCOMPARE(refusalOf([&] { adjustGoodsPrices(db, a, kOperator); }), refusal);
+        QCOMPARE(testsupport::refusal([&] { adjustGoodsPrices(db, a, kOperator); }), refusal);
         QCOMPARE(rowCopy(db, oil, kWarehouse).sale, Money::fromYuan(6));
         QCOMPARE(goodsByCode(db, oil)->purchasePrice, Money::fromYuan(4));
         QCOMPARE(count(db, QStringLiteral("操作流水表")), journal);
@@ -180,12 +164,12 @@ private slots:
         stockRow(db, oil, 10, 45.00);
         const int rows = count(db, QStringLiteral("物品库存表"));
         OpeningStock o{oil, warehouse, quantity, cost, 1000, lower};
-        QCOMPARE(refusalOf([&] { saveOpeningStock(db, o, kOperator); }), refusal);
+        QCOMPARE(testsupport::refusal([&] { saveOpeningStock(db, o, kOperator); }), refusal);
         QCOMPARE(count(db, QStringLiteral("物品库存表")), rows);
         QCOMPARE(level(db, oil).quantity, 10.0);
         o.goodsCode.clear();
         o.warehouse = kWarehouse;
-        QCOMPARE(refusalOf([&] { saveOpeningStock(db, o, kOperator); }), QStringLiteral("在左边的表格中选择物品信息完成设置信息后再进行保存!"));
+        QCOMPARE(testsupport::refusal([&] { saveOpeningStock(db, o, kOperator); }), QStringLiteral("在左边的表格中选择物品信息完成设置信息后再进行保存!"));
     }
 
     void openingStockForm()
@@ -198,27 +182,27 @@ private slots:
         QVERIFY(form);
         QCOMPARE(form->goodsGrid()->rowCount(), 2);
         ui::doubleClickRow(form->goodsGrid(), 0);
-        QCOMPARE(text(form, QStringLiteral("公司名称")), kWarehouse);
-        QCOMPARE(text(form, QStringLiteral("物品编号")), oil);
-        QCOMPARE(text(form, QStringLiteral("平均成本")), QStringLiteral("4.00"));
+        QCOMPARE(ui::boxText(form, QStringLiteral("公司名称")), kWarehouse);
+        QCOMPARE(ui::boxText(form, QStringLiteral("物品编号")), oil);
+        QCOMPARE(ui::boxText(form, QStringLiteral("平均成本")), QStringLiteral("4.00"));
         QVERIFY(!form->isReady());
         ui::doubleClickRow(form->goodsGrid(), 1);
         QCOMPARE(f.messages().lastText(), QStringLiteral("您选择了一种物品进行初始化,请先保存再进行其他物品初始化"));
-        QCOMPARE(text(form, QStringLiteral("物品编号")), oil);
+        QCOMPARE(ui::boxText(form, QStringLiteral("物品编号")), oil);
         form->goodsGrid()->view()->setFocus();
         QTest::keyClick(form->goodsGrid()->view(), Qt::Key_Escape);
         QVERIFY(form->isReady());
         ui::doubleClickRow(form->goodsGrid(), 1);
-        QCOMPARE(text(form, QStringLiteral("物品编号")), filter);
+        QCOMPARE(ui::boxText(form, QStringLiteral("物品编号")), filter);
 
         ui::type(ui::box(form, QStringLiteral("物品数量")), QStringLiteral("5"));
         ui::type(ui::box(form, QStringLiteral("平均成本")), QStringLiteral("3.20"));
         ui::leave(ui::box(form, QStringLiteral("平均成本")));
-        QCOMPARE(text(form, QStringLiteral("总 成 本")), QStringLiteral("16.00"));
+        QCOMPARE(ui::boxText(form, QStringLiteral("总 成 本")), QStringLiteral("16.00"));
         ui::type(ui::box(form, QStringLiteral("最低库存限额")), QStringLiteral("2000"));
         ui::leave(ui::box(form, QStringLiteral("最低库存限额")));
         QCOMPARE(f.messages().lastText(), QStringLiteral("最高库存限额小于最低库存限额,不正确,请重新输入!"));
-        QCOMPARE(text(form, QStringLiteral("最高库存限额")), QString());
+        QCOMPARE(ui::boxText(form, QStringLiteral("最高库存限额")), QString());
         ui::type(ui::box(form, QStringLiteral("最高库存限额")), QStringLiteral("900"));
         ui::type(ui::box(form, QStringLiteral("最低库存限额")), QStringLiteral("1"));
         QVERIFY(ui::click(form, QStringLiteral("保存")));
@@ -229,7 +213,7 @@ private slots:
         // A goods with a row already: shown, not opened.
         ui::doubleClickRow(form->goodsGrid(), 1);
         QCOMPARE(f.messages().lastText(), QStringLiteral("该物品已在仓库存在,不能再初始化"));
-        QCOMPARE(text(form, QStringLiteral("总 成 本")), QStringLiteral("16.00"));
+        QCOMPARE(ui::boxText(form, QStringLiteral("总 成 本")), QStringLiteral("16.00"));
         QVERIFY(!ui::button(form, QStringLiteral("保存"))->isEnabled());
         QVERIFY(ui::click(form, QStringLiteral("退出")));
     }

@@ -17,24 +17,9 @@
 using namespace stock;
 using namespace stocktaketest;
 using store::Money;
+using stocktest::lastLedgerRow;
 
 namespace {
-
-QString refusalOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const store::RuleError &e) {
-        return e.message();
-    }
-    return {};
-}
-
-QSqlRecord lastLedgerRow(store::Db &db, const QString &code)
-{
-    const auto r = db.one(QStringLiteral("SELECT * FROM 业务流水 WHERE 物品编号 = ? ORDER BY 自动编号 DESC"), {code});
-    return r ? *r : QSqlRecord();
-}
 
 QString headerState(store::Db &db, const QString &number)
 {
@@ -125,7 +110,7 @@ private slots:
         addCheckLine(db, number, checkLine(db, oil, 4.0, 2));
         addCheckLine(db, number, checkLine(db, filter, 3.0, 1));
         const int journal = count(db, QStringLiteral("操作流水表"));
-        QVERIFY(!refusalOf([&] { saveCheckNote(db, checkHeader(number, CheckKind::Gain), kOperator); }).isEmpty());
+        QVERIFY(!testsupport::refusal([&] { saveCheckNote(db, checkHeader(number, CheckKind::Gain), kOperator); }).isEmpty());
         QCOMPARE(level(db, oil).quantity, 10.0);
         QCOMPARE(level(db, oil).total, Money::fromYuan(45));
         QVERIFY(!level(db, filter).exists);
@@ -155,7 +140,7 @@ private slots:
         addCheckLine(*other, theirs, checkLine(*other, oil, 4.5, 4));
         saveCheckNote(*other, checkHeader(theirs, CheckKind::Loss), kOperator);
         const int ledger = count(db, QStringLiteral("业务流水"));
-        QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator); }),
+        QCOMPARE(testsupport::refusal([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator); }),
                  QStringLiteral("物品\"美孚机油\"(%1)库存不足够盘亏: 库存数量6,本单盘亏7,请修改盘亏数量!").arg(oil));
         QCOMPARE(level(db, oil).quantity, 6.0);
         QCOMPARE(count(db, QStringLiteral("业务流水")), ledger);
@@ -163,7 +148,7 @@ private slots:
         // A goods without a stock row has none to lose.
         const QString lost = beginCheckNote(db);
         addCheckLine(db, lost, checkLine(db, filter, 3.0, 1));
-        QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(lost, CheckKind::Loss), kOperator); }),
+        QCOMPARE(testsupport::refusal([&] { saveCheckNote(db, checkHeader(lost, CheckKind::Loss), kOperator); }),
                  QStringLiteral("物品\"机油滤芯\"(%1)库存不足够盘亏: 库存数量0,本单盘亏1,请修改盘亏数量!").arg(filter));
         QCOMPARE(count(db, QStringLiteral("业务流水")), ledger);
         // The whole stock may go; a gain is not bounded.
@@ -185,17 +170,17 @@ private slots:
         stockRow(db, oil, 10, 45.00);
         const QString number = beginCheckNote(db);
         addCheckLine(db, number, checkLine(db, oil, 4.5, 1));
-        QCOMPARE(refusalOf([&] { addCheckLine(db, number, checkLine(db, oil, 4.5, 2)); }), QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!"));
-        QCOMPARE(refusalOf([&] { addCheckLine(db, number, checkLine(db, oil, 4.5, -2)); }),
+        QCOMPARE(testsupport::refusal([&] { addCheckLine(db, number, checkLine(db, oil, 4.5, 2)); }), QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!"));
+        QCOMPARE(testsupport::refusal([&] { addCheckLine(db, number, checkLine(db, oil, 4.5, -2)); }),
                  QStringLiteral("物品数量不能为负数，盘盈或盘亏请选择类型后输入正数！"));
         // A negative written by an older program is refused at the save, nothing moved.
         db.execWrite(QStringLiteral("UPDATE 盘盈损单子表 SET 物品数量 = -3 WHERE 盘点单编号 = ?"), {number});
-        QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator); }),
+        QCOMPARE(testsupport::refusal([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator); }),
                  QStringLiteral("物品数量不能为负数，盘盈或盘亏请选择类型后输入正数！"));
         QCOMPARE(level(db, oil).quantity, 10.0);
         db.execWrite(QStringLiteral("UPDATE 盘盈损单子表 SET 物品数量 = 0 WHERE 盘点单编号 = ?"), {number});
-        QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator); }), QStringLiteral("你还没有输入出库物品,没有物品单据是无效的!"));
-        QCOMPARE(refusalOf([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss, QStringLiteral("  ")), kOperator); }),
+        QCOMPARE(testsupport::refusal([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss), kOperator); }), QStringLiteral("你还没有输入出库物品,没有物品单据是无效的!"));
+        QCOMPARE(testsupport::refusal([&] { saveCheckNote(db, checkHeader(number, CheckKind::Loss, QStringLiteral("  ")), kOperator); }),
                  QStringLiteral("请选择盘点仓库，该项不能为空！"));
     }
 
@@ -221,7 +206,7 @@ private slots:
         saveCheckNote(a, checkHeader(noteA, CheckKind::Loss), kOperator);
         QCOMPARE(headerState(a, noteA), QStringLiteral("盘损"));
         QCOMPARE(level(a, oil).quantity, 7.0);
-        QCOMPARE(refusalOf([&] { saveCheckNote(a, checkHeader(noteA, CheckKind::Loss), kOperator); }),
+        QCOMPARE(testsupport::refusal([&] { saveCheckNote(a, checkHeader(noteA, CheckKind::Loss), kOperator); }),
                  QStringLiteral("该盘点单已经保存,不能重复保存!"));
 
         // "退出" leaves neither header nor line; a saved note is never abandoned.
@@ -233,7 +218,7 @@ private slots:
         QCOMPARE(checkLineCount(a, noteC), 0);
         abandonCheckNote(a, noteA);
         QCOMPARE(checkLineCount(a, noteA), 1);
-        QCOMPARE(refusalOf([&] { deleteCheckLine(a, noteA, checkLines(a, noteA).at(0).id); }), QStringLiteral("该单已经保存,不能在这种状态下进行删除!"));
+        QCOMPARE(testsupport::refusal([&] { deleteCheckLine(a, noteA, checkLines(a, noteA).at(0).id); }), QStringLiteral("该单已经保存,不能在这种状态下进行删除!"));
     }
 
     // Workstations beginning notes at the same moment each get numbers of their own.
@@ -286,8 +271,8 @@ private slots:
         QFETCH(QString, price);
         QFETCH(QString, quantity);
         QFETCH(QString, refusal);
-        QCOMPARE(refusalOf([&] { checkCheckPickerEntry(QStringLiteral("1010001"), price, quantity); }), refusal);
-        QCOMPARE(refusalOf([&] { checkCheckPickerEntry(QString(), price, quantity); }), QStringLiteral("请先选择一种物品然后输入单价与数量，再进行保存！"));
+        QCOMPARE(testsupport::refusal([&] { checkCheckPickerEntry(QStringLiteral("1010001"), price, quantity); }), refusal);
+        QCOMPARE(testsupport::refusal([&] { checkCheckPickerEntry(QString(), price, quantity); }), QStringLiteral("请先选择一种物品然后输入单价与数量，再进行保存！"));
     }
 
     void warehouseFixedOnceLinesArePicked()
@@ -296,9 +281,9 @@ private slots:
         store::Db &db = t.db();
         const QString oil = stocktest::addOilGoods(db);
         const QString number = beginCheckNote(db);
-        QCOMPARE(refusalOf([&] { checkWarehouseChange(db, number); }), QString());
+        QCOMPARE(testsupport::refusal([&] { checkWarehouseChange(db, number); }), QString());
         addCheckLine(db, number, checkLine(db, oil, 4.0, 1));
-        QCOMPARE(refusalOf([&] { checkWarehouseChange(db, number); }), QStringLiteral("本单已经选择了盘点物品,不能再更换盘点仓库!请删除全部物品后再更换仓库。"));
+        QCOMPARE(testsupport::refusal([&] { checkWarehouseChange(db, number); }), QStringLiteral("本单已经选择了盘点物品,不能再更换盘点仓库!请删除全部物品后再更换仓库。"));
     }
 
     // Only a saved note prints; its page has the header, lines, sums and the capital amount.

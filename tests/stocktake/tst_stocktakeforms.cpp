@@ -29,20 +29,6 @@ using namespace stocktaketest;
 namespace ui = testsupport::ui;
 using store::Money;
 
-namespace {
-
-QString text(QWidget *form, const QString &label)
-{
-    QWidget *box = ui::box(form, label);
-    if (auto *edit = qobject_cast<QLineEdit *>(box))
-        return edit->text();
-    if (auto *l = qobject_cast<QLabel *>(box))
-        return l->text();
-    return {};
-}
-
-} // namespace
-
 class StockTakeFormTest : public QObject {
     Q_OBJECT
 private slots:
@@ -69,9 +55,9 @@ private slots:
         QCOMPARE(f.messages().lastText(), QStringLiteral("请先建立一张新的盘点单再选择盘盈损物品!"));
 
         QVERIFY(ui::click(form, QStringLiteral("新建")));
-        QCOMPARE(text(form, QStringLiteral("盘点单编号")), QStringLiteral("000000000001"));
-        QCOMPARE(text(form, QStringLiteral("盘点仓库")), kWarehouse);
-        QCOMPARE(text(form, QStringLiteral("操作员")), QStringLiteral("库管小李"));
+        QCOMPARE(ui::boxText(form, QStringLiteral("盘点单编号")), QStringLiteral("000000000001"));
+        QCOMPARE(ui::boxText(form, QStringLiteral("盘点仓库")), kWarehouse);
+        QCOMPARE(ui::boxText(form, QStringLiteral("操作员")), QStringLiteral("库管小李"));
         auto *loss = qobject_cast<QRadioButton *>(ui::button(form, QStringLiteral("盘亏")));
         QVERIFY(loss && loss->isChecked());
         // A note being entered is no note to print yet.
@@ -85,8 +71,8 @@ private slots:
             ui::pressEnter(picker->searchBox());
             QCOMPARE(picker->goodsGrid()->rowCount(), 1);
             ui::doubleClickRow(picker->goodsGrid(), 0);
-            QCOMPARE(text(picker, QStringLiteral("平均单价")), QStringLiteral("45.416667"));
-            QCOMPARE(text(picker, QStringLiteral("库存数量")), QStringLiteral("6.000"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("平均单价")), QStringLiteral("45.416667"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("库存数量")), QStringLiteral("6.000"));
             QWidget *quantity = ui::box(picker, QStringLiteral("物品数量"));
             for (const auto &[typed, refusal] : {std::pair{QStringLiteral("0"), QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！")},
                                                  std::pair{QStringLiteral("0.000"), QStringLiteral("物品数量不能为0，请输入物品数量然后再保存！")},
@@ -98,14 +84,14 @@ private slots:
             QCOMPARE(stock::checkLineCount(db, QStringLiteral("000000000001")), 0);
             ui::type(quantity, QStringLiteral("2"));
             ui::leave(quantity);
-            QCOMPARE(text(picker, QStringLiteral("金额合计")), QStringLiteral("90.8333"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("金额合计")), QStringLiteral("90.8333"));
             QVERIFY(ui::click(picker, QStringLiteral("保存")));
-            QCOMPARE(text(picker, QStringLiteral("物品编号")), QString());
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品编号")), QString());
 
             // The same goods again: its line is shown and the picker locks until closed.
             ui::doubleClickRow(picker->goodsGrid(), 0);
             QCOMPARE(f.messages().lastText(), QStringLiteral("该物品已经在本单中加入过,不应重复输入!请直接修改!"));
-            QCOMPARE(text(picker, QStringLiteral("物品数量")), QStringLiteral("2.0000"));
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品数量")), QStringLiteral("2.0000"));
             QVERIFY(picker->isLocked());
             ui::doubleClickRow(picker->goodsGrid(), 0);
             QCOMPARE(f.messages().lastText(), QStringLiteral("现不能修改物品资料，若物品名称有误请删除该行记录然后新增一条记录！"));
@@ -190,7 +176,7 @@ private slots:
         QCOMPARE(form->grid()->rowCount(), 2);
         ui::onNextModal([&](QDialog *chooser) { ui::doubleClickRow(ui::grid(chooser), 1); });
         QTest::mouseDClick(ui::box(form, QStringLiteral("仓库")), Qt::LeftButton);
-        QCOMPARE(text(form, QStringLiteral("仓库")), kBranch);
+        QCOMPARE(ui::boxText(form, QStringLiteral("仓库")), kBranch);
         QVERIFY(ui::click(form, QStringLiteral("盘点")));
         QCOMPARE(form->grid()->rowCount(), 1);
 

@@ -10,6 +10,7 @@
 #include "shell/common/formregistry.h"
 #include "shell/common/gridview.h"
 #include "shell/core/linemodel.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
@@ -37,11 +38,6 @@ Supplier supplier(const QString &name, const QString &code = {})
 shell::OperatorContext person(const QString &category)
 {
     return {QStringLiteral("000009"), QStringLiteral("小王"), category, QStringLiteral("骏程汽车维修中心"), {}};
-}
-
-int journalRows(store::Db &db, const QString &text)
-{
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 操作流水表 WHERE 业务内容 = ?"), {text}).toInt();
 }
 
 // A modifiable supplier grid cell, typed the way the grid's editor stores it.
@@ -111,7 +107,7 @@ private slots:
         store::Db &db = t.db();
         const QString first = addSupplier(db, supplier(QStringLiteral("华通配件")), QStringLiteral("管理员"));
         addSupplier(db, supplier(QStringLiteral("东方油品")), QStringLiteral("管理员"));
-        QCOMPARE(journalRows(db, QStringLiteral("新增供应商信息:华通配件")), 1);
+        QCOMPARE(testsupport::journalRows(db, QStringLiteral("新增供应商信息:华通配件")), 1);
 
         try {
             addSupplier(db, supplier(QStringLiteral(" 华通配件 ")), QStringLiteral("管理员"));
@@ -146,7 +142,7 @@ private slots:
         renamed.name = QStringLiteral("东方油品");
         updateSuppliers(db, {renamed}, QStringLiteral("管理员"));
         QCOMPARE(supplierByCode(db, first)->name, QStringLiteral("东方油品"));
-        QCOMPARE(journalRows(db, QStringLiteral("修改供应商信息:东方油品")), 1);
+        QCOMPARE(testsupport::journalRows(db, QStringLiteral("修改供应商信息:东方油品")), 1);
     }
 
     void aQuoteInANameIsJustACharacter()
@@ -196,7 +192,7 @@ private slots:
         QVERIFY(supplierByCode(db, code));
         deleteSupplier(db, code, person(QStringLiteral("经理")));
         QVERIFY(!supplierByCode(db, code));
-        QCOMPARE(journalRows(db, QStringLiteral("删除供销商信息:华通配件")), 1);
+        QCOMPARE(testsupport::journalRows(db, QStringLiteral("删除供销商信息:华通配件")), 1);
     }
 
     // The setup form: add, refuse a duplicate, modify twice, Esc, and the open case of

@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers the service tests share: the two operators (a manager and a clerk of the
-// head office), row counts, the last journal text and the message of a refused action.
+// head office), row counts, the journal's texts and the message of a refused action.
 
 #include "shell/common/operatorcontext.h"
 #include "store/blankdb.h"
@@ -29,6 +29,12 @@ inline int count(store::Db &db, const QString &table, const QString &where = QSt
 inline QString journalText(store::Db &db)
 {
     return db.scalar(QStringLiteral("SELECT 业务内容 FROM 操作流水表 ORDER BY 流水号 DESC")).toString();
+}
+
+// How many journal entries read exactly the text.
+inline int journalRows(store::Db &db, const QString &text)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 操作流水表 WHERE 业务内容 = ?"), {text}).toInt();
 }
 
 // The message of the store::RuleError the action throws; empty when it throws none.

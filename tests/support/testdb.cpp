@@ -27,6 +27,12 @@ store::ConnectionSettings pgServer()
     return s;
 }
 
+QString conninfo(const store::ConnectionSettings &s)
+{
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4").arg(s.host, QString::number(s.port), s.database, s.user)
+           + (s.password.isEmpty() ? QString() : QStringLiteral(" password=") + s.password);
+}
+
 namespace {
 
 // The blank database is built once per test process and copied for every test.

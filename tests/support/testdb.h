@@ -14,6 +14,8 @@ store::Backend testBackend();
 bool backendAvailable();
 // The PostgreSQL server of the test run, with dbname of the maintenance database.
 store::ConnectionSettings pgServer();
+// The libpq connection string of the settings (for psql and juncheng-admin --pg).
+QString conninfo(const store::ConnectionSettings &settings);
 
 class TestDatabase {
 public:

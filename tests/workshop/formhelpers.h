@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the workshop, settlement and query form tests: typing into a grid cell as a
-// person does, a box found by its label, pictures kept for the documentation.
+// person does, pictures kept for the documentation.
 
 #include "shell/common/datagrid.h"
 #include "shell/common/gridview.h"
@@ -32,11 +32,7 @@ inline bool typeIntoCell(shell::DataGrid *grid, int row, int column, const QStri
     return true;
 }
 
-// The line edit labelled `label` in the form.
-inline QLineEdit *edit(QWidget *form, const char *label)
-{
-    return qobject_cast<QLineEdit *>(testsupport::ui::box(form, QString::fromUtf8(label)));
-}
+using testsupport::ui::edit;
 
 // The project keeps pictures of its forms and printouts for its documentation
 // (in the folder JUNCHENG_SCREENSHOTS names, when it is set).

@@ -29,11 +29,8 @@ namespace {
 void seedShop(ui::FormFixture &f)
 {
     store::Db &db = f.db();
-    db.execWrite(QStringLiteral("UPDATE 部门信息 SET 车牌字头 = '粤A', 部门地址 = '天河路1号', 部门电话 = '020-1234' "
-                                "WHERE 部门编号 = '0000'"));
-    shell::OperatorContext who = f.operatorContext();
-    who.platePrefix = QStringLiteral("粤A");
-    shell::setCurrentOperator(who);
+    f.setPlatePrefix(QStringLiteral("粤A"));
+    db.execWrite(QStringLiteral("UPDATE 部门信息 SET 部门地址 = '天河路1号', 部门电话 = '020-1234' WHERE 部门编号 = '0000'"));
     for (const char *name : {"王强", "赵刚"})
         db.execWrite(QStringLiteral("INSERT INTO 员工信息表 (员工编号, 员工姓名, 所在部门) VALUES (?, ?, ?)"),
                      {QString::fromUtf8(name) == QStringLiteral("王强") ? QStringLiteral("000001") : QStringLiteral("000002"),

@@ -4,6 +4,7 @@
 #include "store/ruleerror.h"
 
 #include "shell/common/boxbehaviour.h"
+#include "shell/common/boxrows.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/messages.h"
@@ -42,16 +43,11 @@ TInitEmplyeeForm::TInitEmplyeeForm(QWidget *parent) : FunctionForm(parent, QStri
     m_grade = new QLineEdit(body());
     shell::bindToColumn(m_grade, QStringLiteral("员工信息表"), QStringLiteral("级别"));
 
-    const QList<QPair<QString, QWidget *>> boxes = {
-        {QStringLiteral("员工编号："), m_number}, {QStringLiteral("员工姓名："), m_name},
-        {QStringLiteral("所属部门："), m_department}, {QStringLiteral("员工代号"), m_shortCode},
-        {QStringLiteral("员工组别"), m_group}, {QStringLiteral("员工级别"), m_grade}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        auto *label = new QLabel(boxes[i].first, body());
-        label->setBuddy(boxes[i].second);
-        fields->addWidget(label, i / 3, (i % 3) * 2);
-        fields->addWidget(boxes[i].second, i / 3, (i % 3) * 2 + 1);
-    }
+    shell::addBoxRows(fields,
+                      {{QStringLiteral("员工编号："), m_number}, {QStringLiteral("员工姓名："), m_name},
+                       {QStringLiteral("所属部门："), m_department}, {QStringLiteral("员工代号"), m_shortCode},
+                       {QStringLiteral("员工组别"), m_group}, {QStringLiteral("员工级别"), m_grade}},
+                      0, 0, 3);
     m_join = new QPushButton(QStringLiteral("加入"), body());
     fields->addWidget(m_join, 0, 6, 2, 1);
     setHint(m_join, QStringLiteral("将员工加入数据中!"));

@@ -1,5 +1,4 @@
 #include "admin/init/forms/initsystemform.h"
-#include "admin/forms/boxrows.h"
 #include "store/ruleerror.h"
 
 #include "shell/common/database.h"
@@ -9,6 +8,7 @@
 #include "shell/common/textrules.h"
 #include "shell/mainwindow.h"
 #include "shell/core/settings.h"
+#include "shell/common/boxrows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,9 +77,9 @@ TInitsystemForm::TInitsystemForm(QWidget *parent)
     m_contact = box(QStringLiteral("联系人"));
     shell::limitGbkBytes(m_contact, kContactBytes);
     m_platePrefix = box(QStringLiteral("车牌字头"));
-    addBoxRows(fields, {{QStringLiteral("公司名称："), m_name}, {QStringLiteral("电话号码："), m_phone},
+    shell::addBoxRows(fields, {{QStringLiteral("公司名称："), m_name}, {QStringLiteral("电话号码："), m_phone},
                         {QStringLiteral("联系人："), m_contact}});
-    addBoxRows(fields, {{QStringLiteral("地址："), m_address}, {QStringLiteral("传真号码："), m_fax},
+    shell::addBoxRows(fields, {{QStringLiteral("地址："), m_address}, {QStringLiteral("传真号码："), m_fax},
                         {QStringLiteral("车牌字头："), m_platePrefix}}, 0, 2);
 
     auto *middle = new QHBoxLayout;

@@ -1,8 +1,8 @@
 #include "admin/logs/forms/logforms.h"
-#include "admin/forms/boxrows.h"
 #include "admin/logs/logmodel.h"
 #include "store/ruleerror.h"
 
+#include "shell/common/boxrows.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
@@ -75,14 +75,8 @@ TShowWorkBookForm::TShowWorkBookForm(QWidget *parent)
     m_to->setDate(m_to->defaultDate());
     m_operator = new QLineEdit(body());
     shell::bindToColumn(m_operator, QStringLiteral("操作流水表"), QStringLiteral("操作员"));
-    for (const auto &[text, box] : QList<QPair<QString, QWidget *>>{{QStringLiteral("开始时间"), m_from},
-                                                                    {QStringLiteral("结束时间"), m_to},
-                                                                    {QStringLiteral("操作员"), m_operator}}) {
-        auto *label = new QLabel(text, body());
-        label->setBuddy(box);
-        strip->addWidget(label);
-        strip->addWidget(box);
-    }
+    shell::addBoxStrip(strip, body(), {{QStringLiteral("开始时间"), m_from}, {QStringLiteral("结束时间"), m_to},
+                                       {QStringLiteral("操作员"), m_operator}});
     strip->addStretch(1);
     static_cast<QVBoxLayout *>(body()->layout())->insertLayout(0, strip);
 

@@ -1,5 +1,4 @@
 #include "admin/operators/forms/changepasswordform.h"
-#include "admin/forms/boxrows.h"
 #include "admin/operators/operatorservice.h"
 #include "store/ruleerror.h"
 
@@ -8,6 +7,7 @@
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
+#include "shell/common/boxrows.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -35,7 +35,7 @@ TChangePasswordForm::TChangePasswordForm(QWidget *parent) : FunctionForm(parent,
         box->setEchoMode(QLineEdit::Password);
         box->setMaxLength(kPasswordLength);
     }
-    addBoxRows(grid, {{QStringLiteral("用户编号"), m_code}, {QStringLiteral("用户姓名"), m_name},
+    shell::addBoxRows(grid, {{QStringLiteral("用户编号"), m_code}, {QStringLiteral("用户姓名"), m_name},
                       {PasswordBox::oldPassword, m_old}, {PasswordBox::newPassword, m_new},
                       {PasswordBox::check, m_check}});
     grid->setRowStretch(5, 1);

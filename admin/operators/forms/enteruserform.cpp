@@ -1,6 +1,5 @@
 #include "admin/operators/forms/enteruserform.h"
 #include "admin/dept/deptservice.h"
-#include "admin/forms/boxrows.h"
 #include "admin/operators/forms/rightspanel.h"
 #include "admin/operators/operatorservice.h"
 #include "store/ruleerror.h"
@@ -14,6 +13,7 @@
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
 #include "shell/common/textrules.h"
+#include "shell/common/boxrows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +54,7 @@ TEnterUserForm::TEnterUserForm(QWidget *parent) : FunctionForm(parent, QStringLi
     m_category->setEditable(true);
     m_category->addItems(operatorCategories());
     shell::bindToColumn(m_category, kTable, QStringLiteral("操作员类别"));
-    addBoxRows(left, {{OperatorBox::code, m_code}, {OperatorBox::name, m_name}, {OperatorBox::password, m_password},
+    shell::addBoxRows(left, {{OperatorBox::code, m_code}, {OperatorBox::name, m_name}, {OperatorBox::password, m_password},
                       {OperatorBox::check, m_check}, {OperatorBox::department, m_department},
                       {OperatorBox::category, m_category}});
     left->setRowStretch(6, 1);

@@ -45,6 +45,13 @@ void FormFixture::grant(const QString &functionName)
                    {m_operator.code, functionName});
 }
 
+void FormFixture::setPlatePrefix(const QString &prefix)
+{
+    db().execWrite(QStringLiteral("UPDATE 部门信息 SET 车牌字头 = ? WHERE 部门编号 = '0000'"), {prefix});
+    m_operator.platePrefix = prefix;
+    shell::setCurrentOperator(m_operator);
+}
+
 QDialog *FormFixture::open(const QString &functionName)
 {
     QDialog *form = shell::createForm(functionName, owner());

@@ -38,6 +38,8 @@ public:
 
     // Gives the operator the right to a function name (权限信息表).
     void grant(const QString &functionName);
+    // The head office's plate prefix (车牌字头), which the logged-in operator takes too.
+    void setPlatePrefix(const QString &prefix);
 
     // Creates the form of a function name over the owner and shows it (not blocking).
     // nullptr for an unknown name.

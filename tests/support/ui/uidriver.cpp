@@ -1,5 +1,6 @@
 #include "tests/support/ui/uidriver.h"
 #include "shell/common/datagrid.h"
+#include "shell/common/gridproxy.h"
 #include "shell/common/gridview.h"
 #include "shell/common/labels.h"
 
@@ -63,10 +64,39 @@ QWidget *box(QWidget *root, const QString &label)
     return shell::boxByLabel(root, label);
 }
 
+QLineEdit *edit(QWidget *root, const QString &label)
+{
+    return qobject_cast<QLineEdit *>(box(root, label));
+}
+
+QString boxText(QWidget *root, const QString &label)
+{
+    QWidget *found = box(root, label);
+    if (auto *line = qobject_cast<QLineEdit *>(found))
+        return line->text();
+    if (auto *shown = qobject_cast<QLabel *>(found))
+        return shown->text();
+    if (auto *combo = qobject_cast<QComboBox *>(found))
+        return combo->currentText();
+    return {};
+}
+
 shell::DataGrid *grid(QWidget *root, int which)
 {
     const auto grids = root->findChildren<shell::DataGrid *>();
     return which < grids.size() ? grids[which] : nullptr;
+}
+
+void setCell(shell::DataGrid *grid, int row, const QString &column, const QString &text)
+{
+    QAbstractItemModel *model = grid->proxy();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal, Qt::EditRole).toString() == column || grid->columnTitle(c) == column) {
+            QVERIFY(model->flags(model->index(row, c)) & Qt::ItemIsEditable);
+            model->setData(model->index(row, c), text);
+            return;
+        }
+    QFAIL(qPrintable(QStringLiteral("no column ") + column));
 }
 
 bool click(QWidget *root, const QString &caption)
@@ -144,6 +174,12 @@ void doubleClickRow(shell::DataGrid *grid, int row)
     } else {
         emit grid->view()->doubleClicked(index);
     }
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 void activate(QWidget *window)

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 class QDialog;
+class QLineEdit;
 class QWidget;
 
 namespace shell { class DataGrid; }
@@ -24,8 +25,15 @@ namespace testsupport::ui {
 QAbstractButton *button(QWidget *root, const QString &caption);
 // The box whose label reads the text ("部门名称" also finds a label "部门名称：").
 QWidget *box(QWidget *root, const QString &label);
+// The line edit labelled so; nullptr when the box is no line edit.
+QLineEdit *edit(QWidget *root, const QString &label);
+// What the labelled box shows: a line edit's or a label's text, a drop-down's current text.
+QString boxText(QWidget *root, const QString &label);
 // The first grid under root.
 shell::DataGrid *grid(QWidget *root, int which = 0);
+// Types a value into an editable cell, the column found by its title or field name; fails
+// the test when the column is missing or the cell is read-only.
+void setCell(shell::DataGrid *grid, int row, const QString &column, const QString &text);
 
 // Clicks an enabled button; false when there is none or it is disabled.
 bool click(QWidget *root, const QString &caption);
@@ -42,6 +50,8 @@ void hover(QWidget *control);
 QString hintText(QWidget *form);
 void doubleClickRow(shell::DataGrid *grid, int row);
 
+// Deletes what is waiting for deletion (a closed form) and handles the pending events.
+void flushDeletes();
 // Makes the window active so that focus moves work offscreen.
 void activate(QWidget *window);
 // Runs action on the next modal form that opens (for forms opened with exec() inside a

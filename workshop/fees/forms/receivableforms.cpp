@@ -1,6 +1,7 @@
 #include "workshop/fees/forms/receivableforms.h"
 #include "workshop/queries/forms/notedisplayforms.h"
 #include "shell/common/boxbehaviour.h"
+#include "shell/common/boxrows.h"
 #include "shell/common/chooser.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -80,15 +81,9 @@ TGetMemoryForm::TGetMemoryForm(QWidget *parent) : FunctionForm(parent, QStringLi
     m_condition = new QLineEdit(this);
     m_condition->setObjectName(QStringLiteral("deptBox"));   // the department chooser writes here
     // Kept as typed: the statement applies the letter-case rule (store/lettercase.h).
-    const QList<QPair<QString, QWidget *>> boxes{{QStringLiteral("开始日期"), m_from},
-                                                 {QStringLiteral("结束日期"), m_to},
-                                                 {QStringLiteral("条件"), m_condition}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        auto *label = new QLabel(boxes[i].first, this);
-        label->setBuddy(boxes[i].second);
-        filters->addWidget(label, 0, i * 2);
-        filters->addWidget(boxes[i].second, 0, i * 2 + 1);
-    }
+    shell::addBoxRows(filters, {{QStringLiteral("开始日期"), m_from}, {QStringLiteral("结束日期"), m_to},
+                                {QStringLiteral("条件"), m_condition}},
+                      0, 0, 3);
     m_byPlate = new QRadioButton(QStringLiteral("车牌号码"), this);
     m_byDepartment = new QRadioButton(QStringLiteral("服务部门"), this);
     m_byCompany = new QRadioButton(QStringLiteral("单位名称"), this);
@@ -224,12 +219,7 @@ TEnterGetMemoryForm::TEnterGetMemoryForm(QWidget *parent, const Receivable &rece
     resize(420, 360);
     auto *grid = new QGridLayout(body());
     int row = 0;
-    auto place = [&](const QString &label, QWidget *box) {
-        auto *l = new QLabel(label, this);
-        l->setBuddy(box);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(box, row++, 1);
-    };
+    auto place = [&](const QString &label, QWidget *box) { shell::addBoxRows(grid, {{label, box}}, row++); };
     auto shown = [&](const QString &label, const QString &text) {
         auto *box = new QLineEdit(text, this);
         box->setReadOnly(true);

@@ -1,0 +1,30 @@
+#pragma once
+// Lays out a form's labelled boxes: each label is its box's buddy (screen readers, the UI
+// tests and shell::callService find a box by its label), the label in front of its box.
+//
+//   shell::addBoxRows(grid, {{"用户编号", m_code}, {"用户姓名", m_name}});          // one under the other
+//   shell::addBoxRows(grid, {{"员工编号：", m_number}, ...}, 0, 0, 3);             // three pairs to a row
+//   shell::addBoxStrip(line, {{"开始时间", m_from}, {"结束时间", m_to}});           // side by side
+
+#include <QList>
+#include <QString>
+
+class QBoxLayout;
+class QGridLayout;
+class QWidget;
+
+namespace shell {
+
+struct LabelledBox {
+    QString label;
+    QWidget *box = nullptr;
+};
+
+// From firstRow on, `perRow` label-and-box pairs to a row, left to right from firstColumn.
+// The labels are made on the grid's widget, so the grid must be on its widget already.
+void addBoxRows(QGridLayout *grid, const QList<LabelledBox> &boxes, int firstRow = 0, int firstColumn = 0,
+                int perRow = 1);
+// Label, box, label, box ... along the layout; each box gets the stretch.
+void addBoxStrip(QBoxLayout *strip, QWidget *labelParent, const QList<LabelledBox> &boxes, int boxStretch = 0);
+
+} // namespace shell

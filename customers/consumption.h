@@ -1,8 +1,8 @@
 #pragma once
 // Customer consumption points (客户消费表): the charges of one customer, plate or department
-// over a period; the points are the sum of the amounts charged. TPrintForm6 is the printed list.
+// over a period; the points are the sum of the amounts charged. print::TPrintForm6 is the printed list.
 
-#include "print/report.h"
+#include "print/pagemodel.h"
 #include "store/db.h"
 #include "store/listquery.h"
 
@@ -19,9 +19,7 @@ enum class ConsumptionBy { None, Name, Plate, Department };
 std::optional<store::ListQuery> consumptionQuery(store::Db &db, ConsumptionBy by, const QString &text,
                                                  const QDate &from, const QDate &to);
 
-// The printed consumption list: title, ruled column header on every page, "第{n}页", no totals.
-struct TPrintForm6 {
-    static print::Report layout();
-};
+// The printed list (print::TPrintForm6) of the rows the statement selects.
+print::PageModel consumptionPages(store::Db &db, const store::ListQuery &query);
 
 } // namespace customers

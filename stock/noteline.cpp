@@ -8,6 +8,11 @@
 
 namespace stock {
 
+store::Money lineAmount(double price, double quantity)
+{
+    return store::Money::fromDouble(price * quantity);
+}
+
 StockNoteLine noteLineFromRecord(const NoteLineTable &t, const QSqlRecord &r)
 {
     StockNoteLine l;
@@ -77,6 +82,42 @@ QString beginNote(store::Db &db, const NoteLineTable &t, store::CounterKind coun
     db.execWrite(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(t.headTable, t.numberColumn), {number});
     tx.commit();
     return number;
+}
+
+QString enterNote(store::Db &db, const NoteLineTable &t, store::CounterKind counter, QList<StockNoteLine> lines,
+                  const std::function<void(const QString &number)> &save)
+{
+    store::Transaction tx(db);
+    const QString number = beginNote(db, t, counter);
+    for (StockNoteLine &l : lines)
+        if (l.amount.isZero())
+            l.amount = lineAmount(l.price, l.quantity);
+    insertNoteLines(db, t, number, lines);
+    save(number);
+    tx.commit();
+    return number;
+}
+
+void dropZeroLines(store::Db &db, const NoteLineTable &t, const QString &number)
+{
+    db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND 物品数量 = 0").arg(t.table, t.numberColumn), {number});
+}
+
+void storeNoteHeader(store::Db &db, const NoteLineTable &t, const QString &number, const QStringList &columns,
+                     const QVariantList &values)
+{
+    QStringList assignments;
+    for (const QString &c : columns)
+        assignments << c + QStringLiteral(" = ?");
+    // Table and column names come from the services' fixed lists, never from input.
+    const int updated = db.execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                         .arg(t.headTable, assignments.join(QStringLiteral(", ")), t.numberColumn),
+                                     QVariantList(values) << number);
+    if (updated == 0)
+        db.execWrite(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?%4)")
+                         .arg(t.headTable, t.numberColumn, columns.join(QStringLiteral(", ")),
+                              QStringLiteral(",?").repeated(columns.size())),
+                     QVariantList{number} << values);
 }
 
 bool deleteNote(store::Db &db, const NoteLineTable &t, const QString &number)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QVariantList>
+#include <functional>
 
 namespace store { class Db; }
 
@@ -44,6 +45,9 @@ struct NotePrintData {
     store::Money total;
 };
 
+// price × quantity rounded to 4 decimals: the line amount.
+store::Money lineAmount(double price, double quantity);
+
 StockNoteLine noteLineFromRecord(const NoteLineTable &t, const QSqlRecord &r);
 // The line's values from 物品编号 to 金额合计, texts cut to their columns: they come from the
 // catalogue or another note, whose columns may be wider.
@@ -58,6 +62,17 @@ int noteLineCount(store::Db &db, const NoteLineTable &t, const QString &number);
 // A new note: its number reserved from the head office's counter of the kind and its empty
 // header stored, in one transaction.
 QString beginNote(store::Db &db, const NoteLineTable &t, store::CounterKind counter);
+// A whole note without any window (bench, imports, the demo shop), in one transaction: begun
+// as above, its lines written (a zero amount taken as price × quantity), then saved by `save`
+// with the note's number. Returns the number.
+QString enterNote(store::Db &db, const NoteLineTable &t, store::CounterKind counter, QList<StockNoteLine> lines,
+                  const std::function<void(const QString &number)> &save);
+// Deletes the note's zero-quantity lines (a save's first write; other notes' lines stay).
+void dropZeroLines(store::Db &db, const NoteLineTable &t, const QString &number);
+// Fills the saved note's header row: `columns` (fixed names of the header table) take
+// `values`. A header row gone missing meanwhile is written whole.
+void storeNoteHeader(store::Db &db, const NoteLineTable &t, const QString &number, const QStringList &columns,
+                     const QVariantList &values);
 // A note's lines and header deleted, in one transaction (the caller's when it has one), when
 // the note is still unsaved (reserved by "新增"); a note already saved (by this workstation's
 // save whose reply was lost, or another's) is left as it is. Returns whether it was deleted.

@@ -54,7 +54,8 @@ print::PageModel repairOrderPages(store::Db &db, const QString &number, const QS
     QList<QVariantMap> lines;
     for (const NoteLine &l : order->lines)
         lines.append(l.toMap());
-    return print::TPrintProduNoteForm::build(repairOrderPrintValues(db, *order, department), lines);
+    return print::withNoteNumber(print::TPrintProduNoteForm::build(repairOrderPrintValues(db, *order, department), lines),
+                                 number);
 }
 
 } // namespace workshop

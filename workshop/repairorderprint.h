@@ -11,7 +11,7 @@ namespace workshop {
 // telephone and fax, and "工时费合计", "材料金额合计" (M + S), "整单金额合计" (T).
 QVariantMap repairOrderPrintValues(store::Db &db, const RepairOrder &order, const QString &department);
 
-// The pages of a saved order. Throws WorkshopError when the number is not saved.
+// The pages of a saved order, numbered. Throws WorkshopError when the number is not saved.
 print::PageModel repairOrderPages(store::Db &db, const QString &number, const QString &department);
 
 } // namespace workshop

@@ -3,7 +3,6 @@
 
 #include "print/forms/preview.h"
 #include "print/pagemodel.h"
-#include "print/rowsource.h"
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/chooser.h"
 #include "shell/common/database.h"
@@ -102,8 +101,7 @@ void TMemberPayInfoForm::summarise()
 
 print::PageModel TMemberPayInfoForm::printedPages() const
 {
-    QSqlQuery rows = shell::database().exec(m_lastRun->sql, m_lastRun->params);
-    return print::buildPages(TPrintForm6::layout(), print::MapRows::fromQuery(rows));
+    return consumptionPages(shell::database(), *m_lastRun);
 }
 
 void TMemberPayInfoForm::print()
@@ -112,9 +110,7 @@ void TMemberPayInfoForm::print()
         shell::Messages::info(this, QStringLiteral("没有客户消费信息可以打印,请重新查询后再打印!"));
         return;
     }
-    print::PageModel pages;
-    if (shell::callService(this, [&] { pages = printedPages(); }))
-        print::showPreview(pages, this);
+    print::previewPages(this, [this] { return printedPages(); }, {}, QMessageBox::Warning);
 }
 
 } // namespace customers

@@ -1,6 +1,8 @@
 #include "print/forms/preview.h"
 #include "print/archive.h"
 #include "print/renderer.h"
+#include "shell/common/messages.h"
+#include "shell/common/servicecall.h"
 
 #include <QAction>
 #include <QApplication>
@@ -396,6 +398,20 @@ void showPreview(PageModel &&model, QWidget *parent)
     if (model.isEmpty())
         return;
     exec(std::make_shared<const PageModel>(std::move(model)), parent);
+}
+
+void previewPages(QWidget *parent, const std::function<std::optional<PageModel>()> &read, const QString &nothing,
+                  QMessageBox::Icon refusalIcon)
+{
+    std::optional<PageModel> pages;
+    if (!shell::callService(parent, [&] { pages = read(); }, {refusalIcon}))
+        return;
+    if (!pages) {
+        if (!nothing.isEmpty())
+            shell::Messages::info(parent, nothing);
+        return;
+    }
+    showPreview(std::move(*pages), parent);
 }
 
 bool printToDefaultPrinter(const PageModel &model, QString *error)

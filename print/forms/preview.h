@@ -7,9 +7,11 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -108,6 +110,13 @@ private:
 // report without pages (one that is not printed when empty).
 void showPreview(const PageModel &model, QWidget *parent = nullptr);
 void showPreview(PageModel &&model, QWidget *parent = nullptr);
+
+// The one way a form previews a printed note or list: `read` builds the pages (in a core
+// library) through the service-call rules, so a refusal shows with `refusalIcon` and a
+// database failure in the error box, and nothing is previewed; no pages (std::nullopt)
+// say `nothing` in an information box.
+void previewPages(QWidget *parent, const std::function<std::optional<PageModel>()> &read, const QString &nothing = {},
+                  QMessageBox::Icon refusalIcon = QMessageBox::Information);
 
 // What a note that was printed but could not be archived tells the clerk; the program
 // shows it in its message box, without one it is only logged.

@@ -121,7 +121,7 @@ void TProductReportForm::printReport()
         shell::Messages::info(this, QStringLiteral("没有出入库信息记录可以打印,请重新汇总!"));
         return;
     }
-    print::showPreview(stockReportPages(m_model->report(), shell::currentOperator().department), this);
+    print::previewPages(this, [this] { return stockReportPages(m_model->report(), shell::currentOperator().department); });
 }
 
 void TProductReportForm::exportReport()

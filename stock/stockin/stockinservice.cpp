@@ -60,11 +60,6 @@ QStringList stockInTypes()
     return {kPurchaseIn, kTransferIn, kReturnOut};
 }
 
-Money lineAmount(double price, double quantity)
-{
-    return Money::fromDouble(price * quantity);
-}
-
 StockInLine lineForGoods(const Goods &goods, double price, double quantity)
 {
     StockInLine l;
@@ -264,19 +259,13 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
     if (isReturnType(header.inType))
         requireStockOnHand(db, warehouse, note.lines, -1, QStringLiteral("退出"), QStringLiteral("入库物品"));
 
-    // Zero-quantity lines of this note only; other workstations' open notes are theirs.
-    db.execWrite(QStringLiteral("DELETE FROM 入库单子表 WHERE 入库单编号 = ? AND 物品数量 = 0"), {header.number});
+    dropZeroLines(db, kLineTable, header.number);
     std::vector<GoodsMovement> moved = applyStockNote(db, note);
 
-    const int updated = db.execWrite(
-        QStringLiteral("UPDATE 入库单主表 SET 入库日期 = ?, 交货单位 = ?, 收料仓库 = ?, 入库类型 = ?, 实际单号 = ?, "
-                       "制单人 = ?, 经办人 = ?, 摘要 = ? WHERE 入库单编号 = ?"),
-        {note.date, supplier, warehouse, header.inType, actualNumber, clerk, handler, header.remark, header.number});
-    if (updated == 0)   // the header row went missing: write it whole
-        db.execWrite(QStringLiteral("INSERT INTO 入库单主表 (入库单编号, 入库日期, 交货单位, 收料仓库, 入库类型, 实际单号, "
-                                    "制单人, 经办人, 摘要) VALUES (?,?,?,?,?,?,?,?,?)"),
-                     {header.number, note.date, supplier, warehouse, header.inType, actualNumber, clerk, handler,
-                      header.remark});
+    storeNoteHeader(db, kLineTable, header.number,
+                    {QStringLiteral("入库日期"), QStringLiteral("交货单位"), QStringLiteral("收料仓库"), QStringLiteral("入库类型"),
+                     QStringLiteral("实际单号"), QStringLiteral("制单人"), QStringLiteral("经办人"), QStringLiteral("摘要")},
+                    {note.date, supplier, warehouse, header.inType, actualNumber, clerk, handler, header.remark});
     store::writeJournal(db, QStringLiteral("新增物品入库单 %1").arg(header.number), operatorName);
     tx.commit();
     return moved;
@@ -284,16 +273,10 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
 
 QString enterStockInNote(Db &db, StockInHeader header, const QList<StockInLine> &lines, const QString &operatorName)
 {
-    store::Transaction tx(db);
-    header.number = beginStockInNote(db);
-    QList<StockInLine> priced = lines;
-    for (StockInLine &l : priced)
-        if (l.amount.isZero())
-            l.amount = lineAmount(l.price, l.quantity);
-    insertNoteLines(db, kLineTable, header.number, priced);
-    saveStockInNote(db, header, operatorName);
-    tx.commit();
-    return header.number;
+    return enterNote(db, kLineTable, store::CounterKind::StockIn, lines, [&](const QString &number) {
+        header.number = number;
+        saveStockInNote(db, header, operatorName);
+    });
 }
 
 QStringList handlerNames(Db &db)

@@ -50,8 +50,6 @@ inline const QString kQuantityZero = QStringLiteral("物品数量不能为0，�
 
 using StockInLine = StockNoteLine;
 
-// price × quantity rounded to 4 decimals: the line amount.
-store::Money lineAmount(double price, double quantity);
 // A line of the goods at its reference purchase price (amount left to the caller).
 StockInLine lineForGoods(const Goods &goods, double price, double quantity);
 

@@ -6,11 +6,13 @@ namespace stock {
 
 std::optional<print::PageModel> stockOutNotePages(store::Db &db, const QString &number)
 {
+    if (number.isEmpty())
+        return std::nullopt;
     const std::optional<StockOutPrintData> data = stockOutNoteForPrint(db, number);
     if (!data)
         return std::nullopt;
     const auto layout = isSaleType(data->outType) ? print::StockOutLayout::Sale : print::StockOutLayout::Internal;
-    return print::buildStockOutNotePages(layout, data->lines, data->header);
+    return print::withNoteNumber(print::buildStockOutNotePages(layout, data->lines, data->header), number);
 }
 
 } // namespace stock

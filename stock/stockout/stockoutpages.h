@@ -10,7 +10,7 @@
 
 namespace stock {
 
-// The note's pages; nothing when no saved note has this number.
+// The note's pages, numbered; nothing when no saved note has this number.
 std::optional<print::PageModel> stockOutNotePages(store::Db &db, const QString &number);
 
 } // namespace stock

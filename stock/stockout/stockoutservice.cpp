@@ -35,11 +35,6 @@ void checkLine(const QString &outType, const StockOutLine &line, bool changing)
         throw store::RuleError(kReturnNeedsNegativeOut, QStringLiteral("物品数量"));
 }
 
-Money lineAmount(double price, double quantity)
-{
-    return Money::fromDouble(price * quantity);
-}
-
 // The note's lines summed per goods, in order of first appearance.
 struct OutSum {
     QString code, name;
@@ -241,8 +236,7 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
     if (header.outType != kOutReturn)
         requireStockOnHand(db, warehouse, note.lines, 1, QStringLiteral("出库"), QStringLiteral("出库物品"));
 
-    // Zero-quantity lines of this note only; other workstations' open notes are theirs.
-    db.execWrite(QStringLiteral("DELETE FROM 出库单子表 WHERE 出库单编号 = ? AND 物品数量 = 0"), {header.number});
+    dropZeroLines(db, kLineTable, header.number);
     const std::vector<GoodsMovement> moved = applyStockNote(db, note);
 
     const QHash<QString, QString> moneyLabels = {{QStringLiteral("车牌号码"), QStringLiteral("收货单位")},
@@ -286,21 +280,12 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
     }
 
     const QVariant paidOn = paid ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
-    const QVariantList values = {date, receiver, warehouse, header.outType, actualNumber, clerk, handler, salesman,
-                                 header.remark, paid ? 1 : 0, paidOn};
-    QVariantList updateValues = values;
-    updateValues << header.number;
-    const int updated = db.execWrite(
-        QStringLiteral("UPDATE 出库单主表 SET 出库日期 = ?, 领料部门 = ?, 出料仓库 = ?, 出库类型 = ?, 实际单号 = ?, 制单人 = ?, "
-                       "经办人 = ?, 业务员 = ?, 摘要 = ?, 付款标志 = ?, 付款时间 = ? WHERE 出库单编号 = ?"),
-        updateValues);
-    if (updated == 0) {   // the header row went missing: write it whole
-        QVariantList insertValues{header.number};
-        insertValues << values;
-        db.execWrite(QStringLiteral("INSERT INTO 出库单主表 (出库单编号, 出库日期, 领料部门, 出料仓库, 出库类型, 实际单号, 制单人, "
-                                    "经办人, 业务员, 摘要, 付款标志, 付款时间) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                     insertValues);
-    }
+    storeNoteHeader(db, kLineTable, header.number,
+                    {QStringLiteral("出库日期"), QStringLiteral("领料部门"), QStringLiteral("出料仓库"), QStringLiteral("出库类型"),
+                     QStringLiteral("实际单号"), QStringLiteral("制单人"), QStringLiteral("经办人"), QStringLiteral("业务员"),
+                     QStringLiteral("摘要"), QStringLiteral("付款标志"), QStringLiteral("付款时间")},
+                    {date, receiver, warehouse, header.outType, actualNumber, clerk, handler, salesman, header.remark,
+                     paid ? 1 : 0, paidOn});
     store::writeJournal(db, QStringLiteral("新增出库单 %1").arg(header.number), operatorName);
     tx.commit();
     return moved;
@@ -308,16 +293,10 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
 
 QString enterStockOutNote(Db &db, StockOutHeader header, const QList<StockOutLine> &lines, const QString &operatorName)
 {
-    store::Transaction tx(db);
-    header.number = beginStockOutNote(db);
-    QList<StockOutLine> priced = lines;
-    for (StockOutLine &l : priced)
-        if (l.amount.isZero())
-            l.amount = lineAmount(l.price, l.quantity);
-    insertNoteLines(db, kLineTable, header.number, priced);
-    saveStockOutNote(db, header, operatorName);
-    tx.commit();
-    return header.number;
+    return enterNote(db, kLineTable, store::CounterKind::StockOut, lines, [&](const QString &number) {
+        header.number = number;
+        saveStockOutNote(db, header, operatorName);
+    });
 }
 
 std::optional<StockOutPrintData> stockOutNoteForPrint(Db &db, const QString &number)

@@ -158,7 +158,7 @@ void addCheckLine(Db &db, const QString &number, CheckLine line)
         throw store::RuleError(kCheckNoGoodsChosen);
     checkPrice(line.price);
     checkQuantity(line.quantity);
-    line.amount = Money::fromDouble(line.price * line.quantity);
+    line.amount = lineAmount(line.price, line.quantity);
     store::Transaction tx(db);
     if (isCheckNoteSaved(db, number))
         throw store::RuleError(kCheckNoteSaved);
@@ -224,19 +224,14 @@ std::vector<GoodsMovement> saveCheckNote(Db &db, const CheckHeader &header, cons
     if (header.kind == CheckKind::Loss)
         requireStockOnHand(db, warehouse, note.lines, 1, QStringLiteral("盘亏"), QStringLiteral("盘点物品"));
 
-    // Zero-quantity lines of this note only.
-    db.execWrite(QStringLiteral("DELETE FROM 盘盈损单子表 WHERE 盘点单编号 = ? AND 物品数量 = 0"), {header.number});
+    dropZeroLines(db, kLineTable, header.number);
     std::vector<GoodsMovement> moved = applyStockNote(db, note);
 
     const QString state = checkState(header.kind);
-    const int updated = db.execWrite(
-        QStringLiteral("UPDATE 盘盈损单主表 SET 盘点日期 = ?, 仓库 = ?, 盘损状态 = ?, 实际单号 = ?, 摘要 = ?, 制单人 = ?, "
-                       "经办人 = ? WHERE 盘点单编号 = ?"),
-        {note.date, warehouse, state, actualNumber, header.remark, clerk, handler, header.number});
-    if (updated == 0)   // the header row went missing: write it whole
-        db.execWrite(QStringLiteral("INSERT INTO 盘盈损单主表 (盘点单编号, 盘点日期, 仓库, 盘损状态, 实际单号, 摘要, 制单人, 经办人) "
-                                    "VALUES (?,?,?,?,?,?,?,?)"),
-                     {header.number, note.date, warehouse, state, actualNumber, header.remark, clerk, handler});
+    storeNoteHeader(db, kLineTable, header.number,
+                    {QStringLiteral("盘点日期"), QStringLiteral("仓库"), QStringLiteral("盘损状态"), QStringLiteral("实际单号"),
+                     QStringLiteral("摘要"), QStringLiteral("制单人"), QStringLiteral("经办人")},
+                    {note.date, warehouse, state, actualNumber, header.remark, clerk, handler});
     store::writeJournal(db,
                         header.kind == CheckKind::Gain ? QStringLiteral("增加盘盈单  %1").arg(header.number)
                                                        : QStringLiteral("增加盘损单 %1").arg(header.number),
@@ -251,7 +246,7 @@ QString enterCheckNote(Db &db, CheckHeader header, const QList<CheckLine> &lines
     header.number = beginCheckNote(db);
     QList<CheckLine> priced = lines;
     for (CheckLine &l : priced)
-        l.amount = Money::fromDouble(l.price * l.quantity);
+        l.amount = lineAmount(l.price, l.quantity);
     insertNoteLines(db, kLineTable, header.number, priced);
     saveCheckNote(db, header, operatorName);
     tx.commit();

@@ -45,4 +45,10 @@ QVariantMap decorationPrintValues(store::Db &db, const DecorationNote &note)
     return values;
 }
 
+print::PageModel decorationNotePages(store::Db &db, const QString &number)
+{
+    const DecorationNote note = loadDecorationNote(db, number);
+    return print::withNoteNumber(print::TPrintForm5::build(decorationPrintValues(db, note), note.lines), number);
+}
+
 } // namespace workshop

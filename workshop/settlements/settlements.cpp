@@ -346,8 +346,9 @@ print::PageModel settlementPages(store::Db &db, const QString &number, const QSt
     const SettlementPrintData d = settlementPrintData(db, number, department);
     if (!d.found)
         throw WorkshopError(QStringLiteral("没有可以打印的结算单，请查清楚！"));
-    return withLabourRate ? print::TPrintPayNote1Form::build(d.values, d.lines)
-                          : print::TPrintPayNoteForm::build(d.values, d.lines);
+    return print::withNoteNumber(withLabourRate ? print::TPrintPayNote1Form::build(d.values, d.lines)
+                                                : print::TPrintPayNoteForm::build(d.values, d.lines),
+                                 number);
 }
 
 } // namespace workshop

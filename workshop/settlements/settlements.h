@@ -161,7 +161,7 @@ struct SettlementPrintData {
 };
 SettlementPrintData settlementPrintData(store::Db &db, const QString &number, const QString &department);
 
-// The pages of a saved settlement, with the labour-rate column (TPrintPayNote1Form) or
+// The pages of a saved settlement, numbered, with the labour-rate column (TPrintPayNote1Form) or
 // without it (TPrintPayNoteForm). Throws WorkshopError when the number is unknown.
 print::PageModel settlementPages(store::Db &db, const QString &number, const QString &department,
                                  bool withLabourRate);

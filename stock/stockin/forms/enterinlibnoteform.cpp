@@ -14,15 +14,12 @@
 #include "stock/stockin/forms/listproducetoinlibform.h"
 #include "stock/stockin/forms/stockinprint.h"
 #include "stock/stockin/stockinservice.h"
-#include "stock/warehouse/forms/listlibboxform.h"
 #include "store/ruleerror.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace stock {
 
@@ -53,85 +50,44 @@ notes::NoteKind stockInKind()
 
 } // namespace
 
-TEnterInLibNoteForm::TEnterInLibNoteForm(QWidget *parent) : NoteEntryForm(parent, stockInKind())
+TEnterInLibNoteForm::TEnterInLibNoteForm(QWidget *parent)
+    : StockNoteEntryForm(parent, stockInKind(), QStringLiteral("入库单主表"), QStringLiteral("入库单明细编号"), kCallerTag)
 {
-    resize(900, 600);
-    auto *fields = new QGridLayout(above());
-    fields->setContentsMargins(0, 0, 0, 0);
-
-    m_date = new shell::DateBox(shell::DateBox::Single, 0, this);
+    createDateBox();
     m_supplier = new QLineEdit(this);
     m_supplier->setObjectName(QStringLiteral("supplierBox"));
-    shell::bindToColumn(m_supplier, QStringLiteral("入库单主表"), QStringLiteral("交货单位"));
+    shell::bindToColumn(m_supplier, m_headerTable, QStringLiteral("交货单位"));
     QWidget *supplierHolder = shell::withChooserButton(m_supplier, QStringLiteral("选择交货单位"), [this] { chooseSupplier(); });
     m_type = new QComboBox(this);
     m_type->addItems(stockInTypes());
-    m_numberLabel = new QLabel(this);
-    m_numberLabel->setObjectName(QStringLiteral("numberLabel"));
-    m_numberLabel->setMinimumWidth(110);
-    setNumberBox(m_numberLabel);
-    m_actual = new QLineEdit(this);
-    shell::bindToColumn(m_actual, QStringLiteral("入库单主表"), QStringLiteral("实际单号"));
+    createNumberBox();
+    createActualBox();
     shell::onLeave(m_actual, [this] { copyTransfer(); });
-    m_remark = new QLineEdit(this);
-    shell::bindToColumn(m_remark, QStringLiteral("入库单主表"), QStringLiteral("摘要"));
-    m_warehouse = new QLineEdit(this);
-    m_warehouse->setObjectName(kWarehouseBoxName);
-    m_warehouse->setReadOnly(true);
-    QWidget *warehouseHolder =
-        shell::withChooserButton(m_warehouse, QStringLiteral("选择入库仓库"), [this] { chooseWarehouse(); });
-    m_barcode = new QLineEdit(this);
-    shell::bindToColumn(m_barcode, QStringLiteral("物品信息表"), QStringLiteral("条形码"));
-    m_handler = new QComboBox(this);
-    m_handler->setEditable(true);
-    shell::bindToColumn(m_handler, QStringLiteral("入库单主表"), QStringLiteral("经办人"));
+    createRemarkBox();
+    createWarehouseBox(QStringLiteral("选择入库仓库"));
+    createBarcodeBox(QStringLiteral("物品信息表"), QStringLiteral("条形码"));
+    m_handler = staffBox(QStringLiteral("经办人"));
 
-    const QList<std::tuple<QString, QWidget *, QWidget *>> boxes = {
-        {QStringLiteral("入库日期："), m_date, m_date},
+    QGridLayout *fields = placeBoxes({
+        {QStringLiteral("入库日期："), m_date},
         {QStringLiteral("交货单位："), m_supplier, supplierHolder},
-        {QStringLiteral("入库类型："), m_type, m_type},
-        {QStringLiteral("入库单编号："), m_numberLabel, m_numberLabel},
-        {QStringLiteral("实际单号："), m_actual, m_actual},
-        {QStringLiteral("摘要："), m_remark, m_remark},
-        {QStringLiteral("入库仓库："), m_warehouse, warehouseHolder},
-        {QStringLiteral("条形码入物品："), m_barcode, m_barcode},
-        {QStringLiteral("经办员："), m_handler, m_handler},
-    };
-    for (int i = 0; i < boxes.size(); ++i) {
-        const auto &[caption, box, placed] = boxes[i];
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(box);
-        fields->addWidget(label, i / 3, (i % 3) * 2, Qt::AlignRight);
-        fields->addWidget(placed, i / 3, (i % 3) * 2 + 1);
-    }
+        {QStringLiteral("入库类型："), m_type},
+        {QStringLiteral("入库单编号："), m_numberLabel},
+        {QStringLiteral("实际单号："), m_actual},
+        {QStringLiteral("摘要："), m_remark},
+        {QStringLiteral("入库仓库："), m_warehouse, warehouseHolder()},
+        {QStringLiteral("条形码入物品："), m_barcode},
+        {QStringLiteral("经办员："), m_handler},
+    });
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 2);
     fields->setColumnStretch(5, 1);
 
-    shell::DataGrid *grid = createLineGrid(QStringLiteral("入库物品"));
-    grid->setColumns({{QStringLiteral("物品编号")},
-                      {QStringLiteral("物品名称")},
-                      {QStringLiteral("物品规格")},
-                      {QStringLiteral("物品单位")},
-                      {QStringLiteral("物品单价"), {}, QStringLiteral("##0.0000")},
-                      {QStringLiteral("物品数量"), {}, QStringLiteral("##0.000")},
-                      {QStringLiteral("金额合计"), {}, QStringLiteral("##0.00")}});
-    grid->setFooter(QStringLiteral("物品编号"), shell::FooterCell::label(QStringLiteral("总  计")));
-    grid->setFooter(QStringLiteral("金额合计"), shell::FooterCell::sum(QStringLiteral("##0.00")));
+    shell::DataGrid *grid = createStockLineGrid(QStringLiteral("入库物品"), true);
+    addOperatorRow();
+    showOperator();     // readable without a note
 
-    // The operator's name stays readable without a note.
-    auto *operatorRow = new QHBoxLayout;
-    auto *operatorCaption = new QLabel(QStringLiteral("操作员："), body());
-    m_operator = new QLabel(shell::currentOperator().name, body());
-    m_operator->setObjectName(QStringLiteral("operatorLabel"));
-    operatorCaption->setBuddy(m_operator);
-    operatorRow->addStretch(1);
-    operatorRow->addWidget(operatorCaption);
-    operatorRow->addWidget(m_operator);
-    bodyLayout()->addLayout(operatorRow);
-
-    setHint(grid, QStringLiteral("双击鼠标左键或按F1键, 进入选择入库物品界面! 按F2键修改选定行资料."));
-    setHint(grid->view(), hint(grid));
+    setGridHint(QStringLiteral("双击鼠标左键或按F1键, 进入选择入库物品界面! 按F2键修改选定行资料."));
     setHint(m_date, QStringLiteral("输入入库日期!"));
     setHint(m_supplier, QStringLiteral("双击或按F1键选择交货单位!"));
     setHint(m_type, QStringLiteral("选择入库类型!"));
@@ -141,14 +97,8 @@ TEnterInLibNoteForm::TEnterInLibNoteForm(QWidget *parent) : NoteEntryForm(parent
     setHint(m_barcode, QStringLiteral("扫描物品条形码,直接加入入库单!"));
     setHint(m_handler, QStringLiteral("选择经办员!"));
 
-    connect(m_barcode, &QLineEdit::returnPressed, this, &TEnterInLibNoteForm::scanBarcode);
     setEnterChain({m_date, m_supplier, m_type, m_actual, m_warehouse, grid->view()}, saveButton());
-
-    m_date->setDate(QDate::currentDate());
-    shell::callService(this, [this] {
-        m_handler->addItems(handlerNames(shell::database()));
-        m_handler->setCurrentIndex(-1);
-    });
+    offerStaff({m_handler});
     showIdle();
 }
 
@@ -160,19 +110,9 @@ QString TEnterInLibNoteForm::beginNote()
 void TEnterInLibNoteForm::clearBoxes()
 {
     // The in-type and the remark keep their values for the next note.
-    m_date->setDate(QDate::currentDate());
+    StockNoteEntryForm::clearBoxes();
     m_copiedFrom.clear();
     m_supplier->clear();
-    m_warehouse->clear();
-    m_actual->clear();
-}
-
-void TEnterInLibNoteForm::noteBegun()
-{
-    showLines();
-    TListLibBoxForm::preselectFirst(this, kCallerTag);
-    m_barcode->clear();
-    m_barcode->setFocus(Qt::OtherFocusReason);
 }
 
 store::ListQuery TEnterInLibNoteForm::storedLinesQuery(const QString &number) const
@@ -198,26 +138,16 @@ void TEnterInLibNoteForm::storeNote()
     saveStockInNote(shell::database(), header, shell::currentOperator().name);
 }
 
-void TEnterInLibNoteForm::saveRefused(const store::RuleError &)
-{
-    showLines();    // the lines as they stand
-}
-
 void TEnterInLibNoteForm::noteStored()
 {
-    closeLines();
-    for (QLineEdit *box : {m_supplier, m_warehouse, m_remark, m_actual})
-        box->clear();
-    newButton()->setFocus(Qt::OtherFocusReason);
+    StockNoteEntryForm::noteStored();
+    m_supplier->clear();
+    m_warehouse->clear();
 }
 
-void TEnterInLibNoteForm::removeLine(int currentRow)
+void TEnterInLibNoteForm::deleteStoredLine(qint64 lineId)
 {
-    const int row = qMax(0, currentRow);
-    stock::deleteLine(shell::database(), noteNumber(),
-                      lineGrid()->value(row, QStringLiteral("入库单明细编号")).toLongLong());
-    showLines();
-    lineGrid()->setCurrentRow(qMin(row, lineGrid()->rowCount() - 1));
+    stock::deleteLine(shell::database(), noteNumber(), lineId);
 }
 
 void TEnterInLibNoteForm::printNote()
@@ -229,9 +159,7 @@ void TEnterInLibNoteForm::showPicker(bool changing)
 {
     std::optional<StockInLine> line;
     if (changing) {
-        shell::DataGrid *grid = lineGrid();
-        const qint64 id = grid->isEmpty() ? 0 : grid->value(qMax(0, grid->currentRow()),
-                                                            QStringLiteral("入库单明细编号")).toLongLong();
+        const qint64 id = currentLineId();
         const bool read = shell::callService(this, [&] {
             for (const StockInLine &l : stockInLines(shell::database(), noteNumber()))
                 if (l.id == id)
@@ -270,28 +198,9 @@ void TEnterInLibNoteForm::chooseSupplier()
     shell::runModal(chooser);
 }
 
-void TEnterInLibNoteForm::chooseWarehouse()
+bool TEnterInLibNoteForm::addLineByBarcode(const QString &barcode)
 {
-    if (!isOpen())
-        return;
-    auto *chooser = new TListLibBoxForm(this);
-    chooser->setCallerTag(kCallerTag);
-    shell::runModal(chooser);
-}
-
-void TEnterInLibNoteForm::scanBarcode()
-{
-    const QString barcode = m_barcode->text();
-    m_barcode->clear();
-    m_barcode->setFocus(Qt::OtherFocusReason);
-    if (!isOpen() || barcode.trimmed().isEmpty())
-        return;
-    bool added = false;
-    shell::callService(this, [&] {
-        added = addLineByBarcode(shell::database(), noteNumber(), m_type->currentText(), barcode).has_value();
-    });
-    if (added)
-        showLines();
+    return stock::addLineByBarcode(shell::database(), noteNumber(), m_type->currentText(), barcode).has_value();
 }
 
 void TEnterInLibNoteForm::copyTransfer()

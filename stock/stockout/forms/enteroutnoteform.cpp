@@ -16,16 +16,13 @@
 #include "stock/stockout/forms/listproducetooutlibform.h"
 #include "stock/stockout/forms/stockoutprint.h"
 #include "stock/stockout/stockoutservice.h"
-#include "stock/warehouse/forms/listlibboxform.h"
 #include "store/ruleerror.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace stock {
 
@@ -57,90 +54,48 @@ notes::NoteKind stockOutKind()
 
 } // namespace
 
-TEnterOutNoteForm::TEnterOutNoteForm(QWidget *parent) : NoteEntryForm(parent, stockOutKind())
+TEnterOutNoteForm::TEnterOutNoteForm(QWidget *parent)
+    : StockNoteEntryForm(parent, stockOutKind(), QStringLiteral("出库单主表"), kLineId, kCallerTag)
 {
-    resize(900, 600);
-    auto *fields = new QGridLayout(above());
-    fields->setContentsMargins(0, 0, 0, 0);
-
-    m_date = new shell::DateBox(shell::DateBox::Single, 0, this);
+    createDateBox();
     m_receiver = new QLineEdit(this);
     m_receiver->setObjectName(QStringLiteral("receiverBox"));
     // 50 bytes: what the header, the cash book and the consumption row all hold.
-    shell::bindToColumn(m_receiver, QStringLiteral("出库单主表"), QStringLiteral("领料部门"));
+    shell::bindToColumn(m_receiver, m_headerTable, QStringLiteral("领料部门"));
     QWidget *receiverHolder = shell::withChooserButton(m_receiver, QStringLiteral("选择收货单位"), [this] { chooseReceiver(); });
     m_type = new QComboBox(this);
     m_type->addItems(stockOutTypes());
-    m_numberLabel = new QLabel(this);
-    m_numberLabel->setObjectName(QStringLiteral("numberLabel"));
-    m_numberLabel->setMinimumWidth(110);
-    setNumberBox(m_numberLabel);
-    m_actual = new QLineEdit(this);
-    shell::bindToColumn(m_actual, QStringLiteral("出库单主表"), QStringLiteral("实际单号"));
-    m_remark = new QLineEdit(this);
-    shell::bindToColumn(m_remark, QStringLiteral("出库单主表"), QStringLiteral("摘要"));
-    m_warehouse = new QLineEdit(this);
-    m_warehouse->setObjectName(kWarehouseBoxName);
-    m_warehouse->setReadOnly(true);
-    m_warehouseHolder = shell::withChooserButton(m_warehouse, QStringLiteral("选择出库仓库"), [this] { chooseWarehouse(); });
+    createNumberBox();
+    createActualBox();
+    createRemarkBox();
+    createWarehouseBox(QStringLiteral("选择出库仓库"));
     m_paid = new QCheckBox(QStringLiteral("已收款"), this);
-    m_barcode = new QLineEdit(this);
-    shell::bindToColumn(m_barcode, QStringLiteral("物品库存表"), QStringLiteral("条形码"));
-    m_salesman = new QComboBox(this);
-    m_salesman->setEditable(true);
-    shell::bindToColumn(m_salesman, QStringLiteral("出库单主表"), QStringLiteral("业务员"));
-    m_handler = new QComboBox(this);
-    m_handler->setEditable(true);
-    shell::bindToColumn(m_handler, QStringLiteral("出库单主表"), QStringLiteral("经办人"));
+    createBarcodeBox(QStringLiteral("物品库存表"), QStringLiteral("条形码"));
+    m_salesman = staffBox(QStringLiteral("业务员"));
+    m_handler = staffBox(QStringLiteral("经办人"));
 
-    const QList<std::tuple<QString, QWidget *, QWidget *>> boxes = {
-        {QStringLiteral("出库日期："), m_date, m_date},
+    QGridLayout *fields = placeBoxes({
+        {QStringLiteral("出库日期："), m_date},
         {QStringLiteral("收货单位："), m_receiver, receiverHolder},
-        {QStringLiteral("出库类型："), m_type, m_type},
-        {QStringLiteral("出库单编号："), m_numberLabel, m_numberLabel},
-        {QStringLiteral("实际单号："), m_actual, m_actual},
-        {QStringLiteral("摘要："), m_remark, m_remark},
-        {QStringLiteral("出库仓库："), m_warehouse, m_warehouseHolder},
-        {QStringLiteral("条形码入物品："), m_barcode, m_barcode},
-        {QStringLiteral("业务员："), m_salesman, m_salesman},
-        {QStringLiteral("发货人："), m_handler, m_handler},
-    };
-    for (int i = 0; i < boxes.size(); ++i) {
-        const auto &[caption, box, placed] = boxes[i];
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(box);
-        fields->addWidget(label, i / 3, (i % 3) * 2, Qt::AlignRight);
-        fields->addWidget(placed, i / 3, (i % 3) * 2 + 1);
-    }
+        {QStringLiteral("出库类型："), m_type},
+        {QStringLiteral("出库单编号："), m_numberLabel},
+        {QStringLiteral("实际单号："), m_actual},
+        {QStringLiteral("摘要："), m_remark},
+        {QStringLiteral("出库仓库："), m_warehouse, warehouseHolder()},
+        {QStringLiteral("条形码入物品："), m_barcode},
+        {QStringLiteral("业务员："), m_salesman},
+        {QStringLiteral("发货人："), m_handler},
+    });
     fields->addWidget(m_paid, 3, 3);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 2);
     fields->setColumnStretch(5, 1);
 
-    shell::DataGrid *grid = createLineGrid(QStringLiteral("出库物品"));
-    grid->setColumns({{QStringLiteral("物品编号")},
-                      {QStringLiteral("物品名称")},
-                      {QStringLiteral("物品规格")},
-                      {QStringLiteral("物品单位")},
-                      {QStringLiteral("物品单价"), {}, QStringLiteral("##0.0000")},
-                      {QStringLiteral("物品数量"), {}, QStringLiteral("##0.000")},
-                      {QStringLiteral("金额合计"), {}, QStringLiteral("##0.00")}});
-    grid->setFooter(QStringLiteral("物品编号"), shell::FooterCell::label(QStringLiteral("总  计")));
-    grid->setFooter(QStringLiteral("金额合计"), shell::FooterCell::sum(QStringLiteral("##0.00")));
+    shell::DataGrid *grid = createStockLineGrid(QStringLiteral("出库物品"), true);
+    addOperatorRow();   // "新建" shows who makes the note
+    lockWhileLines({m_type, warehouseHolder()});
 
-    // "新建" shows who makes the note.
-    auto *operatorRow = new QHBoxLayout;
-    auto *operatorCaption = new QLabel(QStringLiteral("操作员："), body());
-    m_operator = new QLabel(body());
-    m_operator->setObjectName(QStringLiteral("operatorLabel"));
-    operatorCaption->setBuddy(m_operator);
-    operatorRow->addStretch(1);
-    operatorRow->addWidget(operatorCaption);
-    operatorRow->addWidget(m_operator);
-    bodyLayout()->addLayout(operatorRow);
-
-    setHint(grid, QStringLiteral("双击鼠标左键或按F1键, 进入选择出库物品界面! 按F2键修改选定行资料."));
-    setHint(grid->view(), hint(grid));
+    setGridHint(QStringLiteral("双击鼠标左键或按F1键, 进入选择出库物品界面! 按F2键修改选定行资料."));
     setHint(m_date, QStringLiteral("输入出库日期!"));
     setHint(m_receiver, QStringLiteral("双击或按F1键选择收货单位!"));
     setHint(m_type, QStringLiteral("选择出库类型!"));
@@ -152,21 +107,13 @@ TEnterOutNoteForm::TEnterOutNoteForm(QWidget *parent) : NoteEntryForm(parent, st
     setHint(m_salesman, QStringLiteral("选择业务员!"));
     setHint(m_handler, QStringLiteral("选择发货人!"));
 
-    connect(m_barcode, &QLineEdit::returnPressed, this, &TEnterOutNoteForm::scanBarcode);
     connect(m_type, &QComboBox::currentTextChanged, this, &TEnterOutNoteForm::typeChanged);
     setEnterChain({m_date, m_receiver, m_type, m_actual, m_warehouse, grid->view()}, saveButton());
 
-    m_date->setDate(QDate::currentDate());
     m_type->setCurrentText(kOutUse);
     typeChanged();
     closeLines();   // the column titles show before the first note
-    shell::callService(this, [this] {
-        const QStringList names = handlerNames(shell::database());
-        for (QComboBox *box : {m_salesman, m_handler}) {
-            box->addItems(names);
-            box->setCurrentIndex(-1);
-        }
-    });
+    offerStaff({m_salesman, m_handler});
     showIdle();
 }
 
@@ -178,21 +125,11 @@ QString TEnterOutNoteForm::beginNote()
 void TEnterOutNoteForm::clearBoxes()
 {
     m_printable.clear();
-    m_date->setDate(QDate::currentDate());
-    m_operator->setText(shell::currentOperator().name);
+    StockNoteEntryForm::clearBoxes();
+    showOperator();
     m_receiver->setText(shell::currentOperator().platePrefix);
-    m_warehouse->clear();
-    m_actual->clear();
     m_type->setCurrentText(kOutUse);
     typeChanged();
-}
-
-void TEnterOutNoteForm::noteBegun()
-{
-    showLines();
-    TListLibBoxForm::preselectFirst(this, kCallerTag);
-    m_barcode->clear();
-    m_barcode->setFocus(Qt::OtherFocusReason);
 }
 
 void TEnterOutNoteForm::typeChanged()
@@ -200,19 +137,6 @@ void TEnterOutNoteForm::typeChanged()
     // Only a sale may be left unpaid; every other note counts as settled.
     m_paid->setVisible(m_type->currentText() == kOutSale);
     m_paid->setChecked(true);
-}
-
-void TEnterOutNoteForm::setInputEnabled(bool enabled)
-{
-    NoteEntryForm::setInputEnabled(enabled);
-    lockByLines();
-}
-
-void TEnterOutNoteForm::lockByLines()
-{
-    const bool open = !isOpen() || lineGrid() == nullptr || lineGrid()->isEmpty();
-    m_type->setEnabled(open);
-    m_warehouseHolder->setEnabled(open);
 }
 
 store::ListQuery TEnterOutNoteForm::storedLinesQuery(const QString &number) const
@@ -236,26 +160,17 @@ void TEnterOutNoteForm::storeNote()
     saveStockOutNote(shell::database(), header, shell::currentOperator().name);
 }
 
-void TEnterOutNoteForm::saveRefused(const store::RuleError &)
-{
-    showLines();    // the lines as they stand
-}
-
 void TEnterOutNoteForm::noteStored()
 {
     m_printable = noteNumber();
-    closeLines();
-    for (QLineEdit *box : {m_receiver, m_warehouse, m_remark, m_actual})
-        box->clear();
-    newButton()->setFocus(Qt::OtherFocusReason);
+    StockNoteEntryForm::noteStored();
+    m_receiver->clear();
+    m_warehouse->clear();
 }
 
-void TEnterOutNoteForm::removeLine(int currentRow)
+void TEnterOutNoteForm::deleteStoredLine(qint64 lineId)
 {
-    const int row = qMax(0, currentRow);
-    deleteOutLine(shell::database(), noteNumber(), lineGrid()->value(row, kLineId).toLongLong());
-    showLines();
-    lineGrid()->setCurrentRow(qMin(row, lineGrid()->rowCount() - 1));
+    deleteOutLine(shell::database(), noteNumber(), lineId);
 }
 
 void TEnterOutNoteForm::printNote()
@@ -272,8 +187,7 @@ void TEnterOutNoteForm::showPicker(bool changing)
 {
     std::optional<StockOutLine> line;
     if (changing) {
-        shell::DataGrid *grid = lineGrid();
-        const qint64 id = grid->isEmpty() ? 0 : grid->value(qMax(0, grid->currentRow()), kLineId).toLongLong();
+        const qint64 id = currentLineId();
         const bool read = shell::callService(this, [&] {
             for (const StockOutLine &l : stockOutLines(shell::database(), noteNumber()))
                 if (l.id == id)
@@ -312,29 +226,10 @@ void TEnterOutNoteForm::chooseReceiver()
     shell::runModal(chooser);
 }
 
-void TEnterOutNoteForm::chooseWarehouse()
+bool TEnterOutNoteForm::addLineByBarcode(const QString &barcode)
 {
-    if (!isOpen())
-        return;
-    auto *chooser = new TListLibBoxForm(this);
-    chooser->setCallerTag(kCallerTag);
-    shell::runModal(chooser);
-}
-
-void TEnterOutNoteForm::scanBarcode()
-{
-    const QString barcode = m_barcode->text();
-    m_barcode->clear();
-    m_barcode->setFocus(Qt::OtherFocusReason);
-    if (!isOpen() || barcode.trimmed().isEmpty())
-        return;
-    bool added = false;
-    shell::callService(this, [&] {
-        added = addOutLineByBarcode(shell::database(), noteNumber(), m_warehouse->text(), m_type->currentText(), barcode)
-                    .has_value();
-    });
-    if (added)
-        showLines();
+    return addOutLineByBarcode(shell::database(), noteNumber(), m_warehouse->text(), m_type->currentText(), barcode)
+        .has_value();
 }
 
 void TEnterOutNoteForm::abandonNote(const QString &number)

@@ -13,7 +13,6 @@
 #include "stock/stocktake/forms/checkprint.h"
 #include "stock/stocktake/forms/listproducetochecklibnoteform.h"
 #include "stock/stocktake/stocktakeservice.h"
-#include "stock/warehouse/forms/listlibboxform.h"
 #include "store/ruleerror.h"
 
 #include <QButtonGroup>
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace stock {
 
@@ -57,27 +55,15 @@ notes::NoteKind checkKind()
 
 } // namespace
 
-TEnterCheckLibNoteForm::TEnterCheckLibNoteForm(QWidget *parent) : NoteEntryForm(parent, checkKind())
+TEnterCheckLibNoteForm::TEnterCheckLibNoteForm(QWidget *parent)
+    : StockNoteEntryForm(parent, checkKind(), QStringLiteral("盘盈损单主表"), QStringLiteral("盘点单明细编号"), kCallerTag)
 {
-    resize(900, 600);
-    auto *fields = new QGridLayout(above());
-    fields->setContentsMargins(0, 0, 0, 0);
-
-    m_date = new shell::DateBox(shell::DateBox::Single, 0, this);
-    m_numberLabel = new QLabel(this);
-    m_numberLabel->setObjectName(QStringLiteral("numberLabel"));
-    m_numberLabel->setMinimumWidth(110);
-    setNumberBox(m_numberLabel);
-    m_actual = new QLineEdit(this);
-    shell::bindToColumn(m_actual, QStringLiteral("盘盈损单主表"), QStringLiteral("实际单号"));
-    m_remark = new QLineEdit(this);
-    shell::bindToColumn(m_remark, QStringLiteral("盘盈损单主表"), QStringLiteral("摘要"));
-    m_warehouse = new QLineEdit(this);
-    m_warehouse->setObjectName(kWarehouseBoxName);
-    m_warehouse->setReadOnly(true);
-    QWidget *warehouseHolder =
-        shell::withChooserButton(m_warehouse, QStringLiteral("选择盘点仓库"), [this] { chooseWarehouse(); });
-    m_handler = new QComboBox(this);
+    createDateBox();
+    createNumberBox();
+    createActualBox();
+    createRemarkBox();
+    createWarehouseBox(QStringLiteral("选择盘点仓库"));
+    m_handler = new QComboBox(this);    // names only: the gain/loss note takes no typed name
     m_handler->setEditable(false);
 
     auto *typeBox = new QGroupBox(QStringLiteral("类型选择"), this);
@@ -91,47 +77,23 @@ TEnterCheckLibNoteForm::TEnterCheckLibNoteForm(QWidget *parent) : NoteEntryForm(
     types->addButton(m_loss);
     m_loss->setChecked(true);
 
-    const QList<std::tuple<QString, QWidget *, QWidget *>> boxes = {
-        {QStringLiteral("日期："), m_date, m_date},
-        {QStringLiteral("盘点单编号："), m_numberLabel, m_numberLabel},
-        {QStringLiteral("实际单号："), m_actual, m_actual},
-        {QStringLiteral("摘要："), m_remark, m_remark},
-        {QStringLiteral("盘点仓库："), m_warehouse, warehouseHolder},
-        {QStringLiteral("经办员："), m_handler, m_handler},
-    };
-    for (int i = 0; i < boxes.size(); ++i) {
-        const auto &[caption, box, placed] = boxes[i];
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(box);
-        fields->addWidget(label, i / 3, (i % 3) * 2, Qt::AlignRight);
-        fields->addWidget(placed, i / 3, (i % 3) * 2 + 1);
-    }
+    QGridLayout *fields = placeBoxes({
+        {QStringLiteral("日期："), m_date},
+        {QStringLiteral("盘点单编号："), m_numberLabel},
+        {QStringLiteral("实际单号："), m_actual},
+        {QStringLiteral("摘要："), m_remark},
+        {QStringLiteral("盘点仓库："), m_warehouse, warehouseHolder()},
+        {QStringLiteral("经办员："), m_handler},
+    });
     fields->addWidget(typeBox, 0, 6, 2, 1);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
     fields->setColumnStretch(5, 1);
 
-    shell::DataGrid *grid = createLineGrid(QStringLiteral("盘点物品"));
-    grid->setColumns({{QStringLiteral("物品编号")},
-                      {QStringLiteral("物品名称")},
-                      {QStringLiteral("物品规格")},
-                      {QStringLiteral("物品单位")},
-                      {QStringLiteral("物品单价"), {}, QStringLiteral("##0.0000")},
-                      {QStringLiteral("物品数量"), {}, QStringLiteral("##0.000")},
-                      {QStringLiteral("金额合计"), {}, QStringLiteral("##0.00")}});
+    shell::DataGrid *grid = createStockLineGrid(QStringLiteral("盘点物品"), false);
+    addOperatorRow();
 
-    auto *operatorRow = new QHBoxLayout;
-    auto *operatorCaption = new QLabel(QStringLiteral("操作员："), body());
-    m_operator = new QLabel(body());
-    m_operator->setObjectName(QStringLiteral("operatorLabel"));
-    operatorCaption->setBuddy(m_operator);
-    operatorRow->addStretch(1);
-    operatorRow->addWidget(operatorCaption);
-    operatorRow->addWidget(m_operator);
-    bodyLayout()->addLayout(operatorRow);
-
-    setHint(grid, QStringLiteral("双击鼠标左键或按下F1键, 进入选择盘点物品界面! "));
-    setHint(grid->view(), hint(grid));
+    setGridHint(QStringLiteral("双击鼠标左键或按下F1键, 进入选择盘点物品界面! "));
     setHint(m_date, QStringLiteral("输入盘点日期!"));
     setHint(m_actual, QStringLiteral("输入实际单号!"));
     setHint(m_remark, QStringLiteral("输入盘盈损单摘要!"));
@@ -140,11 +102,7 @@ TEnterCheckLibNoteForm::TEnterCheckLibNoteForm(QWidget *parent) : NoteEntryForm(
 
     setEnterChain({m_date, m_actual, m_remark, m_warehouse, m_handler, grid->view()}, saveButton());
 
-    m_date->setDate(QDate::currentDate());
-    shell::callService(this, [this] {
-        m_handler->addItems(handlerNames(shell::database()));
-        m_handler->setCurrentIndex(-1);
-    });
+    offerStaff({m_handler});
     closeLines();   // the column titles before the first note
     showIdle();
 }
@@ -161,18 +119,9 @@ void TEnterCheckLibNoteForm::abandonNote(const QString &number)
 
 void TEnterCheckLibNoteForm::clearBoxes()
 {
-    m_date->setDate(QDate::currentDate());
-    m_warehouse->clear();
-    m_actual->clear();
+    StockNoteEntryForm::clearBoxes();
     m_remark->clear();
-    m_operator->setText(shell::currentOperator().name);
-}
-
-void TEnterCheckLibNoteForm::noteBegun()
-{
-    showLines();
-    TListLibBoxForm::preselectFirst(this, kCallerTag);
-    lineGrid()->view()->setFocus(Qt::OtherFocusReason);
+    showOperator();
 }
 
 store::ListQuery TEnterCheckLibNoteForm::storedLinesQuery(const QString &number) const
@@ -195,25 +144,14 @@ void TEnterCheckLibNoteForm::storeNote()
 
 void TEnterCheckLibNoteForm::saveRefused(const store::RuleError &e)
 {
-    showLines();
+    StockNoteEntryForm::saveRefused(e);
     if (e.message() == kCheckNoLines)
         lineGrid()->view()->setFocus(Qt::OtherFocusReason);
 }
 
-void TEnterCheckLibNoteForm::noteStored()
+void TEnterCheckLibNoteForm::deleteStoredLine(qint64 lineId)
 {
-    closeLines();
-    m_actual->clear();
-    m_remark->clear();
-    newButton()->setFocus(Qt::OtherFocusReason);
-}
-
-void TEnterCheckLibNoteForm::removeLine(int currentRow)
-{
-    const int row = qMax(0, currentRow);
-    deleteCheckLine(shell::database(), noteNumber(), lineGrid()->value(row, QStringLiteral("盘点单明细编号")).toLongLong());
-    showLines();
-    lineGrid()->setCurrentRow(qMin(row, lineGrid()->rowCount() - 1));
+    deleteCheckLine(shell::database(), noteNumber(), lineId);
 }
 
 void TEnterCheckLibNoteForm::printNote()
@@ -234,16 +172,10 @@ void TEnterCheckLibNoteForm::showPicker(bool changing)
     shell::runModal(picker);
 }
 
-void TEnterCheckLibNoteForm::chooseWarehouse()
+void TEnterCheckLibNoteForm::checkWarehouseChange()
 {
-    if (!isOpen())
-        return;
     // Lines already picked were priced from this warehouse's stock rows.
-    if (!shell::callService(this, [this] { checkWarehouseChange(shell::database(), noteNumber()); }))
-        return;
-    auto *chooser = new TListLibBoxForm(this);
-    chooser->setCallerTag(kCallerTag);
-    shell::runModal(chooser);
+    stock::checkWarehouseChange(shell::database(), noteNumber());
 }
 
 } // namespace stock

@@ -6,48 +6,33 @@
 // transaction; "打印" previews the saved note; "退出" on an unsaved note asks and then
 // removes its header and lines. The warehouse is fixed once a line is on the note.
 
-#include "notes/forms/noteentryform.h"
+#include "stock/forms/stocknoteentryform.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QRadioButton;
-
-namespace shell { class DateBox; }
 
 namespace stock {
 
-class TEnterCheckLibNoteForm : public notes::NoteEntryForm {
+class TEnterCheckLibNoteForm : public StockNoteEntryForm {
     Q_OBJECT
 public:
     explicit TEnterCheckLibNoteForm(QWidget *parent);
-
-    void chooseWarehouse();         // double-click / F1 / button on 盘点仓库
 
 protected:
     QString beginNote() override;
     void abandonNote(const QString &number) override;
     void storeNote() override;
     void printNote() override;
-    void removeLine(int currentRow) override;
     void showPicker(bool changing) override;
     void clearBoxes() override;
-    void noteBegun() override;
-    void noteStored() override;
     void saveRefused(const store::RuleError &e) override;
     store::ListQuery storedLinesQuery(const QString &number) const override;
+    void deleteStoredLine(qint64 lineId) override;
+    void checkWarehouseChange() override;
 
 private:
-
-    shell::DateBox *m_date;
-    QLabel *m_numberLabel;
-    QLineEdit *m_actual;
-    QLineEdit *m_remark;
-    QLineEdit *m_warehouse;
     QRadioButton *m_gain;
     QRadioButton *m_loss;
     QComboBox *m_handler;
-    QLabel *m_operator;
 };
 
 } // namespace stock

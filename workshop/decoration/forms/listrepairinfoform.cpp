@@ -138,14 +138,8 @@ void TListRepairInfoForm::printNote()
 {
     if (m_number.isEmpty())
         return;
-    print::PageModel pages;
-    if (!shell::callService(this, [&] {
-            auto &db = shell::database();
-            const DecorationNote note = loadDecorationNote(db, m_number);
-            pages = print::TPrintForm5::build(decorationPrintValues(db, note), note.lines);
-        }))
-        return;
-    print::showPreview(print::withNoteNumber(pages, m_number), this);
+    print::previewPages(this, [this] { return decorationNotePages(shell::database(), m_number); }, {},
+                        QMessageBox::Warning);
 }
 
 void registerDecorationForms()

@@ -1,0 +1,15 @@
+#pragma once
+// The receipt tickets: a wash card's (card opening, card query) and a service note's (its
+// query, and straight to the printer after a save).
+
+#include "print/pagemodel.h"
+#include "store/db.h"
+
+namespace customers {
+
+// The ticket of a card row, numbered by its 洗车卡号.
+print::PageModel cardTicketPages(store::Db &db, int cardId);
+// The ticket of a service note, numbered.
+print::PageModel noteTicketPages(store::Db &db, const QString &number);
+
+} // namespace customers

@@ -87,7 +87,7 @@ function(jc_test name)
   add_executable(${name} ${ARG_SOURCES})
   # Every test links the same Qt modules, so that all compile alike and share one
   # precompiled header (jc_test_pch, tests/CMakeLists.txt).
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport Qt6::Test Qt6::PrintSupport Qt6::Widgets Qt6::Sql)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport jc_qttest Qt6::PrintSupport Qt6::Widgets Qt6::Sql)
   if(JUNCHENG_PCH)
     target_precompile_headers(${name} REUSE_FROM jc_test_pch)
   endif()

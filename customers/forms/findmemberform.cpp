@@ -1,12 +1,10 @@
 #include "customers/forms/findmemberform.h"
 #include "customers/customerservice.h"
-#include "customers/forms/conditionrow.h"
 
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
 #include "shell/common/formregistry.h"
-#include "shell/common/gridexport.h"
 #include "shell/common/messages.h"
 #include "shell/common/modal.h"
 #include "shell/common/operatorcontext.h"
@@ -18,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlRecord>
@@ -84,20 +83,23 @@ QList<shell::GridColumn> pageColumns(int page)
 
 } // namespace
 
-TFindMemberForm::TFindMemberForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("客户信息查询"))
+TFindMemberForm::TFindMemberForm(QWidget *parent) : QueryForm(parent, QStringLiteral("客户信息查询"), {900, 600})
 {
-    resize(900, 600);
-    auto *layout = new QVBoxLayout(body());
-    const ConditionRow row = addConditionRow(body(), layout, 180, 30, QStringLiteral("conditionBox"),
-                                             {QStringLiteral("客户名称"), QStringLiteral("车牌号码")});
-    m_from = row.from;
-    m_to = row.to;
-    m_condition = row.condition;
-    m_byName = row.radios.at(0);
-    m_byPlate = row.radios.at(1);
+    // The start shows half a year back; left empty it is 30 days.
+    makePeriod(30);
+    fromBox()->setDate(QDate::currentDate().addDays(-180));
+    m_condition = new QLineEdit(body());
+    m_condition->setObjectName(QStringLiteral("conditionBox"));
+    // Kept as typed: the statement applies the letter-case rule (store/lettercase.h).
+    QHBoxLayout *line = addBoxLine(period(QStringLiteral("开始时间："), QStringLiteral("结束时间："))
+                                   + QList<shell::LabelledBox>{{QStringLiteral("条件："), m_condition}});
+    const QList<QAbstractButton *> radios = addRadios(line, {QStringLiteral("客户名称"), QStringLiteral("车牌号码")})->buttons();
+    m_byName = radios.at(0);
+    m_byPlate = radios.at(1);
     m_byPlate->setChecked(true);
     m_condition->setText(shell::currentOperator().platePrefix);
 
+    QVBoxLayout *layout = bodyLayout();
     auto *detail = new QGridLayout;
     layout->addLayout(detail);
     int at = 0;
@@ -143,17 +145,17 @@ TFindMemberForm::TFindMemberForm(QWidget *parent) : FunctionForm(parent, QString
     // The customer query says the same on both pages when there is nothing to open.
     openOnDoubleClick(2, QStringLiteral("TShowPayNoteForm"), QStringLiteral("结算单编号"), QStringLiteral("没有可以查看的托修单!"));
 
-    QPushButton *query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将按条件查询客户信息!"));
-    QPushButton *exportButton = addButton(QStringLiteral("导出"));
+    addQueryButton(QStringLiteral("按下本按钮将按条件查询客户信息!"));
+    shell::ExportOptions exportOptions;
+    exportOptions.errorText = QStringLiteral("错误，请确认已经安装EXCEL2000以上程序!");
+    addExportButton(exportOptions);
     addExitButton();
-    connect(query, &QPushButton::clicked, this, &TFindMemberForm::runQuery);
     connect(m_condition, &QLineEdit::returnPressed, this, &TFindMemberForm::runQuery);
-    connect(exportButton, &QPushButton::clicked, this, &TFindMemberForm::exportPage);
-    connect(m_byPlate, &QRadioButton::clicked, this, [this] {
+    connect(m_byPlate, &QAbstractButton::clicked, this, [this] {
         m_condition->setText(shell::currentOperator().platePrefix);
         m_condition->setFocus();
     });
-    connect(m_byName, &QRadioButton::clicked, this, [this] {
+    connect(m_byName, &QAbstractButton::clicked, this, [this] {
         m_condition->clear();
         m_condition->setFocus();
     });
@@ -176,16 +178,17 @@ QString TFindMemberForm::detail(const QString &label) const
     return {};
 }
 
-void TFindMemberForm::runQuery()
+bool TFindMemberForm::runQuery()
 {
     const QString text = m_condition->text();
     if (text.isEmpty()) {
         shell::Messages::info(this, QStringLiteral("请输入查询条件,不能无条件查询!谢谢合作!"));
-        return;
+        return false;
     }
-    const QDate from = m_from->date().isValid() ? m_from->date() : QDate::currentDate().addDays(-30);
-    const QDate to = m_to->date().isValid() ? m_to->date() : QDate::currentDate();
-    shell::callService(this, [&] {
+    const QDate from = fromDate();
+    const QDate to = toDate();
+    // The record and the six pages: not one statement for the grid, so the call is the form's.
+    return shell::callService(this, [&] {
         store::Db &db = shell::database();
         const CustomerQuery q = customerQuery(db, m_byName->isChecked() ? CustomerQueryBy::Name : CustomerQueryBy::Plate,
                                               text, from, to);
@@ -214,14 +217,10 @@ void TFindMemberForm::openNote(int page, const QString &form, const QString &num
     shell::openNoteDisplay(this, form, grid->currentValue(numberField).toString());
 }
 
-void TFindMemberForm::exportPage()
+shell::DataGrid *TFindMemberForm::exportedGrid() const
 {
     const int page = m_tabs->currentIndex();
-    if (page < 0 || !m_ran.at(page))
-        return;
-    shell::ExportOptions o;
-    o.errorText = QStringLiteral("错误，请确认已经安装EXCEL2000以上程序!");
-    shell::exportGrid(m_pages.at(page), o);
+    return page < 0 || !m_ran.at(page) ? nullptr : m_pages.at(page);
 }
 
 } // namespace customers

@@ -2,30 +2,26 @@
 // 客户信息查询: one customer's record with his repair orders, repair lines, settlements,
 // purchases, service notes and cards, by plate or by name.
 
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
 #include <QList>
 
 class QLabel;
 class QLineEdit;
-class QRadioButton;
+class QAbstractButton;
 class QTabWidget;
-
-namespace shell {
-class DataGrid;
-class DateBox;
-}
 
 namespace customers {
 
-class TFindMemberForm : public shell::FunctionForm {
+// Its rows are on the pages of the tabs: the form has no grid of its own.
+class TFindMemberForm : public shell::QueryForm {
     Q_OBJECT
 public:
     explicit TFindMemberForm(QWidget *parent);
 
     // The customer list opens the query on a plate and runs it.
     void queryPlate(const QString &plate);
-    void runQuery();
+    bool runQuery() override;
     shell::DataGrid *page(int index) const { return m_pages.at(index); }
     QTabWidget *tabs() const { return m_tabs; }
     QString detail(const QString &label) const;
@@ -33,13 +29,12 @@ public:
 private:
     // The note of the page's current row in its display form, or `none` when there is none.
     void openNote(int page, const QString &form, const QString &numberField, const QString &none);
-    void exportPage();
+    // "导出" writes the page in front once the query has filled it.
+    shell::DataGrid *exportedGrid() const override;
 
-    shell::DateBox *m_from;
-    shell::DateBox *m_to;
     QLineEdit *m_condition;
-    QRadioButton *m_byName;
-    QRadioButton *m_byPlate;
+    QAbstractButton *m_byName;
+    QAbstractButton *m_byPlate;
     QList<QPair<QString, QLabel *>> m_detail;   // label text, value
     QTabWidget *m_tabs;
     QList<shell::DataGrid *> m_pages;

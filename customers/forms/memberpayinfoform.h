@@ -4,39 +4,29 @@
 
 #include "customers/consumption.h"
 #include "print/pagemodel.h"
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
+class QAbstractButton;
 class QLineEdit;
-class QRadioButton;
-
-namespace shell {
-class DataGrid;
-class DateBox;
-}
 
 namespace customers {
 
-class TMemberPayInfoForm : public shell::FunctionForm {
+class TMemberPayInfoForm : public shell::QueryForm {
     Q_OBJECT
 public:
     explicit TMemberPayInfoForm(QWidget *parent);
 
-    void summarise();
-    void print();
-    shell::DataGrid *grid() const { return m_grid; }
+    bool runQuery() override;   // "汇总"
     // The pages "打印" would show, from the remembered statement.
     print::PageModel printedPages() const;
 
 private:
     ConsumptionBy selected() const;
 
-    shell::DateBox *m_from;
-    shell::DateBox *m_to;
     QLineEdit *m_condition;
-    QRadioButton *m_byName;
-    QRadioButton *m_byPlate;
-    QRadioButton *m_byDepartment;
-    shell::DataGrid *m_grid;
+    QAbstractButton *m_byName;
+    QAbstractButton *m_byPlate;
+    QAbstractButton *m_byDepartment;
     std::optional<store::ListQuery> m_lastRun;
 };
 

@@ -8,7 +8,6 @@
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
 #include "shell/common/formregistry.h"
-#include "shell/common/gridexport.h"
 #include "shell/common/messages.h"
 #include "shell/common/modal.h"
 #include "shell/common/servicecall.h"
@@ -101,14 +100,14 @@ void setFooters(shell::DataGrid *g, TCountNoteForm::Tab tab)
     }
 }
 
-shell::DateBox *fromBox(QWidget *parent)
+shell::DateBox *transferFromBox(QWidget *parent)
 {
     auto *box = new shell::DateBox(shell::DateBox::From, kCountFromDays, parent);
     box->setDate(box->defaultDate());
     return box;
 }
 
-shell::DateBox *toBox(QWidget *parent)
+shell::DateBox *transferToBox(QWidget *parent)
 {
     auto *box = new shell::DateBox(shell::DateBox::To, 0, parent);
     box->setDate(box->defaultDate());
@@ -125,17 +124,11 @@ QLineEdit *counterpartBox(QWidget *parent, const QString &objectName, const QStr
 
 } // namespace
 
-TCountNoteForm::TCountNoteForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("单据统计"))
+TCountNoteForm::TCountNoteForm(QWidget *parent) : QueryForm(parent, QStringLiteral("单据统计"), {900, 560})
 {
-    resize(900, 560);
-    auto *layout = new QVBoxLayout(body());
-
-    auto *top = new QHBoxLayout;
-    m_from = fromBox(this);
-    m_to = toBox(this);
-    shell::addBoxStrip(top, this, {{QStringLiteral("开始日期"), m_from}, {QStringLiteral("结束日期"), m_to}});
-    top->addStretch(1);
-    layout->addLayout(top);
+    QVBoxLayout *layout = bodyLayout();
+    makePeriod(kCountFromDays);
+    addBoxLine(period(QStringLiteral("开始日期"), QStringLiteral("结束日期")))->addStretch(1);
 
     // The tab buttons: flat, one checked, wrapping to further lines.
     auto *tabBar = new QWidget(this);
@@ -160,10 +153,10 @@ TCountNoteForm::TCountNoteForm(QWidget *parent) : FunctionForm(parent, QStringLi
     m_outReceiver = counterpartBox(this, QStringLiteral("outReceiverBox"), QStringLiteral("出库单主表"), QStringLiteral("领料部门"));
     m_outType = new QComboBox(this);
     m_outType->addItems(stockOutTypes());
-    m_transferInFrom = fromBox(this);
-    m_transferInTo = toBox(this);
-    m_transferOutFrom = fromBox(this);
-    m_transferOutTo = toBox(this);
+    m_transferInFrom = transferFromBox(this);
+    m_transferInTo = transferToBox(this);
+    m_transferOutFrom = transferFromBox(this);
+    m_transferOutTo = transferToBox(this);
     const char *tables[4][2] = {{"入库单主表", "交货单位"}, {"入库单主表", "收料仓库"}, {"出库单主表", "出料仓库"}, {"出库单主表", "领料部门"}};
     for (int i = 0; i < 4; ++i)
         m_transferBoxes[i] = counterpartBox(this, QStringLiteral("transferBox%1").arg(i + 1), QString::fromUtf8(tables[i][0]),
@@ -192,33 +185,29 @@ TCountNoteForm::TCountNoteForm(QWidget *parent) : FunctionForm(parent, QStringLi
         shell::onChoose(box, [this, box, tag] { chooseDepartment(box, tag); });
     }
 
-    QPushButton *run = addButton(QStringLiteral("汇总"), QStringLiteral("按下本按钮将汇总!"));
-    QPushButton *exportButton = addButton(QStringLiteral("导出"), QStringLiteral("按下本按钮将当前窗口的数据导出至EXCEL中!"));
+    QPushButton *run = addQueryButton(QStringLiteral("按下本按钮将汇总!"), QStringLiteral("汇总"));
+    shell::ExportOptions exportOptions;
+    exportOptions.titlesWhenEmpty = true;
+    addExportButton(exportOptions, QStringLiteral("按下本按钮将当前窗口的数据导出至EXCEL中!"));
     addExitButton();
-    setEnterChain({m_from, m_to}, run);
+    setEnterChain({fromBox(), toBox()}, run);
 
-    connect(run, &QPushButton::clicked, this, &TCountNoteForm::runAll);
-    connect(exportButton, &QPushButton::clicked, this, &TCountNoteForm::exportCurrent);
     connect(m_tabButtons, &QButtonGroup::idClicked, this, [this](int id) { showTab(Tab(id)); });
     connect(m_grids[Settlements], &shell::DataGrid::rowActivated, this, &TCountNoteForm::openSettlement);
     connect(m_grids[Settlements], &shell::DataGrid::emptyActivated, this, &TCountNoteForm::openSettlement);
     showTab(StockIn);
 }
 
-QWidget *TCountNoteForm::makePage(Tab tab, const QList<QPair<QString, QWidget *>> &boxes)
+QWidget *TCountNoteForm::makePage(Tab tab, const QList<shell::LabelledBox> &boxes)
 {
     auto *page = new QWidget(m_pages);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     if (!boxes.isEmpty()) {
         auto *row = new QHBoxLayout;
-        for (const auto &[text, box] : boxes) {
-            auto *label = new QLabel(text, page);
-            label->setBuddy(box);
-            box->setParent(page);
-            row->addWidget(label);
-            row->addWidget(box, 1);
-        }
+        for (const shell::LabelledBox &b : boxes)
+            b.box->setParent(page);
+        shell::addBoxStrip(row, page, boxes, 1);
         layout->addLayout(row);
     }
     auto *g = new shell::DataGrid(page);
@@ -243,18 +232,18 @@ TCountNoteForm::Tab TCountNoteForm::currentTab() const
     return Tab(m_pages->currentIndex());
 }
 
-Period TCountNoteForm::period(shell::DateBox *from, shell::DateBox *to) const
+Period TCountNoteForm::periodOf(shell::DateBox *from, shell::DateBox *to) const
 {
     return {from->date().isValid() ? from->date() : from->defaultDate(), to->date().isValid() ? to->date() : to->defaultDate()};
 }
 
-void TCountNoteForm::runAll()
+bool TCountNoteForm::runQuery()
 {
-    const Period top = period(m_from, m_to);
-    const TransferFilter in{period(m_transferInFrom, m_transferInTo), m_transferBoxes[0]->text(), m_transferBoxes[1]->text()};
-    const TransferFilter out{period(m_transferOutFrom, m_transferOutTo), m_transferBoxes[2]->text(), m_transferBoxes[3]->text()};
+    const Period top{fromDate(), toDate()};
+    const TransferFilter in{periodOf(m_transferInFrom, m_transferInTo), m_transferBoxes[0]->text(), m_transferBoxes[1]->text()};
+    const TransferFilter out{periodOf(m_transferOutFrom, m_transferOutTo), m_transferBoxes[2]->text(), m_transferBoxes[3]->text()};
     // In order; a failure leaves the tabs after it as they were.
-    shell::callService(this, [&] {
+    return shell::callService(this, [&] {
         store::Db &db = shell::database();
         const auto show = [&](Tab tab, const store::ListQuery &q) {
             m_grids[tab]->showQuery(db, q.sql, q.params);
@@ -271,14 +260,10 @@ void TCountNoteForm::runAll()
     });
 }
 
-void TCountNoteForm::exportCurrent()
+shell::DataGrid *TCountNoteForm::exportedGrid() const
 {
     const Tab tab = currentTab();
-    if (!m_ran[tab])
-        return;
-    shell::ExportOptions o;
-    o.titlesWhenEmpty = true;
-    shell::exportGrid(m_grids[tab], o);
+    return m_ran[tab] ? m_grids[tab] : nullptr;
 }
 
 void TCountNoteForm::chooseCounterpart(QLineEdit *box, const QString &tag, CounterpartList list)

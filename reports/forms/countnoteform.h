@@ -5,7 +5,7 @@
 // tab in front once that tab has run, "退出" closes.
 
 #include "reports/notestatistics.h"
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
 #include <QVector>
 
@@ -14,31 +14,31 @@ class QComboBox;
 class QLineEdit;
 class QStackedWidget;
 
-namespace shell { class DataGrid; class DateBox; }
 
 namespace reports {
 
-class TCountNoteForm : public shell::FunctionForm {
+// Its rows are on the pages: the form has no grid of its own.
+class TCountNoteForm : public shell::QueryForm {
     Q_OBJECT
 public:
     enum Tab { StockIn, StockOut, Services, Settlements, TransferIn, TransferOut };
     explicit TCountNoteForm(QWidget *parent);
 
-    void runAll();                  // "汇总"
-    void exportCurrent();           // "导出"
+    bool runQuery() override;       // "汇总"
     void showTab(Tab tab);
     Tab currentTab() const;
     shell::DataGrid *grid(Tab tab) const { return m_grids[tab]; }
     bool hasRun(Tab tab) const { return m_ran[tab]; }
 
 private:
-    QWidget *makePage(Tab tab, const QList<QPair<QString, QWidget *>> &boxes);
+    QWidget *makePage(Tab tab, const QList<shell::LabelledBox> &boxes);
+    // "导出" writes the tab in front once it has run (its titles when it found nothing).
+    shell::DataGrid *exportedGrid() const override;
     void chooseCounterpart(QLineEdit *box, const QString &tag, CounterpartList list);
     void chooseDepartment(QLineEdit *box, const QString &tag);
     void openSettlement();
-    Period period(shell::DateBox *from, shell::DateBox *to) const;
+    Period periodOf(shell::DateBox *from, shell::DateBox *to) const;
 
-    shell::DateBox *m_from, *m_to;
     QLineEdit *m_inSupplier, *m_outReceiver;
     QComboBox *m_inType, *m_outType;
     shell::DateBox *m_transferInFrom, *m_transferInTo, *m_transferOutFrom, *m_transferOutTo;

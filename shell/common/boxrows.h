@@ -11,6 +11,7 @@
 
 class QBoxLayout;
 class QGridLayout;
+class QLabel;
 class QWidget;
 
 namespace shell {
@@ -20,11 +21,14 @@ struct LabelledBox {
     QWidget *box = nullptr;
 };
 
+// Both return the labels they made, in the order of the boxes, for a form that retitles or
+// hides a label with its box (the fee query's "条件" becomes "部门").
+
 // From firstRow on, `perRow` label-and-box pairs to a row, left to right from firstColumn.
 // The labels are made on the grid's widget, so the grid must be on its widget already.
-void addBoxRows(QGridLayout *grid, const QList<LabelledBox> &boxes, int firstRow = 0, int firstColumn = 0,
+QList<QLabel *> addBoxRows(QGridLayout *grid, const QList<LabelledBox> &boxes, int firstRow = 0, int firstColumn = 0,
                 int perRow = 1);
 // Label, box, label, box ... along the layout; each box gets the stretch.
-void addBoxStrip(QBoxLayout *strip, QWidget *labelParent, const QList<LabelledBox> &boxes, int boxStretch = 0);
+QList<QLabel *> addBoxStrip(QBoxLayout *strip, QWidget *labelParent, const QList<LabelledBox> &boxes, int boxStretch = 0);
 
 } // namespace shell

@@ -3,28 +3,23 @@
 // the goods name or its barcode and by category (double-click the category box for the
 // category chooser, F4 too; Delete empties it); "导出" writes the list to a spreadsheet.
 
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
 class QLineEdit;
 
-namespace shell { class DataGrid; }
-
 namespace stock {
 
-class TFindProductInfoForm : public shell::FunctionForm {
+class TFindProductInfoForm : public shell::QueryForm {
     Q_OBJECT
 public:
     explicit TFindProductInfoForm(QWidget *parent);
 
-    shell::DataGrid *grid() const { return m_grid; }
-    void find();            // "查找", or Enter in either box
-    void exportList();      // "导出"
-    void chooseCategory();  // double-click on the category box
+    bool runQuery() override;   // "查找", or Enter in either box
+    void chooseCategory();      // double-click on the category box
 
 private:
     QLineEdit *m_name;
     QLineEdit *m_category;
-    shell::DataGrid *m_grid;
 };
 
 } // namespace stock

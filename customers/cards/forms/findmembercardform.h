@@ -4,35 +4,31 @@
 // card with its cash-book row. Other forms open it on one card number (showNote).
 
 #include "customers/cards/cardservice.h"
-#include "customers/forms/conditionrow.h"
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
-namespace shell { class DataGrid; }
+class QLineEdit;
+class QRadioButton;
 
 namespace customers {
 
-class TFindMemberCardForm : public shell::FunctionForm {
+class TFindMemberCardForm : public shell::QueryForm {
     Q_OBJECT
 public:
     explicit TFindMemberCardForm(QWidget *parent);
 
     // Lists the rows of one card number.
     Q_INVOKABLE bool showNote(const QString &number);
-    shell::DataGrid *grid() const { return m_grid; }
 
-    void runQuery();          // "查询"
-    void printCard();         // "打印"
+    bool runQuery() override; // "查询"
     void deleteCard();        // "删除"
-    void exportRows();        // "导出"
 
 private:
     CardQueryBy selected() const;
-    void show(const store::ListQuery &q);
-    void radioClicked(int index);
+    void radioClicked();
     void chooseCondition();
 
-    ConditionRow m_row;
-    shell::DataGrid *m_grid;
+    QLineEdit *m_condition;
+    QList<QAbstractButton *> m_radios;   // in the order of CardQueryBy
 };
 
 } // namespace customers

@@ -9,99 +9,82 @@
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
 #include "shell/common/formregistry.h"
-#include "shell/common/gridexport.h"
-#include "shell/common/messages.h"
 #include "shell/common/modal.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
 #include "shell/common/textrules.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace customers {
 
-TFindMeiYongNoteForm::TFindMeiYongNoteForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("洗车单查询"))
+TFindMeiYongNoteForm::TFindMeiYongNoteForm(QWidget *parent)
+    : QueryForm(parent, QStringLiteral("洗车单查询"), {980, 520})
 {
-    resize(980, 520);
-    auto *layout = new QVBoxLayout(body());
-    auto *line = new QHBoxLayout;
-    layout->addLayout(line);
     // Both dates open on today; a start left empty is today − 5.
-    m_from = new shell::DateBox(shell::DateBox::From, 5, body());
-    m_to = new shell::DateBox(shell::DateBox::To, 0, body());
-    m_from->setDate(QDate::currentDate());
-    m_to->setDate(QDate::currentDate());
+    makePeriod(5);
+    fromBox()->setDate(QDate::currentDate());
     m_condition = new QLineEdit(body());
     m_condition->setObjectName(QStringLiteral("deptBox"));
     // Kept as typed: the statement applies the letter-case rule (store/lettercase.h).
     m_openingDept = new QLineEdit(body());
     m_openingDept->setObjectName(QStringLiteral("deptBox2"));
-    const QPair<QString, QWidget *> boxes[] = {{QStringLiteral("开始时间"), m_from}, {QStringLiteral("结束时间"), m_to},
-                                               {QStringLiteral("条件："), m_condition},
-                                               {QStringLiteral("开卡部门"), m_openingDept}};
-    for (const auto &[text, box] : boxes) {
-        auto *label = new QLabel(text, body());
-        label->setBuddy(box);
-        line->addWidget(label);
-        line->addWidget(box);
-    }
-    m_byPlate = new QRadioButton(QStringLiteral("车牌号码"), body());
-    m_byDept = new QRadioButton(QStringLiteral("服务部门"), body());
+    QHBoxLayout *line = addBoxLine(period() + QList<shell::LabelledBox>{{QStringLiteral("条件："), m_condition},
+                                                                        {QStringLiteral("开卡部门"), m_openingDept}});
+    const QList<QAbstractButton *> radios = addRadios(line, {QStringLiteral("车牌号码"), QStringLiteral("服务部门")})->buttons();
+    m_byPlate = static_cast<QRadioButton *>(radios.at(0));
+    m_byDept = static_cast<QRadioButton *>(radios.at(1));
     m_byDept->setChecked(true);
-    line->addWidget(m_byPlate);
-    line->addWidget(m_byDept);
 
-    m_grid = new shell::DataGrid(body());
-    m_grid->setAccessibleName(QStringLiteral("洗车单"));
-    m_model = new ServiceNoteListModel(shell::database(), this);
-    m_grid->setModel(m_model);
     const Qt::Alignment centred = Qt::AlignCenter;
-    m_grid->setColumns({
-        {QStringLiteral("美容单编号")},
-        {QStringLiteral("服务部门")},
-        {QStringLiteral("服务时间"), {}, QStringLiteral("YYYY-MM-DD")},
-        {QStringLiteral("车牌号码")},
-        {QStringLiteral("收费金额"), {}, QStringLiteral("##0.00")},
-        {QStringLiteral("类型")},
-        {QStringLiteral("会员卡编号"), QStringLiteral("会员卡号")},
-        {QStringLiteral("付款标志")},
-        {QStringLiteral("付款时间"), {}, QStringLiteral("YYYY-MM-DD")},
-        {QStringLiteral("洗车员"), QStringLiteral("施工员")},
-        {QStringLiteral("审核标志"), {}, {}, {}, true},
-        {QStringLiteral("审核人"), {}, {}, {}, true},
-        {QStringLiteral("审核时间"), {}, QStringLiteral("YYYY-MM-DD"), {}, true},
-        {QStringLiteral("审核状况"), {}, {}, {}, true},
-        {QStringLiteral("摘要")},
-        {QStringLiteral("已用次数"), {}, {}, centred},
-        {QStringLiteral("剩余次数"), {}, {}, centred},
-        {QStringLiteral("开卡部门")},
+    addGrid({QStringLiteral("洗车单"),
+             {
+                 {QStringLiteral("美容单编号")},
+                 {QStringLiteral("服务部门")},
+                 {QStringLiteral("服务时间"), {}, QStringLiteral("YYYY-MM-DD")},
+                 {QStringLiteral("车牌号码")},
+                 {QStringLiteral("收费金额"), {}, QStringLiteral("##0.00")},
+                 {QStringLiteral("类型")},
+                 {QStringLiteral("会员卡编号"), QStringLiteral("会员卡号")},
+                 {QStringLiteral("付款标志")},
+                 {QStringLiteral("付款时间"), {}, QStringLiteral("YYYY-MM-DD")},
+                 {QStringLiteral("洗车员"), QStringLiteral("施工员")},
+                 {QStringLiteral("审核标志"), {}, {}, {}, true},
+                 {QStringLiteral("审核人"), {}, {}, {}, true},
+                 {QStringLiteral("审核时间"), {}, QStringLiteral("YYYY-MM-DD"), {}, true},
+                 {QStringLiteral("审核状况"), {}, {}, {}, true},
+                 {QStringLiteral("摘要")},
+                 {QStringLiteral("已用次数"), {}, {}, centred},
+                 {QStringLiteral("剩余次数"), {}, {}, centred},
+                 {QStringLiteral("开卡部门")},
+             },
+             1,
+             {{QStringLiteral("美容单编号"), shell::FooterCell::label(QStringLiteral("合   计"))},
+              {QStringLiteral("服务部门"), shell::FooterCell::value(QStringLiteral("#0"))},
+              {QStringLiteral("收费金额"), shell::FooterCell::value(QStringLiteral("##0.00"))}}});
+    m_model = new ServiceNoteListModel(shell::database(), this);
+    grid()->setModel(m_model);
+
+    QPushButton *query = addQueryButton(QStringLiteral("按下本按钮将按条件进行洗车单查询!"));
+    shell::ExportOptions exportOptions;
+    exportOptions.emptyMessage = QStringLiteral("没有洗车美容单资料可以导出,请重新查询!");
+    exportOptions.errorText = QStringLiteral("错误，请确认已经安装EXCEL");
+    addExportButton(exportOptions);
+    addPrintButton({}, QStringLiteral("没有洗车美容单可以打印,请重新查询!"), [this](int row) {
+        previewNoteTicket(this, grid()->value(row, QStringLiteral("美容单编号")).toString());
     });
-    m_grid->setFrozenColumns(1);
-    m_grid->setFooter(QStringLiteral("美容单编号"), shell::FooterCell::label(QStringLiteral("合   计")));
-    m_grid->setFooter(QStringLiteral("服务部门"), shell::FooterCell::value(QStringLiteral("#0")));
-    m_grid->setFooter(QStringLiteral("收费金额"), shell::FooterCell::value(QStringLiteral("##0.00")));
-
-    layout->addWidget(m_grid, 1);
-
-    QPushButton *query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将按条件进行洗车单查询!"));
-    QPushButton *exportButton = addButton(QStringLiteral("导出"));
-    QPushButton *print = addButton(QStringLiteral("打印"));
     // The ticket of the current row, as "打印" prints it.
     shell::addOpenArchiveButton(this, [this] {
-        return m_grid->isEmpty() ? QString()
-                                 : m_grid->value(qMax(0, m_grid->currentRow()), QStringLiteral("美容单编号")).toString();
+        const int row = currentOrFirstRow();
+        return row < 0 ? QString() : grid()->value(row, QStringLiteral("美容单编号")).toString();
     });
     addExitButton();
     setHint(m_condition, QStringLiteral("双击输入框,将会根据项目出现不同的选择界面!"));
     setHint(m_openingDept, QStringLiteral("双击输入框,选择开卡部门."));
-    connect(query, &QPushButton::clicked, this, &TFindMeiYongNoteForm::runQuery);
-    connect(exportButton, &QPushButton::clicked, this, &TFindMeiYongNoteForm::exportRows);
-    connect(print, &QPushButton::clicked, this, &TFindMeiYongNoteForm::printNote);
     connect(m_condition, &QLineEdit::returnPressed, query, [query] { query->setFocus(); });
     connect(m_byPlate, &QRadioButton::clicked, this, [this] {
         m_condition->setText(shell::currentOperator().platePrefix);
@@ -125,28 +108,27 @@ TFindMeiYongNoteForm::TFindMeiYongNoteForm(QWidget *parent) : FunctionForm(paren
     runQuery();
 }
 
-void TFindMeiYongNoteForm::runQuery()
+bool TFindMeiYongNoteForm::runQuery()
 {
-    const QDate from = m_from->date().isValid() ? m_from->date() : QDate::currentDate().addDays(-5);
-    const QDate to = m_to->date().isValid() ? m_to->date() : QDate::currentDate();
-    show(serviceNoteFilter(m_byPlate->isChecked() ? NoteQueryBy::Plate : NoteQueryBy::Department, m_condition->text(),
-                           m_openingDept->text(), from, to));
+    return show(serviceNoteFilter(m_byPlate->isChecked() ? NoteQueryBy::Plate : NoteQueryBy::Department,
+                                  m_condition->text(), m_openingDept->text(), fromDate(), toDate()));
 }
 
-void TFindMeiYongNoteForm::show(const NoteListFilter &filter)
+bool TFindMeiYongNoteForm::show(const NoteListFilter &filter)
 {
-    shell::callService(this, [&] {
+    // The list model sums its own rows: the footers are its figures.
+    return shell::callService(this, [&] {
         m_model->run(filter);
         const ServiceNoteListModel::Totals t = m_model->totals();
-        m_grid->setFooterValue(QStringLiteral("服务部门"), t.rows);
-        m_grid->setFooterValue(QStringLiteral("收费金额"), t.charged.toVariant());
+        grid()->setFooterValue(QStringLiteral("服务部门"), t.rows);
+        grid()->setFooterValue(QStringLiteral("收费金额"), t.charged.toVariant());
     });
 }
 
 bool TFindMeiYongNoteForm::showNote(const QString &number)
 {
     show(serviceNoteNumberFilter(number));
-    return !m_grid->isEmpty();
+    return !grid()->isEmpty();
 }
 
 void TFindMeiYongNoteForm::chooseDepartment(const QString &tag)
@@ -156,24 +138,6 @@ void TFindMeiYongNoteForm::chooseDepartment(const QString &tag)
         return;
     chooser->setCallerTag(tag);
     shell::runModal(chooser);
-}
-
-void TFindMeiYongNoteForm::printNote()
-{
-    if (m_grid->isEmpty()) {
-        shell::Messages::info(this, QStringLiteral("没有洗车美容单可以打印,请重新查询!"));
-        return;
-    }
-    const int row = qMax(0, m_grid->currentRow());
-    previewNoteTicket(this, m_grid->value(row, QStringLiteral("美容单编号")).toString());
-}
-
-void TFindMeiYongNoteForm::exportRows()
-{
-    shell::ExportOptions o;
-    o.emptyMessage = QStringLiteral("没有洗车美容单资料可以导出,请重新查询!");
-    o.errorText = QStringLiteral("错误，请确认已经安装EXCEL");
-    shell::exportGrid(m_grid, o);
 }
 
 } // namespace customers

@@ -3,40 +3,33 @@
 // department, and the card's opening department; a note's receipt ticket; export. Other
 // forms open it on one note number (showNote).
 
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
 class QLineEdit;
 class QRadioButton;
-namespace shell { class DataGrid; class DateBox; }
 
 namespace customers {
 
 class ServiceNoteListModel;
 struct NoteListFilter;
 
-class TFindMeiYongNoteForm : public shell::FunctionForm {
+class TFindMeiYongNoteForm : public shell::QueryForm {
     Q_OBJECT
 public:
     explicit TFindMeiYongNoteForm(QWidget *parent);
 
     Q_INVOKABLE bool showNote(const QString &number);
-    shell::DataGrid *grid() const { return m_grid; }
 
-    void runQuery();
-    void printNote();
-    void exportRows();
+    bool runQuery() override;
 
 private:
     void chooseDepartment(const QString &tag);
-    void show(const NoteListFilter &filter);
+    bool show(const NoteListFilter &filter);
 
-    shell::DateBox *m_from;
-    shell::DateBox *m_to;
     QLineEdit *m_condition;
     QLineEdit *m_openingDept;
     QRadioButton *m_byPlate;
     QRadioButton *m_byDept;
-    shell::DataGrid *m_grid;
     ServiceNoteListModel *m_model;
 };
 

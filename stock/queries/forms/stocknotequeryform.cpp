@@ -5,20 +5,16 @@
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
 #include "shell/common/formregistry.h"
-#include "shell/common/gridexport.h"
 #include "shell/common/messages.h"
 #include "shell/common/modal.h"
-#include "shell/common/servicecall.h"
 #include "stock/stockin/forms/stockinprint.h"
 #include "stock/stockout/forms/stockoutprint.h"
 #include "stock/stocktake/forms/checkprint.h"
 #include "stock/warehouse/forms/listlibboxform.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,90 +23,58 @@
 namespace stock {
 
 StockNoteQueryForm::StockNoteQueryForm(QWidget *parent, const Setup &setup)
-    : FunctionForm(parent, setup.title), m_setup(setup)
+    : QueryForm(parent, setup.title, {900, 540}), m_setup(setup)
 {
-    resize(900, 540);
-    auto *layout = new QVBoxLayout(body());
-    auto *filters = new QGridLayout;
-    layout->addLayout(filters);
-
-    m_from = new shell::DateBox(shell::DateBox::From, kStockQueryFromDays, this);
-    m_to = new shell::DateBox(shell::DateBox::To, 0, this);
-    m_from->setDate(m_from->defaultDate());
-    m_to->setDate(m_to->defaultDate());
+    makePeriod(kStockQueryFromDays);
     m_condition = new QLineEdit(this);
     m_condition->setObjectName(kConditionBoxName);
-    const QList<QPair<QString, QWidget *>> boxes{{QStringLiteral("开始时间"), m_from},
-                                                 {QStringLiteral("结束时间"), m_to},
-                                                 {QStringLiteral("查询条件"), m_condition}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        auto *label = new QLabel(boxes[i].first, this);
-        label->setBuddy(boxes[i].second);
-        filters->addWidget(label, 0, i * 2);
-        filters->addWidget(boxes[i].second, 0, i * 2 + 1);
-    }
-    filters->setColumnStretch(5, 1);
+    addBoxLine(period() + QList<shell::LabelledBox>{{QStringLiteral("查询条件"), m_condition}})->addStretch(1);
 
     auto *radioBox = new QGroupBox(QStringLiteral("查询类型"), body());
     auto *radioRow = new QHBoxLayout(radioBox);
-    m_radios = new QButtonGroup(this);
-    for (const NoteCriterion &c : setup.kind.criteria) {
-        auto *radio = new QRadioButton(c.radio, radioBox);
-        m_radios->addButton(radio);
-        radioRow->addWidget(radio);
+    QStringList radios;
+    for (const NoteCriterion &c : setup.kind.criteria)
+        radios << c.radio;
+    m_radios = addRadios(radioRow, radios, radioBox);
+    for (QAbstractButton *radio : m_radios->buttons()) {
         setHint(radio, QStringLiteral("请选择不同的查询类型进行查询!"));
-        connect(radio, &QRadioButton::clicked, this, [this, r = c.radio] { criterionSelected(r); });
+        connect(radio, &QRadioButton::clicked, this, [this, r = radio->text()] { criterionSelected(r); });
     }
     radioRow->addStretch(1);
-    layout->addWidget(radioBox);
+    bodyLayout()->addWidget(radioBox);
 
-    m_grid = new shell::DataGrid(body());
-    m_grid->setAccessibleName(setup.title);
-    m_grid->setColumns(setup.columns);
-    for (const auto &[field, cell] : setup.footers)
-        m_grid->setFooter(field, cell);
-    m_grid->setFindEnabled(true);
-    layout->addWidget(m_grid, 1);
-    setHint(m_grid, QStringLiteral("双击表中记录将显示详细内容!"));
+    addGrid({setup.title, setup.columns, 0, setup.footers, /*find*/ true, QStringLiteral("双击表中记录将显示详细内容!")});
     setHint(m_condition, QStringLiteral("双击输入框,将会根据项目出现不同的选择界面!"));
+    openRowsWith([this](int) {
+        const QString number = currentNumber();
+        if (!number.isEmpty())
+            shell::openNoteDisplay(this, m_setup.displayClass, number);
+    });
 
-    m_query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将按条件进行查询!"));
-    QPushButton *print = addButton(QStringLiteral("打印"), QStringLiteral("按下本按钮将打印选定的单据!"));
-    QPushButton *exportButton = addButton(QStringLiteral("导出"));
+    QPushButton *query = addQueryButton(QStringLiteral("按下本按钮将按条件进行查询!"));
+    addPrintButton(QStringLiteral("按下本按钮将打印选定的单据!"), setup.printNothing,
+                   [this](int) { printNote(currentNumber()); });
+    addExportButton();
     addExitButton();
-    setEnterChain({m_from, m_to, m_condition}, m_query);
+    setEnterChain({fromBox(), toBox(), m_condition}, query);
 
     shell::onChoose(m_condition, [this] { chooseCriterion(); });
-    connect(m_query, &QPushButton::clicked, this, &StockNoteQueryForm::runQuery);
-    connect(print, &QPushButton::clicked, this, &StockNoteQueryForm::printCurrent);
-    connect(exportButton, &QPushButton::clicked, this, [this] {
-        shell::exportGrid(m_grid, shell::ExportOptions{});
-    });
-    connect(m_grid, &shell::DataGrid::rowActivated, this, &StockNoteQueryForm::showCurrent);
 
-    shell::callService(this, [this] {
-        const store::ListQuery q = dateRangeQuery(m_setup.kind, m_from->defaultDate(), m_to->defaultDate());
-        m_grid->showQuery(shell::database(), q.sql, q.params);
-    });
+    showStatement(dateRangeQuery(m_setup.kind, fromBox()->defaultDate(), toBox()->defaultDate()));
 }
 
 bool StockNoteQueryForm::runQuery()
 {
-    const QDate from = m_from->date().isValid() ? m_from->date() : m_from->defaultDate();
-    const QDate to = m_to->date().isValid() ? m_to->date() : m_to->defaultDate();
-    return shell::callService(this, [&] {
-        const auto q = criterionQuery(m_setup.kind, selectedCriterion(), m_condition->text(), from, to);
-        if (q)
-            m_grid->showQuery(shell::database(), q->sql, q->params);
-    }, {QMessageBox::Information});
+    const QDate from = fromDate();
+    const QDate to = toDate();
+    return showStatement([&] { return criterionQuery(m_setup.kind, selectedCriterion(), m_condition->text(), from, to); },
+                         QMessageBox::Information);
 }
 
 QString StockNoteQueryForm::currentNumber() const
 {
-    if (m_grid->rowCount() == 0)
-        return {};
-    const int row = m_grid->currentRow();
-    return m_grid->value(row >= 0 ? row : 0, m_setup.kind.numberColumn).toString().trimmed();
+    const int row = currentOrFirstRow();
+    return row < 0 ? QString() : grid()->value(row, m_setup.kind.numberColumn).toString().trimmed();
 }
 
 QString StockNoteQueryForm::selectedCriterion() const
@@ -157,23 +121,6 @@ void StockNoteQueryForm::chooseCriterion()
         return;
     chooser->setCallerTag(m_setup.callerTag);
     shell::runModal(chooser);
-}
-
-void StockNoteQueryForm::showCurrent()
-{
-    const QString number = currentNumber();
-    if (!number.isEmpty())
-        shell::openNoteDisplay(this, m_setup.displayClass, number);
-}
-
-void StockNoteQueryForm::printCurrent()
-{
-    const QString number = currentNumber();
-    if (number.isEmpty()) {
-        shell::Messages::info(this, m_setup.printNothing);
-        return;
-    }
-    printNote(number);
 }
 
 namespace {

@@ -14,18 +14,15 @@
 //   TFindOutLibNoteForm::TFindOutLibNoteForm(QWidget *parent) : StockNoteQueryForm(parent, setup()) {}
 //   void printNote(const QString &number) override { previewStockOutNote(this, shell::database(), number); }
 
-#include "shell/common/formframe.h"
-#include "shell/common/gridcolumn.h"
+#include "shell/common/queryform.h"
 #include "stock/queries/stocknotequeries.h"
 
 class QButtonGroup;
 class QLineEdit;
-class QPushButton;
-namespace shell { class DataGrid; class DateBox; }
 
 namespace stock {
 
-class StockNoteQueryForm : public shell::FunctionForm {
+class StockNoteQueryForm : public shell::QueryForm {
     Q_OBJECT
 public:
     struct Setup {
@@ -42,19 +39,16 @@ public:
         QString displayClass;               // the note display a row opens
     };
 
-    // "查询"; false when the statement failed (its message shown).
-    bool runQuery();
+    // "查询"; false when nothing was shown (no criterion for the text, or the statement
+    // failed: its message shown).
+    bool runQuery() override;
     // The note number of the current row (empty without rows).
     QString currentNumber() const;
     // Selects a criterion's radio button as a click does (empty: none).
     void selectCriterion(const QString &radio);
     QString selectedCriterion() const;
     void chooseCriterion();             // a double-click on the criterion box
-    void printCurrent();                // "打印"
 
-    shell::DataGrid *grid() const { return m_grid; }
-    shell::DateBox *fromBox() const { return m_from; }
-    shell::DateBox *toBox() const { return m_to; }
     QLineEdit *conditionBox() const { return m_condition; }
 
 protected:
@@ -63,15 +57,10 @@ protected:
 
 private:
     void criterionSelected(const QString &radio);
-    void showCurrent();
 
     Setup m_setup;
-    shell::DateBox *m_from;
-    shell::DateBox *m_to;
     QLineEdit *m_condition;
     QButtonGroup *m_radios;
-    shell::DataGrid *m_grid;
-    QPushButton *m_query;
 };
 
 // "入库查询" (command "入库单查询").

@@ -4,16 +4,12 @@
 #include "shell/common/chooser.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
-#include "shell/common/datebox.h"
 #include "shell/common/formregistry.h"
-#include "shell/common/gridexport.h"
-#include "shell/common/messages.h"
 #include "shell/common/modal.h"
-#include "shell/common/servicecall.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,92 +23,71 @@ const QString kMoney = QStringLiteral("##0.00");
 const QString kDate = QStringLiteral("YYYY-MM-DD");
 } // namespace
 
-TFindFeeNoteForm::TFindFeeNoteForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("收费查询"))
+TFindFeeNoteForm::TFindFeeNoteForm(QWidget *parent) : QueryForm(parent, QStringLiteral("收费查询"), {900, 560})
 {
-    resize(900, 560);
-    auto *layout = new QVBoxLayout(body());
-    auto *filters = new QGridLayout;
-    layout->addLayout(filters);
-
     m_condition = new QLineEdit(this);
     m_condition->setObjectName(QStringLiteral("deptBox"));   // the department chooser writes here
-    m_conditionLabel = new QLabel(QStringLiteral("条件"), this);
-    m_conditionLabel->setBuddy(m_condition);
     m_business = new QLineEdit(this);
-    m_businessLabel = new QLabel(QStringLiteral("类别"), this);
-    m_businessLabel->setBuddy(m_business);
-    m_from = new shell::DateBox(shell::DateBox::From, 0, this);
-    m_to = new shell::DateBox(shell::DateBox::To, 0, this);
-    m_from->setDate(m_from->defaultDate());
-    m_to->setDate(m_to->defaultDate());
-    auto *fromLabel = new QLabel(QStringLiteral("开始时间"), this);
-    fromLabel->setBuddy(m_from);
-    auto *toLabel = new QLabel(QStringLiteral("结束时间"), this);
-    toLabel->setBuddy(m_to);
-    filters->addWidget(m_conditionLabel, 0, 0);
-    filters->addWidget(m_condition, 0, 1);
-    filters->addWidget(m_businessLabel, 0, 2);
-    filters->addWidget(m_business, 0, 3);
-    filters->addWidget(fromLabel, 0, 4);
-    filters->addWidget(m_from, 0, 5);
-    filters->addWidget(toLabel, 0, 6);
-    filters->addWidget(m_to, 0, 7);
+    makePeriod(0);
+    QList<QLabel *> labels;
+    addBoxLine(QList<shell::LabelledBox>{{QStringLiteral("条件"), m_condition}, {QStringLiteral("类别"), m_business}}
+                   + period(),
+               0, &labels);
+    m_conditionLabel = labels.at(0);
+    m_businessLabel = labels.at(1);
 
-    m_byNumber = new QRadioButton(QStringLiteral("按单据号查"), this);
-    m_byDepartment = new QRadioButton(QStringLiteral("按部门查"), this);
-    m_byBusiness = new QRadioButton(QStringLiteral("按类别查"), this);
-    m_combined = new QRadioButton(QStringLiteral("按部门与类别组合查"), this);
-    m_byReceipt = new QCheckBox(QStringLiteral("按收款时间查"), this);
-    auto *group = new QButtonGroup(this);
     auto *radios = new QHBoxLayout;
-    for (QRadioButton *b : {m_byNumber, m_byDepartment, m_byBusiness, m_combined}) {
-        group->addButton(b);
-        radios->addWidget(b);
-        connect(b, &QRadioButton::clicked, this, &TFindFeeNoteForm::searchChosen);
-    }
+    bodyLayout()->addLayout(radios);
+    const QList<QAbstractButton *> searches =
+        addRadios(radios, {QStringLiteral("按单据号查"), QStringLiteral("按部门查"), QStringLiteral("按类别查"),
+                           QStringLiteral("按部门与类别组合查")})
+            ->buttons();
+    m_byNumber = static_cast<QRadioButton *>(searches.at(0));
+    m_byDepartment = static_cast<QRadioButton *>(searches.at(1));
+    m_byBusiness = static_cast<QRadioButton *>(searches.at(2));
+    m_combined = static_cast<QRadioButton *>(searches.at(3));
+    for (QAbstractButton *b : searches)
+        connect(b, &QAbstractButton::clicked, this, &TFindFeeNoteForm::searchChosen);
+    m_byReceipt = new QCheckBox(QStringLiteral("按收款时间查"), this);
     radios->addWidget(m_byReceipt);
     radios->addStretch(1);
-    layout->addLayout(radios);
     m_businessLabel->hide();
     m_business->hide();
 
-    m_grid = new shell::DataGrid(body());
-    m_grid->setAccessibleName(QStringLiteral("收费记录"));
-    m_grid->setColumns({{QStringLiteral("单据编号")},
-                        {QStringLiteral("业务名称")},
-                        {QStringLiteral("收费时间"), QStringLiteral("服务时间"), kDate},
-                        {QStringLiteral("服务收费金额"), {}, kMoney},
-                        {QStringLiteral("材料成本金额"), {}, kMoney, {}, true},
-                        {QStringLiteral("材料收费金额"), {}, kMoney},
-                        {QStringLiteral("总收费金额"), {}, kMoney},
-                        {QStringLiteral("收费人"), QStringLiteral("经办人")},
-                        {QStringLiteral("收费标志")},
-                        {QStringLiteral("收款时间"), {}, kDate},
-                        {QStringLiteral("部门名称")}});
-    m_grid->setFrozenColumns(2);
-    m_grid->setFooter(QStringLiteral("单据编号"), shell::FooterCell::label(QStringLiteral("总计")));
+    QList<QPair<QString, shell::FooterCell>> footers{{QStringLiteral("单据编号"), shell::FooterCell::label(QStringLiteral("总计"))}};
     for (const char *field : {"服务收费金额", "材料成本金额", "材料收费金额", "总收费金额"})
-        m_grid->setFooter(QString::fromUtf8(field), shell::FooterCell::sum(kMoney));
-    m_grid->setFindEnabled(true);
-    layout->addWidget(m_grid, 1);
-    setHint(m_grid, QStringLiteral("双击表中收费记录将显示其详细内容!"));
+        footers.append({QString::fromUtf8(field), shell::FooterCell::sum(kMoney)});
+    addGrid({QStringLiteral("收费记录"),
+             {{QStringLiteral("单据编号")},
+              {QStringLiteral("业务名称")},
+              {QStringLiteral("收费时间"), QStringLiteral("服务时间"), kDate},
+              {QStringLiteral("服务收费金额"), {}, kMoney},
+              {QStringLiteral("材料成本金额"), {}, kMoney, {}, true},
+              {QStringLiteral("材料收费金额"), {}, kMoney},
+              {QStringLiteral("总收费金额"), {}, kMoney},
+              {QStringLiteral("收费人"), QStringLiteral("经办人")},
+              {QStringLiteral("收费标志")},
+              {QStringLiteral("收款时间"), {}, kDate},
+              {QStringLiteral("部门名称")}},
+             2,
+             footers,
+             /*find*/ true,
+             QStringLiteral("双击表中收费记录将显示其详细内容!")});
+    openRowsWith([this](int row) { openRow(row); }, QStringLiteral("没有收费项目可供查询!谢谢!"));
 
-    QPushButton *query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将进行收费查询!"));
-    QPushButton *exportButton = addButton(QStringLiteral("导出"), QStringLiteral("按下本按钮将当前窗口的数据导出至EXCEL中!"));
+    QPushButton *query = addQueryButton(QStringLiteral("按下本按钮将进行收费查询!"));
+    shell::ExportOptions exportOptions;
+    exportOptions.errorText = QStringLiteral("错误，请确认已经安装EXCEL");
+    addExportButton(exportOptions, QStringLiteral("按下本按钮将当前窗口的数据导出至EXCEL中!"));
     addExitButton(QStringLiteral("按下本按钮将退出!"));
     setStatusBarHint(QStringLiteral("操作提示信息显示栏"));
     setEnterChain({m_condition}, query);
 
-    connect(query, &QPushButton::clicked, this, &TFindFeeNoteForm::runQuery);
-    connect(exportButton, &QPushButton::clicked, this, &TFindFeeNoteForm::exportRows);
-    connect(m_grid, &shell::DataGrid::rowActivated, this, &TFindFeeNoteForm::openCurrent);
-    connect(m_grid, &shell::DataGrid::emptyActivated, this, &TFindFeeNoteForm::openCurrent);
     shell::onChoose(m_condition, [this] { chooseDepartment(); });
 
     // Today's charges.
-    shell::callService(this, [this] {
-        const auto q = feeQuery(shell::database(), {QDate::currentDate(), QDate::currentDate(), FeeSearch::None, {}, {}, false});
-        m_grid->showQuery(shell::database(), q->sql, q->params);
+    showStatement([] {
+        return feeQuery(shell::database(), {QDate::currentDate(), QDate::currentDate(), FeeSearch::None, {}, {}, false});
     });
 }
 
@@ -154,32 +129,19 @@ void TFindFeeNoteForm::chooseDepartment()
 bool TFindFeeNoteForm::runQuery()
 {
     FeeFilter f;
-    f.from = m_from->date().isValid() ? m_from->date() : m_from->defaultDate();
-    f.to = m_to->date().isValid() ? m_to->date() : m_to->defaultDate();
+    f.from = fromDate();
+    f.to = toDate();
     f.search = search();
     f.condition = m_condition->text();
     f.business = m_combined->isChecked() ? m_business->text() : QString();
     f.byReceiptDate = m_byReceipt->isChecked();
-    bool ran = false;
-    shell::callService(this, [&] {
-        const auto q = feeQuery(shell::database(), f);
-        if (!q)
-            return;
-        m_grid->showQuery(shell::database(), q->sql, q->params);
-        ran = true;
-    }, {QMessageBox::Information});
-    return ran;
+    return showStatement([&] { return feeQuery(shell::database(), f); }, QMessageBox::Information);
 }
 
-void TFindFeeNoteForm::openCurrent()
+void TFindFeeNoteForm::openRow(int row)
 {
-    if (m_grid->rowCount() == 0) {
-        shell::Messages::info(this, QStringLiteral("没有收费项目可供查询!谢谢!"));
-        return;
-    }
-    const int row = m_grid->currentRow() >= 0 ? m_grid->currentRow() : 0;
-    const QString business = m_grid->value(row, QStringLiteral("业务名称")).toString().trimmed();
-    const QString number = m_grid->value(row, QStringLiteral("单据编号")).toString().trimmed();
+    const QString business = grid()->value(row, QStringLiteral("业务名称")).toString().trimmed();
+    const QString number = grid()->value(row, QStringLiteral("单据编号")).toString().trimmed();
     if (business == kBusinessRepair)
         TShowPayNoteForm::open(this, number);
     else if (business == kBusinessService)
@@ -190,14 +152,6 @@ void TFindFeeNoteForm::openCurrent()
         shell::openNoteDisplay(this, QStringLiteral("TListOutLIbInfoForm"), number);
     else if (business == kBusinessDecoration)
         shell::openNoteDisplay(this, QStringLiteral("TListRepairInfoForm"), number);
-}
-
-void TFindFeeNoteForm::exportRows()
-{
-    shell::ExportOptions options;
-    options.emptyMessage = QStringLiteral("没有记录可以导出,谢谢合作!");
-    options.errorText = QStringLiteral("错误，请确认已经安装EXCEL");
-    shell::exportGrid(m_grid, options);
 }
 
 } // namespace workshop

@@ -5,49 +5,41 @@
 // note behind a row by its business.
 
 #include "workshop/fees/feequery.h"
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
-namespace shell { class DataGrid; class DateBox; }
 
 namespace workshop {
 
-class TFindFeeNoteForm : public shell::FunctionForm {
+class TFindFeeNoteForm : public shell::QueryForm {
     Q_OBJECT
 public:
     explicit TFindFeeNoteForm(QWidget *parent = nullptr);
 
     // "查询": false when nothing ran (a condition without a search, a refusal).
-    bool runQuery();
+    bool runQuery() override;
     FeeSearch search() const;
 
-    shell::DataGrid *grid() const { return m_grid; }
     QLineEdit *conditionBox() const { return m_condition; }
     QLineEdit *businessBox() const { return m_business; }
-    shell::DateBox *fromBox() const { return m_from; }
-    shell::DateBox *toBox() const { return m_to; }
 
 private:
     void searchChosen();
     void chooseDepartment();
-    void openCurrent();
-    void exportRows();
+    void openRow(int row);
 
     QLabel *m_conditionLabel;
     QLineEdit *m_condition;
     QLabel *m_businessLabel;
     QLineEdit *m_business;
-    shell::DateBox *m_from;
-    shell::DateBox *m_to;
     QRadioButton *m_byNumber;
     QRadioButton *m_byDepartment;
     QRadioButton *m_byBusiness;
     QRadioButton *m_combined;
     QCheckBox *m_byReceipt;
-    shell::DataGrid *m_grid;
 };
 
 } // namespace workshop

@@ -5,7 +5,6 @@
 #include "workshop/settlements/forms/settlementform.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
-#include "shell/common/datebox.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
@@ -13,11 +12,8 @@
 
 #include <QComboBox>
 #include <QDynamicPropertyChangeEvent>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace workshop {
 
@@ -57,77 +53,60 @@ bool isModificationCommand(const QString &command)
 } // namespace
 
 NoteQueryForm::NoteQueryForm(QWidget *parent, NoteTable table, const Texts &texts)
-    : FunctionForm(parent, texts.browseTitle), m_table(table), m_texts(texts),
+    : QueryForm(parent, texts.browseTitle, {920, 560}), m_table(table), m_texts(texts),
       m_numberField(table == NoteTable::RepairOrders ? QStringLiteral("托修单编号") : QStringLiteral("结算单编号"))
 {
-    resize(920, 560);
-    auto *layout = new QVBoxLayout(body());
-    auto *filters = new QGridLayout;
-    layout->addLayout(filters);
-
-    m_from = new shell::DateBox(shell::DateBox::From, kQueryFromDays, this);
-    m_to = new shell::DateBox(shell::DateBox::To, 0, this);
-    m_from->setDate(m_from->defaultDate());
-    m_to->setDate(m_to->defaultDate());
+    makePeriod(kQueryFromDays);
     m_condition = new QLineEdit(this);
     m_column = new QComboBox(this);
     m_column->addItems(conditionColumns(table));
     m_column->setCurrentIndex(defaultConditionIndex(table));
-    const QList<QPair<QString, QWidget *>> boxes{{QStringLiteral("开始时间"), m_from},
-                                                 {QStringLiteral("结束时间"), m_to},
-                                                 {QStringLiteral("查询条件"), m_condition},
-                                                 {QStringLiteral("条件类别"), m_column}};
-    for (int i = 0; i < boxes.size(); ++i) {
-        auto *label = new QLabel(boxes[i].first, this);
-        label->setBuddy(boxes[i].second);
-        filters->addWidget(label, 0, i * 2);
-        filters->addWidget(boxes[i].second, 0, i * 2 + 1);
-    }
+    addBoxLine(period() + QList<shell::LabelledBox>{{QStringLiteral("查询条件"), m_condition},
+                                                    {QStringLiteral("条件类别"), m_column}});
 
-    m_grid = new shell::DataGrid(body());
-    m_grid->setAccessibleName(texts.browseTitle);
-    m_grid->setColumns(gridColumns(table));
-    if (table == NoteTable::RepairOrders) {
-        m_grid->setFrozenColumns(4);
-    } else {
-        m_grid->setFooter(m_numberField, shell::FooterCell::label(QStringLiteral("合  计")));
-        m_grid->setFooter(QStringLiteral("整单金额合计"), shell::FooterCell::sum(QStringLiteral("##0.00")));
-    }
-    m_grid->setFindEnabled(true);
-    layout->addWidget(m_grid, 1);
-    setHint(m_grid, QStringLiteral("双击表中记录将显示详细内容!"));
+    shell::ResultGrid result{texts.browseTitle, gridColumns(table)};
+    if (table == NoteTable::RepairOrders)
+        result.frozenColumns = 4;
+    else
+        result.footers = {{m_numberField, shell::FooterCell::label(QStringLiteral("合  计"))},
+                          {QStringLiteral("整单金额合计"), shell::FooterCell::sum(QStringLiteral("##0.00"))}};
+    result.find = true;
+    result.hint = QStringLiteral("双击表中记录将显示详细内容!");
+    addGrid(result);
+    const auto showRow = [this] {
+        const QString number = currentNumber();
+        if (number.isEmpty())
+            shell::Messages::info(this, m_texts.nothingToShow);
+        else
+            showNote(number);
+    };
+    openRowsWith([showRow](int) { showRow(); }, texts.nothingToShow);
 
-    m_query = addButton(QStringLiteral("查询"), texts.queryHint);
+    addQueryButton(texts.queryHint);
     m_modify = addButton(QStringLiteral("修改"));
     m_modify->hide();
     addExitButton(QStringLiteral("按下本按钮将退出!"));
     setStatusBarHint(QStringLiteral("操作提示信息显示栏。"));
-    setEnterChain({m_from, m_to}, m_condition);
+    setEnterChain({fromBox(), toBox()}, m_condition);
 
-    connect(m_query, &QPushButton::clicked, this, &NoteQueryForm::runQuery);
     connect(m_condition, &QLineEdit::returnPressed, this, &NoteQueryForm::runQuery);
     connect(m_modify, &QPushButton::clicked, this, &NoteQueryForm::modifyClicked);
-    connect(m_grid, &shell::DataGrid::rowActivated, this, &NoteQueryForm::showCurrent);
-    connect(m_grid, &shell::DataGrid::emptyActivated, this, &NoteQueryForm::showCurrent);
 }
 
 bool NoteQueryForm::runQuery()
 {
     NoteFilter filter;
-    filter.from = m_from->date().isValid() ? m_from->date() : m_from->defaultDate();
-    filter.to = m_to->date().isValid() ? m_to->date() : m_to->defaultDate();
+    filter.from = fromDate();
+    filter.to = toDate();
     filter.column = m_column->currentText();
     filter.condition = m_condition->text().trimmed();
-    return shell::callService(this, [&] {
-        const QueryStatement q = noteQuery(shell::database(), m_table, filter);
-        m_grid->showQuery(shell::database(), q.sql, q.params);
-    }, {QMessageBox::Information});
+    return showStatement([&] { return noteQuery(shell::database(), m_table, filter); }, QMessageBox::Information);
 }
 
 void NoteQueryForm::requery()
 {
     shell::callService(this, [this] {
-        if (store::QueryModel *model = m_grid->queryModel())
+        if (store::QueryModel *model = grid()->queryModel())
             model->refresh();
         else
             runQuery();
@@ -136,10 +115,8 @@ void NoteQueryForm::requery()
 
 QString NoteQueryForm::currentNumber() const
 {
-    if (m_grid->rowCount() == 0)
-        return {};
-    const int row = m_grid->currentRow();
-    return m_grid->value(row >= 0 ? row : 0, m_numberField).toString();
+    const int row = currentOrFirstRow();
+    return row < 0 ? QString() : grid()->value(row, m_numberField).toString();
 }
 
 bool NoteQueryForm::isModification() const
@@ -159,17 +136,7 @@ bool NoteQueryForm::event(QEvent *event)
     if (event->type() == QEvent::DynamicPropertyChange
         && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "command")
         applyCommand();
-    return FunctionForm::event(event);
-}
-
-void NoteQueryForm::showCurrent()
-{
-    const QString number = currentNumber();
-    if (number.isEmpty()) {
-        shell::Messages::info(this, m_texts.nothingToShow);
-        return;
-    }
-    showNote(number);
+    return QueryForm::event(event);
 }
 
 void NoteQueryForm::modifyClicked()

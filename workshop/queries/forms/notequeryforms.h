@@ -8,31 +8,27 @@
 // after its save.
 
 #include "workshop/queries/notequeries.h"
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 namespace notes { class NoteEntryForm; }
-namespace shell { class DataGrid; class DateBox; }
 
 namespace workshop {
 
-class NoteQueryForm : public shell::FunctionForm {
+class NoteQueryForm : public shell::QueryForm {
     Q_OBJECT
 public:
     // Runs the query with the boxes' dates and condition; false (with a message) when
     // the statement fails.
-    bool runQuery();
+    bool runQuery() override;
     // Runs the statement shown again (after a modification was saved).
     void requery();
     // The note number of the current row (empty without rows).
     QString currentNumber() const;
     bool isModification() const;
 
-    shell::DataGrid *grid() const { return m_grid; }
-    shell::DateBox *fromBox() const { return m_from; }
-    shell::DateBox *toBox() const { return m_to; }
     QLineEdit *conditionBox() const { return m_condition; }
     QComboBox *columnBox() const { return m_column; }
     QPushButton *modifyButton() const { return m_modify; }
@@ -58,7 +54,6 @@ protected:
 
 private:
     void applyCommand();
-    void showCurrent();
     void modifyClicked();
     // Opens the entry form on the saved note and queries again after each save.
     void openModification(const QString &number);
@@ -66,12 +61,8 @@ private:
     NoteTable m_table;
     Texts m_texts;
     QString m_numberField;
-    shell::DateBox *m_from;
-    shell::DateBox *m_to;
     QLineEdit *m_condition;
     QComboBox *m_column;
-    shell::DataGrid *m_grid;
-    QPushButton *m_query;
     QPushButton *m_modify;
 };
 

@@ -1,0 +1,147 @@
+// The query form base: the period, a statement shown through the service call, and the
+// buttons that act on the current row or say there is none.
+
+#include "shell/common/queryform.h"
+#include "tests/shell_common/formframe/formframefixture.h"
+
+#include <optional>
+
+namespace {
+
+const QString kBranches = QStringLiteral("SELECT 部门编号, 部门名称 FROM 部门信息 ORDER BY 部门编号");
+using Statement = std::function<std::optional<store::ListQuery>()>;
+
+class BranchQueryForm : public shell::QueryForm {
+public:
+    explicit BranchQueryForm(QWidget *parent) : QueryForm(parent, QStringLiteral("部门查询"), {600, 400})
+    {
+        makePeriod(7);
+        auto *condition = new QLineEdit(body());
+        addBoxLine(period() + QList<shell::LabelledBox>{{QStringLiteral("条件"), condition}});
+        addGrid({QStringLiteral("部门"), {{QStringLiteral("部门编号")}, {QStringLiteral("部门名称")}}});
+        openRowsWith([this](int row) { opened << grid()->value(row, QStringLiteral("部门名称")).toString(); },
+                     QStringLiteral("没有可以查看的部门!"));
+        addQueryButton(QStringLiteral("按下本按钮将查询部门!"));
+        addPrintButton({}, QStringLiteral("没有部门可以打印!"),
+                       [this](int row) { printed << grid()->value(row, QStringLiteral("部门名称")).toString(); });
+        addExportButton();
+        addExitButton();
+    }
+
+    bool runQuery() override { return showStatement(statement, QMessageBox::Information); }
+
+    Statement statement = [] { return store::ListQuery{kBranches, {}}; };
+    QStringList opened;
+    QStringList printed;
+};
+
+} // namespace
+
+class TestQueryForm : public QObject {
+    Q_OBJECT
+private slots:
+    void periodBoxesShowAndStandInForTheirDefaults();
+    void statementShowsThroughTheServiceCall_data();
+    void statementShowsThroughTheServiceCall();
+    void rowButtonsActOnTheCurrentRowOrSayThereIsNone();
+};
+
+void TestQueryForm::periodBoxesShowAndStandInForTheirDefaults()
+{
+    ui::FormFixture f;
+    auto *form = new BranchQueryForm(f.owner());
+    f.show(form);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(form->fromBox()->date(), today.addDays(-7));
+    QCOMPARE(form->toBox()->date(), today);
+    QCOMPARE(ui::box(form, QStringLiteral("开始时间")), form->fromBox());
+    QCOMPARE(ui::box(form, QStringLiteral("结束时间")), form->toBox());
+
+    form->fromBox()->setText(QString());
+    form->toBox()->setText(QStringLiteral("no date"));
+    QCOMPARE(form->fromDate(), today.addDays(-7));
+    QCOMPARE(form->toDate(), today);
+    form->fromBox()->setDate(QDate(2024, 3, 5));
+    QCOMPARE(form->fromDate(), QDate(2024, 3, 5));
+    form->close();
+}
+
+void TestQueryForm::statementShowsThroughTheServiceCall_data()
+{
+    QTest::addColumn<Statement>("statement");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("rows");              // in the grid afterwards
+    QTest::addColumn<QString>("message");       // empty: none
+    QTest::addColumn<int>("icon");
+
+    const QString refusal = QStringLiteral("开始日期不能大于结束日期!");
+    QTest::newRow("rows") << Statement([] { return store::ListQuery{kBranches + QStringLiteral(" DESC"), {}}; }) << true
+                          << 2 << QString() << 0;
+    // Conditions that name no query: the earlier rows stay.
+    QTest::newRow("no statement") << Statement([] { return std::nullopt; }) << false << 2 << QString() << 0;
+    QTest::newRow("refusal") << Statement([refusal]() -> std::optional<store::ListQuery> {
+        throw store::RuleError(refusal, QStringLiteral("开始时间"));
+    }) << false << 2 << refusal << int(QMessageBox::Information);
+    QTest::newRow("failing statement") << Statement([] { return store::ListQuery{QStringLiteral("SELECT * FROM 没有的表"), {}}; })
+                                       << false << 2 << QStringLiteral("*") << int(QMessageBox::Critical);
+}
+
+void TestQueryForm::statementShowsThroughTheServiceCall()
+{
+    QFETCH(Statement, statement);
+    QFETCH(bool, shown);
+    QFETCH(int, rows);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+
+    ui::FormFixture f;
+    addBranch(f.db(), QStringLiteral("0001"), QStringLiteral("一分店"));
+    auto *form = new BranchQueryForm(f.owner());
+    f.show(form);
+    QVERIFY(ui::click(form, QStringLiteral("查询")));   // the button runs runQuery()
+    QCOMPARE(form->grid()->rowCount(), 2);
+    const int before = f.messages().count();
+
+    form->statement = statement;
+    QCOMPARE(form->runQuery(), shown);
+    QCOMPARE(form->grid()->rowCount(), rows);
+    if (message.isEmpty()) {
+        QCOMPARE(f.messages().count(), before);
+    } else {
+        QCOMPARE(f.messages().count(), before + 1);
+        if (message != QStringLiteral("*"))
+            QCOMPARE(f.messages().lastText(), message);
+        QCOMPARE(int(f.messages().shown().last().icon), icon);
+    }
+    form->close();
+}
+
+void TestQueryForm::rowButtonsActOnTheCurrentRowOrSayThereIsNone()
+{
+    ui::FormFixture f;
+    addBranch(f.db(), QStringLiteral("0001"), QStringLiteral("一分店"));
+    auto *form = new BranchQueryForm(f.owner());
+    f.show(form);
+
+    // Before the first query: nothing to print, open or export, and each says so.
+    QVERIFY(ui::click(form, QStringLiteral("打印")));
+    QCOMPARE(f.messages().lastText(), QStringLiteral("没有部门可以打印!"));
+    emit form->grid()->emptyActivated();
+    QCOMPARE(f.messages().lastText(), QStringLiteral("没有可以查看的部门!"));
+    QVERIFY(ui::click(form, QStringLiteral("导出")));
+    QCOMPARE(f.messages().lastText(), QStringLiteral("没有记录可以导出,谢谢合作!"));
+    QVERIFY(form->printed.isEmpty());
+
+    QVERIFY(form->runQuery());
+    QCOMPARE(form->currentOrFirstRow(), 0);
+    QVERIFY(ui::click(form, QStringLiteral("打印")));       // no current row: the first
+    form->grid()->setCurrentRow(1);
+    QVERIFY(ui::click(form, QStringLiteral("打印")));
+    emit form->grid()->rowActivated(1);
+    QCOMPARE(form->printed, QStringList({QStringLiteral("骏程汽车维修中心"), QStringLiteral("一分店")}));
+    QCOMPARE(form->opened, QStringList({QStringLiteral("一分店")}));
+    form->close();
+}
+
+JC_TEST_CLASS(TestQueryForm)
+#include "queryform.moc"

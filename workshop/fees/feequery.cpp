@@ -1,5 +1,5 @@
 #include "workshop/fees/feequery.h"
-#include "workshop/fees/moneysums.h"
+#include "store/moneysums.h"
 #include "workshop/workshoperror.h"
 #include "store/likepattern.h"
 
@@ -65,18 +65,18 @@ QList<ClosingRow> closing(store::Db &db, const QString &where, const QVariantLis
 {
     const QString sql = QStringLiteral("SELECT 业务名称, %1 AS 服务费总额, %2 AS 材料成本总额, %3 AS 材料收费总额, %4 AS 收费总额 "
                                        "FROM 现金帐表 WHERE %5 AND 收费标志 = 1 GROUP BY 业务名称 ORDER BY 业务名称")
-                            .arg(moneySumSql(db, QStringLiteral("服务收费金额")), moneySumSql(db, QStringLiteral("材料成本金额")),
-                                 moneySumSql(db, QStringLiteral("材料收费金额")), moneySumSql(db, QStringLiteral("总收费金额")),
+                            .arg(store::moneySumSql(db, QStringLiteral("服务收费金额")), store::moneySumSql(db, QStringLiteral("材料成本金额")),
+                                 store::moneySumSql(db, QStringLiteral("材料收费金额")), store::moneySumSql(db, QStringLiteral("总收费金额")),
                                  where);
     QList<ClosingRow> rows;
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
         ClosingRow r;
         r.business = q.value(0).toString();
-        r.service = moneyFromSum(db, q.value(1));
-        r.materialCost = moneyFromSum(db, q.value(2));
-        r.materialCharge = moneyFromSum(db, q.value(3));
-        r.total = moneyFromSum(db, q.value(4));
+        r.service = store::moneyFromSum(db, q.value(1));
+        r.materialCost = store::moneyFromSum(db, q.value(2));
+        r.materialCharge = store::moneyFromSum(db, q.value(3));
+        r.total = store::moneyFromSum(db, q.value(4));
         rows << r;
     }
     return rows;

@@ -6,10 +6,10 @@
 #include "store/db.h"
 #include "store/money.h"
 
-namespace workshop {
+namespace store {
 
 // "SUM(<column>)" in the exact form of the connection; read the result with moneyFromSum.
-QString moneySumSql(const store::Db &db, const QString &column);
-store::Money moneyFromSum(const store::Db &db, const QVariant &sum);
+QString moneySumSql(const Db &db, const QString &column);
+Money moneyFromSum(const Db &db, const QVariant &sum);
 
-} // namespace workshop
+} // namespace store

@@ -2,7 +2,6 @@
 #include "store/schema.h"
 #include "store/ledgertotals.h"
 #include "store/backup.h"
-#include "store/blankdb.h"
 
 namespace store {
 
@@ -51,12 +50,6 @@ const std::vector<UpgradeStep> &upgradeSteps()
                      continue;
                  db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
              }
-         }},
-        // A new report: the super user has every right of a new database, so he gets it here.
-        {7, "月收款汇总 权限", [](Db &db) {
-             db.exec(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) SELECT ?, ? WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM 权限信息表 WHERE 操作员代号 = ? AND 功能名称 = ?)"),
-                     {kSuperUserCode, QStringLiteral("月收款汇总"), kSuperUserCode, QStringLiteral("月收款汇总")});
          }},
     };
     return steps;

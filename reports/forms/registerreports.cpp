@@ -1,7 +1,6 @@
 #include "reports/forms/registerreports.h"
 #include "reports/forms/countnoteform.h"
 #include "reports/forms/countrepairform.h"
-#include "reports/forms/monthreceiptsform.h"
 #include "reports/forms/productreportform.h"
 
 #include "shell/common/formregistry.h"
@@ -11,7 +10,6 @@ void registerReportForms()
 {
     shell::registerFormClass<TCountNoteForm>({"TCountNoteForm", "单据统计"});
     shell::registerFormClass<TCountRepairForm>({"TCountRepairForm", "维修业务统计"});
-    shell::registerFormClass<TMonthReceiptsForm>({"TMonthReceiptsForm", "月收款汇总"});
     shell::registerFormClass<TProductReportForm>({"TProductReportForm", "出入库报表"});
     shell::registerFormClass<TProDuctSortReportForm>({"TProDuctSortReportForm", "分类汇总报表"});
 }

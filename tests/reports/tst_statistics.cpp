@@ -1,6 +1,5 @@
 // Note statistics and repair statistics: the statements the tabs and the grid run.
 
-#include "reports/monthreceipts.h"
 #include "reports/notestatistics.h"
 #include "reports/repairstatistics.h"
 #include "store/querymodel.h"
@@ -231,29 +230,6 @@ private slots:
         const auto totals = model.totals({QStringLiteral("工时费")});
         QCOMPARE(totals.rows, qint64(1000));
         QCOMPARE(store::Money::fromVariant(totals.sums.value(0)), store::Money::fromYuan(1250));
-    }
-
-    void monthReceiptsSumReceivedRowsByMonthAndBusiness()
-    {
-        testsupport::TestDatabase t;
-        const auto receipt = [&](const char *business, const QDate &received, double amount, bool paid) {
-            t.db().execWrite(QStringLiteral("INSERT INTO 现金帐表 (单据编号, 业务名称, 收费时间, 总收费金额, 收费标志, 收款时间) "
-                                            "VALUES ('000000000001', ?, ?, ?, ?, ?)"),
-                             {QString::fromUtf8(business), received, money(amount), paid ? 1 : 0, received});
-        };
-        receipt("维修", QDate(2026, 11, 3), 100.10, true);
-        receipt("维修", QDate(2026, 11, 30), 0.20, true);
-        receipt("洗车", QDate(2026, 11, 5), 15, true);
-        receipt("维修", QDate(2026, 12, 1), 50, true);
-        receipt("维修", QDate(2026, 12, 2), 70, false);     // not received: left out
-        receipt("维修", QDate(2026, 10, 31), 900, true);    // before the period
-        const Result r = run(t.db(), monthReceipts(t.db(), QDate(2026, 11, 1), QDate(2026, 12, 31)), QStringLiteral("收费总额"));
-        QCOMPARE(r.rows, 3);
-        QCOMPARE(r.sum, store::Money::fromDouble(165.30));
-        QCOMPARE(r.all.at(0).value(QStringLiteral("月份")).toString(), QStringLiteral("2026-11"));
-        QCOMPARE(r.all.at(1).value(QStringLiteral("业务名称")).toString(), QStringLiteral("维修"));
-        QCOMPARE(store::Money::fromVariant(r.all.at(1).value(QStringLiteral("收费总额"))), store::Money::fromDouble(100.30));
-        QCOMPARE(r.all.at(2).value(QStringLiteral("笔数")).toInt(), 1);
     }
 };
 

@@ -101,9 +101,8 @@ QGridLayout *StockNoteEntryForm::placeBoxes(const QList<PlacedBox> &boxes)
     return fields;
 }
 
-shell::DataGrid *StockNoteEntryForm::createStockLineGrid(const QString &accessibleName, bool withTotals)
+void setUpStockLineGrid(shell::DataGrid *grid, bool withTotals)
 {
-    shell::DataGrid *grid = createLineGrid(accessibleName);
     grid->setColumns({{QStringLiteral("物品编号")},
                       {QStringLiteral("物品名称")},
                       {QStringLiteral("物品规格")},
@@ -115,6 +114,12 @@ shell::DataGrid *StockNoteEntryForm::createStockLineGrid(const QString &accessib
         grid->setFooter(QStringLiteral("物品编号"), shell::FooterCell::label(QStringLiteral("总  计")));
         grid->setFooter(QStringLiteral("金额合计"), shell::FooterCell::sum(QStringLiteral("##0.00")));
     }
+}
+
+shell::DataGrid *StockNoteEntryForm::createStockLineGrid(const QString &accessibleName, bool withTotals)
+{
+    shell::DataGrid *grid = createLineGrid(accessibleName);
+    setUpStockLineGrid(grid, withTotals);
     return grid;
 }
 

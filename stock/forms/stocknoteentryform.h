@@ -21,6 +21,10 @@ namespace shell { class DateBox; }
 
 namespace stock {
 
+// The columns of a stock note's lines ("总  计" and the amount's sum in the footer with
+// totals): the entry forms' line grid and the note display's.
+void setUpStockLineGrid(shell::DataGrid *grid, bool withTotals);
+
 class StockNoteEntryForm : public notes::NoteEntryForm {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "stock/queries/forms/stocknotedisplayform.h"
+#include "stock/forms/stocknoteentryform.h"
 #include "shell/common/notearchive.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -48,15 +49,7 @@ StockNoteDisplayForm::StockNoteDisplayForm(QWidget *parent, const QString &title
 
     m_grid = new shell::DataGrid(body());
     m_grid->setAccessibleName(title);
-    m_grid->setColumns({{QStringLiteral("物品编号")},
-                        {QStringLiteral("物品名称")},
-                        {QStringLiteral("物品规格")},
-                        {QStringLiteral("物品单位")},
-                        {QStringLiteral("物品单价"), {}, QStringLiteral("##0.0000")},
-                        {QStringLiteral("物品数量"), {}, QStringLiteral("##0.000")},
-                        {QStringLiteral("金额合计"), {}, QStringLiteral("##0.00")}});
-    m_grid->setFooter(QStringLiteral("物品编号"), shell::FooterCell::label(QStringLiteral("总  计")));
-    m_grid->setFooter(QStringLiteral("金额合计"), shell::FooterCell::sum(QStringLiteral("##0.00")));
+    setUpStockLineGrid(m_grid, true);
     layout->addWidget(m_grid, 1);
 
     QPushButton *print = addButton(QStringLiteral("打印"), QStringLiteral("按下本按钮将打印本单据!"));

@@ -11,12 +11,6 @@ namespace store {
 
 namespace {
 QAtomicInt g_readerCounter;
-
-QString errorText(const QSqlError &e)
-{
-    const QString text = e.databaseText().trimmed();
-    return text.isEmpty() ? e.text().trimmed() : text;
-}
 } // namespace
 
 CursorReader::CursorReader(const ConnectionSettings &settings)
@@ -60,8 +54,7 @@ CursorReader::~CursorReader()
 void CursorReader::reconnect()
 {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (db.isOpen())
-        db.close();
+    db.close();
     if (!db.open()) {
         const QString why = errorText(db.lastError());
         throw DbError(kServerAwayMessage, {}, {}, why);
@@ -78,9 +71,8 @@ QSqlQuery CursorReader::run(const QString &sql)
         reconnect();
     QSqlQuery q(QSqlDatabase::database(m_name, false));
     if (!q.exec(sql)) {
-        const QSqlError error = q.lastError();
-        const QString message = errorText(error);
-        if (isConnectionFailure(error)) {
+        const QString message = errorText(q);
+        if (isConnectionFailure(q)) {
             // The session is gone with its cursors; the next statement connects again.
             qWarning("list reader connection lost: %s", qPrintable(message));
             m_broken = true;

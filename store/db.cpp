@@ -14,9 +14,6 @@
 
 namespace store {
 
-namespace {
-QAtomicInt g_connectionCounter;
-
 QString errorText(const QSqlError &e)
 {
     QString text = e.databaseText().trimmed();
@@ -26,6 +23,9 @@ QString errorText(const QSqlError &e)
         text = e.text().trimmed();
     return text;
 }
+
+namespace {
+QAtomicInt g_connectionCounter;
 
 // Another workstation held what the statement needed: past SQLite's busy timeout, or a
 // PostgreSQL lock wait given up (lock timeout, deadlock broken, serialization failure).
@@ -282,6 +282,20 @@ bool isConnectionFailure(const QSqlError &error)
     return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return text.contains(t, Qt::CaseInsensitive); });
 }
 
+bool isConnectionFailure(const QSqlQuery &failed)
+{
+    // A PostgreSQL connection counts as open while the client library sees it healthy.
+    return isConnectionFailure(failed.lastError()) || (failed.driver() && !failed.driver()->isOpen());
+}
+
+QString errorText(const QSqlQuery &failed)
+{
+    const QString text = errorText(failed.lastError());
+    if (text.isEmpty() && failed.driver() && !failed.driver()->isOpen())
+        return QStringLiteral("no connection to the server");
+    return text;
+}
+
 std::shared_ptr<CursorReader> Db::cursorReader()
 {
     if (isSqlite() || m_depth > 0 || m_readerFailed || !QSqlDatabase::contains(m_name))
@@ -329,9 +343,9 @@ void Db::reconnect()
     m_depth = 0;
     QSqlDatabase db = handle();
     // The connection is closed first, so the statements prepared on it are freed with it
-    // rather than each asking the lost server to free it.
-    if (db.isOpen())
-        db.close();
+    // rather than each asking the lost server to free it (also when the client library found
+    // the session gone, and so no longer counts the connection open).
+    db.close();
     m_prepared.clear();
     m_broken = true;
     if (!db.open()) {
@@ -416,16 +430,16 @@ void Db::failOn(const QSqlQuery &q, const QString &sql)
     if (auto tooLong = tooLongError(q.lastError(), sql, q.boundValues()))
         throw *tooLong;
     if (waitedOnAnotherWorkstation(q.lastError(), isSqlite()))
-        throw DbError(kBusyMessage, sql, {}, errorText(q.lastError()));
-    if (!isSqlite() && isConnectionFailure(q.lastError())) {
+        throw DbError(kBusyMessage, sql, {}, errorText(q));
+    if (!isSqlite() && isConnectionFailure(q)) {
         // The session is gone, and with it whatever transaction it had open: the server rolled
         // it back. The connection is opened again by the next statement outside a transaction.
         m_broken = true;
-        qWarning("connection to %s lost: %s", qPrintable(m_settings.describe()), qPrintable(errorText(q.lastError())));
+        qWarning("connection to %s lost: %s", qPrintable(m_settings.describe()), qPrintable(errorText(q)));
         const QString message = m_depth > 0 ? kConnectionLostMessage : kServerAwayMessage;
-        throw DbError(message, sql, {}, errorText(q.lastError()));
+        throw DbError(message, sql, {}, errorText(q));
     }
-    throw DbError(errorText(q.lastError()), sql);
+    throw DbError(errorText(q), sql);
 }
 
 void Db::countStatement()

@@ -104,6 +104,13 @@ QString pgConnectOptions(const ConnectionSettings &settings);
 // connection-class SQLSTATE 08xxx, an administrator or crash shutdown 57P01/57P02/57P03, a
 // session ended by a server timeout, or a client-side failure with no SQLSTATE).
 bool isConnectionFailure(const QSqlError &error);
+// The same for a statement that failed: also when the client library had already found the
+// session gone (a statement freeing itself noticed it), and so refused to send one without
+// any error of the server's.
+bool isConnectionFailure(const QSqlQuery &failed);
+// The words of a failed statement or connection: the server's, else the driver's.
+QString errorText(const QSqlError &error);
+QString errorText(const QSqlQuery &failed);
 // How long, in seconds, a session may sit idle inside a transaction before the server ends it.
 constexpr int kIdleInTransactionSeconds = 60;
 

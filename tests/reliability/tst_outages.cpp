@@ -244,6 +244,39 @@ private slots:
         QVERIFY(!workshop::beginRepairOrder(*other, kDept).isEmpty());
     }
 
+    // The client library may notice a killed session outside any statement of ours (here a
+    // finished prepared statement freeing itself): the connection then counts as closed, and
+    // the next statement is refused without a word of the server. It is a lost connection all
+    // the same: told in the system's words inside a save, opened again outside one.
+    void aBreakNoticedBetweenStatements()
+    {
+        if (!onPostgres())
+            QSKIP("PostgreSQL only");
+        testsupport::TestDatabase t;
+        auto other = t.connect();
+        const auto killNoticedLater = [&] {
+            std::optional<QSqlQuery> finished = other->exec(QStringLiteral("SELECT ?"), {1});
+            const int pid = other->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+            t.db().scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
+            finished.reset();
+            QVERIFY(!other->handle().isOpen());
+        };
+        killNoticedLater();
+        QCOMPARE(other->scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+
+        other->begin();
+        killNoticedLater();
+        QString told;
+        try {
+            other->scalar(QStringLiteral("SELECT 1"));
+        } catch (const store::DbError &e) {
+            told = e.message();
+        }
+        other->rollback();
+        QCOMPARE(told, QStringLiteral("与服务器的连接中断,本次保存没有完成,请稍后再保存一次!"));
+        QVERIFY(!workshop::beginRepairOrder(*other, kDept).isEmpty());
+    }
+
     void theServerRestarted()
     {
         if (!onPostgres())

@@ -81,7 +81,7 @@ Outcome attempt(Station &st, const std::function<void()> &save)
             return Outcome::NotDone;
         if (e.message() == QStringLiteral("与服务器的连接在保存的最后一步中断,不能确定本次保存是否完成,请稍后再保存一次!(已经保存的单据会提示不能重复保存)"))
             return Outcome::Unknown;
-        st.faults << QStringLiteral("database: %1 [%2]").arg(e.message(), e.serverText());
+        st.faults << QStringLiteral("database: %1 [%2] in %3").arg(e.message(), e.serverText(), e.sql());
     } catch (const std::exception &e) {
         st.faults << QString::fromUtf8(e.what());
     }

@@ -53,9 +53,22 @@ option(JUNCHENG_PCH "Precompile the common Qt headers (cmake/pch)" ON)
 if(JUNCHENG_PCH)
   add_compile_options(-Winvalid-pch)   # a header that cannot be used says so
 endif()
+# One precompiled header of each kind, built once on a source that compiles as every library
+# of that kind does (the same Qt modules, hence the same QT_*_LIB macros) and reused by all of
+# them: each library precompiling its own copy cost about three minutes of a clean build.
+set(JC_PCH_MODULES_core Qt6::Core Qt6::Gui Qt6::Sql)
+set(JC_PCH_MODULES_widgets ${JC_PCH_MODULES_core} Qt6::Widgets Qt6::PrintSupport)
+if(JUNCHENG_PCH)
+  foreach(kind core widgets)
+    add_library(jc_${kind}_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch/anchor.cpp)
+    target_link_libraries(jc_${kind}_pch PRIVATE ${JC_PCH_MODULES_${kind}})
+    target_precompile_headers(jc_${kind}_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${kind}.h)
+  endforeach()
+endif()
 function(jc_precompile target kind)
   if(JUNCHENG_PCH AND kind)
-    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${kind}.h)
+    target_link_libraries(${target} PRIVATE ${JC_PCH_MODULES_${kind}})
+    target_precompile_headers(${target} REUSE_FROM jc_${kind}_pch)
   endif()
 endfunction()
 

@@ -1,1 +1,0 @@
-int jc_test_pch_anchor = 0;

@@ -100,14 +100,11 @@ void beginCheck(store::Db &db, CheckState &st)
     tx.commit();
 }
 
-// The loss booked by hand: per goods one UPDATE ... RETURNING, the ledger rows in
+// The loss booked by hand: the stock rows updated 400 goods a statement (UPDATE ... FROM
+// VALUES ... RETURNING, the new levels computed by the server), the ledger rows in
 // multi-row inserts, header, journal.
 void floorLoss(store::Db &db, const CheckState &st, const BenchEnv &env)
 {
-    static const QString update = QStringLiteral(
-        "UPDATE 物品库存表 SET 物品数量 = 物品数量 - ?, 总成本 = 总成本 - ?, 平均成本 = CASE WHEN 物品数量 - ? <> 0 "
-        "THEN ROUND(CAST((总成本 - ?) / (物品数量 - ?) AS NUMERIC), 6) ELSE 平均成本 END, 最后修改人 = ? "
-        "WHERE 物品编号 = ? AND 仓库 = ? RETURNING 物品数量, 总成本, 平均成本, 物品单位");
     static const QStringList ledgerColumns = QStringLiteral(
         "单据编号,物品编号,物品名称,物品规格,物品单位,业务名称,统计标志,发生时间,部门名称,入库数量,入库金额,出库数量,出库金额,"
         "经办人,当时库存,当时库存金额,单价").split(QLatin1Char(','));
@@ -126,20 +123,33 @@ void floorLoss(store::Db &db, const CheckState &st, const BenchEnv &env)
         goods.push_back({sums.value(0).toString(), sums.value(1).toString(), sums.value(2).toString(), sums.value(3).toDouble(),
                          store::Money::fromVariant(sums.value(4))});
     sums.finish();
+    QHash<QString, const Sum *> byCode;
+    for (const Sum &g : goods)
+        byCode.insert(g.code, &g);
+    constexpr size_t kChunk = 400;
     QVariantList ledger;
-    for (const Sum &g : goods) {
-        const QVariant amount = g.amount.toVariant();
-        const QVariantList after = runReturning(db, update, {g.qty, amount, g.qty, amount, g.qty, env.operatorName, g.code, st.warehouse});
-        ledger << st.number << g.code << g.name << g.spec << after.value(3) << business << business << today << st.warehouse
-               << 0.0 << store::Money().toVariant() << g.qty << amount << st.handler << after.value(0)
-               << store::Money::fromVariant(after.value(1)).toVariant() << store::Money::fromDouble(after.value(2).toDouble()).toVariant();
-        if (ledger.size() >= 500 * ledgerColumns.size()) {
-            insertRows(db, QStringLiteral("业务流水"), ledgerColumns, ledger);
-            ledger.clear();
+    for (size_t from = 0; from < goods.size(); from += kChunk) {
+        const size_t to = qMin(goods.size(), from + kChunk);
+        QVariantList params{env.operatorName};
+        for (size_t i = from; i < to; ++i)
+            params << goods[i].code << goods[i].qty << goods[i].amount.toVariant();
+        params << st.warehouse;
+        QSqlQuery q = db.exec(QStringLiteral(
+            "UPDATE 物品库存表 SET 物品数量 = 物品数量 - v.column2, 总成本 = 总成本 - v.column3, 平均成本 = CASE WHEN 物品数量 - v.column2 <> 0 "
+            "THEN ROUND(CAST((总成本 - v.column3) / (物品数量 - v.column2) AS NUMERIC), 6) ELSE 平均成本 END, 最后修改人 = ? "
+            "FROM (VALUES %1) AS v WHERE 物品库存表.物品编号 = v.column1 AND 物品库存表.仓库 = ? "
+            "RETURNING 物品库存表.物品编号, 物品数量, 总成本, 平均成本, 物品单位")
+            .arg(QStringList(int(to - from), QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)))")).join(QLatin1Char(','))),
+            params);
+        while (q.next()) {
+            const Sum &g = *byCode.value(q.value(0).toString());
+            ledger << st.number << g.code << g.name << g.spec << q.value(4) << business << business << today << st.warehouse
+                   << 0.0 << store::Money().toVariant() << g.qty << g.amount.toVariant() << st.handler << q.value(1)
+                   << store::Money::fromVariant(q.value(2)).toVariant() << store::Money::fromDouble(q.value(3).toDouble()).toVariant();
         }
-    }
-    if (!ledger.isEmpty())
         insertRows(db, QStringLiteral("业务流水"), ledgerColumns, ledger);
+        ledger.clear();
+    }
     QSqlQuery &head = db.prepared(QStringLiteral(
         "UPDATE 盘盈损单主表 SET 盘点日期 = ?, 仓库 = ?, 盘损状态 = ?, 实际单号 = ?, 摘要 = ?, 制单人 = ?, 经办人 = ? WHERE 盘点单编号 = ?"));
     db.run(head, {today, st.warehouse, QStringLiteral("盘损"), QString(), QString(), env.operatorName, st.handler, st.number});

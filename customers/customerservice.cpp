@@ -295,7 +295,7 @@ store::ListQuery dueReminderQuery(store::Db &db, ReminderKind kind, const QDate 
 
 namespace customers {
 
-CustomerQuery customerQuery(store::Db &db, CustomerQueryBy by, const QString &text, const QDate &from,
+CustomerQuery customerQuery(store::Db &, CustomerQueryBy by, const QString &text, const QDate &from,
                             const QDate &to)
 {
     const bool byName = by == CustomerQueryBy::Name;

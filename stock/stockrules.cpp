@@ -122,23 +122,39 @@ std::vector<GoodsSum> sumPerGoods(const std::vector<MovementLine> &lines)
     return sums;
 }
 
-// Writes the level and returns the row as stored (the columns round what they keep).
-StockRow writeLevel(Db &db, const QString &code, const QString &warehouse, const StockLevel &level,
-                    const QString &operatorName, bool touchOperator)
+// The new levels of a note's stock rows, written in as few statements as the backend's limit
+// of bound values allows (one per goods cost a 20,000-line note as many round trips). The
+// rows are held locked, so each is there; the levels are what the columns keep (quantities
+// and averages as doubles, totals to 4 decimals, as Money holds them).
+struct LevelWrite {
+    QString code;
+    StockLevel level;
+};
+
+void writeLevels(Db &db, const QString &warehouse, const std::vector<LevelWrite> &writes, const QString &operatorName,
+                 bool touchOperator)
 {
-    std::optional<QSqlRecord> r;
-    if (touchOperator)
-        r = db.one(QStringLiteral("UPDATE 物品库存表 SET 物品数量 = ?, 总成本 = ?, 平均成本 = ?, 最后修改人 = ? "
-                                  "WHERE 物品编号 = ? AND 仓库 = ? RETURNING %1").arg(kRowColumns),
-                   {level.quantity, level.totalCost.toVariant(), level.averageCost,
-                    store::gbkTruncate(operatorName, 12), code, warehouse});
-    else
-        r = db.one(QStringLiteral("UPDATE 物品库存表 SET 物品数量 = ?, 总成本 = ? WHERE 物品编号 = ? AND 仓库 = ? "
-                                  "RETURNING %1").arg(kRowColumns),
-                   {level.quantity, level.totalCost.toVariant(), code, warehouse});
-    if (!r)
-        throw store::DbError(QStringLiteral("物品%1在仓库\"%2\"中的库存记录不见了").arg(code, warehouse));
-    return rowFrom(*r);
+    const int chunk = store::rowsPerStatement(db, 4) - 1;
+    const QString set = touchOperator ? QStringLiteral("物品数量 = v.column2, 总成本 = v.column3, 平均成本 = v.column4, 最后修改人 = ?")
+                                      : QStringLiteral("物品数量 = v.column2, 总成本 = v.column3");
+    for (size_t from = 0; from < writes.size(); from += size_t(chunk)) {
+        const size_t to = qMin(writes.size(), from + size_t(chunk));
+        QVariantList params;
+        if (touchOperator)
+            params << store::gbkTruncate(operatorName, 12);
+        for (size_t i = from; i < to; ++i)
+            params << writes[i].code << writes[i].level.quantity << writes[i].level.totalCost.toVariant()
+                   << writes[i].level.averageCost;
+        params << warehouse;
+        const int written = db.execWrite(
+            QStringLiteral("UPDATE 物品库存表 SET %1 FROM (VALUES %2) AS v WHERE 物品库存表.物品编号 = v.column1 AND 物品库存表.仓库 = ?")
+                .arg(set, QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)), CAST(? AS DOUBLE PRECISION))")
+                              .repeated(int(to - from))
+                              .replace(QStringLiteral(")("), QStringLiteral("),("))),
+            params);
+        if (written != int(to - from))
+            throw store::DbError(QStringLiteral("仓库\"%1\"中有%2个物品的库存记录不见了").arg(warehouse).arg(int(to - from) - written));
+    }
 }
 
 // The level after adding (sign +1) or removing (-1) a quantity and its value; the
@@ -270,26 +286,21 @@ void lockStockKeys(Db &db, const QString &warehouse, const QStringList &sortedCo
                 .arg(keyMarks.join(QLatin1Char(','))),
             keys);
 }
-} // namespace
 
-void lockStockRows(Db &db, const QString &warehouse, QStringList codes)
+// The warehouse's stock rows of these goods, locked in goods-code order with the places of
+// those not there yet, until the end of the transaction (PostgreSQL; SQLite's write
+// transaction holds the whole file). Every save takes its rows in this one order, so two
+// notes of the same goods wait for each other instead of each holding a row the other
+// needs (a deadlock the server would break by failing one of them).
+QHash<QString, StockRow> lockedRows(Db &db, const QString &warehouse, QStringList codes)
 {
-    if (db.isSqlite() || codes.isEmpty())
-        return;
     codes.sort();
     codes.removeDuplicates();
-    lockStockKeys(db, warehouse, codes);
-    QStringList marks;
-    QVariantList params{warehouse};
-    for (const QString &c : codes) {
-        marks << QStringLiteral("?");
-        params << c;
-    }
-    // Rows are locked in the order the sort returns them.
-    db.exec(QStringLiteral("SELECT 物品编号 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (%1) ORDER BY 物品编号 FOR UPDATE")
-                .arg(marks.join(QLatin1Char(','))),
-            params);
+    if (!db.isSqlite() && !codes.isEmpty())
+        lockStockKeys(db, warehouse, codes);
+    return lockRows(db, codes, warehouse);
 }
+} // namespace
 
 QString stockShortage(const QString &goodsName, const QString &goodsCode, double stock, double quantity,
                       const QString &movement)
@@ -312,12 +323,11 @@ void requireStockOnHand(Db &db, const QString &warehouse, const std::vector<Move
     QStringList codes;
     for (const GoodsSum &s : leaving)
         codes << s.code;
-    lockStockRows(db, w, codes);
+    // Locked and read at once, not one statement per goods.
+    const QHash<QString, StockRow> rows = lockedRows(db, w, codes);
     for (const GoodsSum &s : leaving) {
-        const QVariant stock = db.scalar(QStringLiteral("SELECT 物品数量 FROM 物品库存表 WHERE 物品编号 = ? AND 仓库 = ?%1")
-                                             .arg(db.forUpdate()),
-                                         {s.code, w});
-        const double onHand = stock.isValid() ? stock.toDouble() : 0;
+        const auto row = rows.constFind(s.code);
+        const double onHand = row != rows.constEnd() ? row->level.quantity : 0;
         // Quantities are kept to 3 decimals: what rounds to the stock is the stock.
         if (s.quantity - onHand > 0.0005)
             throw store::RuleError(stockShortage(s.name, s.code, onHand, s.quantity, movement), field);
@@ -343,15 +353,18 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
     QStringList codes;
     for (const GoodsSum &sum : sums)
         codes << sum.code;
-    if (!db.isSqlite()) {
-        codes.sort();
-        codes.removeDuplicates();
-        lockStockKeys(db, warehouse, codes);
-    }
-    const QHash<QString, StockRow> before = lockRows(db, codes, warehouse);
+    const QHash<QString, StockRow> before = lockedRows(db, warehouse, codes);
     std::vector<GoodsMovement> result;
     QList<QVariantList> ledger;
     std::vector<MonthDelta> monthDeltas;
+    std::vector<LevelWrite> writes;
+    // The row as it will be stored: the level written back, the rest as read.
+    const auto written = [&writes](const QString &code, const StockRow &row, const StockLevel &level) {
+        writes.push_back({code, level});
+        StockRow after = row;
+        after.level = level;
+        return after;
+    };
     for (const GoodsSum &sum : sums) {
         GoodsMovement m;
         m.goodsCode = sum.code;
@@ -371,19 +384,17 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
                 after = insertStockRow(db, sum.code, warehouse, level, sum.quantity == 0, note.operatorName, std::nullopt);
                 m.rowCreated = true;
             } else {
-                after = writeLevel(db, sum.code, warehouse, moved(row->level, +1, sum.quantity, sum.amount),
-                                   note.operatorName, true);
+                after = written(sum.code, *row, moved(row->level, +1, sum.quantity, sum.amount));
             }
             break;
         case Movement::Gain:
             if (!row)
                 throw store::RuleError(QStringLiteral("仓库\"%1\"中没有物品%2的库存记录,不能盘盈入库!").arg(warehouse, sum.code));
-            after = writeLevel(db, sum.code, warehouse, moved(row->level, +1, sum.quantity, sum.amount), note.operatorName, true);
+            after = written(sum.code, *row, moved(row->level, +1, sum.quantity, sum.amount));
             break;
         case Movement::Loss:
             if (row)
-                after = writeLevel(db, sum.code, warehouse, moved(row->level, -1, sum.quantity, sum.amount),
-                                   note.operatorName, true);
+                after = written(sum.code, *row, moved(row->level, -1, sum.quantity, sum.amount));
             break;
         case Movement::Out:
             // The value leaves at the current average cost; the average stays.
@@ -392,7 +403,7 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
                 StockLevel level = row->level;
                 level.quantity -= sum.quantity;
                 level.totalCost -= m.amount;
-                after = writeLevel(db, sum.code, warehouse, level, note.operatorName, false);
+                after = written(sum.code, *row, level);
             }
             break;
         }
@@ -411,6 +422,7 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
                                in ? Money() : m.amount});
         result.push_back(m);
     }
+    writeLevels(db, warehouse, writes, note.operatorName, note.movement != Movement::Out);
     store::insertRows(db, QStringLiteral("业务流水"),
                       {QStringLiteral("单据编号"), QStringLiteral("物品编号"), QStringLiteral("物品名称"),
                        QStringLiteral("物品规格"), QStringLiteral("物品单位"), QStringLiteral("业务名称"),

@@ -73,14 +73,6 @@ struct GoodsMovement {
     bool rowMissing = false;    // Out or Loss of a goods without a stock row: nothing moved
 };
 
-// Locks the warehouse's stock rows of these goods, and the places of those not there yet,
-// in goods-code order, until the end of the transaction (PostgreSQL; SQLite's write
-// transaction holds the whole file). Every
-// save takes its rows in this one order, so two notes of the same goods wait for each
-// other instead of each holding a row the other needs (a deadlock the server would break
-// by failing one of them).
-void lockStockRows(store::Db &db, const QString &warehouse, QStringList codes);
-
 // The refusal of a note that takes more of a goods than the warehouse holds, naming the
 // goods: "物品"{name}"({code})库存不足够出库: 库存数量{stock},本单出库{quantity},请修改出库数量!",
 // with `movement` ("出库", "盘亏", "退出") in place of 出库.
@@ -91,14 +83,14 @@ QString stockShortage(const QString &goodsName, const QString &goodsCode, double
 // (no row: 0): the lines are summed per goods as applyStockNote sums them, each sum times
 // `sign` is what leaves (+1: positive lines leave, as on a stock-out or a loss; -1: negative
 // lines leave, as on a return to the supplier); goods that do not leave are not checked.
-// The stock rows are locked first (lockStockRows), so the check holds until the caller's
+// The stock rows are locked first (in goods-code order, as every save takes them), so the check holds until the caller's
 // transaction ends. Throws store::RuleError(stockShortage(.., movement), field) for the
 // first goods short, to 3 decimals (what rounds to the stock is the stock).
 void requireStockOnHand(store::Db &db, const QString &warehouse, const std::vector<MovementLine> &lines, int sign,
                         const QString &movement, const QString &field);
 
-// Moves the stock of one note and appends its ledger rows (its rows locked first, as
-// lockStockRows does). Throws store::RuleError (nothing
+// Moves the stock of one note and appends its ledger rows (its rows locked first, in
+// goods-code order). Throws store::RuleError (nothing
 // written) on a note without warehouse or lines, an In of a goods code missing from
 // the catalogue, or a Gain without stock row; DbError when a statement fails.
 std::vector<GoodsMovement> applyStockNote(store::Db &db, const StockNote &note);

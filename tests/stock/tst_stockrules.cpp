@@ -1,4 +1,5 @@
 #include "store/ruleerror.h"
+#include "store/rowinsert.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/testdb.h"
 
@@ -213,6 +214,63 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("业务流水"), QStringLiteral("物品编号 = ?"), {code}), 2);
         QCOMPARE(ledgerRow(db, code).value("物品单位").toString(), QStringLiteral("桶"));
         QCOMPARE(ledgerRow(db, code).value("统计标志").toString(), QStringLiteral("盘损出库"));
+    }
+
+    // A note of more goods than one statement writes (the stock rows are read, checked and
+    // written in chunks): every row and its ledger row right, in the last chunk too, and a
+    // shortage there refuses the whole note.
+    void aNoteOfMoreGoodsThanOneStatementTakes()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        constexpr int kGoods = 1234;
+        QList<QVariantList> goods;
+        std::vector<MovementLine> in, out;
+        for (int i = 0; i < kGoods; ++i) {
+            const QString code = QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0'));
+            goods.append({code, QStringLiteral("物品%1").arg(i), QStringLiteral("个"), Money::fromYuan(2).toVariant()});
+            in.push_back(line(code, 3 + i % 7, 10 + i));
+            out.push_back(line(code, 2 + i % 7, 0));
+        }
+        store::insertRows(db, QStringLiteral("物品信息表"),
+                          {QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("物品单位"), QStringLiteral("参考进货价")},
+                          goods);
+        applyStockNote(db, note(Movement::In, kWarehouse, in));   // makes the rows
+        StockNote second = note(Movement::In, kWarehouse, in);
+        second.number = QStringLiteral("000000000002");
+        applyStockNote(db, second);                                  // writes them
+
+        const QString last = QStringLiteral("G%1").arg(kGoods - 1, 5, 10, QLatin1Char('0'));
+        std::vector<MovementLine> tooMuch = out;
+        tooMuch.back().quantity = 1000;
+        StockNote loss = note(Movement::Loss, kWarehouse, tooMuch);
+        loss.number = QStringLiteral("000000000003");
+        try {
+            requireStockOnHand(db, kWarehouse, loss.lines, 1, QStringLiteral("盘亏"), QStringLiteral("盘点物品"));
+            QFAIL("a loss of more than the stock was taken");
+        } catch (const store::RuleError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("(%1)库存不足够盘亏: 库存数量%2").arg(last).arg(2 * (3 + (kGoods - 1) % 7))),
+                     qPrintable(e.message()));
+        }
+        requireStockOnHand(db, kWarehouse, out, 1, QStringLiteral("出库"), QStringLiteral("出库物品"));
+
+        StockNote sale = note(Movement::Out, kWarehouse, out, QStringLiteral("销售出库"));
+        sale.number = QStringLiteral("000000000004");
+        const auto moved = applyStockNote(db, sale);
+        QCOMPARE(int(moved.size()), kGoods);
+        for (int i : {0, 498, 499, 500, kGoods - 1}) {
+            const QString code = QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0'));
+            const Level l = level(db, code);
+            const double average = averageCost(Money::fromDouble(2.0 * (10 + i)), 2.0 * (3 + i % 7));
+            QCOMPARE(l.quantity, 2.0 * (3 + i % 7) - (2 + i % 7));
+            QCOMPARE(l.average, average);
+            QCOMPARE(l.total, Money::fromDouble(2.0 * (10 + i)) - Money::fromDouble((2 + i % 7) * average));
+            const QSqlRecord r = lastLedgerRow(db, code);
+            QCOMPARE(r.value(QStringLiteral("当时库存")).toDouble(), l.quantity);
+            QCOMPARE(Money::fromVariant(r.value(QStringLiteral("当时库存金额"))), l.total);
+            QCOMPARE(r.value(QStringLiteral("物品单位")).toString(), QStringLiteral("个"));
+            QCOMPARE(moved[size_t(i)].after.quantity, l.quantity);
+        }
     }
 
     void aNoteInTheCallersTransactionRollsBackWithIt()

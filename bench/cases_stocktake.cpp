@@ -11,6 +11,7 @@
 #include "store/likepattern.h"
 #include "store/querymodel.h"
 
+#include <cmath>
 #include <memory>
 
 namespace bench {
@@ -73,21 +74,37 @@ struct CheckState {
     int lines = 50;
 };
 
-// Begins a note and writes its picked lines (untimed): the goods' own prices, 1 to 3 each.
+// Begins a note and writes its picked lines (untimed): goods the warehouse holds at least one
+// of, 1 to 3 each but never more than it holds (a loss of more is refused), the goods' own
+// prices. The year-end stock-takes of the data set leave some goods at nothing.
 void beginCheck(store::Db &db, CheckState &st)
 {
+    // The stock the last repetition's loss took is given back first, so repetitions and runs
+    // find the data set as loaded (its ledger rows stay, as any saved note's do).
+    if (!st.number.isEmpty())
+        db.execWrite(QStringLiteral("UPDATE 物品库存表 SET 物品数量 = 物品数量 + (SELECT SUM(l.物品数量) FROM 盘盈损单子表 l "
+                                    "WHERE l.盘点单编号 = ? AND l.物品编号 = 物品库存表.物品编号), 总成本 = 总成本 + (SELECT SUM(l.金额合计) "
+                                    "FROM 盘盈损单子表 l WHERE l.盘点单编号 = ? AND l.物品编号 = 物品库存表.物品编号) WHERE 仓库 = ? "
+                                    "AND 物品编号 IN (SELECT 物品编号 FROM 盘盈损单子表 WHERE 盘点单编号 = ?)"),
+                     {st.number, st.number, st.warehouse, st.number});
     st.number = stock::beginCheckNote(db);
     static const QStringList columns = QStringLiteral("盘点单编号,物品编号,物品类型,物品名称,物品规格,物品单位,物品单价,物品数量,金额合计")
                                            .split(QLatin1Char(','));
-    std::vector<int> order(st.goods.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    QHash<QString, double> onHand;
+    QSqlQuery held = db.exec(QStringLiteral("SELECT 物品编号, 物品数量 FROM 物品库存表 WHERE 仓库 = ?"), {st.warehouse});
+    while (held.next())
+        onHand.insert(held.value(0).toString(), held.value(1).toDouble());
+    std::vector<int> order;
+    for (size_t i = 0; i < st.goods.size(); ++i)
+        if (onHand.value(st.goods[i].code) >= 1)
+            order.push_back(int(i));
     for (int i = 0; i < st.lines && i < int(order.size()); ++i)
         std::swap(order[size_t(i)], order[size_t(i + st.rng.below(int(order.size()) - i))]);
     store::Transaction tx(db);
     QVariantList values;
     for (int i = 0; i < st.lines && i < int(order.size()); ++i) {
         const CheckState::Line &g = st.goods[size_t(order[size_t(i)])];
-        const double qty = st.rng.range(1, 3);
+        const double qty = qMin(double(st.rng.range(1, 3)), std::floor(onHand.value(g.code)));
         values << st.number << g.code << g.category << g.name << g.specs << g.unit << 4.5 << qty
                << store::Money::fromDouble(4.5 * qty).toVariant();
         if (values.size() >= 500 * columns.size()) {
@@ -175,7 +192,7 @@ Case checkSaveCase(BenchEnv &env, int lines, const QString &warehouse)
     c.label = QStringLiteral("save gain/loss note, %1 lines").arg(lines);
     c.kind = CaseKind::Save;
     c.reps = lines > 1000 ? 6 : qMax(50, env.reps / 2);
-    c.note = lines > 1000 ? QStringLiteral("a loss of every stock row of the head office (%1 goods); target < 2 s").arg(st->goods.size())
+    c.note = lines > 1000 ? QStringLiteral("a loss of every goods the head office holds (of %1 stock rows); target < 2 s").arg(st->goods.size())
                           : QStringLiteral("lines are written as they are picked (untimed); timed is the save");
     c.program.prepare = [&env, st] { beginCheck(env.db, *st); };
     c.program.run = [&env, st] {

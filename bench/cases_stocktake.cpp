@@ -82,11 +82,10 @@ void beginCheck(store::Db &db, CheckState &st)
     // The stock the last repetition's loss took is given back first, so repetitions and runs
     // find the data set as loaded (its ledger rows stay, as any saved note's do).
     if (!st.number.isEmpty())
-        db.execWrite(QStringLiteral("UPDATE 物品库存表 SET 物品数量 = 物品数量 + (SELECT SUM(l.物品数量) FROM 盘盈损单子表 l "
-                                    "WHERE l.盘点单编号 = ? AND l.物品编号 = 物品库存表.物品编号), 总成本 = 总成本 + (SELECT SUM(l.金额合计) "
-                                    "FROM 盘盈损单子表 l WHERE l.盘点单编号 = ? AND l.物品编号 = 物品库存表.物品编号) WHERE 仓库 = ? "
-                                    "AND 物品编号 IN (SELECT 物品编号 FROM 盘盈损单子表 WHERE 盘点单编号 = ?)"),
-                     {st.number, st.number, st.warehouse, st.number});
+        db.execWrite(QStringLiteral("UPDATE 物品库存表 SET 物品数量 = 物品数量 + l.taken, 总成本 = 总成本 + l.amount FROM "
+                                    "(SELECT 物品编号, SUM(物品数量) AS taken, SUM(金额合计) AS amount FROM 盘盈损单子表 "
+                                    "WHERE 盘点单编号 = ? GROUP BY 物品编号) AS l WHERE 物品库存表.物品编号 = l.物品编号 AND 仓库 = ?"),
+                     {st.number, st.warehouse});
     st.number = stock::beginCheckNote(db);
     static const QStringList columns = QStringLiteral("盘点单编号,物品编号,物品类型,物品名称,物品规格,物品单位,物品单价,物品数量,金额合计")
                                            .split(QLatin1Char(','));

@@ -67,13 +67,10 @@ StockRow rowFrom(const QSqlRecord &r, int first = 0)
     return row;
 }
 
-// The stock rows of many goods of one warehouse, locked, in as few statements as the
-// backend's limit of bound values allows.
-// Locked in goods order (the chunks too), the order every save takes them in.
-QHash<QString, StockRow> lockRows(Db &db, QStringList codes, const QString &warehouse)
+// The stock rows of many goods of one warehouse (codes sorted, each once) read FOR UPDATE in
+// as few statements as the backend's limit of bound values allows, in goods order.
+QHash<QString, StockRow> selectRowsForUpdate(Db &db, const QStringList &codes, const QString &warehouse)
 {
-    codes.sort();
-    codes.removeDuplicates();
     QHash<QString, StockRow> rows;
     const int chunk = store::rowsPerStatement(db, 1) - 1;
     for (qsizetype from = 0; from < codes.size(); from += chunk) {
@@ -298,7 +295,7 @@ QHash<QString, StockRow> lockedRows(Db &db, const QString &warehouse, QStringLis
     codes.removeDuplicates();
     if (!db.isSqlite() && !codes.isEmpty())
         lockStockKeys(db, warehouse, codes);
-    return lockRows(db, codes, warehouse);
+    return selectRowsForUpdate(db, codes, warehouse);
 }
 } // namespace
 

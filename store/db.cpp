@@ -282,18 +282,23 @@ bool isConnectionFailure(const QSqlError &error)
     return std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return text.contains(t, Qt::CaseInsensitive); });
 }
 
+namespace {
+// A PostgreSQL connection counts as open only while the client library sees it healthy.
+bool driverClosed(const QSqlQuery &failed)
+{
+    return failed.driver() && !failed.driver()->isOpen();
+}
+} // namespace
+
 bool isConnectionFailure(const QSqlQuery &failed)
 {
-    // A PostgreSQL connection counts as open while the client library sees it healthy.
-    return isConnectionFailure(failed.lastError()) || (failed.driver() && !failed.driver()->isOpen());
+    return isConnectionFailure(failed.lastError()) || driverClosed(failed);
 }
 
 QString errorText(const QSqlQuery &failed)
 {
     const QString text = errorText(failed.lastError());
-    if (text.isEmpty() && failed.driver() && !failed.driver()->isOpen())
-        return QStringLiteral("no connection to the server");
-    return text;
+    return text.isEmpty() && driverClosed(failed) ? QStringLiteral("no connection to the server") : text;
 }
 
 std::shared_ptr<CursorReader> Db::cursorReader()

@@ -4,7 +4,6 @@
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QTimer>
 
 namespace store {
@@ -143,29 +142,10 @@ QString CursorReader::declare(const QString &sql, const QVariantList &values)
         reconnect();
     // DECLARE cannot be prepared, so the values go into its text the way Qt's PostgreSQL
     // driver sends every bound value of a prepared statement (EXECUTE with the driver's own
-    // quoting of each value): the same text reaches the server as for any other statement.
-    const QSqlDriver *driver = QSqlDatabase::database(m_name, false).driver();
-    QString text;
-    text.reserve(sql.size() + 16 * values.size());
-    qsizetype next = 0;
-    QChar quote;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('?')) {
-            if (next >= values.size())
-                throw DbError(QStringLiteral("语句的参数不足"), sql);
-            const QVariant &v = values[next++];
-            QSqlField field(QString(), v.metaType());
-            field.setValue(v);
-            text += driver->formatValue(field);
-            continue;
-        }
-        text += c;
-    }
+    // quoting of each value), as every one-off statement of the workstation goes.
+    const QString text = statementWithLiterals(QSqlDatabase::database(m_name, false).driver(), sql, values);
+    if (text.isEmpty())
+        throw DbError(QStringLiteral("语句的参数不足"), sql);
     const QString name = QStringLiteral("jc_list_%1").arg(++m_counter);
     // The transaction begins in the same round trip as its first cursor.
     run(QStringLiteral("%1DECLARE %2 NO SCROLL CURSOR FOR %3")

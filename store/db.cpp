@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QThread>
 #include <QUrl>
 
@@ -106,7 +107,60 @@ std::optional<DbError> tooLongError(const QSqlError &e, const QString &sql, cons
     }
     return DbError(tooWideMessage(column.isEmpty() ? QStringLiteral("输入的内容") : column, width), sql, column, text);
 }
+// A value written into the statement as the driver writes the values of an EXECUTE. An
+// integer is quoted so that the server takes its type from where it stands, as it does a
+// parameter's (a code compared with a number). Empty for bytes, better sent apart.
+QString literalOf(const QSqlDriver *driver, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    const int type = value.metaType().id();
+    if (type == QMetaType::QByteArray)
+        return {};
+    QSqlField field(QString(), value.metaType());
+    field.setValue(value);
+    const QString text = driver->formatValue(field);
+    switch (type) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return u'\'' + text + u'\'';
+    default:
+        return text;
+    }
+}
 } // namespace
+
+QString statementWithLiterals(const QSqlDriver *driver, const QString &sql, const QVariantList &params)
+{
+    QString out;
+    out.reserve(sql.size() + params.size() * 8);
+    qsizetype next = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            // A doubled quote inside is two quoted runs side by side: copied alike.
+            const qsizetype end = sql.indexOf(c, i + 1);
+            if (end < 0)
+                return {};
+            out += QStringView(sql).mid(i, end - i + 1);
+            i = end;
+        } else if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? sql.size() - 1 : end;
+            out += QStringView(sql).mid(i, stop - i + 1);
+            i = stop;
+        } else if (c == u'?') {
+            const QString literal = next < params.size() ? literalOf(driver, params[next]) : QString();
+            if (literal.isEmpty())
+                return {};
+            out += literal;
+            ++next;
+        } else {
+            out += c;
+        }
+    }
+    return next == params.size() ? out : QString();
+}
 
 QString ConnectionSettings::describe() const
 {
@@ -430,9 +484,9 @@ QVariant Db::toBindable(const QVariant &value) const
     return value;
 }
 
-void Db::failOn(const QSqlQuery &q, const QString &sql)
+void Db::failOn(const QSqlQuery &q, const QString &sql, const QVariantList *bound)
 {
-    if (auto tooLong = tooLongError(q.lastError(), sql, q.boundValues()))
+    if (auto tooLong = tooLongError(q.lastError(), sql, bound ? *bound : q.boundValues()))
         throw *tooLong;
     if (waitedOnAnotherWorkstation(q.lastError(), isSqlite()))
         throw DbError(kBusyMessage, sql, {}, errorText(q));
@@ -481,6 +535,22 @@ QSqlQuery Db::execOnce(const QString &sql, const QVariantList &params)
         if (!q.exec(sql))
             failOn(q, sql);
         return q;
+    }
+    // PostgreSQL: a one-off statement goes with its values written in, one round trip
+    // instead of three (the driver's PREPARE, EXECUTE and, when the query is dropped,
+    // DEALLOCATE): what a branch on a long link waits for.
+    if (!isSqlite()) {
+        QVariantList bound;
+        bound.reserve(params.size());
+        for (const QVariant &p : params)
+            bound << toBindable(p);
+        const QString inlined = statementWithLiterals(handle().driver(), sql, bound);
+        if (!inlined.isEmpty()) {
+            countStatement();
+            if (!q.exec(inlined))
+                failOn(q, sql, &bound);
+            return q;
+        }
     }
     if (!q.prepare(sql))
         failOn(q, sql);

@@ -111,6 +111,11 @@ bool isConnectionFailure(const QSqlQuery &failed);
 // The words of a failed statement or connection: the server's, else the driver's.
 QString errorText(const QSqlError &error);
 QString errorText(const QSqlQuery &failed);
+
+// The statement with each ? (outside quotes and comments) replaced by its value written as
+// the driver writes the values of an EXECUTE; empty when the count of ? and values differ
+// or a value is better sent apart (bytes).
+QString statementWithLiterals(const QSqlDriver *driver, const QString &sql, const QVariantList &params);
 // How long, in seconds, a session may sit idle inside a transaction before the server ends it.
 constexpr int kIdleInTransactionSeconds = 60;
 
@@ -212,7 +217,8 @@ private:
     // Runs f; a connection found broken outside a transaction is opened again and f run once more.
     template <class F> auto retried(F &&f) -> decltype(f());
     QSqlQuery execOnce(const QString &sql, const QVariantList &params);
-    [[noreturn]] void failOn(const QSqlQuery &q, const QString &sql);
+    // bound: the values of a statement sent with them written in (the query holds none).
+    [[noreturn]] void failOn(const QSqlQuery &q, const QString &sql, const QVariantList *bound = nullptr);
     ConnectionSettings m_settings;
     OpenMode m_mode;
     QString m_name;
@@ -251,6 +257,8 @@ private:
 };
 
 // Reading values back in one form whatever the backend returned.
+// NULL of the integer type (a count left empty): both backends store it as NULL.
+inline QVariant nullInteger() { return QVariant(QMetaType::fromType<int>()); }
 QDate toDate(const QVariant &v);
 QDateTime toDateTime(const QVariant &v);
 bool toBool(const QVariant &v);

@@ -255,7 +255,8 @@ private slots:
         testsupport::TestDatabase t;
         auto other = t.connect();
         const auto killNoticedLater = [&] {
-            std::optional<QSqlQuery> finished = other->exec(QStringLiteral("SELECT ?"), {1});
+            std::optional<QSqlQuery> finished(std::in_place, other->handle());
+            QVERIFY(finished->prepare(QStringLiteral("SELECT 1")));
             const int pid = other->scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
             t.db().scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid});
             finished.reset();

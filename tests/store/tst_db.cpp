@@ -26,7 +26,8 @@ private slots:
         testsupport::TestDatabase t;
         Db &db = t.db();
         const QStringList values = {QStringLiteral("O'Brien \"引号\""), QStringLiteral("100% -- 注释 /* */"),
-                                    QStringLiteral("'); DROP TABLE 部门信息; --"), QStringLiteral("湘A·12345")};
+                                    QStringLiteral("'); DROP TABLE 部门信息; --"), QStringLiteral("湘A·12345"),
+                                    QStringLiteral("C:\\路径\\? 问号 $1 \\'")};
         int n = 0;
         for (const QString &v : values) {
             const QString code = QStringLiteral("9%1").arg(++n, 5, 10, QLatin1Char('0'));
@@ -34,6 +35,12 @@ private slots:
                          {code, v.left(10), v});
             QCOMPARE(db.scalar(QStringLiteral("SELECT 所在部门 FROM 员工信息表 WHERE 员工编号 = ?"), {code}).toString(), v);
             QVERIFY(db.exists(QStringLiteral("SELECT 1 FROM 员工信息表 WHERE 所在部门 = ?"), {v}));
+            // A one-off statement (sent with its values written in on PostgreSQL).
+            QSqlQuery once = db.exec(QStringLiteral("SELECT 所在部门, '?' FROM 员工信息表 -- ?\n WHERE 员工编号 = ? AND 所在部门 = ?"),
+                                     {code, v});
+            QVERIFY(once.next());
+            QCOMPARE(once.value(0).toString(), v);
+            QCOMPARE(once.value(1).toString(), QStringLiteral("?"));
             auto row = db.one(QStringLiteral("SELECT * FROM 员工信息表 WHERE 员工姓名 = ?"), {v.left(10)});
             QVERIFY(row);
             QCOMPARE(row->value(QStringLiteral("所在部门")).toString(), v);
@@ -65,6 +72,55 @@ private slots:
         QVERIFY(qAbs(toDateTime(j->value(0)).secsTo(QDateTime::currentDateTime())) < 5);
         QCOMPARE(gbkWidth(j->value(1).toString()), 99);   // a two-byte character never half fits
         QCOMPARE(j->value(2).toString(), QStringLiteral("张三"));
+    }
+
+    void valuesOfEveryKindRoundTripThroughAOneOffStatement()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        const Money amount = Money::parse(QStringLiteral("-12345678.9012"));
+        const QDate day(2026, 2, 28);
+        const QDateTime at(day, QTime(13, 45, 7));
+        db.exec(QStringLiteral("INSERT INTO 现金帐表 (单据编号, 收费时间, 总收费金额, 收费标志, 收款方式) VALUES (?, ?, ?, ?, ?)"),
+                {QStringLiteral("100000001"), at, QVariant::fromValue(amount), true, QVariant()});
+        // An integer where the column holds text, a double where it holds money.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT 收费时间, 总收费金额, 收费标志, 收款方式 FROM 现金帐表 "
+                                             "WHERE 单据编号 = ? AND 收费时间 >= ? AND 总收费金额 < ? AND 收款方式 IS NULL"),
+                              {qlonglong(100000001), day, -0.5});
+        QVERIFY(q.next());
+        QCOMPARE(toDate(q.value(0)), day);
+        QCOMPARE(Money::fromVariant(q.value(1)), amount);
+        QVERIFY(toBool(q.value(2)));
+        db.exec(QStringLiteral("INSERT INTO 操作流水表 (发生时间, 业务内容, 操作员) VALUES (?, ?, ?)"), {at, QStringLiteral("x"), 7});
+        QSqlQuery logged = db.exec(QStringLiteral("SELECT 发生时间, 操作员 FROM 操作流水表 WHERE 发生时间 = ?"), {at});
+        QVERIFY(logged.next());
+        QCOMPARE(toDateTime(logged.value(0)), at);
+        QCOMPARE(logged.value(1).toString(), QStringLiteral("7"));
+    }
+
+    void statementWithLiteralsLeavesQuotesAndCommentsAlone_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("expected");   // empty: sent as parameters instead
+        QTest::newRow("quotes and comments") << QStringLiteral("SELECT '?', \"a?\" FROM t -- ?\nWHERE a = ? AND b = 'it''s ?'")
+                                             << QVariantList{QStringLiteral("x'y")}
+                                             << QStringLiteral("SELECT '?', \"a?\" FROM t -- ?\nWHERE a = 'x''y' AND b = 'it''s ?'");
+        QTest::newRow("integer quoted, null") << QStringLiteral("UPDATE t SET a = ?, b = ?") << QVariantList{42, QVariant()}
+                                              << QStringLiteral("UPDATE t SET a = '42', b = NULL");
+        QTest::newRow("too few values") << QStringLiteral("SELECT ?, ?") << QVariantList{1} << QString();
+        QTest::newRow("too many values") << QStringLiteral("SELECT ?") << QVariantList{1, 2} << QString();
+        QTest::newRow("unclosed quote") << QStringLiteral("SELECT 'a, ?") << QVariantList{1} << QString();
+        QTest::newRow("bytes") << QStringLiteral("SELECT ?") << QVariantList{QByteArray("\x01")} << QString();
+    }
+
+    void statementWithLiteralsLeavesQuotesAndCommentsAlone()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, expected);
+        testsupport::TestDatabase t;
+        QCOMPARE(statementWithLiterals(t.db().handle().driver(), sql, values), expected);
     }
 
     void failedSaveLeavesNothingBehind()

@@ -267,6 +267,30 @@ void createStockRow(Db &db, const QString &goodsCode, const QString &warehouse, 
     insertStockRow(db, goodsCode, warehouse, level, false, operatorName, limits);
 }
 
+void createStockRows(Db &db, const QString &warehouse, const QList<NewStockRow> &rows, const QString &operatorName)
+{
+    const int chunk = store::rowsPerStatement(db, 4) - 2;
+    for (qsizetype from = 0; from < rows.size(); from += chunk) {
+        const qsizetype to = qMin(rows.size(), from + chunk);
+        QVariantList params{warehouse, store::gbkTruncate(operatorName, 12)};
+        for (qsizetype i = from; i < to; ++i)
+            params << rows[i].code << rows[i].level.quantity << rows[i].level.totalCost.toVariant() << rows[i].level.averageCost;
+        // The goods' own columns come from their records, as insertStockRow reads them.
+        const int written = db.execWrite(
+            QStringLiteral("INSERT INTO 物品库存表 (物品编号, 仓库, 物品名称, 物品类型, 物品规格, 品牌, 物品单位, 条形码, 建议销售价, "
+                           "最低销售价, 最高库存限额, 最低库存限额, 物品数量, 总成本, 平均成本, 最后修改人) "
+                           "SELECT g.物品编号, ?, g.物品名称, g.物品类别, g.物品规格, g.品牌, g.物品单位, g.条形码, "
+                           "COALESCE(g.参考销售价, 0), COALESCE(g.最低销售价, 0), g.最高库存限额, g.最低库存限额, "
+                           "v.column2, v.column3, v.column4, ? FROM (VALUES %1) AS v JOIN 物品信息表 g ON g.物品编号 = v.column1")
+                .arg(QStringList(to - from, QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)), "
+                                                            "CAST(? AS DOUBLE PRECISION))"))
+                         .join(QLatin1Char(','))),
+            params);
+        if (written != int(to - from))
+            throw store::RuleError(QStringLiteral("物品信息表中缺少%1个物品,无法建立它们的库存记录!").arg(int(to - from) - written));
+    }
+}
+
 namespace {
 // A row not there yet cannot be locked: the first delivery of a goods from two
 // workstations would insert it twice. A lock on the goods and warehouse themselves,

@@ -112,6 +112,15 @@ void createStockRow(store::Db &db, const QString &goodsCode, const QString &ware
                     const StockLevel &level, const QString &operatorName,
                     const std::optional<StockLimits> &limits = std::nullopt);
 
+// The stock rows of many goods already in 物品信息表, in one warehouse, written in
+// multi-row statements (an import of thousands of goods): each row as createStockRow
+// writes it. store::RuleError when a goods record is missing.
+struct NewStockRow {
+    QString code;
+    StockLevel level;
+};
+void createStockRows(store::Db &db, const QString &warehouse, const QList<NewStockRow> &rows, const QString &operatorName);
+
 // The stock row of a goods in a warehouse, if any.
 std::optional<StockLevel> stockLevel(store::Db &db, const QString &goodsCode, const QString &warehouse);
 

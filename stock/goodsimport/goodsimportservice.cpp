@@ -4,6 +4,7 @@
 #include "stock/stockrules.h"
 #include "store/journal.h"
 #include "store/ruleerror.h"
+#include "store/rowinsert.h"
 
 #include <QHash>
 #include <QSet>
@@ -367,21 +368,30 @@ ImportSaved saveGoodsImport(Db &db, const ImportTarget &target, const QList<Impo
 
     ImportSaved out;
     CodeSource codes(db, category);
-    const QString insertGoods = QStringLiteral(
-        "INSERT INTO 物品信息表 (物品编号, 物品名称, 物品规格, 物品类别, 物品单位, 品牌, 参考进货价, 参考销售价, 最低销售价, "
-        "最高库存限额, 最低库存限额, 条形码) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
-    int done = 0;
-    for (const ImportRow &r : saved) {
-        const QString code = codes.next();
-        if (code.isEmpty())
-            throw store::RuleError(codes.usedUp());
-        const Money price = Money::fromDouble(r.cost);
-        db.execWrite(insertGoods, {code, r.name, r.specs, category.name, r.unit, QString(), price.toVariant(),
-                                   price.toVariant(), price.toVariant(), r.upperLimit, r.lowerLimit, r.barcode});
-        createStockRow(db, code, warehouse, {r.quantity, r.totalCost(), rounded(r.cost, 6)}, operatorName);
-        out.codes.append(code);
-        ++done;
-        if (progress && (done % 100 == 0 || done == total) && !progress(done, total))
+    const QStringList goodsColumns{QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("物品规格"),
+                                   QStringLiteral("物品类别"), QStringLiteral("物品单位"), QStringLiteral("品牌"),
+                                   QStringLiteral("参考进货价"), QStringLiteral("参考销售价"), QStringLiteral("最低销售价"),
+                                   QStringLiteral("最高库存限额"), QStringLiteral("最低库存限额"), QStringLiteral("条形码")};
+    // Written five hundred goods at a time in multi-row statements, so the progress bar moves
+    // and a cancel is heard between them.
+    constexpr int kPerStep = 500;
+    for (qsizetype from = 0; from < saved.size(); from += kPerStep) {
+        QList<QVariantList> goods;
+        QList<NewStockRow> stock;
+        for (qsizetype i = from; i < qMin(saved.size(), from + kPerStep); ++i) {
+            const ImportRow &r = saved[i];
+            const QString code = codes.next();
+            if (code.isEmpty())
+                throw store::RuleError(codes.usedUp());
+            const QVariant price = Money::fromDouble(r.cost).toVariant();
+            goods.append({code, r.name, r.specs, category.name, r.unit, QString(), price, price, price, r.upperLimit,
+                          r.lowerLimit, r.barcode});
+            stock.append({code, {r.quantity, r.totalCost(), rounded(r.cost, 6)}});
+            out.codes.append(code);
+        }
+        store::insertRows(db, QStringLiteral("物品信息表"), goodsColumns, goods);
+        createStockRows(db, warehouse, stock, operatorName);
+        if (progress && !progress(int(out.codes.size()), total))
             throw store::RuleError(kCancelledSave);
     }
     out.lastSequence = codes.sequence();

@@ -42,13 +42,17 @@ QJsonObject statsJson(const Stats &s)
             {QStringLiteral("mean_ms"), s.mean}, {QStringLiteral("min_ms"), s.min}, {QStringLiteral("max_ms"), s.max}};
 }
 
-double timeOnce(const Timed &t)
+// The repetition's time; its round trips are added to *trips when a counter is given.
+double timeOnce(const Timed &t, const RoundTripCounter &counter = {}, qint64 *trips = nullptr)
 {
     if (t.prepare) t.prepare();
+    const qint64 before = counter ? counter() : 0;
     QElapsedTimer timer;
     timer.start();
     t.run();
-    return timer.nsecsElapsed() / 1e6;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (counter && trips) *trips += counter() - before;
+    return ms;
 }
 } // namespace
 
@@ -89,13 +93,15 @@ bool Result::nearFloor() const
 }
 
 std::vector<std::vector<Result>> runCases(const std::vector<std::vector<Case>> &sets, const QStringList &setNames,
-                                          const std::function<void(const QString &)> &log)
+                                          const std::function<void(const QString &)> &log,
+                                          const std::vector<RoundTripCounter> &roundTrips)
 {
     struct Side {
         size_t set;
         const Case *c;
         Result r;
         std::vector<double> prog, flo;
+        qint64 progTrips = 0, floTrips = 0;
         bool failed = false;
     };
     std::vector<std::vector<Result>> out(sets.size());
@@ -140,9 +146,10 @@ std::vector<std::vector<Result>> runCases(const std::vector<std::vector<Case>> &
         for (int i = 0; i < reps; ++i) {
             for (Side &side : sides) {
                 if (i >= side.c->reps) continue;
+                const RoundTripCounter counter = roundTrips.size() > side.set ? roundTrips[side.set] : RoundTripCounter();
                 guarded(side, [&] {
-                    if (side.c->program) side.prog.push_back(timeOnce(side.c->program));
-                    if (side.c->floor) side.flo.push_back(timeOnce(side.c->floor));
+                    if (side.c->program) side.prog.push_back(timeOnce(side.c->program, counter, &side.progTrips));
+                    if (side.c->floor) side.flo.push_back(timeOnce(side.c->floor, counter, &side.floTrips));
                 });
             }
         }
@@ -150,6 +157,10 @@ std::vector<std::vector<Result>> runCases(const std::vector<std::vector<Case>> &
             if (!side.failed) {
                 if (side.c->program) side.r.program = statsOf(side.prog);
                 if (side.c->floor) side.r.floor = statsOf(side.flo);
+                if (roundTrips.size() > side.set && roundTrips[side.set]) {
+                    if (!side.prog.empty()) side.r.programTrips = double(side.progTrips) / double(side.prog.size());
+                    if (!side.flo.empty()) side.r.floorTrips = double(side.floTrips) / double(side.flo.size());
+                }
             }
             const Result &r = side.r;
             log(QStringLiteral("  %1 %2: program p50 %3 ms, floor p50 %4 ms%5")
@@ -166,9 +177,12 @@ QString formatTable(const QString &title, const std::vector<Result> &results)
 {
     QStringList lines;
     lines << title;
+    const bool trips = std::any_of(results.begin(), results.end(), [](const Result &r) { return r.programTrips.has_value(); });
     const QString head = pad(QStringLiteral("case"), 34) + pad(QStringLiteral("prog p50"), 10, true) + pad(QStringLiteral("p99"), 9, true) +
                          pad(QStringLiteral("floor p50"), 11, true) + pad(QStringLiteral("p99"), 9, true) +
-                         pad(QStringLiteral("ratio"), 8, true) + pad(QStringLiteral("r.p99"), 8, true) + QStringLiteral("  targets");
+                         pad(QStringLiteral("ratio"), 8, true) + pad(QStringLiteral("r.p99"), 8, true) +
+                         (trips ? pad(QStringLiteral("trips"), 8, true) + pad(QStringLiteral("floor"), 7, true) : QString()) +
+                         QStringLiteral("  targets");
     lines << head << QString(head.size() + 12, QLatin1Char('-'));
     QStringList notes;
     for (const Result &r : results) {
@@ -180,6 +194,10 @@ QString formatTable(const QString &title, const std::vector<Result> &results)
         const auto ratio = r.ratio(), ratio99 = r.ratio99();
         line += pad(ratio ? QString::number(*ratio, 'f', 2) : QString(), 8, true);
         line += pad(ratio99 ? QString::number(*ratio99, 'f', 2) : QString(), 8, true);
+        if (trips) {
+            line += pad(r.programTrips ? QString::number(*r.programTrips, 'f', 1) : QString(), 8, true);
+            line += pad(r.floorTrips ? QString::number(*r.floorTrips, 'f', 1) : QString(), 7, true);
+        }
         if (r.program) {
             line += QStringLiteral("  <50ms:%1").arg(r.fastEnough() ? QStringLiteral("ok") : QStringLiteral("MISS"));
             if (ratio)
@@ -190,7 +208,8 @@ QString formatTable(const QString &title, const std::vector<Result> &results)
         if (!r.todo.isEmpty()) notes << QStringLiteral("  %1: TODO %2").arg(r.name, r.todo);
         if (!r.note.isEmpty()) notes << QStringLiteral("  %1: %2").arg(r.name, r.note);
     }
-    lines << QStringLiteral("(times in ms; ratio = program p50 / floor p50, r.p99 = program p99 / floor p99)");
+    lines << QStringLiteral("(times in ms; ratio = program p50 / floor p50, r.p99 = program p99 / floor p99%1)")
+                 .arg(trips ? QStringLiteral("; trips = round trips to the server per repetition") : QString());
     lines += notes;
     return lines.join(QLatin1Char('\n'));
 }
@@ -200,6 +219,8 @@ QJsonObject toJson(const Result &r)
     QJsonObject o{{QStringLiteral("name"), r.name}, {QStringLiteral("label"), r.label},
                   {QStringLiteral("kind"), r.kind == CaseKind::Save ? QStringLiteral("save") : QStringLiteral("query")}};
     if (r.program) o[QStringLiteral("program")] = statsJson(*r.program);
+    if (r.programTrips) o[QStringLiteral("program_round_trips")] = *r.programTrips;
+    if (r.floorTrips) o[QStringLiteral("floor_round_trips")] = *r.floorTrips;
     if (r.floor) o[QStringLiteral("floor")] = statsJson(*r.floor);
     if (const auto x = r.ratio()) o[QStringLiteral("ratio_p50")] = *x;
     if (const auto x = r.ratio99()) o[QStringLiteral("ratio_p99")] = *x;

@@ -46,6 +46,8 @@ struct Result {
     QString name, label, todo, note;
     CaseKind kind = CaseKind::Save;
     std::optional<Stats> program, floor;
+    // Round trips to the server per repetition (measured through a bench::DelayLink).
+    std::optional<double> programTrips, floorTrips;
     std::optional<double> ratio() const;      // program p50 / floor p50
     std::optional<double> ratio99() const;    // program p99 / floor p99
     // The targets: p99 under 50 ms; a save within 3x of its floor, a query within 2x.
@@ -60,8 +62,11 @@ Stats statsOf(std::vector<double> millis);
 // machine's load while the bench runs hits all of them alike and the figures of two
 // databases can be set side by side. Every side is warmed up first. A case that throws
 // is reported with its message as todo and the run goes on. setNames label the log.
+// roundTrips, where given for a set, counts the round trips its database has made so far.
+using RoundTripCounter = std::function<qint64()>;
 std::vector<std::vector<Result>> runCases(const std::vector<std::vector<Case>> &sets, const QStringList &setNames,
-                                          const std::function<void(const QString &)> &log);
+                                          const std::function<void(const QString &)> &log,
+                                          const std::vector<RoundTripCounter> &roundTrips = {});
 
 QString formatTable(const QString &title, const std::vector<Result> &results);
 QJsonObject toJson(const Result &r);

@@ -3,13 +3,14 @@
 //
 //   juncheng-bench [--backend sqlite|pg|both] [--scale YEARS[,YEARS]] [--seed N] [--data DIR]
 //                  [--pg CONNINFO] [--reps N] [--json FILE] [--compare FILE]
-//                  [--cases NAMES] [--regen] [--check] [--load-only] [--init-copy]
+//                  [--cases NAMES] [--regen] [--check] [--load-only] [--init-copy] [--link-ms MS]
 //
 // With several backends or scales, every database is loaded first and the cases then
 // run interleaved across all of them, so their figures can be compared directly.
 
 #include "bench/cases.h"
 #include "bench/datagen.h"
+#include "bench/delaylink.h"
 #include "bench/harness.h"
 #include "bench/initcopy.h"
 #include "store/blankdb.h"
@@ -46,6 +47,7 @@ struct Options {
     QString dataDir;
     QString pgConnInfo;
     int reps = 200;
+    int linkMs = 0;     // PostgreSQL reached through a link adding this round trip (0: directly)
     QString jsonFile, compareFile;
     QStringList only;   // case names to run (all when empty)
     bool regen = false, check = false, loadOnly = false, initCopy = false;
@@ -131,6 +133,7 @@ struct Run {
     QString backend;
     int years = 1;
     QJsonObject out;
+    std::unique_ptr<DelayLink> link;   // before db: the connection closes before the link does
     std::unique_ptr<store::Db> db;
     std::unique_ptr<BenchEnv> env;
     std::vector<Case> cases;
@@ -149,7 +152,13 @@ void openRun(Run &run, const Options &base)
     Options o = base;
     o.data.years = run.years;
     QJsonObject load;
-    const store::ConnectionSettings settings = prepareDatabase(run.backend, o, &load);
+    store::ConnectionSettings settings = prepareDatabase(run.backend, o, &load);
+    if (o.linkMs > 0 && settings.backend == store::Backend::Postgres) {
+        run.link = std::make_unique<DelayLink>(settings.host, settings.port, o.linkMs);
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = run.link->port();
+        run.out[QStringLiteral("link_round_trip_ms")] = o.linkMs;
+    }
     run.out[QStringLiteral("backend")] = run.backend;
     run.out[QStringLiteral("years")] = run.years;
     run.out[QStringLiteral("load")] = load;
@@ -217,6 +226,9 @@ int main(int argc, char **argv)
     p.addOption({QStringLiteral("regen"), QStringLiteral("generate the data set again even if loaded")});
     p.addOption({QStringLiteral("check"), QStringLiteral("check the data set's rules after loading")});
     p.addOption({QStringLiteral("load-only"), QStringLiteral("load (and check) only, time nothing")});
+    p.addOption({QStringLiteral("link-ms"), QStringLiteral("reach PostgreSQL through a relay adding this round trip (a branch's "
+                                                           "long link) and count each case's round trips"),
+                 QStringLiteral("ms"), QStringLiteral("0")});
     p.addOption({QStringLiteral("init-copy"), QStringLiteral("after the cases, time the backup and the system initialisation once "
                                                              "on a copy of each data set")});
     p.process(app);
@@ -246,6 +258,7 @@ int main(int argc, char **argv)
     o.check = p.isSet(QStringLiteral("check"));
     o.loadOnly = p.isSet(QStringLiteral("load-only"));
     o.initCopy = p.isSet(QStringLiteral("init-copy"));
+    o.linkMs = qMax(0, p.value(QStringLiteral("link-ms")).toInt());
 
     QJsonObject doc{{QStringLiteral("when"), QDateTime::currentDateTime().toString(Qt::ISODate)},
                     {QStringLiteral("machine"), QJsonObject{{QStringLiteral("cpus"), QThread::idealThreadCount()},
@@ -273,13 +286,16 @@ int main(int argc, char **argv)
     if (!o.loadOnly && !runs.empty()) {
         std::vector<std::vector<Case>> sets;
         QStringList names;
+        std::vector<RoundTripCounter> roundTrips;
         for (Run &r : runs) {
             sets.push_back(std::move(r.cases));
             names << r.name();
+            DelayLink *link = r.link.get();
+            roundTrips.push_back(link ? RoundTripCounter([link] { return link->roundTrips(); }) : RoundTripCounter());
         }
         say(QStringLiteral("timing %1 (load average %2) ...").arg(names.join(QStringLiteral(", ")), loadAverage()));
         const QString before = loadAverage();
-        std::vector<std::vector<Result>> results = runCases(sets, names, say);
+        std::vector<std::vector<Result>> results = runCases(sets, names, say, roundTrips);
         const QString after = loadAverage();
         for (size_t i = 0; i < runs.size(); ++i) {
             runs[i].results = std::move(results[i]);

@@ -72,12 +72,21 @@ function(jc_precompile target kind)
   endif()
 endfunction()
 
+# Unity build: a library's sources compiled eight to a unit, so the precompiled header is
+# loaded once per unit instead of once per source (about a second each). A name in a
+# source's anonymous namespace must therefore be unique within its library. An edit then
+# recompiles its unit of eight: -DJUNCHENG_UNITY=OFF for a long edit-and-build session.
+option(JUNCHENG_UNITY "Compile each library's sources eight to a unit" ON)
+
 function(jc_add_library name srcs deps pch)
   if(srcs MATCHES "\\.cpp")
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${deps})
     jc_precompile(${name} "${pch}")
+    if(JUNCHENG_UNITY)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -103,6 +112,10 @@ function(jc_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport jc_qttest Qt6::PrintSupport Qt6::Widgets Qt6::Sql)
   if(JUNCHENG_PCH)
     target_precompile_headers(${name} REUSE_FROM jc_test_pch)
+    # A test's moc output goes into its own source (#include "x.moc"), so the file the build
+    # generates for the rest is empty: loading the header for it cost a second per test.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})

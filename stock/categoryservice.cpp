@@ -8,7 +8,7 @@ using store::Db;
 namespace stock {
 
 namespace {
-Category fromRecord(const QSqlRecord &r)
+Category categoryFrom(const QSqlRecord &r)
 {
     return {r.value(0).toString(), r.value(1).toString(), r.value(2).toString()};
 }
@@ -20,20 +20,20 @@ QList<Category> categories(Db &db)
     QList<Category> list;
     QSqlQuery q = db.exec(kSelect + QStringLiteral(" ORDER BY 物品类别编号"));
     while (q.next())
-        list.append(fromRecord(q.record()));
+        list.append(categoryFrom(q.record()));
     return list;
 }
 
 std::optional<Category> categoryByName(Db &db, const QString &name)
 {
     const auto r = db.one(kSelect + QStringLiteral(" WHERE 物品类别 = ? ORDER BY 物品类别编号"), {name});
-    return r ? std::optional<Category>(fromRecord(*r)) : std::nullopt;
+    return r ? std::optional<Category>(categoryFrom(*r)) : std::nullopt;
 }
 
 std::optional<Category> categoryByCode(Db &db, const QString &code)
 {
     const auto r = db.one(kSelect + QStringLiteral(" WHERE 物品类别编号 = ?"), {code});
-    return r ? std::optional<Category>(fromRecord(*r)) : std::nullopt;
+    return r ? std::optional<Category>(categoryFrom(*r)) : std::nullopt;
 }
 
 QString nextCategoryCode(Db &db)

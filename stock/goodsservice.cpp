@@ -26,7 +26,7 @@ std::optional<double> optionalDouble(const QVariant &v)
     return v.toDouble();
 }
 
-Goods fromRecord(const QSqlRecord &r)
+Goods goodsFrom(const QSqlRecord &r)
 {
     Goods g;
     g.code = r.value(0).toString();
@@ -49,14 +49,14 @@ QList<Goods> listOf(Db &db, const QString &where, const QVariantList &params)
     QList<Goods> list;
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM 物品信息表 WHERE %2 ORDER BY 物品编号").arg(kColumns, where), params);
     while (q.next())
-        list.append(fromRecord(q.record()));
+        list.append(goodsFrom(q.record()));
     return list;
 }
 
 std::optional<Goods> firstOf(Db &db, const QString &where, const QVariantList &params)
 {
     const auto r = db.one(QStringLiteral("SELECT %1 FROM 物品信息表 WHERE %2 ORDER BY 物品编号").arg(kColumns, where), params);
-    return r ? std::optional<Goods>(fromRecord(*r)) : std::nullopt;
+    return r ? std::optional<Goods>(goodsFrom(*r)) : std::nullopt;
 }
 
 Goods trimmed(Goods g)
@@ -260,7 +260,7 @@ QList<Goods> searched(Db &db, const QString &text, bool nameOrBarcode)
     QList<Goods> list;
     QSqlQuery q = db.exec(query.sql, query.params);
     while (q.next())
-        list.append(fromRecord(q.record()));
+        list.append(goodsFrom(q.record()));
     return list;
 }
 } // namespace

@@ -9,9 +9,9 @@ namespace admin {
 
 namespace {
 
-const QString kSelect = QStringLiteral("SELECT 部门编号, 部门名称, 部门地址, 部门电话, 部门传真, 联系人 FROM 部门信息");
+const QString kSelectDepartments = QStringLiteral("SELECT 部门编号, 部门名称, 部门地址, 部门电话, 部门传真, 联系人 FROM 部门信息");
 
-Department fromRecord(const QSqlRecord &r)
+Department departmentFrom(const QSqlRecord &r)
 {
     return {r.value(0).toString(), r.value(1).toString(), r.value(2).toString(),
             r.value(3).toString(), r.value(4).toString(), r.value(5).toString()};
@@ -61,22 +61,22 @@ store::ListQuery departmentListQuery()
 QList<Department> departments(Db &db)
 {
     QList<Department> list;
-    QSqlQuery q = db.exec(kSelect + QStringLiteral(" ORDER BY 部门编号"));
+    QSqlQuery q = db.exec(kSelectDepartments + QStringLiteral(" ORDER BY 部门编号"));
     while (q.next())
-        list.append(fromRecord(q.record()));
+        list.append(departmentFrom(q.record()));
     return list;
 }
 
 std::optional<Department> departmentByCode(Db &db, const QString &code)
 {
-    const auto r = db.one(kSelect + QStringLiteral(" WHERE 部门编号 = ?"), {code.trimmed()});
-    return r ? std::optional<Department>(fromRecord(*r)) : std::nullopt;
+    const auto r = db.one(kSelectDepartments + QStringLiteral(" WHERE 部门编号 = ?"), {code.trimmed()});
+    return r ? std::optional<Department>(departmentFrom(*r)) : std::nullopt;
 }
 
 std::optional<Department> departmentByName(Db &db, const QString &name)
 {
-    const auto r = db.one(kSelect + QStringLiteral(" WHERE 部门名称 = ? ORDER BY 部门编号"), {name.trimmed()});
-    return r ? std::optional<Department>(fromRecord(*r)) : std::nullopt;
+    const auto r = db.one(kSelectDepartments + QStringLiteral(" WHERE 部门名称 = ? ORDER BY 部门编号"), {name.trimmed()});
+    return r ? std::optional<Department>(departmentFrom(*r)) : std::nullopt;
 }
 
 QString nextDepartmentCode(Db &db)

@@ -8,14 +8,14 @@ using store::Db;
 namespace admin {
 
 namespace {
-const QString kSelect = QStringLiteral("SELECT 员工编号, 员工姓名, 所在部门, 组别, 级别, 员工代号 FROM 员工信息表");
+const QString kSelectEmployees = QStringLiteral("SELECT 员工编号, 员工姓名, 所在部门, 组别, 级别, 员工代号 FROM 员工信息表");
 } // namespace
 
 store::ListQuery employeeListQuery(const QString &departmentName)
 {
     if (departmentName.isEmpty())
-        return {kSelect + QStringLiteral(" ORDER BY 员工编号"), {}};
-    return {kSelect + QStringLiteral(" WHERE 所在部门 = ? ORDER BY 员工编号"), {departmentName}};
+        return {kSelectEmployees + QStringLiteral(" ORDER BY 员工编号"), {}};
+    return {kSelectEmployees + QStringLiteral(" WHERE 所在部门 = ? ORDER BY 员工编号"), {departmentName}};
 }
 
 QList<Employee> employees(Db &db, const QString &departmentName)

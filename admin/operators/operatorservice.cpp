@@ -15,7 +15,7 @@ namespace {
 
 const QString kTable = QStringLiteral("操作员信息表");
 
-Operator fromRecord(const QSqlRecord &r)
+Operator operatorFrom(const QSqlRecord &r)
 {
     return {r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
             r.value(4).toString()};
@@ -70,7 +70,7 @@ std::optional<Operator> operatorByCode(Db &db, const QString &code)
     const auto r = db.one(QStringLiteral("SELECT 操作员代号, 操作员姓名, 操作员类别, 所属部门, 部门编号 FROM 操作员信息表 "
                                          "WHERE 操作员代号 = ?"),
                           {code.trimmed()});
-    return r ? std::optional<Operator>(fromRecord(*r)) : std::nullopt;
+    return r ? std::optional<Operator>(operatorFrom(*r)) : std::nullopt;
 }
 
 bool operatorNameTaken(Db &db, const QString &name)

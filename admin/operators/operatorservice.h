@@ -23,6 +23,9 @@
 
 namespace admin {
 
+// The password boxes hold up to this many characters.
+constexpr int kPasswordMaxLength = 24;
+
 struct Operator {
     QString code;             // 操作员代号
     QString name;             // 操作员姓名

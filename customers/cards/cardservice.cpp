@@ -16,7 +16,6 @@ namespace {
 const QString kCardTable = QStringLiteral("洗车卡信息表");
 const QString kOpeningBusiness = QStringLiteral("会员卡开卡收费");
 
-QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
 QVariant nullDate() { return QVariant(QMetaType::fromType<QDate>()); }
 
 QVariant textOrNull(const QString &t)
@@ -214,7 +213,7 @@ int openCard(store::Db &db, const CardOpening &opening, const store::OperatorCon
         "联系电话, 备注, 付款标志, 洗车卡类别, 洗车卡可使用次数, 洗车卡已使用次数, 洗车卡开始使用时间, 洗车卡结束使用时间) "
         "VALUES (?,?,?,?,?,?,?,0,?,?,?,?,?,0,?,?)"),
         {c.plate, c.number, price.toVariant(), openedOn, c.typeName, c.customer, c.department, c.phone,
-         textOrNull(c.remark), paid ? 1 : 0, c.kind, counts ? QVariant(uses) : nullInt(),
+         textOrNull(c.remark), paid ? 1 : 0, c.kind, counts ? QVariant(uses) : store::nullInteger(),
          period ? QVariant(start) : nullDate(), period ? QVariant(end) : nullDate()});
     const int id = lastInsertedId(db);
 

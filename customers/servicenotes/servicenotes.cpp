@@ -12,7 +12,6 @@
 namespace customers {
 
 namespace {
-QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
 }
 
 QString beginServiceNote(store::Db &db, const QString &department, const QDate &)
@@ -87,7 +86,7 @@ ServiceNoteSaved saveServiceNote(store::Db &db, const ServiceNote &n, const stor
             "收费金额 = 0, 会员卡编号 = ?, 服务时间 = ?, 类型 = '刷卡', 印刷卡号 = ?, 开卡部门 = ?, 已用次数 = ?, 剩余次数 = ?, "
             "收款员 = ?, 对帐员 = ?, 审核标志 = 0 WHERE 美容单编号 = ?"),
             {date, n.actualNumber, n.plate, n.staff, n.remark, n.cardNumber, date, use.printedNumber, use.department,
-             use.used, use.left ? QVariant(*use.left) : nullInt(), n.cashier, n.reconciler, n.number});
+             use.used, use.left ? QVariant(*use.left) : store::nullInteger(), n.cashier, n.reconciler, n.number});
         saved.lastUse = use.lastUse;
         saved.used = use.used;
         saved.left = use.left;

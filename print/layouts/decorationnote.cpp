@@ -5,7 +5,7 @@
 namespace print {
 
 namespace {
-constexpr qreal kWidth = 195;   // 210 mm less the 5 mm and 10 mm margins
+constexpr qreal kA4Width = 195;   // 210 mm less the 5 mm and 10 mm margins
 constexpr qreal kRow = 6;
 
 double number(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
@@ -30,7 +30,7 @@ Report TPrintForm5::layout()
     r.printWhenEmpty = false;
 
     Band &h = r.pageHeader;
-    h.value({0, 0, kWidth, 10}, QStringLiteral("服务部门"), {}, {.pt = 16, .bold = true, .align = Align::Center});
+    h.value({0, 0, kA4Width, 10}, QStringLiteral("服务部门"), {}, {.pt = 16, .bold = true, .align = Align::Center});
     h.label({150, 2, 40, 8}, QStringLiteral("（未付款）"), {.pt = 12, .bold = true})
         .onlyIf([](const Context &c) { return c.value(QStringLiteral("未付款")).toBool(); });
     const Style s{.pt = 9};

@@ -6,7 +6,7 @@ namespace print {
 
 namespace {
 
-constexpr qreal kWidth = 48;    // 55 mm less the 6 mm and 1 mm margins
+constexpr qreal kTicketWidth = 48;    // 55 mm less the 6 mm and 1 mm margins
 constexpr qreal kLine = 5;
 
 Report ticket(const QString &name, qreal length)
@@ -24,16 +24,16 @@ void labelled(Band &b, qreal y, const QString &label, qreal labelWidth, const QS
 {
     const Style small{.pt = 8};
     b.label({0, y, labelWidth, kLine}, label, small);
-    const qreal valueWidth = kWidth - labelWidth - (unit.isEmpty() ? 0 : 5);
+    const qreal valueWidth = kTicketWidth - labelWidth - (unit.isEmpty() ? 0 : 5);
     b.value({labelWidth, y, valueWidth, kLine}, value, mask, {.pt = 8, .align = align});
     if (!unit.isEmpty())
-        b.label({kWidth - 5, y, 5, kLine}, unit, small);
+        b.label({kTicketWidth - 5, y, 5, kLine}, unit, small);
 }
 
 void closing(Band &b, qreal y)
 {
-    b.label({0, y, kWidth, kLine}, QStringLiteral("多谢惠顾，欢迎下次光临！"), {.pt = 8, .align = Align::Center});
-    b.computed({0, y + kLine, kWidth, kLine},
+    b.label({0, y, kTicketWidth, kLine}, QStringLiteral("多谢惠顾，欢迎下次光临！"), {.pt = 8, .align = Align::Center});
+    b.computed({0, y + kLine, kTicketWidth, kLine},
                [](const Context &) { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); },
                {.pt = 8, .align = Align::Center});
 }
@@ -44,7 +44,7 @@ Report TPrintMeiyongCardForm::layout()
 {
     Report r = ticket(QStringLiteral("会员卡开卡小票"), 100);
     Band &b = r.title;
-    b.value({0, 0, kWidth, 7}, QStringLiteral("开卡部门"), {}, {.pt = 11, .bold = true, .align = Align::Center});
+    b.value({0, 0, kTicketWidth, 7}, QStringLiteral("开卡部门"), {}, {.pt = 11, .bold = true, .align = Align::Center});
     qreal y = 8;
     labelled(b, y, QStringLiteral("会员卡号："), 14, QStringLiteral("洗车卡号"));
     labelled(b, y += kLine, QStringLiteral("车牌号码："), 14, QStringLiteral("车牌号码"));
@@ -68,10 +68,10 @@ Report TPrintMeiyongForm::layout()
 {
     Report r = ticket(QStringLiteral("洗车美容小票"), 90);
     Band &b = r.title;
-    b.value({0, 0, kWidth, 7}, QStringLiteral("服务部门"), {}, {.pt = 11, .bold = true, .align = Align::Center});
+    b.value({0, 0, kTicketWidth, 7}, QStringLiteral("服务部门"), {}, {.pt = 11, .bold = true, .align = Align::Center});
     qreal y = 8;
     b.value({0, y, 26, kLine}, QStringLiteral("美容单编号"), {}, {.pt = 8});
-    b.value({26, y, kWidth - 26, kLine}, QStringLiteral("服务时间"), QStringLiteral("YYYY-MM-DD"), {.pt = 8, .align = Align::Right});
+    b.value({26, y, kTicketWidth - 26, kLine}, QStringLiteral("服务时间"), QStringLiteral("YYYY-MM-DD"), {.pt = 8, .align = Align::Right});
     labelled(b, y += kLine, QStringLiteral("车牌号码："), 14, QStringLiteral("车牌号码"));
     labelled(b, y += kLine, QStringLiteral("结算类型："), 14, QStringLiteral("类型"));
     labelled(b, y += kLine, QStringLiteral("收费金额："), 14, QStringLiteral("收费金额"), QStringLiteral("##0.00"),

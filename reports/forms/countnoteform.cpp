@@ -28,7 +28,6 @@ namespace {
 
 using shell::GridColumn;
 
-const QString kDate = QStringLiteral("YYYY-MM-DD");
 const QString kFigure = QStringLiteral("##0.00");
 const QString kPrice = QStringLiteral("##0.000");
 
@@ -48,21 +47,21 @@ QList<GridColumn> columnsOf(TCountNoteForm::Tab tab)
                 {QStringLiteral("出库量合计"), {}, kFigure}, {QStringLiteral("出库金额合计"), {}, kFigure},
                 {QStringLiteral("付款标志")}};
     case TCountNoteForm::Services:
-        return {{QStringLiteral("服务时间"), {}, kDate}, {QStringLiteral("美容单编号")}, {QStringLiteral("收费金额"), {}, kFigure},
+        return {{QStringLiteral("服务时间"), {}, shell::kDateMask}, {QStringLiteral("美容单编号")}, {QStringLiteral("收费金额"), {}, kFigure},
                 {QStringLiteral("车牌号码")}, {QStringLiteral("会员服务")}, {QStringLiteral("会员卡编号")},
-                {QStringLiteral("付款标志")}, {QStringLiteral("付款时间"), {}, kDate}, {QStringLiteral("服务部门")}};
+                {QStringLiteral("付款标志")}, {QStringLiteral("付款时间"), {}, shell::kDateMask}, {QStringLiteral("服务部门")}};
     case TCountNoteForm::Settlements:
-        return {{QStringLiteral("结算单编号")}, {QStringLiteral("完工时间"), {}, kDate}, {QStringLiteral("车牌号码")},
+        return {{QStringLiteral("结算单编号")}, {QStringLiteral("完工时间"), {}, shell::kDateMask}, {QStringLiteral("车牌号码")},
                 {QStringLiteral("托修单位"), QStringLiteral("托修单位（车主）")}, {QStringLiteral("结算员")},
                 {QStringLiteral("付款标志")}, {QStringLiteral("整单金额合计"), {}, kFigure}, {QStringLiteral("服务部门")}};
     case TCountNoteForm::TransferIn:
-        return {{QStringLiteral("入库单编号")}, {QStringLiteral("入库日期"), {}, kDate}, {QStringLiteral("物品编号")},
+        return {{QStringLiteral("入库单编号")}, {QStringLiteral("入库日期"), {}, shell::kDateMask}, {QStringLiteral("物品编号")},
                 {QStringLiteral("物品名称")}, {QStringLiteral("物品规格")}, {QStringLiteral("物品单位"), QStringLiteral("单位")},
                 {QStringLiteral("物品单价"), {}, kPrice}, {QStringLiteral("物品数量"), {}, kFigure},
                 {QStringLiteral("金额合计"), {}, kFigure}, {QStringLiteral("交货单位")},
                 {QStringLiteral("收料仓库"), QStringLiteral("收货仓库")}};
     case TCountNoteForm::TransferOut:
-        return {{QStringLiteral("出库单编号")}, {QStringLiteral("出库日期"), {}, kDate}, {QStringLiteral("物品编号")},
+        return {{QStringLiteral("出库单编号")}, {QStringLiteral("出库日期"), {}, shell::kDateMask}, {QStringLiteral("物品编号")},
                 {QStringLiteral("物品名称")}, {QStringLiteral("物品规格")}, {QStringLiteral("物品单位"), QStringLiteral("单位")},
                 {QStringLiteral("物品单价"), {}, kPrice}, {QStringLiteral("物品数量"), {}, kFigure},
                 {QStringLiteral("金额合计"), {}, kFigure}, {QStringLiteral("出料仓库"), QStringLiteral("出库仓库")},

@@ -6,6 +6,10 @@
 
 namespace shell {
 
+// The masks most columns show: money with two decimals, and a date.
+inline const QString kMoneyMask = QStringLiteral("##0.00");
+inline const QString kDateMask = QStringLiteral("YYYY-MM-DD");
+
 struct GridColumn {
     QString field;                  // the model's column (field) name
     QString title;                  // empty: the field name

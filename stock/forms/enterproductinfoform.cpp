@@ -23,14 +23,14 @@ namespace {
 const QString kAddingMode = QStringLiteral("新增物品信息");
 const QString kModifyingMode = QStringLiteral("修改物品信息");
 
-const QString kName = QStringLiteral("物品全称");
+const QString kGoodsFullName = QStringLiteral("物品全称");
 const QString kBarcode = QStringLiteral("条形码");
 const QString kSpec = QStringLiteral("物品规格");
 const QString kBrand = QStringLiteral("品牌");
 const QString kUnit = QStringLiteral("物品单位");
 const QString kPurchase = QStringLiteral("参考进货价");
 const QString kSale = QStringLiteral("参考销售价");
-const QString kLowest = QStringLiteral("最低销售价");
+const QString kLowestPrice = QStringLiteral("最低销售价");
 const QString kUpper = QStringLiteral("最高库存限额");
 const QString kLower = QStringLiteral("最低库存限额");
 const QString kOpening = QStringLiteral("期初数量");
@@ -92,9 +92,9 @@ TEnterProDuctInfoForm::TEnterProDuctInfoForm(QWidget *parent) : FunctionForm(par
     setHint(m_category, QStringLiteral("双击这里(或按F4)选择物品类别"));
 
     // Label and column of 物品信息表.
-    const QList<QPair<QString, QString>> texts = {{kName, QStringLiteral("物品名称")}, {kBarcode, kBarcode},
+    const QList<QPair<QString, QString>> texts = {{kGoodsFullName, QStringLiteral("物品名称")}, {kBarcode, kBarcode},
                                                   {kSpec, kSpec}, {kBrand, kBrand}, {kUnit, kUnit}};
-    const QStringList numbers = {kPurchase, kSale, kLowest, kUpper, kLower, kOpening};
+    const QStringList numbers = {kPurchase, kSale, kLowestPrice, kUpper, kLower, kOpening};
     QList<QWidget *> chain;
     int at = 4;   // two label-box pairs a row, below the category row
     auto place = [&](const QString &label, QLineEdit *box) {
@@ -120,7 +120,7 @@ TEnterProDuctInfoForm::TEnterProDuctInfoForm(QWidget *parent) : FunctionForm(par
         place(label, box);
     }
     // A clash or reversed limits are refused as soon as the box is left.
-    shell::onLeave(box(kName), [this] { nameLeft(); });
+    shell::onLeave(box(kGoodsFullName), [this] { nameLeft(); });
     shell::onLeave(box(kBarcode), [this] { barcodeLeft(); });
     shell::onLeave(box(kLower), [this] { lowerLimitLeft(); });
 
@@ -150,7 +150,7 @@ void TEnterProDuctInfoForm::focusField(const QString &label)
 void TEnterProDuctInfoForm::clearEntries(bool keepStart)
 {
     for (const auto &[label, b] : m_boxes)
-        if (!keepStart || (label != kName && label != kBrand && label != kUnit))
+        if (!keepStart || (label != kGoodsFullName && label != kBrand && label != kUnit))
             b->clear();
 }
 
@@ -175,11 +175,11 @@ void TEnterProDuctInfoForm::startAdding(const QString &categoryName, const QStri
     m_openingLabel->setVisible(true);
     box(kOpening)->setVisible(true);
     clearEntries(false);
-    box(kName)->setText(name);
+    box(kGoodsFullName)->setText(name);
     box(kBrand)->setText(brand);
     box(kUnit)->setText(unit);
     startEntry();
-    focusField(kName);
+    focusField(kGoodsFullName);
 }
 
 bool TEnterProDuctInfoForm::startEntry()
@@ -205,14 +205,14 @@ bool TEnterProDuctInfoForm::startModifying(const QString &goodsCode)
     box(kOpening)->setVisible(false);
     m_code = g->code;
     m_codeLabel->setText(g->code);
-    box(kName)->setText(g->name);
+    box(kGoodsFullName)->setText(g->name);
     box(kBarcode)->setText(g->barcode);
     box(kSpec)->setText(g->specs);
     box(kBrand)->setText(g->brand);
     box(kUnit)->setText(g->unit);
     box(kPurchase)->setText(priceText(g->purchasePrice));
     box(kSale)->setText(priceText(g->salePrice));
-    box(kLowest)->setText(priceText(g->lowestPrice));
+    box(kLowestPrice)->setText(priceText(g->lowestPrice));
     box(kUpper)->setText(numberText(g->upperLimit));
     box(kLower)->setText(numberText(g->lowerLimit));
     m_mode = kModifyingMode;
@@ -240,7 +240,7 @@ void TEnterProDuctInfoForm::categoryPicked()
     if (!startEntry())
         return;
     clearEntries(false);
-    focusField(kName);
+    focusField(kGoodsFullName);
 }
 
 void TEnterProDuctInfoForm::newGoods()
@@ -262,15 +262,15 @@ void TEnterProDuctInfoForm::newGoods()
 
 void TEnterProDuctInfoForm::nameLeft()
 {
-    const QString name = box(kName)->text().trimmed();
+    const QString name = box(kGoodsFullName)->text().trimmed();
     bool clash = false;
     if (!m_adding || name.isEmpty() || !shell::callService(this, [&] { clash = bool(goodsWithName(shell::database(), name)); })
         || !clash)
         return;
     emit clashFound(goodsWithNameQuery(name));
     shell::Messages::warning(this, QStringLiteral("资料表内已存在该相同名称的物品，不能再新增!"));
-    box(kName)->clear();
-    focusField(kName);
+    box(kGoodsFullName)->clear();
+    focusField(kGoodsFullName);
 }
 
 void TEnterProDuctInfoForm::barcodeLeft()
@@ -305,14 +305,14 @@ Goods TEnterProDuctInfoForm::readBoxes() const
     Goods g;
     g.code = m_code;
     g.category = m_category->text();
-    g.name = box(kName)->text();
+    g.name = box(kGoodsFullName)->text();
     g.barcode = box(kBarcode)->text();
     g.specs = box(kSpec)->text();
     g.brand = box(kBrand)->text();
     g.unit = box(kUnit)->text();
     g.purchasePrice = moneyOf(box(kPurchase), kPurchase);
     g.salePrice = moneyOf(box(kSale), kSale);
-    g.lowestPrice = moneyOf(box(kLowest), kLowest);
+    g.lowestPrice = moneyOf(box(kLowestPrice), kLowestPrice);
     g.upperLimit = numberOf(box(kUpper), kUpper);
     g.lowerLimit = numberOf(box(kLower), kLower);
     return g;

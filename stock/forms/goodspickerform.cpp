@@ -24,8 +24,8 @@
 namespace stock {
 
 namespace {
-const QString kCategory = QStringLiteral("物品类别");
-const QString kCode = QStringLiteral("物品编号");
+const QString kPickerCategory = QStringLiteral("物品类别");
+const QString kPickerCode = QStringLiteral("物品编号");
 const QString kZero = QStringLiteral("0.00");
 // The goods setup ("物品信息设置"); it is installed under its class name, since the function
 // name also guards the goods import.
@@ -71,11 +71,11 @@ GoodsPickerForm::GoodsPickerForm(QWidget *opener, const Setup &setup)
 
     auto *lists = new QHBoxLayout;
     m_categories = new shell::DataGrid(body());
-    m_categories->setAccessibleName(kCategory);
-    m_categories->setColumns({{kCategory, kCategory, {}, {}, false, false, 150}});
+    m_categories->setAccessibleName(kPickerCategory);
+    m_categories->setColumns({{kPickerCategory, kPickerCategory, {}, {}, false, false, 150}});
     m_goods = new shell::DataGrid(body());
     m_goods->setAccessibleName(QStringLiteral("物品"));
-    m_goods->setColumns({{kCode, kCode, {}, {}, false, false, 90},
+    m_goods->setColumns({{kPickerCode, kPickerCode, {}, {}, false, false, 90},
                          {QStringLiteral("物品名称"), QStringLiteral("物品名称"), {}, {}, false, false, 220},
                          {QStringLiteral("物品规格"), QStringLiteral("物品规格"), {}, {}, false, false, 140}});
     lists->addWidget(m_categories, 1);
@@ -99,8 +99,8 @@ GoodsPickerForm::GoodsPickerForm(QWidget *opener, const Setup &setup)
     shell::limitGbkBytes(m_quantity, 12);
     const QString figureLabel = setup.figure == Figure::StockOnHand ? QStringLiteral("库存数量") : QStringLiteral("参考单价");
     const QList<QPair<QString, QLineEdit *>> boxes = {
-        {kCode, m_code},          {QStringLiteral("物品名称"), m_name}, {QStringLiteral("物品规格"), m_specs},
-        {kCategory, m_category},  {setup.unitLabel, m_unit},          {figureLabel, m_figure},
+        {kPickerCode, m_code},          {QStringLiteral("物品名称"), m_name}, {QStringLiteral("物品规格"), m_specs},
+        {kPickerCategory, m_category},  {setup.unitLabel, m_unit},          {figureLabel, m_figure},
         {setup.priceLabel, m_price}, {QStringLiteral("物品数量"), m_quantity}, {setup.amountLabel, m_amount}};
     for (int i = 0; i < boxes.size(); ++i) {
         panel->addWidget(labelled(boxes[i].first, boxes[i].second), i / 3, (i % 3) * 2);
@@ -183,7 +183,7 @@ void GoodsPickerForm::listCategory()
     if (m_changing || row < 0)
         return;
     m_lastSearch.clear();   // the grid no longer shows what the search box found
-    shell::callService(this, [&] { showList(goodsOfCategoryQuery(m_scope, m_categories->value(row, kCategory).toString())); },
+    shell::callService(this, [&] { showList(goodsOfCategoryQuery(m_scope, m_categories->value(row, kPickerCategory).toString())); },
                        {messageIcon()});
 }
 
@@ -213,7 +213,7 @@ void GoodsPickerForm::pickRow(int row)
 {
     if (m_changing || row < 0 || row >= m_goods->rowCount())
         return;
-    pickCode(m_goods->value(row, kCode).toString());
+    pickCode(m_goods->value(row, kPickerCode).toString());
 }
 
 void GoodsPickerForm::pickCode(const QString &code)

@@ -13,21 +13,21 @@
 namespace stock {
 
 namespace {
-const QString kCode = QStringLiteral("物品类别编号");
-const QString kName = QStringLiteral("物品类别");
+const QString kCategoryCode = QStringLiteral("物品类别编号");
+const QString kCategoryName = QStringLiteral("物品类别");
 
 QList<shell::GridColumn> categoryColumns()
 {
-    shell::GridColumn code{kCode};
+    shell::GridColumn code{kCategoryCode};
     code.readOnly = true;
-    return {code, {kName}};
+    return {code, {kCategoryName}};
 }
 } // namespace
 
 TInitProductObjectForm::TInitProductObjectForm(QWidget *parent)
     : SetupForm(parent, QStringLiteral("物品类别设置"),
-                {shell::LineField::column(QStringLiteral("物品类别"), kCode),
-                 shell::LineField::column(QStringLiteral("物品类别"), kName)},
+                {shell::LineField::column(QStringLiteral("物品类别"), kCategoryCode),
+                 shell::LineField::column(QStringLiteral("物品类别"), kCategoryName)},
                 categoryColumns(),
                 EscapeCancelsNew)
 {
@@ -43,7 +43,7 @@ QList<QVariantMap> TInitProductObjectForm::storedRows()
 {
     QList<QVariantMap> rows;
     for (const Category &c : categories(shell::database()))
-        rows << QVariantMap{{kCode, c.code}, {kName, c.name}};
+        rows << QVariantMap{{kCategoryCode, c.code}, {kCategoryName, c.name}};
     return rows;
 }
 
@@ -54,7 +54,7 @@ void TInitProductObjectForm::addNew()
         return;
     }
     if (reload())
-        shell::callService(this, [this] { beginAdding({{kCode, nextCategoryCode(shell::database())}}, kName); });
+        shell::callService(this, [this] { beginAdding({{kCategoryCode, nextCategoryCode(shell::database())}}, kCategoryName); });
 }
 
 void TInitProductObjectForm::save()
@@ -64,11 +64,11 @@ void TInitProductObjectForm::save()
     commitOpenEditors();
     const int row = newRow();
     const bool saved = shell::callService(this, [&] {
-        addCategory(shell::database(), lines()->value(row, kName).toString(), shell::currentOperator().name);
+        addCategory(shell::database(), lines()->value(row, kCategoryName).toString(), shell::currentOperator().name);
     }, {QMessageBox::Warning, [&](const store::RuleError &e) {
         if (e.message() == QStringLiteral("该物品类别已经存在，无需重复设置！"))
-            lines()->setValue(row, kName, QString());
-        focusCell(row, kName);
+            lines()->setValue(row, kCategoryName, QString());
+        focusCell(row, kCategoryName);
     }});
     if (!saved)
         return;
@@ -89,7 +89,7 @@ void TInitProductObjectForm::remove()
         return;
     const bool unsaved = isAdding() && row == newRow();
     if (!unsaved && !shell::callService(this, [&] {
-            deleteCategory(shell::database(), lines()->value(row, kName).toString(), shell::currentOperator());
+            deleteCategory(shell::database(), lines()->value(row, kCategoryName).toString(), shell::currentOperator());
         }))
         return;
     finishEditing();

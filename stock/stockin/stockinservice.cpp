@@ -14,10 +14,10 @@ using store::Money;
 
 namespace {
 
-const QString kLines = QStringLiteral("入库单子表");
-const QString kHeader = QStringLiteral("入库单主表");
+const QString kStockInLines = QStringLiteral("入库单子表");
+const QString kStockInHeader = QStringLiteral("入库单主表");
 
-const NoteLineTable kLineTable{kLines, QStringLiteral("入库单明细编号"), QStringLiteral("入库单编号"), kHeader};
+const NoteLineTable kStockInLineTable{kStockInLines, QStringLiteral("入库单明细编号"), QStringLiteral("入库单编号"), kStockInHeader};
 
 const QString kTransferOut = QStringLiteral("调拨出库");
 
@@ -76,12 +76,12 @@ StockInLine lineForGoods(const Goods &goods, double price, double quantity)
 
 QString beginStockInNote(Db &db)
 {
-    return beginNote(db, kLineTable, store::CounterKind::StockIn);
+    return beginNote(db, kStockInLineTable, store::CounterKind::StockIn);
 }
 
 void abandonStockInNote(Db &db, const QString &number)
 {
-    deleteNote(db, kLineTable, number);
+    deleteNote(db, kStockInLineTable, number);
 }
 
 store::ListQuery stockInLinesQuery(const QString &number)
@@ -93,7 +93,7 @@ store::ListQuery stockInLinesQuery(const QString &number)
 
 QList<StockInLine> stockInLines(Db &db, const QString &number)
 {
-    return noteLines(db, kLineTable, stockInLinesQuery(number));
+    return noteLines(db, kStockInLineTable, stockInLinesQuery(number));
 }
 
 bool noteHasGoods(Db &db, const QString &number, const QString &goodsCode)
@@ -104,7 +104,7 @@ bool noteHasGoods(Db &db, const QString &number, const QString &goodsCode)
 
 int lineCount(Db &db, const QString &number)
 {
-    return noteLineCount(db, kLineTable, number);
+    return noteLineCount(db, kStockInLineTable, number);
 }
 
 void addPickedLine(Db &db, const QString &number, const QString &inType, StockInLine line)
@@ -115,7 +115,7 @@ void addPickedLine(Db &db, const QString &number, const QString &inType, StockIn
     line.amount = lineAmount(line.price, line.quantity);
     store::Transaction tx(db);
     checkGoodsNotOnNote(db, number, line.goodsCode);
-    insertNoteLine(db, kLineTable, number, line);
+    insertNoteLine(db, kStockInLineTable, number, line);
     tx.commit();
 }
 
@@ -127,7 +127,7 @@ void changeLine(Db &db, const QString &number, const QString &inType, qint64 lin
         throw store::RuleError(kPriceZero, QStringLiteral("实际单价"));
     checkQuantity(inType, line.quantity);
     line.amount = lineAmount(line.price, line.quantity);
-    QVariantList values = noteLineValues(kLineTable, line);
+    QVariantList values = noteLineValues(kStockInLineTable, line);
     values << number << lineId;
     db.execWrite(QStringLiteral("UPDATE 入库单子表 SET 物品编号 = ?, 物品类型 = ?, 物品名称 = ?, 物品规格 = ?, 物品单位 = ?, "
                                 "物品单价 = ?, 物品数量 = ?, 金额合计 = ? WHERE 入库单编号 = ? AND 入库单明细编号 = ?"),
@@ -149,7 +149,7 @@ std::optional<StockInLine> addLineByBarcode(Db &db, const QString &number, const
         return std::nullopt;
     StockInLine line = lineForGoods(*goods, goods->purchasePrice.toDouble(), isReturnType(inType) ? -1 : 1);
     line.amount = isReturnType(inType) ? -goods->purchasePrice : goods->purchasePrice;
-    insertNoteLine(db, kLineTable, number, line);
+    insertNoteLine(db, kStockInLineTable, number, line);
     return line;
 }
 
@@ -177,7 +177,7 @@ int copyTransferLines(Db &db, const QString &number, const QString &stockOutNumb
     store::Transaction tx(db);
     checkTransferSource(db, number, from, false);
     db.execWrite(QStringLiteral("DELETE FROM 入库单子表 WHERE 入库单编号 = ?"), {number});
-    insertNoteLines(db, kLineTable, number, copies);
+    insertNoteLines(db, kStockInLineTable, number, copies);
     tx.commit();
     return int(copies.size());
 }
@@ -219,8 +219,8 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
         throw store::RuleError(kWarehouseRequired, QStringLiteral("入库仓库"));
     const QString supplier = header.supplier.trimmed(), actualNumber = header.actualNumber.trimmed();
     const QString handler = header.handler.trimmed();
-    const QString clerk = store::cutToColumn(kHeader, QStringLiteral("制单人"), operatorName);
-    store::requireColumnWidths(kHeader,
+    const QString clerk = store::cutToColumn(kStockInHeader, QStringLiteral("制单人"), operatorName);
+    store::requireColumnWidths(kStockInHeader,
                                {QStringLiteral("交货单位"), QStringLiteral("收料仓库"), QStringLiteral("入库类型"),
                                 QStringLiteral("实际单号"), QStringLiteral("经办人"), QStringLiteral("摘要")},
                                {supplier, warehouse, header.inType, actualNumber, handler, header.remark},
@@ -230,7 +230,7 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
     store::Transaction tx(db);
     // Held to the end: the same note saved twice (at once, or again after a reply that was
     // lost) moves the stock once.
-    if (store::lockNoteHeader(db, kHeader, header.number) == store::NoteState::Saved)
+    if (store::lockNoteHeader(db, kStockInHeader, header.number) == store::NoteState::Saved)
         throw store::RuleError(kStockInAlreadySaved);
     const QString transferFrom = header.actualNumber.trimmed();
     if (header.inType == kTransferIn && !transferFrom.isEmpty())
@@ -259,10 +259,10 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
     if (isReturnType(header.inType))
         requireStockOnHand(db, warehouse, note.lines, -1, QStringLiteral("退出"), QStringLiteral("入库物品"));
 
-    dropZeroLines(db, kLineTable, header.number);
+    dropZeroLines(db, kStockInLineTable, header.number);
     std::vector<GoodsMovement> moved = applyStockNote(db, note);
 
-    storeNoteHeader(db, kLineTable, header.number,
+    storeNoteHeader(db, kStockInLineTable, header.number,
                     {QStringLiteral("入库日期"), QStringLiteral("交货单位"), QStringLiteral("收料仓库"), QStringLiteral("入库类型"),
                      QStringLiteral("实际单号"), QStringLiteral("制单人"), QStringLiteral("经办人"), QStringLiteral("摘要")},
                     {note.date, supplier, warehouse, header.inType, actualNumber, clerk, handler, header.remark});
@@ -273,7 +273,7 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
 
 QString enterStockInNote(Db &db, StockInHeader header, const QList<StockInLine> &lines, const QString &operatorName)
 {
-    return enterNote(db, kLineTable, store::CounterKind::StockIn, lines, [&](const QString &number) {
+    return enterNote(db, kStockInLineTable, store::CounterKind::StockIn, lines, [&](const QString &number) {
         header.number = number;
         saveStockInNote(db, header, operatorName);
     });

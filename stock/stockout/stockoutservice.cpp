@@ -18,10 +18,10 @@ using store::Money;
 
 namespace {
 
-const QString kLines = QStringLiteral("出库单子表");
-const QString kHeader = QStringLiteral("出库单主表");
+const QString kStockOutLines = QStringLiteral("出库单子表");
+const QString kStockOutHeader = QStringLiteral("出库单主表");
 
-const NoteLineTable kLineTable{kLines, QStringLiteral("出库单明细编号"), QStringLiteral("出库单编号"), kHeader};
+const NoteLineTable kStockOutLineTable{kStockOutLines, QStringLiteral("出库单明细编号"), QStringLiteral("出库单编号"), kStockOutHeader};
 
 void checkLine(const QString &outType, const StockOutLine &line, bool changing)
 {
@@ -72,12 +72,12 @@ QString belowLowestPrice(const Money &lowest)
 
 QString beginStockOutNote(Db &db)
 {
-    return beginNote(db, kLineTable, store::CounterKind::StockOut);
+    return beginNote(db, kStockOutLineTable, store::CounterKind::StockOut);
 }
 
 void abandonStockOutNote(Db &db, const QString &number)
 {
-    deleteNote(db, kLineTable, number);
+    deleteNote(db, kStockOutLineTable, number);
 }
 
 store::ListQuery stockOutLinesQuery(const QString &number)
@@ -89,12 +89,12 @@ store::ListQuery stockOutLinesQuery(const QString &number)
 
 QList<StockOutLine> stockOutLines(Db &db, const QString &number)
 {
-    return noteLines(db, kLineTable, stockOutLinesQuery(number));
+    return noteLines(db, kStockOutLineTable, stockOutLinesQuery(number));
 }
 
 int stockOutLineCount(Db &db, const QString &number)
 {
-    return noteLineCount(db, kLineTable, number);
+    return noteLineCount(db, kStockOutLineTable, number);
 }
 
 PickingKind stockOutPicking(const QString &outType)
@@ -135,7 +135,7 @@ void addPickedOutLine(Db &db, const QString &number, const QString &outType, Sto
     line.amount = lineAmount(line.price, line.quantity);
     store::Transaction tx(db);
     checkGoodsNotOnOutNote(db, number, line.goodsCode);
-    insertNoteLine(db, kLineTable, number, line);
+    insertNoteLine(db, kStockOutLineTable, number, line);
     tx.commit();
 }
 
@@ -143,7 +143,7 @@ void changeOutLine(Db &db, const QString &number, const QString &outType, qint64
 {
     checkLine(outType, line, true);
     line.amount = lineAmount(line.price, line.quantity);
-    QVariantList values = noteLineValues(kLineTable, line);
+    QVariantList values = noteLineValues(kStockOutLineTable, line);
     values << number << lineId;
     db.execWrite(QStringLiteral("UPDATE 出库单子表 SET 物品编号 = ?, 物品类型 = ?, 物品名称 = ?, 物品规格 = ?, 物品单位 = ?, "
                                 "物品单价 = ?, 物品数量 = ?, 金额合计 = ? WHERE 出库单编号 = ? AND 出库单明细编号 = ?"),
@@ -178,7 +178,7 @@ std::optional<StockOutLine> addOutLineByBarcode(Db &db, const QString &number, c
         line.quantity = outType == kOutReturn ? -1 : 1;
         line.amount = outType == kOutReturn ? -picked.goods.salePrice : picked.goods.salePrice;
     }
-    insertNoteLine(db, kLineTable, number, line);
+    insertNoteLine(db, kStockOutLineTable, number, line);
     return line;
 }
 
@@ -190,11 +190,11 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
         throw store::RuleError(kOutWarehouseRequired, QStringLiteral("出库仓库"));
     const QString receiver = header.receiver.trimmed(), actualNumber = header.actualNumber.trimmed();
     const QString handler = header.handler.trimmed(), salesman = header.salesman.trimmed();
-    const QString clerk = store::cutToColumn(kHeader, QStringLiteral("制单人"), operatorName);
+    const QString clerk = store::cutToColumn(kStockOutHeader, QStringLiteral("制单人"), operatorName);
     const QHash<QString, QString> labels = {{QStringLiteral("领料部门"), QStringLiteral("收货单位")},
                                             {QStringLiteral("出料仓库"), QStringLiteral("出库仓库")},
                                             {QStringLiteral("经办人"), QStringLiteral("发货人")}};
-    store::requireColumnWidths(kHeader,
+    store::requireColumnWidths(kStockOutHeader,
                                {QStringLiteral("领料部门"), QStringLiteral("出料仓库"), QStringLiteral("出库类型"),
                                 QStringLiteral("实际单号"), QStringLiteral("经办人"), QStringLiteral("业务员"),
                                 QStringLiteral("摘要")},
@@ -207,7 +207,7 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
     store::Transaction tx(db);
     // Held to the end: the same note saved twice (at once, or again after a reply that was
     // lost) moves the stock once.
-    if (store::lockNoteHeader(db, kHeader, header.number) == store::NoteState::Saved)
+    if (store::lockNoteHeader(db, kStockOutHeader, header.number) == store::NoteState::Saved)
         throw store::RuleError(kStockOutAlreadySaved);
     QList<StockOutLine> lines;
     for (const StockOutLine &l : stockOutLines(db, header.number)) {
@@ -236,7 +236,7 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
     if (header.outType != kOutReturn)
         requireStockOnHand(db, warehouse, note.lines, 1, QStringLiteral("出库"), QStringLiteral("出库物品"));
 
-    dropZeroLines(db, kLineTable, header.number);
+    dropZeroLines(db, kStockOutLineTable, header.number);
     const std::vector<GoodsMovement> moved = applyStockNote(db, note);
 
     const QHash<QString, QString> moneyLabels = {{QStringLiteral("车牌号码"), QStringLiteral("收货单位")},
@@ -280,7 +280,7 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
     }
 
     const QVariant paidOn = paid ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
-    storeNoteHeader(db, kLineTable, header.number,
+    storeNoteHeader(db, kStockOutLineTable, header.number,
                     {QStringLiteral("出库日期"), QStringLiteral("领料部门"), QStringLiteral("出料仓库"), QStringLiteral("出库类型"),
                      QStringLiteral("实际单号"), QStringLiteral("制单人"), QStringLiteral("经办人"), QStringLiteral("业务员"),
                      QStringLiteral("摘要"), QStringLiteral("付款标志"), QStringLiteral("付款时间")},
@@ -293,7 +293,7 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
 
 QString enterStockOutNote(Db &db, StockOutHeader header, const QList<StockOutLine> &lines, const QString &operatorName)
 {
-    return enterNote(db, kLineTable, store::CounterKind::StockOut, lines, [&](const QString &number) {
+    return enterNote(db, kStockOutLineTable, store::CounterKind::StockOut, lines, [&](const QString &number) {
         header.number = number;
         saveStockOutNote(db, header, operatorName);
     });

@@ -15,10 +15,10 @@ using store::Money;
 
 namespace {
 
-const QString kHeader = QStringLiteral("盘盈损单主表");
-const QString kLines = QStringLiteral("盘盈损单子表");
+const QString kGainLossHeader = QStringLiteral("盘盈损单主表");
+const QString kGainLossLines = QStringLiteral("盘盈损单子表");
 
-const NoteLineTable kLineTable{kLines, QStringLiteral("盘点单明细编号"), QStringLiteral("盘点单编号"),
+const NoteLineTable kGainLossLineTable{kGainLossLines, QStringLiteral("盘点单明细编号"), QStringLiteral("盘点单编号"),
                                QStringLiteral("盘盈损单主表")};
 
 void checkPrice(double price)
@@ -95,7 +95,7 @@ void abandonCheckNote(Db &db, const QString &number)
     store::Transaction tx(db);
     if (isCheckNoteSaved(db, number))
         return;
-    deleteNote(db, kLineTable, number);
+    deleteNote(db, kGainLossLineTable, number);
     tx.commit();
 }
 
@@ -108,12 +108,12 @@ store::ListQuery checkLinesQuery(const QString &number)
 
 QList<CheckLine> checkLines(Db &db, const QString &number)
 {
-    return noteLines(db, kLineTable, checkLinesQuery(number));
+    return noteLines(db, kGainLossLineTable, checkLinesQuery(number));
 }
 
 int checkLineCount(Db &db, const QString &number)
 {
-    return noteLineCount(db, kLineTable, number);
+    return noteLineCount(db, kGainLossLineTable, number);
 }
 
 PickingKind checkPicking()
@@ -143,7 +143,7 @@ std::optional<CheckLine> checkLineOfGoods(Db &db, const QString &number, const Q
                           {goodsCode.trimmed(), number});
     if (!r)
         return std::nullopt;
-    return noteLineFromRecord(kLineTable, *r);
+    return noteLineFromRecord(kGainLossLineTable, *r);
 }
 
 void checkGoodsNotOnCheckNote(Db &db, const QString &number, const QString &goodsCode)
@@ -163,7 +163,7 @@ void addCheckLine(Db &db, const QString &number, CheckLine line)
     if (isCheckNoteSaved(db, number))
         throw store::RuleError(kCheckNoteSaved);
     checkGoodsNotOnCheckNote(db, number, line.goodsCode);
-    insertNoteLine(db, kLineTable, number, line);
+    insertNoteLine(db, kGainLossLineTable, number, line);
     tx.commit();
 }
 
@@ -188,8 +188,8 @@ std::vector<GoodsMovement> saveCheckNote(Db &db, const CheckHeader &header, cons
     if (warehouse.isEmpty())
         throw store::RuleError(kCheckWarehouseRequired, QStringLiteral("盘点仓库"));
     const QString actualNumber = header.actualNumber.trimmed(), handler = header.handler.trimmed();
-    const QString clerk = store::cutToColumn(kHeader, QStringLiteral("制单人"), operatorName);
-    store::requireColumnWidths(kHeader,
+    const QString clerk = store::cutToColumn(kGainLossHeader, QStringLiteral("制单人"), operatorName);
+    store::requireColumnWidths(kGainLossHeader,
                                {QStringLiteral("仓库"), QStringLiteral("实际单号"), QStringLiteral("摘要"),
                                 QStringLiteral("经办人")},
                                {warehouse, actualNumber, header.remark, handler},
@@ -224,11 +224,11 @@ std::vector<GoodsMovement> saveCheckNote(Db &db, const CheckHeader &header, cons
     if (header.kind == CheckKind::Loss)
         requireStockOnHand(db, warehouse, note.lines, 1, QStringLiteral("盘亏"), QStringLiteral("盘点物品"));
 
-    dropZeroLines(db, kLineTable, header.number);
+    dropZeroLines(db, kGainLossLineTable, header.number);
     std::vector<GoodsMovement> moved = applyStockNote(db, note);
 
     const QString state = checkState(header.kind);
-    storeNoteHeader(db, kLineTable, header.number,
+    storeNoteHeader(db, kGainLossLineTable, header.number,
                     {QStringLiteral("盘点日期"), QStringLiteral("仓库"), QStringLiteral("盘损状态"), QStringLiteral("实际单号"),
                      QStringLiteral("摘要"), QStringLiteral("制单人"), QStringLiteral("经办人")},
                     {note.date, warehouse, state, actualNumber, header.remark, clerk, handler});
@@ -247,7 +247,7 @@ QString enterCheckNote(Db &db, CheckHeader header, const QList<CheckLine> &lines
     QList<CheckLine> priced = lines;
     for (CheckLine &l : priced)
         l.amount = lineAmount(l.price, l.quantity);
-    insertNoteLines(db, kLineTable, header.number, priced);
+    insertNoteLines(db, kGainLossLineTable, header.number, priced);
     saveCheckNote(db, header, operatorName);
     tx.commit();
     return header.number;

@@ -11,9 +11,9 @@
 namespace workshop {
 
 namespace {
-const QString kCategory = QStringLiteral("服务项目类别");
-const QString kName = QStringLiteral("服务项目名称");
-const QString kFee = QStringLiteral("服务收费金额");
+const QString kChooserCategory = QStringLiteral("服务项目类别");
+const QString kChooserItemName = QStringLiteral("服务项目名称");
+const QString kChooserFee = QStringLiteral("服务收费金额");
 } // namespace
 
 QList<shell::ChooserTarget> TListServiceItemForm::targets()
@@ -22,7 +22,7 @@ QList<shell::ChooserTarget> TListServiceItemForm::targets()
         {QStringLiteral("托收单录入"), kServiceItemBox, shell::ChooserTarget::None,
          [](QWidget *opener, const QVariantMap &row) {
              if (QWidget *fee = opener->findChild<QWidget *>(kLabourFeeBox)) {
-                 const QVariant v = row.value(kFee);
+                 const QVariant v = row.value(kChooserFee);
                  shell::setBoxText(fee, v.isNull() ? QString() : store::Money::fromVariant(v).toString2());
              }
          }},
@@ -31,12 +31,12 @@ QList<shell::ChooserTarget> TListServiceItemForm::targets()
 }
 
 TListServiceItemForm::TListServiceItemForm(QWidget *opener)
-    : ChooserForm(opener, QStringLiteral("服务项目清单"), kName, targets())
+    : ChooserForm(opener, QStringLiteral("服务项目清单"), kChooserItemName, targets())
 {
     resize(620, 420);
-    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
-    m_items = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目信息表"), kName),
-                                    {kFee, shell::LineField::Money}},
+    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目类别信息表"), kChooserCategory)}, this);
+    m_items = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目信息表"), kChooserItemName),
+                                    {kChooserFee, shell::LineField::Money}},
                                    this);
 
     // Categories at the left of the item grid.
@@ -46,21 +46,21 @@ TListServiceItemForm::TListServiceItemForm(QWidget *opener)
     m_categoryGrid = new shell::DataGrid(body());
     m_categoryGrid->setAccessibleName(QStringLiteral("服务类别"));
     m_categoryGrid->setModel(m_categories);
-    m_categoryGrid->setColumns({{kCategory, QStringLiteral("服务类别"), {}, {}, false, false, 140}});
+    m_categoryGrid->setColumns({{kChooserCategory, QStringLiteral("服务类别"), {}, {}, false, false, 140}});
     row->addWidget(m_categoryGrid, 1);
     row->addWidget(grid(), 2);
     outer->addLayout(row);
 
     grid()->setModel(m_items);
-    grid()->setColumns({{kName, QStringLiteral("维修项目名称"), {}, {}, false, false, 220},
-                        {kFee, QStringLiteral("工时费"), QStringLiteral("##0.00")}});
+    grid()->setColumns({{kChooserItemName, QStringLiteral("维修项目名称"), {}, {}, false, false, 220},
+                        {kChooserFee, QStringLiteral("工时费"), QStringLiteral("##0.00")}});
     setHint(chooseButton(), QStringLiteral("按下本按钮将选择服务项目!"));
     setHint(exitButton(), QStringLiteral("按下本按钮将退出!"));
     setStatusBarHint(QStringLiteral("操作提示信息显示栏"));
 
     shell::callService(this, [&] {
         for (const QString &name : serviceCategories(shell::database()))
-            m_categories->appendLine({{kCategory, name}});
+            m_categories->appendLine({{kChooserCategory, name}});
     });
     connect(m_categoryGrid, &shell::DataGrid::currentRowChanged, this, &TListServiceItemForm::loadItems);
     if (m_categories->lineCount() > 0)
@@ -74,8 +74,8 @@ void TListServiceItemForm::loadItems()
     if (row < 0)
         return;
     shell::callService(this, [&] {
-        for (const ServiceItem &i : serviceItems(shell::database(), m_categories->value(row, kCategory).toString()))
-            m_items->appendLine({{kName, i.name}, {kFee, i.fee ? i.fee->toVariant() : QVariant()}});
+        for (const ServiceItem &i : serviceItems(shell::database(), m_categories->value(row, kChooserCategory).toString()))
+            m_items->appendLine({{kChooserItemName, i.name}, {kChooserFee, i.fee ? i.fee->toVariant() : QVariant()}});
     });
     if (m_items->lineCount() > 0)
         grid()->setCurrentRow(0);

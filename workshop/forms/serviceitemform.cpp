@@ -12,22 +12,22 @@
 namespace workshop {
 
 namespace {
-const QString kCategory = QStringLiteral("服务项目类别");
-const QString kName = QStringLiteral("服务项目名称");
-const QString kFee = QStringLiteral("服务收费金额");
-const QString kLowest = QStringLiteral("最低收费金额");
+const QString kItemCategory = QStringLiteral("服务项目类别");
+const QString kItemName = QStringLiteral("服务项目名称");
+const QString kItemFee = QStringLiteral("服务收费金额");
+const QString kItemLowestFee = QStringLiteral("最低收费金额");
 } // namespace
 
 TInitServiceItemForm::TInitServiceItemForm(QWidget *parent)
     : SetupForm(parent, QStringLiteral("维修项目设置"),
-                {shell::LineField::column(QStringLiteral("服务项目信息表"), kCategory),
-                 shell::LineField::column(QStringLiteral("服务项目信息表"), kName),
-                 {kFee, shell::LineField::Money},
-                 {kLowest, shell::LineField::Money}},
-                {{kCategory, QStringLiteral("服务类别"), {}, {}, false, true, 110},
-                 {kName, QStringLiteral("维修项目名称"), {}, {}, false, false, 220},
-                 {kFee, QStringLiteral("工时费"), QStringLiteral("##0.00")},
-                 {kLowest, QStringLiteral("最低收费"), QStringLiteral("##0.00")}},
+                {shell::LineField::column(QStringLiteral("服务项目信息表"), kItemCategory),
+                 shell::LineField::column(QStringLiteral("服务项目信息表"), kItemName),
+                 {kItemFee, shell::LineField::Money},
+                 {kItemLowestFee, shell::LineField::Money}},
+                {{kItemCategory, QStringLiteral("服务类别"), {}, {}, false, true, 110},
+                 {kItemName, QStringLiteral("维修项目名称"), {}, {}, false, false, 220},
+                 {kItemFee, QStringLiteral("工时费"), QStringLiteral("##0.00")},
+                 {kItemLowestFee, QStringLiteral("最低收费"), QStringLiteral("##0.00")}},
                 EscapeCancelsEditing | EditOnFocus)
 {
     resize(760, 480);
@@ -37,11 +37,11 @@ TInitServiceItemForm::TInitServiceItemForm(QWidget *parent)
     auto *outer = qobject_cast<QBoxLayout *>(body()->layout());
     outer->removeWidget(grid());
     auto *row = new QHBoxLayout;
-    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)}, this);
+    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目类别信息表"), kItemCategory)}, this);
     m_categoryGrid = new shell::DataGrid(body());
     m_categoryGrid->setAccessibleName(QStringLiteral("服务类别"));
     m_categoryGrid->setModel(m_categories);
-    m_categoryGrid->setColumns({{kCategory, QStringLiteral("服务类别"), {}, {}, false, false, 160}});
+    m_categoryGrid->setColumns({{kItemCategory, QStringLiteral("服务类别"), {}, {}, false, false, 160}});
     row->addWidget(m_categoryGrid, 1);
     row->addWidget(grid(), 3);
     outer->addLayout(row);
@@ -56,7 +56,7 @@ TInitServiceItemForm::TInitServiceItemForm(QWidget *parent)
 
     shell::callService(this, [this] {
         for (const QString &name : serviceCategories(shell::database()))
-            m_categories->appendLine({{kCategory, name}});
+            m_categories->appendLine({{kItemCategory, name}});
     });
     connect(m_categoryGrid, &shell::DataGrid::currentRowChanged, this, [this] { loadItems(); });
     if (m_categories->lineCount() > 0)
@@ -66,7 +66,7 @@ TInitServiceItemForm::TInitServiceItemForm(QWidget *parent)
 QString TInitServiceItemForm::currentCategory() const
 {
     const int row = m_categoryGrid->currentRow();
-    return row < 0 ? QString() : m_categories->value(row, kCategory).toString();
+    return row < 0 ? QString() : m_categories->value(row, kItemCategory).toString();
 }
 
 QList<QVariantMap> TInitServiceItemForm::storedRows()
@@ -108,7 +108,7 @@ void TInitServiceItemForm::addNew()
         shell::Messages::info(this, QStringLiteral("请先在左边选择服务项目的类别!"));
         return;
     }
-    beginAdding({{kCategory, category}}, kName);
+    beginAdding({{kItemCategory, category}}, kItemName);
 }
 
 void TInitServiceItemForm::modify()
@@ -119,7 +119,7 @@ void TInitServiceItemForm::modify()
     }
     if (grid()->currentRow() < 0)
         return;
-    beginModifying(kName, Scope::CurrentRow);
+    beginModifying(kItemName, Scope::CurrentRow);
 }
 
 void TInitServiceItemForm::save()

@@ -12,13 +12,13 @@
 namespace workshop {
 
 namespace {
-const QString kCategory = QStringLiteral("服务项目类别");
+const QString kObjectCategory = QStringLiteral("服务项目类别");
 }
 
 TInitServiceObjectForm::TInitServiceObjectForm(QWidget *parent)
     : SetupForm(parent, QStringLiteral("服务类别设置"),
-                {shell::LineField::column(QStringLiteral("服务项目类别信息表"), kCategory)},
-                {{kCategory, QStringLiteral("维修项目类别"), {}, {}, false, false, 300}}, EditOnFocus)
+                {shell::LineField::column(QStringLiteral("服务项目类别信息表"), kObjectCategory)},
+                {{kObjectCategory, QStringLiteral("维修项目类别"), {}, {}, false, false, 300}}, EditOnFocus)
 {
     resize(420, 460);
     grid()->setAccessibleName(QStringLiteral("维修项目类别"));
@@ -31,7 +31,7 @@ QList<QVariantMap> TInitServiceObjectForm::storedRows()
 {
     QList<QVariantMap> rows;
     for (const QString &name : serviceCategories(shell::database()))
-        rows << QVariantMap{{kCategory, name}};
+        rows << QVariantMap{{kObjectCategory, name}};
     return rows;
 }
 
@@ -41,7 +41,7 @@ void TInitServiceObjectForm::addNew()
         shell::Messages::info(this, QStringLiteral("您已按下了新增按钮，请先填写完毕服务类别保存后再进行新增"));
         return;
     }
-    beginAdding({{kCategory, QString()}}, kCategory);
+    beginAdding({{kObjectCategory, QString()}}, kObjectCategory);
 }
 
 void TInitServiceObjectForm::save()
@@ -52,19 +52,19 @@ void TInitServiceObjectForm::save()
     }
     commitOpenEditors();
     const int row = newRow();
-    const QString name = lines()->value(row, kCategory).toString();
+    const QString name = lines()->value(row, kObjectCategory).toString();
     const bool saved = shell::callService(this, [&] {
         addServiceCategory(shell::database(), name, shell::currentOperator().name);
     }, {QMessageBox::Information, [&](const store::RuleError &) {
-        lines()->setValue(row, kCategory, QString());
-        focusCell(row, kCategory);
+        lines()->setValue(row, kObjectCategory, QString());
+        focusCell(row, kObjectCategory);
     }});
     if (!saved)
         return;
     finishEditing();
     reload();
     for (int r = 0; r < lines()->lineCount(); ++r)
-        if (lines()->value(r, kCategory).toString() == name)
+        if (lines()->value(r, kObjectCategory).toString() == name)
             grid()->setCurrentRow(r);
     showStatus(QStringLiteral("服务类别信息保存成功！按新增按钮继续新增!"));
 }
@@ -80,7 +80,7 @@ void TInitServiceObjectForm::remove()
     const int row = grid()->currentRow();
     if (row < 0)
         return;
-    const QString name = lines()->value(row, kCategory).toString();
+    const QString name = lines()->value(row, kObjectCategory).toString();
     if (!confirmDelete(QStringLiteral("若删除服务类别将会影响整个系统使用！小心删除！")))
         return;
     if (shell::callService(this, [&] { deleteServiceCategory(shell::database(), name, shell::currentOperator()); }))

@@ -25,7 +25,7 @@ namespace admin {
 
 namespace {
 
-const QString kTable = QStringLiteral("部门信息");
+const QString kDepartmentTable = QStringLiteral("部门信息");
 const QString kHint = QStringLiteral("系统初始化功能将设置公司名称、车牌字头和清空所有数据！");
 constexpr int kContactBytes = 12;   // the form's own limit, narrower than the column
 
@@ -67,7 +67,7 @@ TInitsystemForm::TInitsystemForm(QWidget *parent)
     layout->addLayout(fields);
     auto box = [this](const QString &column) {
         auto *edit = new QLineEdit(body());
-        shell::bindToColumn(edit, kTable, column);
+        shell::bindToColumn(edit, kDepartmentTable, column);
         return edit;
     };
     m_name = box(QStringLiteral("部门名称"));

@@ -16,7 +16,6 @@
 namespace admin {
 
 namespace {
-constexpr int kPasswordLength = 24;
 const QString kWrongOld = QStringLiteral("旧密码不正确，请重新输入！");
 } // namespace
 
@@ -33,7 +32,7 @@ TChangePasswordForm::TChangePasswordForm(QWidget *parent) : FunctionForm(parent,
     m_check = new QLineEdit(body());
     for (QLineEdit *box : {m_old, m_new, m_check}) {
         box->setEchoMode(QLineEdit::Password);
-        box->setMaxLength(kPasswordLength);
+        box->setMaxLength(kPasswordMaxLength);
     }
     shell::addBoxRows(grid, {{QStringLiteral("用户编号"), m_code}, {QStringLiteral("用户姓名"), m_name},
                       {PasswordBox::oldPassword, m_old}, {PasswordBox::newPassword, m_new},

@@ -25,8 +25,7 @@
 namespace admin {
 
 namespace {
-const QString kTable = QStringLiteral("操作员信息表");
-constexpr int kPasswordLength = 24;
+const QString kOperatorTable = QStringLiteral("操作员信息表");
 } // namespace
 
 TEnterUserForm::TEnterUserForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("操作员管理"))
@@ -38,14 +37,14 @@ TEnterUserForm::TEnterUserForm(QWidget *parent) : FunctionForm(parent, QStringLi
 
     m_code = new QLineEdit(body());
     m_code->setObjectName(QStringLiteral("codeBox"));
-    shell::bindToColumn(m_code, kTable, QStringLiteral("操作员代号"));
+    shell::bindToColumn(m_code, kOperatorTable, QStringLiteral("操作员代号"));
     m_name = new QLineEdit(body());
-    shell::bindToColumn(m_name, kTable, QStringLiteral("操作员姓名"));
+    shell::bindToColumn(m_name, kOperatorTable, QStringLiteral("操作员姓名"));
     m_password = new QLineEdit(body());
     m_check = new QLineEdit(body());
     for (QLineEdit *box : {m_password, m_check}) {
         box->setEchoMode(QLineEdit::Password);
-        box->setMaxLength(kPasswordLength);
+        box->setMaxLength(kPasswordMaxLength);
     }
     m_department = new QLineEdit(body());
     m_department->setObjectName(QStringLiteral("deptBox"));
@@ -53,7 +52,7 @@ TEnterUserForm::TEnterUserForm(QWidget *parent) : FunctionForm(parent, QStringLi
     m_category = new QComboBox(body());
     m_category->setEditable(true);
     m_category->addItems(operatorCategories());
-    shell::bindToColumn(m_category, kTable, QStringLiteral("操作员类别"));
+    shell::bindToColumn(m_category, kOperatorTable, QStringLiteral("操作员类别"));
     shell::addBoxRows(left, {{OperatorBox::code, m_code}, {OperatorBox::name, m_name}, {OperatorBox::password, m_password},
                       {OperatorBox::check, m_check}, {OperatorBox::department, m_department},
                       {OperatorBox::category, m_category}});

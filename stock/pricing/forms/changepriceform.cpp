@@ -14,13 +14,13 @@ namespace stock {
 
 namespace {
 
-const QString kCategory = QStringLiteral("物品类别");
-const QString kCode = QStringLiteral("物品编号");
+const QString kPriceCategory = QStringLiteral("物品类别");
+const QString kPriceCode = QStringLiteral("物品编号");
 
 QList<shell::LineField> priceFields()
 {
     using F = shell::LineField;
-    return {F::column(QStringLiteral("物品信息表"), kCode),
+    return {F::column(QStringLiteral("物品信息表"), kPriceCode),
             F::column(QStringLiteral("物品信息表"), QStringLiteral("物品名称")),
             F::column(QStringLiteral("物品信息表"), QStringLiteral("物品规格")),
             {QStringLiteral("参考进货价"), F::Money},
@@ -33,7 +33,7 @@ QList<shell::LineField> priceFields()
 
 QList<shell::GridColumn> priceColumns()
 {
-    return {{kCode, {}, {}, {}, false, true},
+    return {{kPriceCode, {}, {}, {}, false, true},
             {QStringLiteral("物品名称"), {}, {}, {}, false, true, 160},
             {QStringLiteral("物品规格"), {}, {}, {}, false, true},
             {QStringLiteral("参考进货价"), {}, QStringLiteral("##0.00")},
@@ -69,11 +69,11 @@ TChangePriceForm::TChangePriceForm(QWidget *parent)
     auto *outer = qobject_cast<QBoxLayout *>(body()->layout());
     outer->removeWidget(grid());
     auto *row = new QHBoxLayout;
-    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("物品类别"), kCategory)}, this);
+    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("物品类别"), kPriceCategory)}, this);
     m_categoryGrid = new shell::DataGrid(body());
     m_categoryGrid->setAccessibleName(QStringLiteral("物品类别"));
     m_categoryGrid->setModel(m_categories);
-    m_categoryGrid->setColumns({{kCategory, {}, {}, {}, false, false, 130}});
+    m_categoryGrid->setColumns({{kPriceCategory, {}, {}, {}, false, false, 130}});
     row->addWidget(m_categoryGrid, 1);
     row->addWidget(grid(), 5);
     outer->addLayout(row);
@@ -85,7 +85,7 @@ TChangePriceForm::TChangePriceForm(QWidget *parent)
 
     shell::callService(this, [this] {
         for (const Category &c : categories(shell::database()))
-            m_categories->appendLine({{kCategory, c.name}});
+            m_categories->appendLine({{kPriceCategory, c.name}});
     });
     connect(m_categoryGrid, &shell::DataGrid::currentRowChanged, this, [this] { reload(); });
     if (m_categories->lineCount() > 0)
@@ -95,7 +95,7 @@ TChangePriceForm::TChangePriceForm(QWidget *parent)
 QString TChangePriceForm::currentCategory() const
 {
     const int row = m_categoryGrid->currentRow();
-    return row < 0 ? QString() : m_categories->value(row, kCategory).toString();
+    return row < 0 ? QString() : m_categories->value(row, kPriceCategory).toString();
 }
 
 QList<QVariantMap> TChangePriceForm::storedRows()
@@ -137,7 +137,7 @@ void TChangePriceForm::save()
         return;
     const QVariantMap line = lines()->line(row);
     PriceAdjustment a;
-    a.code = line.value(kCode).toString();
+    a.code = line.value(kPriceCode).toString();
     a.purchasePrice = moneyIn(line.value(QStringLiteral("参考进货价")));
     a.salePrice = moneyIn(line.value(QStringLiteral("参考销售价")));
     a.lowestPrice = moneyIn(line.value(QStringLiteral("最低销售价")));

@@ -29,9 +29,9 @@
 namespace stock {
 
 namespace {
-const QString kCategory = QStringLiteral("物品类别");
-const QString kCode = QStringLiteral("物品编号");
-const QString kCallerTag = QStringLiteral("库存初始化");
+const QString kOpeningCategory = QStringLiteral("物品类别");
+const QString kOpeningCode = QStringLiteral("物品编号");
+const QString kStockOpeningCaller = QStringLiteral("库存初始化");
 
 QString money(store::Money m)
 {
@@ -48,14 +48,14 @@ TInitLibValueForm::TInitLibValueForm(QWidget *parent) : FunctionForm(parent, QSt
 {
     resize(980, 540);
     auto *row = new QHBoxLayout(body());
-    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("物品类别"), kCategory)}, this);
+    m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("物品类别"), kOpeningCategory)}, this);
     m_categoryGrid = new shell::DataGrid(body());
     m_categoryGrid->setAccessibleName(QStringLiteral("物品类别"));
     m_categoryGrid->setModel(m_categories);
-    m_categoryGrid->setColumns({{kCategory, {}, {}, {}, false, false, 120}});
+    m_categoryGrid->setColumns({{kOpeningCategory, {}, {}, {}, false, false, 120}});
     m_goodsGrid = new shell::DataGrid(body());
     m_goodsGrid->setAccessibleName(QStringLiteral("物品"));
-    m_goodsGrid->setColumns({{kCode}, {QStringLiteral("物品名称")}, {QStringLiteral("物品规格")},
+    m_goodsGrid->setColumns({{kOpeningCode}, {QStringLiteral("物品名称")}, {QStringLiteral("物品规格")},
                              {QStringLiteral("物品单位"), QStringLiteral("单位")}});
     row->addWidget(m_categoryGrid, 1);
     row->addWidget(m_goodsGrid, 3);
@@ -114,7 +114,7 @@ TInitLibValueForm::TInitLibValueForm(QWidget *parent) : FunctionForm(parent, QSt
 
     shell::callService(this, [this] {
         for (const Category &c : categories(shell::database()))
-            m_categories->appendLine({{kCategory, c.name}});
+            m_categories->appendLine({{kOpeningCategory, c.name}});
     });
     connect(m_categoryGrid, &shell::DataGrid::currentRowChanged, this, [this] { listGoods(); });
     m_entry->setEnabled(false);
@@ -126,7 +126,7 @@ TInitLibValueForm::TInitLibValueForm(QWidget *parent) : FunctionForm(parent, QSt
 void TInitLibValueForm::listGoods()
 {
     const int r = m_categoryGrid->currentRow();
-    const QString category = r < 0 ? QString() : m_categories->value(r, kCategory).toString();
+    const QString category = r < 0 ? QString() : m_categories->value(r, kOpeningCategory).toString();
     shell::callService(this, [&] {
         const store::ListQuery q = openingGoodsQuery(category);
         m_goodsGrid->showQuery(shell::database(), q.sql, q.params);
@@ -140,7 +140,7 @@ void TInitLibValueForm::takeGoods(int r)
     // The head office: the department chooser's first row, taken without showing it.
     QPointer<QDialog> dialog = shell::createForm(QStringLiteral("TListDeptForm"), this);
     if (auto *chooser = qobject_cast<shell::ChooserForm *>(dialog.data())) {
-        chooser->setCallerTag(kCallerTag);
+        chooser->setCallerTag(kStockOpeningCaller);
         chooser->choose();
     } else {
         shell::callService(this, [this] { m_warehouse->setText(headOfficeWarehouse(shell::database())); });
@@ -151,7 +151,7 @@ void TInitLibValueForm::takeGoods(int r)
         shell::Messages::info(this, kOpeningOtherPending);
         return;
     }
-    const QString code = m_goodsGrid->value(r, kCode).toString().trimmed();
+    const QString code = m_goodsGrid->value(r, kOpeningCode).toString().trimmed();
     std::optional<Goods> goods;
     std::optional<OpeningRow> existing;
     if (!shell::callService(this, [&] {

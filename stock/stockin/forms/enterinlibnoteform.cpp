@@ -25,7 +25,7 @@ namespace stock {
 
 namespace {
 
-const QString kCallerTag = QStringLiteral("物品入库");
+const QString kStockInCaller = QStringLiteral("物品入库");
 
 notes::NoteKind stockInKind()
 {
@@ -51,7 +51,7 @@ notes::NoteKind stockInKind()
 } // namespace
 
 TEnterInLibNoteForm::TEnterInLibNoteForm(QWidget *parent)
-    : StockNoteEntryForm(parent, stockInKind(), QStringLiteral("入库单主表"), QStringLiteral("入库单明细编号"), kCallerTag)
+    : StockNoteEntryForm(parent, stockInKind(), QStringLiteral("入库单主表"), QStringLiteral("入库单明细编号"), kStockInCaller)
 {
     createDateBox();
     m_supplier = new QLineEdit(this);
@@ -192,7 +192,7 @@ void TEnterInLibNoteForm::chooseSupplier()
                                                                                : QStringLiteral("供销商列表")));
         return;
     }
-    chooser->setCallerTag(kCallerTag);
+    chooser->setCallerTag(kStockInCaller);
     if (!transfer && !m_supplier->text().trimmed().isEmpty())
         QMetaObject::invokeMethod(chooser, "search", Q_ARG(QString, m_supplier->text().trimmed()));
     shell::runModal(chooser);

@@ -11,7 +11,7 @@
 namespace stock {
 
 namespace {
-GoodsPickerForm::Setup setup(const QString &inType)
+GoodsPickerForm::Setup stockInPickerSetup(const QString &inType)
 {
     GoodsPickerForm::Setup s;
     s.title = QStringLiteral("物品选择录入");
@@ -28,7 +28,7 @@ GoodsPickerForm::Setup setup(const QString &inType)
 } // namespace
 
 TListProduceToInLibForm::TListProduceToInLibForm(QWidget *parent, const QString &number, const QString &inType)
-    : GoodsPickerForm(parent, setup(inType)), m_number(number), m_inType(inType)
+    : GoodsPickerForm(parent, stockInPickerSetup(inType)), m_number(number), m_inType(inType)
 {
     setNoteNumber(number);
     setHint(goodsGrid(), QStringLiteral("双击选择物品,然后输入实际单价与物品数量!"));

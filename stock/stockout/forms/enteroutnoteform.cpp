@@ -28,7 +28,7 @@ namespace stock {
 
 namespace {
 
-const QString kCallerTag = QStringLiteral("物品出库");
+const QString kStockOutCaller = QStringLiteral("物品出库");
 const QString kLineId = QStringLiteral("出库单明细编号");
 
 notes::NoteKind stockOutKind()
@@ -55,7 +55,7 @@ notes::NoteKind stockOutKind()
 } // namespace
 
 TEnterOutNoteForm::TEnterOutNoteForm(QWidget *parent)
-    : StockNoteEntryForm(parent, stockOutKind(), QStringLiteral("出库单主表"), kLineId, kCallerTag)
+    : StockNoteEntryForm(parent, stockOutKind(), QStringLiteral("出库单主表"), kLineId, kStockOutCaller)
 {
     createDateBox();
     m_receiver = new QLineEdit(this);
@@ -220,7 +220,7 @@ void TEnterOutNoteForm::chooseReceiver()
                                                                                  : QStringLiteral("供销商列表")));
         return;
     }
-    chooser->setCallerTag(kCallerTag);
+    chooser->setCallerTag(kStockOutCaller);
     if (!department && !m_receiver->text().trimmed().isEmpty())
         QMetaObject::invokeMethod(chooser, "search", Q_ARG(QString, m_receiver->text().trimmed()));
     shell::runModal(chooser);

@@ -14,7 +14,7 @@
 namespace stock {
 
 namespace {
-GoodsPickerForm::Setup setup(const QString &outType)
+GoodsPickerForm::Setup stockOutPickerSetup(const QString &outType)
 {
     GoodsPickerForm::Setup s;
     s.title = QStringLiteral("物品选择录入");
@@ -31,7 +31,7 @@ GoodsPickerForm::Setup setup(const QString &outType)
 
 TListProduceToOutLibForm::TListProduceToOutLibForm(QWidget *parent, const QString &number, const QString &outType,
                                                    const QString &warehouse)
-    : GoodsPickerForm(parent, setup(outType)), m_number(number), m_outType(outType), m_warehouse(warehouse)
+    : GoodsPickerForm(parent, stockOutPickerSetup(outType)), m_number(number), m_outType(outType), m_warehouse(warehouse)
 {
     setNoteNumber(number);
     setWarehouse(warehouse);

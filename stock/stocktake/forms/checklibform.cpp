@@ -20,7 +20,7 @@
 namespace stock {
 
 namespace {
-const QString kCallerTag = QStringLiteral("仓库盘点");
+const QString kStockCheckCaller = QStringLiteral("仓库盘点");
 }
 
 TCheckLibForm::TCheckLibForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("仓库盘点"))
@@ -100,14 +100,14 @@ void TCheckLibForm::exportList()
 void TCheckLibForm::chooseWarehouse()
 {
     auto *chooser = new TListLibBoxForm(this);
-    chooser->setCallerTag(kCallerTag);
+    chooser->setCallerTag(kStockCheckCaller);
     shell::runModal(chooser);
 }
 
 void TCheckLibForm::chooseCategory()
 {
     auto *chooser = new TListProDuctObjectForm(this);
-    chooser->setCallerTag(kCallerTag);
+    chooser->setCallerTag(kStockCheckCaller);
     shell::runModal(chooser);
 }
 

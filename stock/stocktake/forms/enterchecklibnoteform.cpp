@@ -28,7 +28,7 @@ namespace stock {
 
 namespace {
 
-const QString kCallerTag = QStringLiteral("盘点单录入");
+const QString kCheckNoteCaller = QStringLiteral("盘点单录入");
 
 notes::NoteKind checkKind()
 {
@@ -56,7 +56,7 @@ notes::NoteKind checkKind()
 } // namespace
 
 TEnterCheckLibNoteForm::TEnterCheckLibNoteForm(QWidget *parent)
-    : StockNoteEntryForm(parent, checkKind(), QStringLiteral("盘盈损单主表"), QStringLiteral("盘点单明细编号"), kCallerTag)
+    : StockNoteEntryForm(parent, checkKind(), QStringLiteral("盘盈损单主表"), QStringLiteral("盘点单明细编号"), kCheckNoteCaller)
 {
     createDateBox();
     createNumberBox();

@@ -13,7 +13,7 @@
 namespace stock {
 
 namespace {
-GoodsPickerForm::Setup setup()
+GoodsPickerForm::Setup checkNotePickerSetup()
 {
     GoodsPickerForm::Setup s;
     s.title = QStringLiteral("物品选择录入");
@@ -32,7 +32,7 @@ GoodsPickerForm::Setup setup()
 
 TListProduceToCheckLibNoteForm::TListProduceToCheckLibNoteForm(QWidget *parent, const QString &number,
                                                                const QString &warehouse)
-    : GoodsPickerForm(parent, setup()), m_number(number)
+    : GoodsPickerForm(parent, checkNotePickerSetup()), m_number(number)
 {
     setNoteNumber(number);
     setWarehouse(warehouse);

@@ -18,7 +18,6 @@
 namespace workshop {
 
 namespace {
-const QString kMoney = QStringLiteral("##0.00");
 const char *const kAmounts[] = {"服务费总额", "材料成本总额", "材料收费总额", "收费总额"};
 
 void addDateBox(QHBoxLayout *row, QWidget *form, const QString &label, shell::DateBox *box)
@@ -48,13 +47,13 @@ ClosingForm::ClosingForm(QWidget *parent, const QString &title) : FunctionForm(p
     m_grid->setAccessibleName(title);
     m_grid->setModel(m_lines);
     m_grid->setColumns({{QStringLiteral("业务名称"), QStringLiteral("项      目")},
-                        {QString::fromUtf8(kAmounts[0]), {}, kMoney},
-                        {QString::fromUtf8(kAmounts[1]), {}, kMoney, {}, true},
-                        {QString::fromUtf8(kAmounts[2]), {}, kMoney},
-                        {QString::fromUtf8(kAmounts[3]), {}, kMoney}});
+                        {QString::fromUtf8(kAmounts[0]), {}, shell::kMoneyMask},
+                        {QString::fromUtf8(kAmounts[1]), {}, shell::kMoneyMask, {}, true},
+                        {QString::fromUtf8(kAmounts[2]), {}, shell::kMoneyMask},
+                        {QString::fromUtf8(kAmounts[3]), {}, shell::kMoneyMask}});
     m_grid->setFooter(QStringLiteral("业务名称"), shell::FooterCell::label(QStringLiteral("总  计")));
     for (const char *field : kAmounts)
-        m_grid->setFooter(QString::fromUtf8(field), shell::FooterCell::sum(kMoney));
+        m_grid->setFooter(QString::fromUtf8(field), shell::FooterCell::sum(shell::kMoneyMask));
     layout->addWidget(m_grid, 1);
 
     QPushButton *sum = addButton(QStringLiteral("汇总"), QStringLiteral("按下本按钮将对设定的条件进行汇总!"));

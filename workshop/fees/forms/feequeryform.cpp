@@ -19,8 +19,6 @@
 namespace workshop {
 
 namespace {
-const QString kMoney = QStringLiteral("##0.00");
-const QString kDate = QStringLiteral("YYYY-MM-DD");
 } // namespace
 
 TFindFeeNoteForm::TFindFeeNoteForm(QWidget *parent) : QueryForm(parent, QStringLiteral("收费查询"), {900, 560})
@@ -56,18 +54,18 @@ TFindFeeNoteForm::TFindFeeNoteForm(QWidget *parent) : QueryForm(parent, QStringL
 
     QList<QPair<QString, shell::FooterCell>> footers{{QStringLiteral("单据编号"), shell::FooterCell::label(QStringLiteral("总计"))}};
     for (const char *field : {"服务收费金额", "材料成本金额", "材料收费金额", "总收费金额"})
-        footers.append({QString::fromUtf8(field), shell::FooterCell::sum(kMoney)});
+        footers.append({QString::fromUtf8(field), shell::FooterCell::sum(shell::kMoneyMask)});
     addGrid({QStringLiteral("收费记录"),
              {{QStringLiteral("单据编号")},
               {QStringLiteral("业务名称")},
-              {QStringLiteral("收费时间"), QStringLiteral("服务时间"), kDate},
-              {QStringLiteral("服务收费金额"), {}, kMoney},
-              {QStringLiteral("材料成本金额"), {}, kMoney, {}, true},
-              {QStringLiteral("材料收费金额"), {}, kMoney},
-              {QStringLiteral("总收费金额"), {}, kMoney},
+              {QStringLiteral("收费时间"), QStringLiteral("服务时间"), shell::kDateMask},
+              {QStringLiteral("服务收费金额"), {}, shell::kMoneyMask},
+              {QStringLiteral("材料成本金额"), {}, shell::kMoneyMask, {}, true},
+              {QStringLiteral("材料收费金额"), {}, shell::kMoneyMask},
+              {QStringLiteral("总收费金额"), {}, shell::kMoneyMask},
               {QStringLiteral("收费人"), QStringLiteral("经办人")},
               {QStringLiteral("收费标志")},
-              {QStringLiteral("收款时间"), {}, kDate},
+              {QStringLiteral("收款时间"), {}, shell::kDateMask},
               {QStringLiteral("部门名称")}},
              2,
              footers,

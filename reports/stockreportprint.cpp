@@ -20,7 +20,9 @@ private:
 
 print::PageModel stockReportPages(const StockReport &report, const QString &department)
 {
-    return print::buildStockReportPages(ReportRows(report), report.from, report.to, department);
+    return print::buildPages(print::TPrintForm7::layout(), ReportRows(report),
+                             {{QStringLiteral("开始时间"), report.from}, {QStringLiteral("结束时间"), report.to},
+                              {QStringLiteral("部门名称"), department}});
 }
 
 } // namespace reports

@@ -9,14 +9,13 @@
 #include "shell/common/servicecall.h"
 #include "shell/core/shopsettings.h"
 
+#include "store/ownerfiles.h"
+
 #include <QDir>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
-#include "store/ownerfiles.h"
 #include <QStandardItemModel>
-#include <QVBoxLayout>
 
 namespace customers {
 
@@ -24,37 +23,20 @@ namespace {
 const QString kNothing = QStringLiteral("所选期间没有到期的客户,请重新选择期间!");
 }
 
-TCallListForm::TCallListForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("客户通话名单"))
+TCallListForm::TCallListForm(QWidget *parent) : QueryForm(parent, QStringLiteral("客户通话名单"), {760, 440})
 {
-    resize(760, 440);
-    auto *layout = new QVBoxLayout(body());
-    auto *period = new QHBoxLayout;
-    layout->addLayout(period);
-    m_from = new shell::DateBox(shell::DateBox::From, 0, body());
-    m_to = new shell::DateBox(shell::DateBox::To, 0, body());
-    auto *fromLabel = new QLabel(QStringLiteral("到期日期从："), body());
-    fromLabel->setBuddy(m_from);
-    auto *toLabel = new QLabel(QStringLiteral("到："), body());
-    toLabel->setBuddy(m_to);
-    period->addWidget(fromLabel);
-    period->addWidget(m_from);
-    period->addWidget(toLabel);
-    period->addWidget(m_to);
-    period->addStretch();
+    makePeriod(0);
+    addBoxLine({{QStringLiteral("到期日期从："), fromBox()}, {QStringLiteral("到："), toBox()}})->addStretch();
 
     m_rows = new QStandardItemModel(this);
     m_rows->setHorizontalHeaderLabels(callListTitles());
-    m_grid = new shell::DataGrid(body());
-    layout->addWidget(m_grid);
-    m_grid->setModel(m_rows);
+    addGrid({})->setModel(m_rows);
 
-    QPushButton *query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将列出所选期间到期的客户!"));
-    QPushButton *excel = addButton(QStringLiteral("导出EXCEL"), QStringLiteral("按下本按钮将通话名单导出至EXCEL中!"));
+    addQueryButton(QStringLiteral("按下本按钮将列出所选期间到期的客户!"));
+    addExportButton({kNothing}, QStringLiteral("按下本按钮将通话名单导出至EXCEL中!"), QStringLiteral("导出EXCEL"));
     QPushButton *csv = addButton(QStringLiteral("导出CSV"),
                                  QStringLiteral("按下本按钮将通话名单导出为电话或短信平台可导入的CSV文件!"));
     addExitButton();
-    connect(query, &QPushButton::clicked, this, &TCallListForm::runQuery);
-    connect(excel, &QPushButton::clicked, this, [this] { shell::exportGrid(m_grid, {kNothing}); });
     connect(csv, &QPushButton::clicked, this, [this] { exportCsv(); });
 
     const QDate today = QDate::currentDate();
@@ -63,18 +45,19 @@ TCallListForm::TCallListForm(QWidget *parent) : FunctionForm(parent, QStringLite
 
 void TCallListForm::setPeriod(const QDate &from, const QDate &to)
 {
-    m_from->setDate(from);
-    m_to->setDate(to);
+    fromBox()->setDate(from);
+    toBox()->setDate(to);
     runQuery();
 }
 
-void TCallListForm::runQuery()
+bool TCallListForm::runQuery()
 {
+    // The dates as shown: an emptied box finds nobody.
     QList<CallListEntry> entries;
     if (!shell::callService(this, [&] {
-            entries = callList(shell::database(), m_from->date(), m_to->date(), shell::serviceIntervalKm());
+            entries = callList(shell::database(), fromBox()->date(), toBox()->date(), shell::serviceIntervalKm());
         }))
-        return;
+        return false;
     m_rows->removeRows(0, m_rows->rowCount());
     for (const QStringList &row : callListRows(entries)) {
         QList<QStandardItem *> items;
@@ -82,8 +65,9 @@ void TCallListForm::runQuery()
             items << new QStandardItem(text);
         m_rows->appendRow(items);
     }
-    m_grid->setModel(m_rows);
+    grid()->setModel(m_rows);
     showStatus(QStringLiteral("共%1位客户到期。").arg(entries.size()));
+    return true;
 }
 
 QString TCallListForm::exportCsv(const QString &target)
@@ -104,8 +88,8 @@ QString TCallListForm::exportCsv(const QString &target)
         QDir().mkpath(shell::exportFolder());
         path = QDir(shell::exportFolder())
                    .filePath(QStringLiteral("客户通话名单%1-%2.csv")
-                                 .arg(m_from->date().toString(QStringLiteral("yyyyMMdd")),
-                                      m_to->date().toString(QStringLiteral("yyyyMMdd"))));
+                                 .arg(fromBox()->date().toString(QStringLiteral("yyyyMMdd")),
+                                      toBox()->date().toString(QStringLiteral("yyyyMMdd"))));
     }
     // Written whole or not at all: a phone service must not import half a list.
     QSaveFile file(path);

@@ -2,34 +2,26 @@
 // 客户通话名单: the customers with something due in a period, to phone or text; exported
 // to a spreadsheet or to a CSV file a phone or SMS service imports.
 
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
 #include <QDate>
 
 class QStandardItemModel;
 
-namespace shell {
-class DataGrid;
-class DateBox;
-} // namespace shell
-
 namespace customers {
 
-class TCallListForm : public shell::FunctionForm {
+class TCallListForm : public shell::QueryForm {
     Q_OBJECT
 public:
     explicit TCallListForm(QWidget *parent);
 
     void setPeriod(const QDate &from, const QDate &to);
-    void runQuery();
+    // "查询": the customers due between the dates shown; false on a failure.
+    bool runQuery() override;
     // Writes the CSV file; empty when nothing was written (the reason shown).
     QString exportCsv(const QString &path = {});
-    shell::DataGrid *grid() const { return m_grid; }
 
 private:
-    shell::DateBox *m_from;
-    shell::DateBox *m_to;
-    shell::DataGrid *m_grid;
     QStandardItemModel *m_rows;
 };
 

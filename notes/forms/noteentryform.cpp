@@ -1,4 +1,5 @@
 #include "notes/forms/noteentryform.h"
+#include "shell/common/boxrows.h"
 #include "shell/core/linemodel.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -104,10 +105,7 @@ void NoteEntryForm::setNumberBox(QWidget *box)
 
 void NoteEntryForm::place(QGridLayout *grid, int row, int column, const QString &text, QWidget *box, int span)
 {
-    auto *label = new QLabel(text, this);
-    label->setBuddy(box);
-    grid->addWidget(label, row, column);
-    grid->addWidget(box, row, column + 1, 1, span);
+    shell::addBoxAt(grid, row, column, {text, box}, span);
 }
 
 void NoteEntryForm::showIdle()

@@ -1,12 +1,11 @@
 #include "print/layouts/stockin.h"
 #include "print/layouts/notepieces.h"
 #include "print/capitalamount.h"
-#include "print/rowsource.h"
 #include "store/money.h"
 
 namespace print {
 
-Report stockInNoteLayout()
+Report TPrintForm1::layout()
 {
     Report r;
     r.name = QStringLiteral("入库单");
@@ -36,11 +35,6 @@ Report stockInNoteLayout()
 
     addPageNumbers(r);
     return r;
-}
-
-PageModel buildStockInNotePages(const QList<QVariantMap> &lines, const QVariantMap &values)
-{
-    return buildPages(stockInNoteLayout(), MapRows(lines), values);
 }
 
 } // namespace print

@@ -1,14 +1,13 @@
 #include "print/layouts/stockout.h"
 #include "print/capitalamount.h"
 #include "print/layouts/notepieces.h"
-#include "print/rowsource.h"
 #include "store/money.h"
 
 namespace print {
 
-Report stockOutNoteLayout(StockOutLayout layout)
+Report TPrintForm2::layout(StockOutLayout variant)
 {
-    const bool sale = layout == StockOutLayout::Sale;
+    const bool sale = variant == StockOutLayout::Sale;
     Report r;
     r.name = QStringLiteral("出库单");
     r.page = PageSetup::a4Portrait();
@@ -46,11 +45,6 @@ Report stockOutNoteLayout(StockOutLayout layout)
 
     addPageNumbers(r);
     return r;
-}
-
-PageModel buildStockOutNotePages(StockOutLayout layout, const QList<QVariantMap> &lines, const QVariantMap &values)
-{
-    return buildPages(stockOutNoteLayout(layout), MapRows(lines), values);
 }
 
 } // namespace print

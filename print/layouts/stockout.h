@@ -9,16 +9,16 @@
 // Values: the 出库单主表 columns of the note (出库日期 as a date, 付款标志 as a bool).
 // Rows: its 出库单子表 lines by column name, in line order.
 
-#include "print/pagemodel.h"
-
-#include <QList>
-#include <QVariantMap>
+#include "print/layouts/printednote.h"
 
 namespace print {
 
 enum class StockOutLayout { Sale, Internal };
 
-Report stockOutNoteLayout(StockOutLayout layout);
-PageModel buildStockOutNotePages(StockOutLayout layout, const QList<QVariantMap> &lines, const QVariantMap &values);
+// TPrintForm2::build(values, lines, layout).
+class TPrintForm2 : public PrintedNote<TPrintForm2> {
+public:
+    static Report layout(StockOutLayout variant);
+};
 
 } // namespace print

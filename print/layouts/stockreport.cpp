@@ -1,9 +1,8 @@
 #include "print/layouts/stockreport.h"
-#include "print/rowsource.h"
 
 namespace print {
 
-Report stockReportLayout()
+Report TPrintForm7::layout()
 {
     Report r;
     r.name = QStringLiteral("物品出入库报表");
@@ -45,13 +44,6 @@ Report stockReportLayout()
     r.pageFooter.label({0, 2, w, 6}, QStringLiteral("【第{page}页】"), {.pt = 9, .align = Align::Center});
     r.pageFooter.height = 8;
     return r;
-}
-
-PageModel buildStockReportPages(const RowSource &rows, const QDate &from, const QDate &to, const QString &department)
-{
-    return buildPages(stockReportLayout(), rows,
-                      {{QStringLiteral("开始时间"), from}, {QStringLiteral("结束时间"), to},
-                       {QStringLiteral("部门名称"), department}});
 }
 
 } // namespace print

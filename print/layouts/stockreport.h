@@ -5,14 +5,15 @@
 //
 // Rows by field: 物品编号, 物品名称, 单位, 期初数量, 期初金额, 入库量合计, 入库金额合计,
 // 出库量合计, 出库金额合计, 当时库存, 当时金额. Values: 开始时间, 结束时间 (dates), 部门名称.
+// The rows stream: buildPages(TPrintForm7::layout(), rows, values).
 
-#include "print/pagemodel.h"
-
-#include <QDate>
+#include "print/layouts/printednote.h"
 
 namespace print {
 
-Report stockReportLayout();
-PageModel buildStockReportPages(const RowSource &rows, const QDate &from, const QDate &to, const QString &department);
+class TPrintForm7 : public PrintedNote<TPrintForm7> {
+public:
+    static Report layout();
+};
 
 } // namespace print

@@ -13,19 +13,27 @@ QLabel *labelFor(const LabelledBox &b, QWidget *parent)
     label->setBuddy(b.box);
     return label;
 }
+
+QWidget *placed(const LabelledBox &b)
+{
+    return b.holder ? b.holder : b.box;
+}
 } // namespace
+
+QLabel *addBoxAt(QGridLayout *grid, int row, int column, const LabelledBox &box, int span)
+{
+    QLabel *label = labelFor(box, grid->parentWidget() ? grid->parentWidget() : placed(box)->parentWidget());
+    grid->addWidget(label, row, column);
+    grid->addWidget(placed(box), row, column + 1, 1, span);
+    return label;
+}
 
 QList<QLabel *> addBoxRows(QGridLayout *grid, const QList<LabelledBox> &boxes, int firstRow, int firstColumn,
                            int perRow)
 {
     QList<QLabel *> labels;
-    for (int i = 0; i < boxes.size(); ++i) {
-        const int row = firstRow + i / perRow;
-        const int column = firstColumn + (i % perRow) * 2;
-        labels << labelFor(boxes[i], grid->parentWidget());
-        grid->addWidget(labels.last(), row, column);
-        grid->addWidget(boxes[i].box, row, column + 1);
-    }
+    for (int i = 0; i < boxes.size(); ++i)
+        labels << addBoxAt(grid, firstRow + i / perRow, firstColumn + (i % perRow) * 2, boxes[i]);
     return labels;
 }
 
@@ -35,7 +43,7 @@ QList<QLabel *> addBoxStrip(QBoxLayout *strip, QWidget *labelParent, const QList
     for (const LabelledBox &b : boxes) {
         labels << labelFor(b, labelParent);
         strip->addWidget(labels.last());
-        strip->addWidget(b.box, boxStretch);
+        strip->addWidget(placed(b), boxStretch);
     }
     return labels;
 }

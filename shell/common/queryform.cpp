@@ -52,7 +52,8 @@ QList<LabelledBox> QueryForm::period(const QString &fromLabel, const QString &to
 QHBoxLayout *QueryForm::addBoxLine(const QList<LabelledBox> &boxes, int boxStretch, QList<QLabel *> *labels)
 {
     auto *line = new QHBoxLayout;
-    m_layout->addLayout(line);
+    const int gridAt = m_grid ? m_layout->indexOf(m_grid) : -1;
+    m_layout->insertLayout(gridAt, line);
     const QList<QLabel *> made = addBoxStrip(line, body(), boxes, boxStretch);
     if (labels)
         *labels = made;
@@ -118,10 +119,10 @@ QPushButton *QueryForm::addPrintButton(const QString &hint, const QString &nothi
     return button;
 }
 
-QPushButton *QueryForm::addExportButton(const ExportOptions &options, const QString &hint)
+QPushButton *QueryForm::addExportButton(const ExportOptions &options, const QString &hint, const QString &caption)
 {
     m_export = options;
-    QPushButton *button = addButton(QStringLiteral("导出"), hint);
+    QPushButton *button = addButton(caption, hint);
     connect(button, &QPushButton::clicked, this, &QueryForm::exportRows);
     return button;
 }

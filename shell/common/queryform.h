@@ -85,7 +85,9 @@ protected:
                               const QString &toLabel = QStringLiteral("结束时间")) const;
 
     // A new line of labelled boxes over the grid (label, box, label, box ...); the form may
-    // add radios or a stretch to it. Returns the line; the labels made go to `labels`.
+    // add radios or a stretch to it. Returns the line; the labels made go to `labels`. A
+    // form that makes its grid first (so that the grid comes first in the Tab order) still
+    // gets its lines over the grid.
     QHBoxLayout *addBoxLine(const QList<LabelledBox> &boxes, int boxStretch = 0, QList<QLabel *> *labels = nullptr);
     // Radio buttons along `line`, made on `parent` (the body when null), as one exclusive
     // group in the order of the texts; none is checked.
@@ -102,8 +104,10 @@ protected:
     // "打印" prints the current row (the first when none is); without rows it says
     // `nothingToPrint`.
     QPushButton *addPrintButton(const QString &hint, const QString &nothingToPrint, std::function<void(int row)> print);
-    // "导出" writes exportedGrid() with the form's options (nothing when it is null).
-    QPushButton *addExportButton(const ExportOptions &options = {}, const QString &hint = {});
+    // "导出" (or the form's caption, "导出EXCEL") writes exportedGrid() with the form's
+    // options (nothing when it is null).
+    QPushButton *addExportButton(const ExportOptions &options = {}, const QString &hint = {},
+                                 const QString &caption = QStringLiteral("导出"));
     // What "导出" writes: the result grid, unless the form shows its rows elsewhere (a page
     // in front). Null: there is nothing to write yet, and nothing is said.
     virtual DataGrid *exportedGrid() const { return m_grid; }

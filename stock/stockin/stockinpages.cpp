@@ -11,7 +11,7 @@ std::optional<print::PageModel> stockInNotePages(store::Db &db, const QString &n
     const std::optional<StockInPrintData> data = stockInNoteForPrint(db, number);
     if (!data)
         return std::nullopt;
-    return print::withNoteNumber(print::buildStockInNotePages(data->lines, data->header), number);
+    return print::withNoteNumber(print::TPrintForm1::build(data->header, data->lines), number);
 }
 
 } // namespace stock

@@ -12,7 +12,7 @@ std::optional<print::PageModel> stockOutNotePages(store::Db &db, const QString &
     if (!data)
         return std::nullopt;
     const auto layout = isSaleType(data->outType) ? print::StockOutLayout::Sale : print::StockOutLayout::Internal;
-    return print::withNoteNumber(print::buildStockOutNotePages(layout, data->lines, data->header), number);
+    return print::withNoteNumber(print::TPrintForm2::build(data->header, data->lines, layout), number);
 }
 
 } // namespace stock

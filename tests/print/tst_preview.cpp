@@ -50,7 +50,9 @@ private:
 
 PageModel stockPages(int rows)
 {
-    return buildStockReportPages(StockRows(rows), QDate(2016, 1, 1), QDate(2025, 12, 31), QStringLiteral("总店"));
+    return buildPages(TPrintForm7::layout(), StockRows(rows),
+                      {{QStringLiteral("开始时间"), QDate(2016, 1, 1)}, {QStringLiteral("结束时间"), QDate(2025, 12, 31)},
+                       {QStringLiteral("部门名称"), QStringLiteral("总店")}});
 }
 
 // Pages of a PDF file, by its page objects.

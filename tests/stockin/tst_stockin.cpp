@@ -491,7 +491,7 @@ private slots:
         QCOMPARE(data->total, Money::fromDouble(95.9));
         QVERIFY(!stockInNoteForPrint(db, QStringLiteral("999999999999")));
 
-        const print::PageModel model = print::buildStockInNotePages(data->lines, data->header);
+        const print::PageModel model = print::TPrintForm1::build(data->header, data->lines);
         QCOMPARE(model.pageCount(), 1);
         const print::Page &page = model.pages[0];
         const QStringList title = page.texts(print::BandKind::Title);

@@ -1,35 +1,27 @@
 #include "admin/logs/forms/logforms.h"
 #include "admin/logs/logmodel.h"
-#include "store/ruleerror.h"
 
-#include "shell/common/boxrows.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
-#include "shell/common/datebox.h"
 #include "shell/common/servicecall.h"
 #include "shell/common/textrules.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace admin {
 
-LogViewerForm::LogViewerForm(QWidget *parent, const QString &title, const QList<shell::GridColumn> &columns,
-                             const QString &footerLabel)
-    : FunctionForm(parent, title), m_countField(columns.value(1).field)
+LogViewerForm::LogViewerForm(QWidget *parent, const QString &title, const QSize &size,
+                             const QList<shell::GridColumn> &columns, const QString &footerLabel)
+    : QueryForm(parent, title, size), m_countField(columns.value(1).field)
 {
-    auto *layout = new QVBoxLayout(body());
-    m_grid = new shell::DataGrid(body());
-    m_grid->setAccessibleName(title);
-    m_grid->setFindEnabled(true);
-    m_grid->setColumns(columns);
-    m_grid->setFooter(columns.value(0).field, shell::FooterCell::label(footerLabel));
-    m_grid->setFooter(m_countField, shell::FooterCell::value(QStringLiteral("#,##0")));
-    layout->addWidget(m_grid, 1);
+    addGrid({title,
+             columns,
+             0,
+             {{columns.value(0).field, shell::FooterCell::label(footerLabel)},
+              {m_countField, shell::FooterCell::value(QStringLiteral("#,##0"))}},
+             /*find*/ true});
     m_model = new LogModel(shell::database(), this);
 }
 
@@ -38,9 +30,9 @@ bool LogViewerForm::showLog(const LogQuery &query, bool counted)
     return shell::callService(this, [&] {
         const QVariant rows = counted ? QVariant(query.count(shell::database())) : QVariant();
         m_model->run(query);
-        if (m_grid->model() != m_model)
-            m_grid->setModel(m_model);
-        m_grid->setFooterValue(m_countField, rows);
+        if (grid()->model() != m_model)
+            grid()->setModel(m_model);
+        grid()->setFooterValue(m_countField, rows);
     });
 }
 
@@ -54,46 +46,39 @@ QList<shell::GridColumn> loginColumns()
 } // namespace
 
 TShowLogForm::TShowLogForm(QWidget *parent)
-    : LogViewerForm(parent, QStringLiteral("登录日志"), loginColumns(), QStringLiteral("登录次数"))
+    : LogViewerForm(parent, QStringLiteral("登录日志"), {560, 460}, loginColumns(), QStringLiteral("登录次数"))
 {
-    resize(560, 460);
     addExitButton();
-    showLog(loginLogQuery());
+    runQuery();
+}
+
+bool TShowLogForm::runQuery()
+{
+    return showLog(loginLogQuery());
 }
 
 TShowWorkBookForm::TShowWorkBookForm(QWidget *parent)
-    : LogViewerForm(parent, QStringLiteral("操作流水清单"),
+    : LogViewerForm(parent, QStringLiteral("操作流水清单"), {720, 480},
                     {{QStringLiteral("流水号")}, {QStringLiteral("发生时间")}, {QStringLiteral("业务内容")},
                      {QStringLiteral("操作员")}},
                     QStringLiteral("合计"))
 {
-    resize(720, 480);
-    auto *strip = new QHBoxLayout;
-    m_from = new shell::DateBox(shell::DateBox::From, 5, body());
-    m_from->setDate(m_from->defaultDate());
-    m_to = new shell::DateBox(shell::DateBox::To, 0, body());
-    m_to->setDate(m_to->defaultDate());
+    makePeriod(5);
     m_operator = new QLineEdit(body());
     shell::bindToColumn(m_operator, QStringLiteral("操作流水表"), QStringLiteral("操作员"));
-    shell::addBoxStrip(strip, body(), {{QStringLiteral("开始时间"), m_from}, {QStringLiteral("结束时间"), m_to},
-                                       {QStringLiteral("操作员"), m_operator}});
-    strip->addStretch(1);
-    static_cast<QVBoxLayout *>(body()->layout())->insertLayout(0, strip);
+    addBoxLine(period() + QList<shell::LabelledBox>{{QStringLiteral("操作员"), m_operator}})->addStretch(1);
 
-
-    QPushButton *queryButton = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将查询操作流水!"));
-    connect(queryButton, &QPushButton::clicked, this, &TShowWorkBookForm::query);
+    QPushButton *queryButton = addQueryButton(QStringLiteral("按下本按钮将查询操作流水!"));
     addExitButton();
-    setEnterChain({m_from, m_to, m_operator}, queryButton);
+    setEnterChain({fromBox(), toBox(), m_operator}, queryButton);
     // The whole journal at opening; only "查询" applies the dates. Counting years of
     // entries would take longer than showing them, so the count waits for a query.
     showLog(journalQuery(), false);
 }
 
-void TShowWorkBookForm::query()
+bool TShowWorkBookForm::runQuery()
 {
-    showLog(journalQuery(m_from->date().isValid() ? m_from->date() : m_from->defaultDate(),
-                      m_to->date().isValid() ? m_to->date() : m_to->defaultDate(), m_operator->text()));
+    return showLog(journalQuery(fromDate(), toDate(), m_operator->text()));
 }
 
 } // namespace admin

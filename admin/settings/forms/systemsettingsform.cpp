@@ -1,6 +1,7 @@
 #include "admin/settings/forms/systemsettingsform.h"
 #include "print/archive.h"
 
+#include "shell/common/boxrows.h"
 #include "shell/common/messages.h"
 #include "shell/mainwindow.h"
 #include "shell/core/shopsettings.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -56,22 +56,14 @@ TSystemSettingsForm::TSystemSettingsForm(QWidget *parent)
     m_intervalKm->setRange(500, 100000);
     m_intervalKm->setSingleStep(500);
     m_intervalKm->setValue(s.serviceIntervalKm);
-    // Each label is its box's buddy; a folder box sits in a row with its "选择..." button.
-    const QList<std::pair<QString, QWidget *>> rows = {
-        {QStringLiteral("备份目录"), m_backupFolder},
-        {QStringLiteral("自动备份"), m_autoBackup},
-        {QStringLiteral("自动备份时间"), m_backupTime},
-        {QStringLiteral("保留最近几天的备份"), m_daily},
-        {QStringLiteral("另保留最近几个月(每月一份)"), m_monthly},
-        {QStringLiteral("打印存档目录"), m_archiveFolder},
-        {QStringLiteral("保养提醒里程间隔(公里)"), m_intervalKm}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto *label = new QLabel(rows[i].first, body());
-        label->setBuddy(rows[i].second);
-        grid->addWidget(label, i, 0);
-        QWidget *placed = rows[i].second->parentWidget() == body() ? rows[i].second : rows[i].second->parentWidget();
-        grid->addWidget(placed, i, 1);
-    }
+    // A folder box sits in a row with its "选择..." button: the row is placed, the label's buddy is the box.
+    shell::addBoxRows(grid, {{QStringLiteral("备份目录"), m_backupFolder, m_backupFolder->parentWidget()},
+                             {QStringLiteral("自动备份"), m_autoBackup},
+                             {QStringLiteral("自动备份时间"), m_backupTime},
+                             {QStringLiteral("保留最近几天的备份"), m_daily},
+                             {QStringLiteral("另保留最近几个月(每月一份)"), m_monthly},
+                             {QStringLiteral("打印存档目录"), m_archiveFolder, m_archiveFolder->parentWidget()},
+                             {QStringLiteral("保养提醒里程间隔(公里)"), m_intervalKm}});
     grid->setRowStretch(7, 1);
     setHint(m_backupFolder, QStringLiteral("备份最好放在另一块磁盘、U盘或网络目录上,电脑坏了备份还在"));
     setHint(m_daily, QStringLiteral("自动备份、退出备份和手工备份都按这个天数和月数保留"));

@@ -3,6 +3,7 @@
 #include "customers/cards/forms/cardtickets.h"
 
 #include "shell/common/boxbehaviour.h"
+#include "shell/common/boxrows.h"
 #include "shell/common/database.h"
 #include "shell/common/datebox.h"
 #include "shell/common/messages.h"
@@ -26,15 +27,6 @@ namespace customers {
 
 namespace {
 const char *kYellow = "background-color: #ffff99;";
-
-QLabel *place(QWidget *parent, QGridLayout *grid, int row, int column, const QString &label, QWidget *box, int span = 1)
-{
-    auto *caption = new QLabel(label, parent);
-    caption->setBuddy(box);
-    grid->addWidget(caption, row, column);
-    grid->addWidget(box, row, column + 1, 1, span);
-    return caption;
-}
 } // namespace
 
 TOpenMemberCardForm::TOpenMemberCardForm(QWidget *parent)
@@ -81,33 +73,30 @@ TOpenMemberCardForm::TOpenMemberCardForm(QWidget *parent)
     m_renewal = new QCheckBox(QStringLiteral("续卡标志"), m_panel);
     m_renewal->setStyleSheet(QStringLiteral("color: red;"));
 
-    place(m_panel, grid, 0, 0, QStringLiteral("开卡部门"), m_department);
-    place(m_panel, grid, 0, 2, QStringLiteral("开卡日期"), m_openedOn);
-    place(m_panel, grid, 1, 0, QStringLiteral("会员卡编号"), m_number);
+    shell::addBoxAt(grid, 0, 0, {QStringLiteral("开卡部门"), m_department});
+    shell::addBoxAt(grid, 0, 2, {QStringLiteral("开卡日期"), m_openedOn});
+    shell::addBoxAt(grid, 1, 0, {QStringLiteral("会员卡编号"), m_number});
     auto *kinds = new QHBoxLayout;
     kinds->addWidget(m_count);
     kinds->addWidget(m_time);
     kinds->addWidget(m_countAndTime);
     grid->addLayout(kinds, 1, 2, 1, 2);
-    place(m_panel, grid, 2, 0, QStringLiteral("车牌号码"), m_plate);
-    place(m_panel, grid, 2, 2, QStringLiteral("会员卡名称"), m_typeName);
-    place(m_panel, grid, 3, 0, QStringLiteral("可使用次数"), m_uses);
-    place(m_panel, grid, 3, 2, QStringLiteral("开卡金额"), m_price);
-    place(m_panel, grid, 4, 0, QStringLiteral("付款方式"), m_payment);
-    place(m_panel, grid, 5, 0, QStringLiteral("开始使用时间"), m_start);
-    place(m_panel, grid, 5, 2, QStringLiteral("结束使用时间"), m_end);
-    place(m_panel, grid, 6, 0, QStringLiteral("客户名称"), m_customer);
-    place(m_panel, grid, 6, 2, QStringLiteral("联系电话"), m_phone);
-    place(m_panel, grid, 7, 0, QStringLiteral("备 注"), m_remark, 3);
+    shell::addBoxAt(grid, 2, 0, {QStringLiteral("车牌号码"), m_plate});
+    shell::addBoxAt(grid, 2, 2, {QStringLiteral("会员卡名称"), m_typeName});
+    shell::addBoxAt(grid, 3, 0, {QStringLiteral("可使用次数"), m_uses});
+    shell::addBoxAt(grid, 3, 2, {QStringLiteral("开卡金额"), m_price});
+    shell::addBoxAt(grid, 4, 0, {QStringLiteral("付款方式"), m_payment});
+    shell::addBoxAt(grid, 5, 0, {QStringLiteral("开始使用时间"), m_start});
+    shell::addBoxAt(grid, 5, 2, {QStringLiteral("结束使用时间"), m_end});
+    shell::addBoxAt(grid, 6, 0, {QStringLiteral("客户名称"), m_customer});
+    shell::addBoxAt(grid, 6, 2, {QStringLiteral("联系电话"), m_phone});
+    shell::addBoxAt(grid, 7, 0, {QStringLiteral("备 注"), m_remark}, 3);
     grid->addWidget(m_renewal, 8, 1);
 
     auto *swipeRow = new QHBoxLayout;
     m_swipe = new QLineEdit(body());
-    auto *swipeCaption = new QLabel(QStringLiteral("请刷新卡或输入洗车卡编号"), body());
-    swipeCaption->setBuddy(m_swipe);
     m_printTicket = new QCheckBox(QStringLiteral("打印小票"), body());
-    swipeRow->addWidget(swipeCaption);
-    swipeRow->addWidget(m_swipe, 1);
+    shell::addBoxStrip(swipeRow, body(), {{QStringLiteral("请刷新卡或输入洗车卡编号"), m_swipe}}, 1);
     swipeRow->addWidget(m_printTicket);
     layout->addLayout(swipeRow);
 

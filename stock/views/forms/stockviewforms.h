@@ -7,14 +7,17 @@
 //                   note behind a row (stock-in, stock-out, decoration; gain/loss: nothing)
 
 #include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
 class QLineEdit;
 class QPushButton;
 
-namespace shell { class DataGrid; class DateBox; }
+namespace shell { class DataGrid; }
 
 namespace stock {
 
+// Not a query form: no conditions and no query; the category picked in the left grid says
+// which stock rows the right grid shows.
 class TLibStatueForm : public shell::FunctionForm {
     Q_OBJECT
 public:
@@ -31,32 +34,25 @@ private:
     shell::DataGrid *m_stock;
 };
 
-class TLibAlterForm : public shell::FunctionForm {
+class TLibAlterForm : public shell::QueryForm {
     Q_OBJECT
 public:
     explicit TLibAlterForm(QWidget *parent);
-    shell::DataGrid *grid() const { return m_grid; }
-
-private:
-    shell::DataGrid *m_grid;
+    bool runQuery() override;   // the rows out of their limits, when opened
 };
 
-class TFlowNoteForm : public shell::FunctionForm {
+class TFlowNoteForm : public shell::QueryForm {
     Q_OBJECT
 public:
     explicit TFlowNoteForm(QWidget *parent);
-    shell::DataGrid *grid() const { return m_grid; }
 
-    void summarize();               // "汇总" (and Enter in the name box)
+    bool runQuery() override;       // "汇总" (and Enter in the name box)
     void openRow(int row);          // double-click
 
 private:
     void chooseGoods();
 
-    shell::DateBox *m_from;
-    shell::DateBox *m_to;
     QLineEdit *m_name;
-    shell::DataGrid *m_grid;
     QPushButton *m_export;
 };
 

@@ -35,6 +35,33 @@ public:
     QStringList printed;
 };
 
+// Its grid is made first, so the grid leads the Tab order; its line still goes over it.
+class GridFirstForm : public shell::QueryForm {
+public:
+    explicit GridFirstForm(QWidget *parent) : QueryForm(parent, QStringLiteral("部门清单"), {600, 400})
+    {
+        addGrid({QStringLiteral("部门"), {{QStringLiteral("部门编号")}, {QStringLiteral("部门名称")}}});
+        makePeriod(0);
+        addBoxLine(period());
+        shell::ExportOptions options;
+        options.emptyMessage = QStringLiteral("没有部门可以导出!");
+        addExportButton(options, {}, QStringLiteral("导出EXCEL"));
+        addExitButton();
+    }
+
+    bool runQuery() override { return false; }
+};
+
+// The widgets Tab reaches, in their order.
+QList<QWidget *> tabChain(QWidget *form)
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus)
+            chain << w;
+    return chain;
+}
+
 } // namespace
 
 class TestQueryForm : public QObject {
@@ -44,6 +71,7 @@ private slots:
     void statementShowsThroughTheServiceCall_data();
     void statementShowsThroughTheServiceCall();
     void rowButtonsActOnTheCurrentRowOrSayThereIsNone();
+    void aGridMadeFirstLeadsTheTabOrderUnderItsLines();
 };
 
 void TestQueryForm::periodBoxesShowAndStandInForTheirDefaults()
@@ -140,6 +168,22 @@ void TestQueryForm::rowButtonsActOnTheCurrentRowOrSayThereIsNone()
     emit form->grid()->rowActivated(1);
     QCOMPARE(form->printed, QStringList({QStringLiteral("骏程汽车维修中心"), QStringLiteral("一分店")}));
     QCOMPARE(form->opened, QStringList({QStringLiteral("一分店")}));
+    form->close();
+}
+
+void TestQueryForm::aGridMadeFirstLeadsTheTabOrderUnderItsLines()
+{
+    ui::FormFixture f;
+    auto *form = new GridFirstForm(f.owner());
+    f.show(form);
+    QVERIFY(form->fromBox()->mapTo(form, QPoint()).y() < form->grid()->mapTo(form, QPoint()).y());
+    const QList<QWidget *> chain = tabChain(form);
+    const qsizetype from = chain.indexOf(form->fromBox());
+    QVERIFY(from > 0);
+    QVERIFY(form->grid()->isAncestorOf(chain.first()));
+    QCOMPARE(chain.indexOf(form->toBox()), from + 1);
+    QVERIFY(ui::click(form, QStringLiteral("导出EXCEL")));   // the form's caption, the form's options
+    QCOMPARE(f.messages().lastText(), QStringLiteral("没有部门可以导出!"));
     form->close();
 }
 

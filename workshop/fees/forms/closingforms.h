@@ -6,31 +6,28 @@
 // rows shown.
 
 #include "workshop/fees/feequery.h"
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
 class QLineEdit;
-namespace shell { class DataGrid; class DateBox; class LineModel; }
+namespace shell { class LineModel; }
 
 namespace workshop {
 
-class ClosingForm : public shell::FunctionForm {
+// The grid and the buttons are made before the subclass's date boxes: the grid comes first
+// in the Tab order, then "汇总", "导出", "退出", then the dates.
+class ClosingForm : public shell::QueryForm {
     Q_OBJECT
 public:
-    shell::DataGrid *grid() const { return m_grid; }
-    // "汇总".
-    void summarise();
+    // "汇总": false on a refusal or a failure (its message shown).
+    bool runQuery() override;
 
 protected:
     ClosingForm(QWidget *parent, const QString &title);
     virtual QList<ClosingRow> rows() = 0;
     void showRows(const QList<ClosingRow> &rows);
-    QWidget *filterArea() const { return m_filters; }
 
 private:
-    void exportRows();
-    QWidget *m_filters;
     shell::LineModel *m_lines;
-    shell::DataGrid *m_grid;
 };
 
 class TFeeDayReportForm : public ClosingForm {
@@ -50,8 +47,6 @@ class TMonthReportForm : public ClosingForm {
     Q_OBJECT
 public:
     explicit TMonthReportForm(QWidget *parent = nullptr);
-    shell::DateBox *fromBox() const { return m_from; }
-    shell::DateBox *toBox() const { return m_to; }
     // The department picked by double-click (empty: all).
     QString department() const;
 
@@ -60,8 +55,6 @@ protected:
 
 private:
     void chooseDepartment();
-    shell::DateBox *m_from;
-    shell::DateBox *m_to;
     QLineEdit *m_department;   // hidden: the chooser writes the picked name here
 };
 

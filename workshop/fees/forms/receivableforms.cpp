@@ -66,31 +66,26 @@ TabSpec tabSpec(ReceivableKind kind)
 
 } // namespace
 
-TGetMemoryForm::TGetMemoryForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("待收费单据清单"))
+TGetMemoryForm::TGetMemoryForm(QWidget *parent) : QueryForm(parent, QStringLiteral("待收费单据清单"), {860, 540})
 {
-    resize(860, 540);
-    auto *layout = new QVBoxLayout(body());
     auto *filters = new QGridLayout;
-    layout->addLayout(filters);
-    m_from = new shell::DateBox(shell::DateBox::From, kPendingFromDays, this);
-    m_to = new shell::DateBox(shell::DateBox::To, 0, this);
-    m_from->setDate(m_from->defaultDate());
-    m_to->setDate(m_to->defaultDate());
+    bodyLayout()->addLayout(filters);
+    makePeriod(kPendingFromDays);
     m_condition = new QLineEdit(this);
     m_condition->setObjectName(QStringLiteral("deptBox"));   // the department chooser writes here
     // Kept as typed: the statement applies the letter-case rule (store/lettercase.h).
-    shell::addBoxRows(filters, {{QStringLiteral("开始日期"), m_from}, {QStringLiteral("结束日期"), m_to},
-                                {QStringLiteral("条件"), m_condition}},
+    shell::addBoxRows(filters, period(QStringLiteral("开始日期"), QStringLiteral("结束日期"))
+                                   + QList<shell::LabelledBox>{{QStringLiteral("条件"), m_condition}},
                       0, 0, 3);
-    m_byPlate = new QRadioButton(QStringLiteral("车牌号码"), this);
-    m_byDepartment = new QRadioButton(QStringLiteral("服务部门"), this);
-    m_byCompany = new QRadioButton(QStringLiteral("单位名称"), this);
-    auto *group = new QButtonGroup(this);
     auto *radios = new QHBoxLayout;
-    for (QRadioButton *b : {m_byPlate, m_byDepartment, m_byCompany}) {
-        group->addButton(b);
-        radios->addWidget(b);
-        connect(b, &QRadioButton::clicked, this, [this, b] {
+    const QList<QAbstractButton *> conditions =
+        addRadios(radios, {QStringLiteral("车牌号码"), QStringLiteral("服务部门"), QStringLiteral("单位名称")}, this)
+            ->buttons();
+    m_byPlate = static_cast<QRadioButton *>(conditions.at(0));
+    m_byDepartment = static_cast<QRadioButton *>(conditions.at(1));
+    m_byCompany = static_cast<QRadioButton *>(conditions.at(2));
+    for (QAbstractButton *b : conditions) {
+        connect(b, &QAbstractButton::clicked, this, [this, b] {
             m_condition->setText(b == m_byPlate ? shell::currentOperator().platePrefix : QString());
             m_condition->setFocus();
         });
@@ -112,14 +107,13 @@ TGetMemoryForm::TGetMemoryForm(QWidget *parent) : FunctionForm(parent, QStringLi
         m_grids[int(kind)] = grid;
         m_tabs->addTab(grid, QString::fromUtf8(t.caption));
     }
-    layout->addWidget(m_tabs, 1);
+    bodyLayout()->addWidget(m_tabs, 1);
 
-    QPushButton *query = addButton(QStringLiteral("查询"), QStringLiteral("按下本按钮将按条件查询待收费单据!"));
+    addQueryButton(QStringLiteral("按下本按钮将按条件查询待收费单据!"));
     QPushButton *collect = addButton(QStringLiteral("收款录入"), QStringLiteral("按下本按钮将进行收款录入!"));
     addExitButton(QStringLiteral("按下本按钮将退出!"));
     setStatusBarHint(QStringLiteral("操作提示信息显示栏"));
-    setEnterChain({m_from, m_to}, m_condition);
-    connect(query, &QPushButton::clicked, this, &TGetMemoryForm::runQuery);
+    setEnterChain({fromBox(), toBox()}, m_condition);
     connect(m_condition, &QLineEdit::returnPressed, this, &TGetMemoryForm::runQuery);
     connect(collect, &QPushButton::clicked, this, &TGetMemoryForm::collectCurrent);
     shell::onChoose(m_condition, [this] { chooseDepartment(); });
@@ -139,8 +133,8 @@ void TGetMemoryForm::show(ReceivableKind kind, const store::ListQuery &q)
 bool TGetMemoryForm::runQuery()
 {
     PendingFilter f;
-    f.from = m_from->date().isValid() ? m_from->date() : m_from->defaultDate();
-    f.to = m_to->date().isValid() ? m_to->date() : m_to->defaultDate();
+    f.from = fromDate();
+    f.to = toDate();
     f.condition = m_condition->text().trimmed();
     f.by = m_byPlate->isChecked()        ? PendingCondition::Plate
            : m_byDepartment->isChecked() ? PendingCondition::Department

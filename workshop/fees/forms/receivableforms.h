@@ -6,22 +6,22 @@
 // once, and the list is queried again afterwards.
 
 #include "workshop/fees/receivables.h"
-#include "shell/common/formframe.h"
+#include "shell/common/queryform.h"
 
 class QLineEdit;
 class QRadioButton;
 class QTabWidget;
-namespace shell { class DataGrid; class DateBox; }
 
 namespace workshop {
 
-class TGetMemoryForm : public shell::FunctionForm {
+// Its rows are on the four tabs: the form has no grid of its own.
+class TGetMemoryForm : public shell::QueryForm {
     Q_OBJECT
 public:
     explicit TGetMemoryForm(QWidget *parent = nullptr);
 
     // "查询": false when nothing ran (a condition typed without a radio button).
-    bool runQuery();
+    bool runQuery() override;
     // Runs the statements shown again.
     void refresh();
     // "收款录入".
@@ -30,8 +30,6 @@ public:
     shell::DataGrid *grid(ReceivableKind kind) const { return m_grids[int(kind)]; }
     QTabWidget *tabs() const { return m_tabs; }
     QLineEdit *conditionBox() const { return m_condition; }
-    shell::DateBox *fromBox() const { return m_from; }
-    shell::DateBox *toBox() const { return m_to; }
 
 private:
     ReceivableKind currentKind() const;
@@ -39,8 +37,6 @@ private:
     void openCurrent(ReceivableKind kind);
     void chooseDepartment();
 
-    shell::DateBox *m_from;
-    shell::DateBox *m_to;
     QLineEdit *m_condition;
     QRadioButton *m_byPlate;
     QRadioButton *m_byDepartment;

@@ -1,4 +1,5 @@
 #include "workshop/queries/forms/notedisplayforms.h"
+#include "shell/common/boxrows.h"
 #include "shell/common/notearchive.h"
 #include "shell/common/modal.h"
 #include "workshop/forms/notelinegrid.h"
@@ -73,10 +74,7 @@ void NoteDisplayForm::addBox(QGridLayout *grid, int row, int column, const QStri
 {
     auto *box = new QLineEdit(this);
     box->setReadOnly(true);
-    auto *caption = new QLabel(label, this);
-    caption->setBuddy(box);
-    grid->addWidget(caption, row, column);
-    grid->addWidget(box, row, column + 1, 1, span);
+    shell::addBoxAt(grid, row, column, {label, box}, span);
     m_byLabel.insert(label, box);
 }
 

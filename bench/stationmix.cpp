@@ -76,7 +76,7 @@ void abandon(const std::function<void()> &f)
 
 // A stock note: begun with its lines picked, then saved; given up when either fails.
 // `number` is the draft's, set by begin.
-void stockNote(std::vector<Sample> &out, QStringList &numbers, const QString &saveKind, QString &number,
+void stockNote(std::vector<Sample> &out, QStringList &numbers, const QString &noteKind, const QString &saveKind, QString &number,
                const std::function<void()> &begin, const std::function<void()> &save,
                const std::function<void(const QString &)> &giveUp)
 {
@@ -84,7 +84,7 @@ void stockNote(std::vector<Sample> &out, QStringList &numbers, const QString &sa
     const bool begun = timed(out, kPicked, Role::Other, begin);
     const QString reserved = number;
     if (!reserved.isEmpty())
-        numbers << reserved;
+        numbers << noteKind + QLatin1Char(' ') + reserved;
     if (!(begun && timed(out, saveKind, Role::Save, save)) && !reserved.isEmpty())
         abandon([&] { giveUp(reserved); });
 }
@@ -159,7 +159,7 @@ void Workstation::repairOrder(std::vector<Sample> &out)
     if (!timed(out, kBegun, Role::Other, [&] { newOrder(*m_db, m_workshop, m_rng.range(3, 13)); }))
         return;
     const QString number = m_workshop.order.number;
-    m_numbers << number;
+    m_numbers << QStringLiteral("托修单 ") + number;
     if (timed(out, QStringLiteral("save repair order"), Role::Save, [&] {
             workshop::saveRepairOrder(*m_db, m_workshop.order, {workshop::SaveMode::New, m_workshop.who, std::nullopt});
         }))
@@ -178,7 +178,7 @@ void Workstation::settlement(std::vector<Sample> &out)
         return;
     }
     workshop::Settlement &s = m_workshop.settlement;
-    m_numbers << s.number;
+    m_numbers << QStringLiteral("结算单 ") + s.number;
     if (m_rng.chance(kOnAccountShare))
         s.payment = workshop::PaymentKind::OnAccount;
     if (!timed(out, QStringLiteral("save settlement"), Role::Save, [&] {
@@ -195,7 +195,7 @@ void Workstation::serviceNote(std::vector<Sample> &out)
     if (!timed(out, kBegun, Role::Other, [&] { newNote(*m_db, m_cards, member); }))
         return;
     const QString number = m_cards.note.number;
-    m_numbers << number;
+    m_numbers << QStringLiteral("美容单 ") + number;
     if (!timed(out, member ? QStringLiteral("save service note (card use)") : QStringLiteral("save service note (walk-in)"), Role::Save,
                [&] { customers::saveServiceNote(*m_db, m_cards.note, m_cards.who, QDate::currentDate()); }))
         abandon([&] { customers::abandonServiceNote(*m_db, number); });
@@ -203,7 +203,7 @@ void Workstation::serviceNote(std::vector<Sample> &out)
 
 void Workstation::stockIn(std::vector<Sample> &out)
 {
-    stockNote(out, m_numbers, QStringLiteral("save stock-in note, 20 lines"), m_stockIn.number,
+    stockNote(out, m_numbers, QStringLiteral("入库单"), QStringLiteral("save stock-in note, 20 lines"), m_stockIn.number,
               [&] { beginStockIn(*m_db, m_stockIn, 20); },
               [&] { stock::saveStockInNote(*m_db, stockInHeader(m_stockIn, *m_env), m_env->operatorName); },
               [&](const QString &number) { stock::abandonStockInNote(*m_db, number); });
@@ -211,7 +211,7 @@ void Workstation::stockIn(std::vector<Sample> &out)
 
 void Workstation::stockOut(std::vector<Sample> &out)
 {
-    stockNote(out, m_numbers, QStringLiteral("save stock-out sale, 5 lines"), m_stockOut.number,
+    stockNote(out, m_numbers, QStringLiteral("出库单"), QStringLiteral("save stock-out sale, 5 lines"), m_stockOut.number,
               [&] { beginSale(*m_db, m_stockOut, 5); },
               [&] {
                   stock::saveStockOutNote(*m_db, saleHeader(m_stockOut, *m_env), m_env->operatorName);

@@ -56,7 +56,8 @@ public:
     static int realSavesPerHour();
     static int realQueriesPerHour();
 
-    // The note numbers this workstation reserved, and the settlements it collected.
+    // The note numbers this workstation reserved, each after its kind ("托修单 000100012345":
+    // the counters of different notes give the same numbers), and the settlements it collected.
     const QStringList &numbers() const { return m_numbers; }
     const QStringList &collected() const { return m_collected; }
 

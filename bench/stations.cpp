@@ -263,8 +263,10 @@ QJsonObject summarize(Shared &sh, store::Db &db, int count, const Finished &f, c
     for (const QStringList &list : f.collected)
         for (const QString &n : list) {
             const int taken = ++sh.collections[n];
-            const int journal = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 操作流水表 WHERE 业务内容 = ?"),
-                                          {QStringLiteral("录入应收款,对应单据:%1").arg(n)}).toInt();
+            // Today's entries only: a service note of the data set may share the number.
+            const int journal = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 操作流水表 WHERE 业务内容 = ? AND 发生时间 >= ?"),
+                                          {QStringLiteral("录入应收款,对应单据:%1").arg(n),
+                                           QDateTime(QDate::currentDate(), QTime(0, 0))}).toInt();
             collectedTwice += taken > 1 || journal > 1;
         }
 

@@ -229,10 +229,10 @@ QJsonObject summarize(Shared &sh, store::Db &db, int count, const Finished &f, c
     std::vector<KindFigures> kinds;
     QMap<QString, std::vector<double>> times;
     QMap<QString, int> messages;
-    int saved = 0, busy = 0, refused = 0, failed = 0, actions = 0;
+    int saved = 0, busy = 0, refused = 0, failed = 0, steps = 0;
     for (const auto &list : f.samples)
         for (const Sample &s : list) {
-            ++actions;
+            ++steps;
             if (!times.contains(s.kind))
                 kinds.push_back({s.kind, s.role, {}});
             times[s.kind].push_back(s.ms);
@@ -272,8 +272,8 @@ QJsonObject summarize(Shared &sh, store::Db &db, int count, const Finished &f, c
 
     const double savesPerSecond = saved / double(sh.options.seconds);
     QStringList lines;
-    lines << QStringLiteral("== %1 workstation(s), %2 s at %3x a busy counter's pace: %4 actions, %5 saves/s ==")
-                 .arg(count).arg(sh.options.seconds).arg(sh.options.pace).arg(actions).arg(savesPerSecond, 0, 'f', 2);
+    lines << QStringLiteral("== %1 workstation(s), %2 s at %3x a busy counter's pace: %4 steps timed, %5 saves/s ==")
+                 .arg(count).arg(sh.options.seconds).arg(sh.options.pace).arg(steps).arg(savesPerSecond, 0, 'f', 2);
     lines << QStringLiteral("| kind | n | p50 ms | p99 ms | max ms | busy | refused | failed | target |");
     lines << QStringLiteral("|---|---|---|---|---|---|---|---|---|");
     QJsonArray kindsJson;
@@ -308,7 +308,7 @@ QJsonObject summarize(Shared &sh, store::Db &db, int count, const Finished &f, c
     return {{QStringLiteral("stations"), count},
             {QStringLiteral("seconds"), sh.options.seconds},
             {QStringLiteral("pace"), sh.options.pace},
-            {QStringLiteral("actions"), actions},
+            {QStringLiteral("steps_timed"), steps},
             {QStringLiteral("saves_per_second"), savesPerSecond},
             {QStringLiteral("busy"), busy},
             {QStringLiteral("refused"), refused},

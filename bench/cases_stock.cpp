@@ -61,32 +61,10 @@ void floorSave(store::Db &db, const StockInState &st, const BenchEnv &env)
                << store::Money::fromDouble(after.value(2).toDouble()).toVariant();
     }
     insertRows(db, QStringLiteral("业务流水"), ledgerColumns, ledger);
-    // The ledger's month totals as the program writes them: the missing month rows carried
-    // forward, then one update adding each goods' movement from the month on.
-    const int monthOfToday = today.year() * 100 + today.month();
-    QStringList codeRows, deltaRows;
-    QVariantList codes{env.branchName, monthOfToday}, deltas;
-    for (const Sum &g : goods) {
-        codeRows << QStringLiteral("(?)");
-        codes << g.code;
-        deltaRows << QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)))");
-        deltas << g.code << g.qty << g.amount.toVariant();
-    }
-    codes << env.branchName << env.branchName << monthOfToday;
-    deltas << env.branchName << monthOfToday;
-    db.run(db.prepared(QStringLiteral(
-               "INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
-               "SELECT v.column1, ?, CAST(? AS INTEGER), COALESCE(p.入库数量, 0), COALESCE(p.入库金额, 0), "
-               "COALESCE(p.出库数量, 0), COALESCE(p.出库金额, 0) FROM (VALUES %1) AS v LEFT JOIN 业务流水月末累计 p "
-               "ON p.物品编号 = v.column1 AND p.仓库 = ? AND p.月份 = (SELECT MAX(x.月份) FROM 业务流水月末累计 x "
-               "WHERE x.物品编号 = v.column1 AND x.仓库 = ? AND x.月份 < ?) WHERE 1 = 1 "
-               "ON CONFLICT (物品编号, 仓库, 月份) DO NOTHING").arg(codeRows.join(QLatin1Char(',')))),
-           codes);
-    db.run(db.prepared(QStringLiteral(
-               "UPDATE 业务流水月末累计 SET 入库数量 = 入库数量 + v.column2, 入库金额 = 入库金额 + v.column3 "
-               "FROM (VALUES %1) AS v WHERE 业务流水月末累计.物品编号 = v.column1 AND 业务流水月末累计.仓库 = ? "
-               "AND 业务流水月末累计.月份 >= ?").arg(deltaRows.join(QLatin1Char(',')))),
-           deltas);
+    QVariantList moves;
+    for (const Sum &g : goods)
+        moves << g.code << g.qty << g.amount.toVariant();
+    floorMonthTotals(db, env.branchName, today, true, moves);
     QSqlQuery &head = db.prepared(QStringLiteral(
         "UPDATE 入库单主表 SET 入库日期 = ?, 交货单位 = ?, 收料仓库 = ?, 入库类型 = ?, 实际单号 = ?, 制单人 = ?, 经办人 = ?, 摘要 = ? "
         "WHERE 入库单编号 = ?"));

@@ -50,7 +50,7 @@ void floorSave(store::Db &db, StockOutState &st, const BenchEnv &env)
         goods.push_back({sums.value(0).toString(), sums.value(1).toString(), sums.value(2).toString(), sums.value(3).toDouble(),
                          store::Money::fromVariant(sums.value(4))});
     sums.finish();
-    QVariantList ledger, cash, use;
+    QVariantList ledger, cash, use, moves;
     for (const Sum &g : goods) {
         const QVariantList after = runReturning(db, update, {g.qty, g.qty, g.code, env.branchName, g.qty});
         if (after.isEmpty())
@@ -64,10 +64,12 @@ void floorSave(store::Db &db, StockOutState &st, const BenchEnv &env)
         cash << st.number << env.branchName << stock::kCashBookSale << today << store::Money().toVariant() << cost.toVariant()
              << amount << amount << h.salesman << 1 << today;
         use << h.receiver << h.receiver << stock::kCashBookSale << today << env.branchName << h.salesman << amount << st.number;
+        moves << g.code << g.qty << cost.toVariant();
     }
     insertRows(db, QStringLiteral("业务流水"), ledgerColumns, ledger);
     insertRows(db, QStringLiteral("现金帐表"), cashColumns, cash);
     insertRows(db, QStringLiteral("客户消费表"), useColumns, use);
+    floorMonthTotals(db, env.branchName, today, false, moves);
     QSqlQuery &head = db.prepared(QStringLiteral(
         "UPDATE 出库单主表 SET 出库日期 = ?, 领料部门 = ?, 出料仓库 = ?, 出库类型 = ?, 实际单号 = ?, 制单人 = ?, 经办人 = ?, "
         "业务员 = ?, 摘要 = ?, 付款标志 = ?, 付款时间 = ? WHERE 出库单编号 = ?"));

@@ -141,6 +141,20 @@ Workstation::Action Workstation::draw()
     return Action::Report;
 }
 
+void Workstation::warmUp()
+{
+    std::vector<Sample> untimed;
+    repairOrder(untimed);
+    settlement(untimed);
+    for (int i = 0; i < 3; ++i)   // a card use and a walk-in, most likely
+        serviceNote(untimed);
+    stockIn(untimed);
+    stockOut(untimed);
+    collection(untimed);
+    for (Action a : {Action::OrderMonth, Action::SettlementMonth, Action::NoteMonth, Action::StockOutMonth})
+        query(a, untimed);
+}
+
 void Workstation::act(std::vector<Sample> &out)
 {
     switch (const Action a = draw()) {

@@ -46,6 +46,10 @@ public:
     Workstation(const Workstation &) = delete;
     Workstation &operator=(const Workstation &) = delete;
 
+    // Every kind of action once, untimed: a workstation is timed as it runs after a while
+    // (its statements prepared, its server session past the first use of every table), not
+    // as it runs just after the login.
+    void warmUp();
     // One action of the counter, drawn by its weight; its timed parts go to `out`.
     void act(std::vector<Sample> &out);
     // Seconds to the next action at `pace` times a busy counter's real pace (drawn, mean

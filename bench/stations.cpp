@@ -170,6 +170,7 @@ void runStationThreads(Shared &sh, store::Db &db, int count, Finished &f, const 
                 const int serial = sh.started + i;
                 ws = std::make_unique<Workstation>(sh.settings, sh.data, sh.operators[serial % sh.operators.size()], serial,
                                                    sh.catalogue);
+                ws->warmUp();
             } catch (const std::exception &e) {
                 f.setupErrors[size_t(i)] = QString::fromUtf8(e.what());
             }

@@ -4,15 +4,15 @@
 
 namespace bench {
 
-void BenchEnv::discover()
+void BenchEnv::discover(const QString &code)
 {
     monthLast = data.lastDay;
     monthFirst = QDate(monthLast.year(), monthLast.month(), 1);
     const auto op = db.one(QStringLiteral("SELECT 操作员姓名, 所属部门, 部门编号 FROM 操作员信息表 WHERE 操作员代号 = ?"),
-                           {kBenchOperatorCode});
+                           {code});
     if (!op)
-        throw store::DbError(QStringLiteral("the data set has no operator %1").arg(kBenchOperatorCode));
-    operatorCode = kBenchOperatorCode;
+        throw store::DbError(QStringLiteral("the data set has no operator %1").arg(code));
+    operatorCode = code;
     operatorName = op->value(0).toString();
     branchName = op->value(1).toString();
     branchCode = op->value(2).toString();

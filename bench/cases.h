@@ -19,7 +19,9 @@ struct BenchEnv {
     QString plateInMonth;           // a vehicle with repair orders and settlements in that month
 
     explicit BenchEnv(store::Db &database) : db(database) {}
-    void discover();
+    // Finds the month, the operator's branch and the plate; another operator than the bench's
+    // works in that operator's branch (a workstation of bench/stations.cpp).
+    void discover(const QString &operatorCode = kBenchOperatorCode);
 };
 
 std::vector<Case> shellCases(BenchEnv &env);

@@ -2,6 +2,7 @@
 // card opening, the card and note queries as their grids show them, and the expiry sweep.
 
 #include "bench/cases.h"
+#include "bench/drafts.h"
 #include "bench/floorsql.h"
 #include "customers/cards/cardservice.h"
 #include "customers/servicenotes/servicenotes.h"
@@ -13,65 +14,7 @@
 
 namespace bench {
 
-using sampledata::Rng;
-
 namespace {
-
-struct ActiveCard {
-    int id;
-    QString number, plate;
-};
-
-struct CardState {
-    std::vector<ActiveCard> cards;      // active count cards to draw from
-    Rng rng{20260101};
-    shell::OperatorContext who;
-    customers::ServiceNote note;        // the note about to be saved
-    customers::CardOpening opening;     // the card about to be opened
-    int opened = 0;
-    QString cardPlate, cardNumber;      // one active card, for the look-ups and queries
-};
-
-void loadCards(store::Db &db, const BenchEnv &env, CardState &st)
-{
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 流水号, 洗车卡号, 车牌号码 FROM 洗车卡信息表 WHERE 过期标志 = 0 AND 洗车卡类别 = ? "
-                                         "ORDER BY 流水号 LIMIT 400"),
-                          {customers::kCountCard});
-    while (q.next())
-        st.cards.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
-    if (st.cards.empty())
-        throw store::DbError(QStringLiteral("the data set has no active wash card"));
-    // Numbers of cards opened by earlier runs on the same data set are not taken again.
-    st.opened = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 洗车卡信息表 WHERE 洗车卡号 LIKE 'B%'")).toInt();
-    st.cardPlate = st.cards.front().plate;
-    st.cardNumber = st.cards.front().number;
-    st.who = {env.operatorCode, env.operatorName, QStringLiteral("经理"), env.branchName, QStringLiteral("湘A")};
-}
-
-// A begun note (number and blank row, untimed) for the card's vehicle or a walk-in.
-void newNote(store::Db &db, CardState &st, bool member)
-{
-    customers::ServiceNote n;
-    n.number = customers::beginServiceNote(db, st.who.department, QDate::currentDate());
-    n.department = st.who.department;
-    n.date = QDate::currentDate();
-    n.staff = QStringLiteral("洗车员");
-    if (member) {
-        const ActiveCard &c = st.cards[size_t(st.rng.below(int(st.cards.size())))];
-        // The card keeps uses to take, whatever the repetitions before.
-        db.execWrite(QStringLiteral("UPDATE 洗车卡信息表 SET 洗车卡已使用次数 = 0, 洗车卡可使用次数 = 1000000 WHERE 流水号 = ?"), {c.id});
-        n.type = customers::ServiceType::Member;
-        n.plate = c.plate;
-        n.cardId = c.id;
-        n.cardNumber = c.number;
-    } else {
-        n.type = customers::ServiceType::WalkIn;
-        n.plate = QStringLiteral("湘A%1").arg(st.rng.range(10000, 99999));
-        n.amount = QStringLiteral("30");
-        n.payment = QStringLiteral("现金");
-    }
-    st.note = n;
-}
 
 void floorMemberSave(store::Db &db, const CardState &st)
 {
@@ -220,7 +163,64 @@ Case gridCase(BenchEnv &env, const QString &name, const QString &label, int reps
     return c;
 }
 
+void takeCards(store::Db &db, const BenchEnv &env, CardState &st, const QString &condition, const QVariantList &params)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 流水号, 洗车卡号, 车牌号码 FROM 洗车卡信息表 WHERE 过期标志 = 0 AND 洗车卡类别 = ? %1")
+                              .arg(condition),
+                          QVariantList{customers::kCountCard} + params);
+    while (q.next())
+        st.cards.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    if (st.cards.empty())
+        throw store::DbError(QStringLiteral("the data set has no active wash card"));
+    // Numbers of cards opened by earlier runs on the same data set are not taken again.
+    st.opened = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 洗车卡信息表 WHERE 洗车卡号 LIKE 'B%'")).toInt();
+    st.cardPlate = st.cards.front().plate;
+    st.cardNumber = st.cards.front().number;
+    st.who = {env.operatorCode, env.operatorName, QStringLiteral("经理"), env.branchName, QStringLiteral("湘A")};
+}
+
 } // namespace
+
+void loadCards(store::Db &db, const BenchEnv &env, CardState &st)
+{
+    takeCards(db, env, st, QStringLiteral("ORDER BY 流水号 LIMIT 400"), {});
+}
+
+void loadCardsWithUsesLeft(store::Db &db, const BenchEnv &env, CardState &st, int uses, int skip, int count)
+{
+    st.topUpCards = false;
+    const QString spare = QStringLiteral("AND 洗车卡可使用次数 - 洗车卡已使用次数 >= ?");
+    // More workstations than such cards: they share, from the first one on.
+    const int available = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 洗车卡信息表 WHERE 过期标志 = 0 AND 洗车卡类别 = ? %1").arg(spare),
+                                    {customers::kCountCard, uses}).toInt();
+    takeCards(db, env, st, spare + QStringLiteral(" ORDER BY 流水号 LIMIT ? OFFSET ?"),
+              {uses, count, available > count ? skip % (available - count + 1) : 0});
+}
+
+void newNote(store::Db &db, CardState &st, bool member)
+{
+    customers::ServiceNote n;
+    n.number = customers::beginServiceNote(db, st.who.department, QDate::currentDate());
+    n.department = st.who.department;
+    n.date = QDate::currentDate();
+    n.staff = QStringLiteral("洗车员");
+    if (member) {
+        const ActiveCard &c = st.cards[size_t(st.rng.below(int(st.cards.size())))];
+        // The card keeps uses to take, whatever the repetitions before.
+        if (st.topUpCards)
+            db.execWrite(QStringLiteral("UPDATE 洗车卡信息表 SET 洗车卡已使用次数 = 0, 洗车卡可使用次数 = 1000000 WHERE 流水号 = ?"), {c.id});
+        n.type = customers::ServiceType::Member;
+        n.plate = c.plate;
+        n.cardId = c.id;
+        n.cardNumber = c.number;
+    } else {
+        n.type = customers::ServiceType::WalkIn;
+        n.plate = QStringLiteral("湘A%1").arg(st.rng.range(10000, 99999));
+        n.amount = QStringLiteral("30");
+        n.payment = QStringLiteral("现金");
+    }
+    st.note = n;
+}
 
 std::vector<Case> cardCases(BenchEnv &env)
 {

@@ -1,6 +1,7 @@
 // Stock notes: saving a stock-in note of 50 lines into a branch warehouse.
 
 #include "bench/cases.h"
+#include "bench/drafts.h"
 #include "bench/floorsql.h"
 #include "sampledata/rng.h"
 #include "stock/stockin/stockinservice.h"
@@ -11,34 +12,9 @@
 
 namespace bench {
 
-using sampledata::Rng;
-
 namespace {
 
 constexpr int kLines = 50;
-
-struct StockInState {
-    std::vector<stock::StockInLine> catalogue;   // one line per goods at its purchase price
-    Rng rng{20240601};
-    QString number;
-    QString supplier, handler;
-};
-
-// Begins a note and writes its 50 picked lines as the line picker does (untimed).
-void beginNote(store::Db &db, StockInState &st)
-{
-    st.number = stock::beginStockInNote(db);
-    std::unordered_set<int> seen;
-    store::Transaction tx(db);
-    while (int(seen.size()) < kLines) {
-        const int i = st.rng.below(int(st.catalogue.size()));
-        if (!seen.insert(i).second) continue;
-        stock::StockInLine l = st.catalogue[size_t(i)];
-        l.quantity = st.rng.range(1, 20);
-        stock::addPickedLine(db, st.number, stock::kPurchaseIn, l);
-    }
-    tx.commit();
-}
 
 // The save by hand: per goods one UPDATE ... RETURNING (or INSERT ... RETURNING for a
 // new stock row), one multi-row insert of the ledger rows, header, journal.
@@ -85,32 +61,10 @@ void floorSave(store::Db &db, const StockInState &st, const BenchEnv &env)
                << store::Money::fromDouble(after.value(2).toDouble()).toVariant();
     }
     insertRows(db, QStringLiteral("业务流水"), ledgerColumns, ledger);
-    // The ledger's month totals as the program writes them: the missing month rows carried
-    // forward, then one update adding each goods' movement from the month on.
-    const int monthOfToday = today.year() * 100 + today.month();
-    QStringList codeRows, deltaRows;
-    QVariantList codes{env.branchName, monthOfToday}, deltas;
-    for (const Sum &g : goods) {
-        codeRows << QStringLiteral("(?)");
-        codes << g.code;
-        deltaRows << QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)))");
-        deltas << g.code << g.qty << g.amount.toVariant();
-    }
-    codes << env.branchName << env.branchName << monthOfToday;
-    deltas << env.branchName << monthOfToday;
-    db.run(db.prepared(QStringLiteral(
-               "INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
-               "SELECT v.column1, ?, CAST(? AS INTEGER), COALESCE(p.入库数量, 0), COALESCE(p.入库金额, 0), "
-               "COALESCE(p.出库数量, 0), COALESCE(p.出库金额, 0) FROM (VALUES %1) AS v LEFT JOIN 业务流水月末累计 p "
-               "ON p.物品编号 = v.column1 AND p.仓库 = ? AND p.月份 = (SELECT MAX(x.月份) FROM 业务流水月末累计 x "
-               "WHERE x.物品编号 = v.column1 AND x.仓库 = ? AND x.月份 < ?) WHERE 1 = 1 "
-               "ON CONFLICT (物品编号, 仓库, 月份) DO NOTHING").arg(codeRows.join(QLatin1Char(',')))),
-           codes);
-    db.run(db.prepared(QStringLiteral(
-               "UPDATE 业务流水月末累计 SET 入库数量 = 入库数量 + v.column2, 入库金额 = 入库金额 + v.column3 "
-               "FROM (VALUES %1) AS v WHERE 业务流水月末累计.物品编号 = v.column1 AND 业务流水月末累计.仓库 = ? "
-               "AND 业务流水月末累计.月份 >= ?").arg(deltaRows.join(QLatin1Char(',')))),
-           deltas);
+    QVariantList moves;
+    for (const Sum &g : goods)
+        moves << g.code << g.qty << g.amount.toVariant();
+    floorMonthTotals(db, env.branchName, today, true, moves);
     QSqlQuery &head = db.prepared(QStringLiteral(
         "UPDATE 入库单主表 SET 入库日期 = ?, 交货单位 = ?, 收料仓库 = ?, 入库类型 = ?, 实际单号 = ?, 制单人 = ?, 经办人 = ?, 摘要 = ? "
         "WHERE 入库单编号 = ?"));
@@ -121,10 +75,8 @@ void floorSave(store::Db &db, const StockInState &st, const BenchEnv &env)
 
 } // namespace
 
-std::vector<Case> stockCases(BenchEnv &env)
+void loadStockIn(store::Db &db, const BenchEnv &env, StockInState &st)
 {
-    store::Db &db = env.db;
-    auto st = std::make_shared<StockInState>();
     QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号, 物品类别, 物品名称, 物品规格, 物品单位, 参考进货价 FROM 物品信息表 ORDER BY 物品编号"));
     while (q.next()) {
         stock::StockInLine l;
@@ -134,10 +86,44 @@ std::vector<Case> stockCases(BenchEnv &env)
         l.size = q.value(3).toString();
         l.unit = q.value(4).toString();
         l.price = std::round(store::Money::fromVariant(q.value(5)).toDouble() * 100) / 100;
-        st->catalogue.push_back(l);
+        st.catalogue.push_back(l);
     }
-    st->supplier = db.scalar(QStringLiteral("SELECT 供销商名称 FROM 供销商信息表 ORDER BY 供销商编号")).toString();
-    st->handler = db.scalar(QStringLiteral("SELECT 员工姓名 FROM 员工信息表 WHERE 所在部门 = ? ORDER BY 员工编号"), {env.branchName}).toString();
+    st.supplier = db.scalar(QStringLiteral("SELECT 供销商名称 FROM 供销商信息表 ORDER BY 供销商编号")).toString();
+    st.handler = db.scalar(QStringLiteral("SELECT 员工姓名 FROM 员工信息表 WHERE 所在部门 = ? ORDER BY 员工编号"), {env.branchName}).toString();
+}
+
+void beginStockIn(store::Db &db, StockInState &st, int lines)
+{
+    st.number = stock::beginStockInNote(db);
+    std::unordered_set<int> seen;
+    store::Transaction tx(db);
+    while (int(seen.size()) < lines) {
+        const int i = st.rng.below(int(st.catalogue.size()));
+        if (!seen.insert(i).second) continue;
+        stock::StockInLine l = st.catalogue[size_t(i)];
+        l.quantity = st.rng.range(1, 20);
+        stock::addPickedLine(db, st.number, stock::kPurchaseIn, l);
+    }
+    tx.commit();
+}
+
+stock::StockInHeader stockInHeader(const StockInState &st, const BenchEnv &env)
+{
+    stock::StockInHeader h;
+    h.number = st.number;
+    h.date = QDate::currentDate();
+    h.supplier = st.supplier;
+    h.warehouse = env.branchName;
+    h.inType = stock::kPurchaseIn;
+    h.handler = st.handler;
+    return h;
+}
+
+std::vector<Case> stockCases(BenchEnv &env)
+{
+    store::Db &db = env.db;
+    auto st = std::make_shared<StockInState>();
+    loadStockIn(db, env, *st);
 
     Case c;
     c.name = QStringLiteral("stockin_save_50");
@@ -145,18 +131,9 @@ std::vector<Case> stockCases(BenchEnv &env)
     c.kind = CaseKind::Save;
     c.reps = qMax(50, env.reps / 2);
     c.note = QStringLiteral("lines are written as they are picked (untimed); timed is the save: stock rows, ledger, header, journal");
-    c.program.prepare = [&db, st] { beginNote(db, *st); };
-    c.program.run = [&env, st] {
-        stock::StockInHeader h;
-        h.number = st->number;
-        h.date = QDate::currentDate();
-        h.supplier = st->supplier;
-        h.warehouse = env.branchName;
-        h.inType = stock::kPurchaseIn;
-        h.handler = st->handler;
-        stock::saveStockInNote(env.db, h, env.operatorName);
-    };
-    c.floor.prepare = [&db, st] { beginNote(db, *st); };
+    c.program.prepare = [&db, st] { beginStockIn(db, *st, kLines); };
+    c.program.run = [&env, st] { stock::saveStockInNote(env.db, stockInHeader(*st, env), env.operatorName); };
+    c.floor.prepare = [&db, st] { beginStockIn(db, *st, kLines); };
     c.floor.run = [&env, st] { floorSave(env.db, *st, env); };
     return {c};
 }

@@ -3,6 +3,7 @@
 // the stock-out query by 实际单号.
 
 #include "bench/cases.h"
+#include "bench/drafts.h"
 #include "bench/floorsql.h"
 #include "sampledata/rng.h"
 #include "stock/goodssearch.h"
@@ -16,55 +17,9 @@
 
 namespace bench {
 
-using sampledata::Rng;
-
 namespace {
 
 constexpr int kLines = 50;
-
-struct StockOutState {
-    struct Row {
-        stock::StockOutLine line;   // at the suggested sale price, quantity 1
-        double stock = 0;
-    };
-    std::vector<Row> rows;          // the branch warehouse's stock rows with something to sell
-    Rng rng{20240607};
-    QString number;
-    QString salesman, handler;
-    QString actualNumber;           // of the last note saved
-    int saved = 0;
-};
-
-// Begins a sale and writes its 50 picked lines as the picker does (untimed).
-void beginSale(store::Db &db, StockOutState &st)
-{
-    st.number = stock::beginStockOutNote(db);
-    std::unordered_set<size_t> seen;
-    store::Transaction tx(db);
-    while (int(seen.size()) < kLines) {
-        const size_t i = size_t(st.rng.below(int(st.rows.size())));
-        if (st.rows[i].stock < 1 || !seen.insert(i).second)
-            continue;
-        st.rows[i].stock -= 1;
-        stock::addPickedOutLine(db, st.number, stock::kOutSale, st.rows[i].line);
-    }
-    tx.commit();
-}
-
-stock::StockOutHeader saleHeader(StockOutState &st, const BenchEnv &env)
-{
-    stock::StockOutHeader h;
-    h.number = st.number;
-    h.date = QDate::currentDate();
-    h.receiver = QStringLiteral("湘A") + QString::number(10000 + st.saved % 80000);
-    h.warehouse = env.branchName;
-    h.outType = stock::kOutSale;
-    h.actualNumber = QStringLiteral("XS%1").arg(st.saved, 6, 10, QLatin1Char('0'));
-    h.paid = true;
-    h.salesman = st.salesman;
-    h.handler = st.handler;
-    return h;
-}
 
 // The save by hand: the stock checked and taken out per goods in one UPDATE … RETURNING,
 // then one multi-row insert each of ledger, cash book and consumption, header, journal.
@@ -95,7 +50,7 @@ void floorSave(store::Db &db, StockOutState &st, const BenchEnv &env)
         goods.push_back({sums.value(0).toString(), sums.value(1).toString(), sums.value(2).toString(), sums.value(3).toDouble(),
                          store::Money::fromVariant(sums.value(4))});
     sums.finish();
-    QVariantList ledger, cash, use;
+    QVariantList ledger, cash, use, moves;
     for (const Sum &g : goods) {
         const QVariantList after = runReturning(db, update, {g.qty, g.qty, g.code, env.branchName, g.qty});
         if (after.isEmpty())
@@ -109,10 +64,12 @@ void floorSave(store::Db &db, StockOutState &st, const BenchEnv &env)
         cash << st.number << env.branchName << stock::kCashBookSale << today << store::Money().toVariant() << cost.toVariant()
              << amount << amount << h.salesman << 1 << today;
         use << h.receiver << h.receiver << stock::kCashBookSale << today << env.branchName << h.salesman << amount << st.number;
+        moves << g.code << g.qty << cost.toVariant();
     }
     insertRows(db, QStringLiteral("业务流水"), ledgerColumns, ledger);
     insertRows(db, QStringLiteral("现金帐表"), cashColumns, cash);
     insertRows(db, QStringLiteral("客户消费表"), useColumns, use);
+    floorMonthTotals(db, env.branchName, today, false, moves);
     QSqlQuery &head = db.prepared(QStringLiteral(
         "UPDATE 出库单主表 SET 出库日期 = ?, 领料部门 = ?, 出料仓库 = ?, 出库类型 = ?, 实际单号 = ?, 制单人 = ?, 经办人 = ?, "
         "业务员 = ?, 摘要 = ?, 付款标志 = ?, 付款时间 = ? WHERE 出库单编号 = ?"));
@@ -159,10 +116,8 @@ Case monthQuery(BenchEnv &env, bool stockIn)
 
 } // namespace
 
-std::vector<Case> stockOutCases(BenchEnv &env)
+void loadStockOut(store::Db &db, const BenchEnv &env, StockOutState &st)
 {
-    store::Db &db = env.db;
-    auto st = std::make_shared<StockOutState>();
     QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号, 物品类型, 物品名称, 物品规格, 物品单位, 建议销售价, 物品数量 FROM 物品库存表 "
                                          "WHERE 仓库 = ? AND 物品数量 >= 1 ORDER BY 物品编号"),
                           {env.branchName});
@@ -176,10 +131,47 @@ std::vector<Case> stockOutCases(BenchEnv &env)
         r.line.price = qMax(1.0, store::Money::fromVariant(q.value(5)).toDouble());
         r.line.quantity = 1;
         r.stock = q.value(6).toDouble();
-        st->rows.push_back(r);
+        st.rows.push_back(r);
     }
-    st->salesman = db.scalar(QStringLiteral("SELECT 员工姓名 FROM 员工信息表 WHERE 所在部门 = ? ORDER BY 员工编号"), {env.branchName}).toString();
-    st->handler = st->salesman;
+    st.salesman = db.scalar(QStringLiteral("SELECT 员工姓名 FROM 员工信息表 WHERE 所在部门 = ? ORDER BY 员工编号"), {env.branchName}).toString();
+    st.handler = st.salesman;
+}
+
+void beginSale(store::Db &db, StockOutState &st, int lines)
+{
+    st.number = stock::beginStockOutNote(db);
+    std::unordered_set<size_t> seen;
+    store::Transaction tx(db);
+    while (int(seen.size()) < lines) {
+        const size_t i = size_t(st.rng.below(int(st.rows.size())));
+        if (st.rows[i].stock < 1 || !seen.insert(i).second)
+            continue;
+        st.rows[i].stock -= 1;
+        stock::addPickedOutLine(db, st.number, stock::kOutSale, st.rows[i].line);
+    }
+    tx.commit();
+}
+
+stock::StockOutHeader saleHeader(StockOutState &st, const BenchEnv &env)
+{
+    stock::StockOutHeader h;
+    h.number = st.number;
+    h.date = QDate::currentDate();
+    h.receiver = QStringLiteral("湘A") + QString::number(10000 + st.saved % 80000);
+    h.warehouse = env.branchName;
+    h.outType = stock::kOutSale;
+    h.actualNumber = QStringLiteral("XS%1").arg(st.saved, 6, 10, QLatin1Char('0'));
+    h.paid = true;
+    h.salesman = st.salesman;
+    h.handler = st.handler;
+    return h;
+}
+
+std::vector<Case> stockOutCases(BenchEnv &env)
+{
+    store::Db &db = env.db;
+    auto st = std::make_shared<StockOutState>();
+    loadStockOut(db, env, *st);
     std::vector<Case> cases;
 
     Case save;
@@ -192,13 +184,13 @@ std::vector<Case> stockOutCases(BenchEnv &env)
     if (st->rows.size() < size_t(kLines) * 2) {
         save.todo = QStringLiteral("the branch warehouse holds too few stocked goods");
     } else {
-        save.program.prepare = [&db, st] { beginSale(db, *st); };
+        save.program.prepare = [&db, st] { beginSale(db, *st, kLines); };
         save.program.run = [&env, st] {
             stock::saveStockOutNote(env.db, saleHeader(*st, env), env.operatorName);
             st->actualNumber = QStringLiteral("XS%1").arg(st->saved, 6, 10, QLatin1Char('0'));
             ++st->saved;
         };
-        save.floor.prepare = [&db, st] { beginSale(db, *st); };
+        save.floor.prepare = [&db, st] { beginSale(db, *st, kLines); };
         save.floor.run = [&env, st] { floorSave(env.db, *st, env); };
     }
     cases.push_back(save);

@@ -2,6 +2,7 @@
 // month with and without a plate condition.
 
 #include "bench/cases.h"
+#include "bench/drafts.h"
 #include "bench/floorsql.h"
 #include "sampledata/rng.h"
 #include "shell/common/operatorcontext.h"
@@ -13,91 +14,11 @@
 
 namespace bench {
 
-using sampledata::Rng;
-
 namespace {
 
 constexpr int kLines = 20;
 
-struct Vehicle {
-    QString plate, model, colour, vin, engine, owner, contact, phone, mobile, address, postcode;
-    int mileage = 0;
-};
-
-struct WorkshopState {
-    std::vector<Vehicle> vehicles;
-    std::vector<workshop::NoteLine> labour, materials;   // picker-like lines to draw from
-    Rng rng{20241231};
-    shell::OperatorContext who;
-    QString technician, inspector;
-    workshop::RepairOrder order;      // the order about to be saved
-    workshop::Settlement settlement;  // the settlement about to be saved
-};
-
 QVariant orNull(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(QMetaType::fromType<double>()); }
-
-void loadState(store::Db &db, const BenchEnv &env, WorkshopState &st)
-{
-    QSqlQuery v = db.exec(QStringLiteral("SELECT 车牌号码, 车型, 颜色, 车架码, 机头码, 客户姓名, 联系人, 联系电话, 手机号码, 地址, 邮编, 里程数 "
-                                         "FROM 客户信息表 WHERE 建档部门 = ? ORDER BY 车牌号码 LIMIT 1000"),
-                          {env.branchName});
-    while (v.next())
-        st.vehicles.push_back({v.value(0).toString(), v.value(1).toString(), v.value(2).toString(), v.value(3).toString(),
-                               v.value(4).toString(), v.value(5).toString(), v.value(6).toString(), v.value(7).toString(),
-                               v.value(8).toString(), v.value(9).toString(), v.value(10).toString(), v.value(11).toInt()});
-    QSqlQuery s = db.exec(QStringLiteral("SELECT 服务项目名称, 服务收费金额 FROM 服务项目信息表"));
-    while (s.next()) {
-        workshop::NoteLine l;
-        l.item = s.value(0).toString();
-        l.hours = 2.0;
-        l.labourFee = store::Money::fromVariant(s.value(1)).toDouble();
-        st.labour.push_back(l);
-    }
-    QSqlQuery g = db.exec(QStringLiteral("SELECT 物品编号, 物品名称, 物品单位, 平均成本, 建议销售价 FROM 物品库存表 WHERE 仓库 = ? "
-                                         "ORDER BY 物品编号 LIMIT 2000"),
-                          {env.branchName});
-    while (g.next()) {
-        workshop::NoteLine l;
-        l.goodsCode = g.value(0).toString();
-        l.goodsName = g.value(1).toString();
-        l.unit = g.value(2).toString();
-        l.unitCost = g.value(3).toDouble();
-        l.unitPrice = store::Money::fromVariant(g.value(4)).toDouble();
-        st.materials.push_back(l);
-    }
-    if (st.vehicles.empty() || st.labour.empty() || st.materials.empty())
-        throw store::DbError(QStringLiteral("the data set has no vehicles, repair items or stock of %1").arg(env.branchName));
-    st.who = {env.operatorCode, env.operatorName, QStringLiteral("经理"), env.branchName, QStringLiteral("湘A")};
-    st.technician = db.scalar(QStringLiteral("SELECT 员工姓名 FROM 员工信息表 WHERE 所在部门 = ? ORDER BY 员工编号"), {env.branchName}).toString();
-    st.inspector = st.technician;
-}
-
-// A reserved repair order with 20 lines, filled as the entry form would (untimed).
-void newOrder(store::Db &db, WorkshopState &st)
-{
-    const Vehicle &v = st.vehicles[size_t(st.rng.below(int(st.vehicles.size())))];
-    workshop::RepairOrder o;
-    o.number = workshop::beginRepairOrder(db, st.who.department);
-    o.department = st.who.department;
-    o.received = QDate::currentDate();
-    o.expectedCompletion = o.received.addDays(3);
-    o.plate = v.plate; o.model = v.model; o.colour = v.colour; o.vin = v.vin; o.engineNo = v.engine;
-    o.mileage = v.mileage; o.owner = v.owner; o.contact = v.contact; o.phone = v.phone; o.mobile = v.mobile;
-    o.address = v.address; o.postcode = v.postcode;
-    o.inspection = QStringLiteral("外观完好");
-    o.status = QStringLiteral("已接车");
-    o.adviser = st.who.name;
-    o.technician = st.technician;
-    o.inspector = st.inspector;
-    for (int i = 0; i < kLines; ++i) {
-        workshop::NoteLine l = i % 2 == 0 ? st.labour[size_t(st.rng.below(int(st.labour.size())))]
-                                          : st.materials[size_t(st.rng.below(int(st.materials.size())))];
-        if (i % 2)
-            l.quantity = st.rng.range(1, 4);
-        o.lines.append(l);
-    }
-    st.order = o;
-}
 
 const QString kOrderLineColumns = QStringLiteral(
     "托修单编号,维修项目,工时,工时费,物品编号,物品名称,单位,物品成本价,物品单价,物品数量,材料总成本,材料金额合计,备注");
@@ -142,17 +63,9 @@ void floorSaveOrder(store::Db &db, const WorkshopState &st)
 // A saved repair order and a reserved settlement filled from it (untimed).
 void newSettlement(store::Db &db, WorkshopState &st)
 {
-    newOrder(db, st);
+    newOrder(db, st, kLines);
     workshop::saveRepairOrder(db, st.order, {workshop::SaveMode::New, st.who, std::nullopt});
-    workshop::Settlement s;
-    s.number = workshop::beginSettlement(db, st.who.department);
-    s.department = st.who.department;
-    workshop::fillFromRepairOrder(s, workshop::repairOrderToSettle(db, st.order.number, s.number));
-    s.completed = s.due = QDate::currentDate();
-    s.payment = workshop::PaymentKind::Cash;
-    s.clerk = st.who.name;
-    s.chiefInspector = st.inspector;
-    st.settlement = s;
+    newSettlementOf(db, st, st.order.number);
 }
 
 void floorSaveSettlement(store::Db &db, const WorkshopState &st)
@@ -247,11 +160,86 @@ Case queryCase(BenchEnv &env, workshop::NoteTable table, bool withPlate)
 
 } // namespace
 
+void loadWorkshopState(store::Db &db, const BenchEnv &env, WorkshopState &st)
+{
+    QSqlQuery v = db.exec(QStringLiteral("SELECT 车牌号码, 车型, 颜色, 车架码, 机头码, 客户姓名, 联系人, 联系电话, 手机号码, 地址, 邮编, 里程数 "
+                                         "FROM 客户信息表 WHERE 建档部门 = ? ORDER BY 车牌号码 LIMIT 1000"),
+                          {env.branchName});
+    while (v.next())
+        st.vehicles.push_back({v.value(0).toString(), v.value(1).toString(), v.value(2).toString(), v.value(3).toString(),
+                               v.value(4).toString(), v.value(5).toString(), v.value(6).toString(), v.value(7).toString(),
+                               v.value(8).toString(), v.value(9).toString(), v.value(10).toString(), v.value(11).toInt()});
+    QSqlQuery s = db.exec(QStringLiteral("SELECT 服务项目名称, 服务收费金额 FROM 服务项目信息表"));
+    while (s.next()) {
+        workshop::NoteLine l;
+        l.item = s.value(0).toString();
+        l.hours = 2.0;
+        l.labourFee = store::Money::fromVariant(s.value(1)).toDouble();
+        st.labour.push_back(l);
+    }
+    QSqlQuery g = db.exec(QStringLiteral("SELECT 物品编号, 物品名称, 物品单位, 平均成本, 建议销售价 FROM 物品库存表 WHERE 仓库 = ? "
+                                         "ORDER BY 物品编号 LIMIT 2000"),
+                          {env.branchName});
+    while (g.next()) {
+        workshop::NoteLine l;
+        l.goodsCode = g.value(0).toString();
+        l.goodsName = g.value(1).toString();
+        l.unit = g.value(2).toString();
+        l.unitCost = g.value(3).toDouble();
+        l.unitPrice = store::Money::fromVariant(g.value(4)).toDouble();
+        st.materials.push_back(l);
+    }
+    if (st.vehicles.empty() || st.labour.empty() || st.materials.empty())
+        throw store::DbError(QStringLiteral("the data set has no vehicles, repair items or stock of %1").arg(env.branchName));
+    st.who = {env.operatorCode, env.operatorName, QStringLiteral("经理"), env.branchName, QStringLiteral("湘A")};
+    st.technician = db.scalar(QStringLiteral("SELECT 员工姓名 FROM 员工信息表 WHERE 所在部门 = ? ORDER BY 员工编号"), {env.branchName}).toString();
+    st.inspector = st.technician;
+}
+
+void newOrder(store::Db &db, WorkshopState &st, int lines)
+{
+    const Vehicle &v = st.vehicles[size_t(st.rng.below(int(st.vehicles.size())))];
+    workshop::RepairOrder o;
+    o.number = workshop::beginRepairOrder(db, st.who.department);
+    o.department = st.who.department;
+    o.received = QDate::currentDate();
+    o.expectedCompletion = o.received.addDays(3);
+    o.plate = v.plate; o.model = v.model; o.colour = v.colour; o.vin = v.vin; o.engineNo = v.engine;
+    o.mileage = v.mileage; o.owner = v.owner; o.contact = v.contact; o.phone = v.phone; o.mobile = v.mobile;
+    o.address = v.address; o.postcode = v.postcode;
+    o.inspection = QStringLiteral("外观完好");
+    o.status = QStringLiteral("已接车");
+    o.adviser = st.who.name;
+    o.technician = st.technician;
+    o.inspector = st.inspector;
+    for (int i = 0; i < lines; ++i) {
+        workshop::NoteLine l = i % 2 == 0 ? st.labour[size_t(st.rng.below(int(st.labour.size())))]
+                                          : st.materials[size_t(st.rng.below(int(st.materials.size())))];
+        if (i % 2)
+            l.quantity = st.rng.range(1, 4);
+        o.lines.append(l);
+    }
+    st.order = o;
+}
+
+void newSettlementOf(store::Db &db, WorkshopState &st, const QString &orderNumber)
+{
+    workshop::Settlement s;
+    s.number = workshop::beginSettlement(db, st.who.department);
+    s.department = st.who.department;
+    workshop::fillFromRepairOrder(s, workshop::repairOrderToSettle(db, orderNumber, s.number));
+    s.completed = s.due = QDate::currentDate();
+    s.payment = workshop::PaymentKind::Cash;
+    s.clerk = st.who.name;
+    s.chiefInspector = st.inspector;
+    st.settlement = s;
+}
+
 std::vector<Case> workshopCases(BenchEnv &env)
 {
     store::Db &db = env.db;
     auto st = std::make_shared<WorkshopState>();
-    loadState(db, env, *st);
+    loadWorkshopState(db, env, *st);
     std::vector<Case> cases;
     {
         Case c;
@@ -260,9 +248,9 @@ std::vector<Case> workshopCases(BenchEnv &env)
         c.kind = CaseKind::Save;
         c.reps = env.reps;
         c.note = QStringLiteral("number reserved at 新增 (untimed); timed: header, lines, customer record, journal");
-        c.program.prepare = [&db, st] { newOrder(db, *st); };
+        c.program.prepare = [&db, st] { newOrder(db, *st, kLines); };
         c.program.run = [&db, st] { workshop::saveRepairOrder(db, st->order, {workshop::SaveMode::New, st->who, std::nullopt}); };
-        c.floor.prepare = [&db, st] { newOrder(db, *st); };
+        c.floor.prepare = [&db, st] { newOrder(db, *st, kLines); };
         c.floor.run = [&db, st] { floorSaveOrder(db, *st); };
         cases.push_back(c);
     }

@@ -31,6 +31,12 @@ const Rule kRules[] = {
      "SELECT COUNT(*) FROM 部门信息 d WHERE d.部门编号 = '0000' AND ("
      "CAST(d.最后入库单号 AS INTEGER) <> (SELECT COALESCE(MAX(CAST(SUBSTR(入库单编号,5) AS INTEGER)),0) FROM 入库单主表) OR "
      "CAST(d.最后出库单号 AS INTEGER) <> (SELECT COALESCE(MAX(CAST(SUBSTR(出库单编号,5) AS INTEGER)),0) FROM 出库单主表))"},
+    {"no note number is used twice (the tables have no key to refuse it)",
+     "SELECT (SELECT COUNT(*) FROM (SELECT 托修单编号 FROM 托修单主表 GROUP BY 托修单编号 HAVING COUNT(*) > 1) a) "
+     "+ (SELECT COUNT(*) FROM (SELECT 结算单编号 FROM 结算单主表 GROUP BY 结算单编号 HAVING COUNT(*) > 1) b) "
+     "+ (SELECT COUNT(*) FROM (SELECT 美容单编号 FROM 美容单主表 GROUP BY 美容单编号 HAVING COUNT(*) > 1) c) "
+     "+ (SELECT COUNT(*) FROM (SELECT 入库单编号 FROM 入库单主表 GROUP BY 入库单编号 HAVING COUNT(*) > 1) d) "
+     "+ (SELECT COUNT(*) FROM (SELECT 出库单编号 FROM 出库单主表 GROUP BY 出库单编号 HAVING COUNT(*) > 1) e)"},
     {"every stock row holds what its ledger rows add up to",
      "SELECT COUNT(*) FROM 物品库存表 s LEFT JOIN (SELECT 物品编号, 部门名称, SUM(入库数量 - 出库数量) AS q FROM 业务流水 "
      "GROUP BY 物品编号, 部门名称) l ON l.物品编号 = s.物品编号 AND l.部门名称 = s.仓库 WHERE ABS(s.物品数量 - COALESCE(l.q,0)) > 0.0001"},

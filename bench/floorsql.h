@@ -15,6 +15,12 @@ void insertRows(store::Db &db, const QString &table, const QStringList &columns,
 // finishes the statement, which on SQLite completes an UPDATE ... RETURNING.
 QVariantList runReturning(store::Db &db, const QString &sql, const QVariantList &params);
 
+// The ledger's month totals of a stock note as the program writes them: the missing month
+// rows carried forward from the month before, then one update adding each goods' movement
+// (in or out) to its rows from the note's month on. `moves`: goods code, quantity, amount
+// (money), row after row.
+void floorMonthTotals(store::Db &db, const QString &warehouse, const QDate &day, bool in, const QVariantList &moves);
+
 // Appends the journal row of a save.
 void floorJournal(store::Db &db, const QString &text, const QString &operatorName);
 

@@ -4,15 +4,19 @@
 //   juncheng-bench [--backend sqlite|pg|both] [--scale YEARS[,YEARS]] [--seed N] [--data DIR]
 //                  [--pg CONNINFO] [--reps N] [--json FILE] [--compare FILE]
 //                  [--cases NAMES] [--regen] [--check] [--load-only] [--init-copy] [--link-ms MS]
+//                  [--stations 1,10,30,60 [--seconds 60] [--pace 10]]
 //
 // With several backends or scales, every database is loaded first and the cases then
 // run interleaved across all of them, so their figures can be compared directly.
+// --stations runs many workstations on the PostgreSQL data set instead of the cases
+// (bench/stations.h).
 
 #include "bench/cases.h"
 #include "bench/datagen.h"
 #include "bench/delaylink.h"
 #include "bench/harness.h"
 #include "bench/initcopy.h"
+#include "bench/stations.h"
 #include "store/blankdb.h"
 #include "store/pgadmin.h"
 
@@ -28,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace bench;
 
@@ -51,6 +56,7 @@ struct Options {
     QString jsonFile, compareFile;
     QStringList only;   // case names to run (all when empty)
     bool regen = false, check = false, loadOnly = false, initCopy = false;
+    std::optional<StationOptions> stations;
 };
 
 QJsonObject loadJson(const DataSetReport &r)
@@ -231,6 +237,12 @@ int main(int argc, char **argv)
                  QStringLiteral("ms"), QStringLiteral("0")});
     p.addOption({QStringLiteral("init-copy"), QStringLiteral("after the cases, time the backup and the system initialisation once "
                                                              "on a copy of each data set")});
+    p.addOption({QStringLiteral("stations"), QStringLiteral("instead of the cases, run this many workstations at once on the "
+                                                            "PostgreSQL data set, one run per count (e.g. 1,10,30,60)"),
+                 QStringLiteral("counts")});
+    p.addOption({QStringLiteral("seconds"), QStringLiteral("length of each --stations run"), QStringLiteral("s"), QStringLiteral("60")});
+    p.addOption({QStringLiteral("pace"), QStringLiteral("--stations: times a busy counter's real pace"), QStringLiteral("x"),
+                 QStringLiteral("10")});
     p.process(app);
 
     Options o;
@@ -259,6 +271,16 @@ int main(int argc, char **argv)
     o.loadOnly = p.isSet(QStringLiteral("load-only"));
     o.initCopy = p.isSet(QStringLiteral("init-copy"));
     o.linkMs = qMax(0, p.value(QStringLiteral("link-ms")).toInt());
+    if (p.isSet(QStringLiteral("stations"))) {
+        StationOptions so;
+        so.counts.clear();
+        for (const QString &n : p.value(QStringLiteral("stations")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            so.counts << qMax(1, n.toInt());
+        so.seconds = qMax(1, p.value(QStringLiteral("seconds")).toInt());
+        so.pace = qMax(0.1, p.value(QStringLiteral("pace")).toDouble());
+        o.stations = so;
+        o.loadOnly = true;   // the data set is loaded; the stations are the timing
+    }
 
     QJsonObject doc{{QStringLiteral("when"), QDateTime::currentDateTime().toString(Qt::ISODate)},
                     {QStringLiteral("machine"), QJsonObject{{QStringLiteral("cpus"), QThread::idealThreadCount()},
@@ -342,6 +364,20 @@ int main(int argc, char **argv)
                                          QStringLiteral("%1y").arg(years)));
                     say(QString());
                 }
+        }
+    }
+    if (o.stations) {
+        for (Run &r : runs) {
+            if (r.backend != QLatin1String("pg"))
+                continue;
+            DataSetOptions data = o.data;
+            data.years = r.years;
+            try {
+                r.out[QStringLiteral("stations")] = runStations(r.db->settings(), data, *o.stations, say);
+            } catch (const std::exception &e) {
+                say(QStringLiteral("%1: stations: %2").arg(r.name(), QString::fromUtf8(e.what())));
+                status = 1;
+            }
         }
     }
     if (o.initCopy && !o.loadOnly) {

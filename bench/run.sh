@@ -5,15 +5,19 @@
 #
 #   bench/run.sh [--scale 1|10|1,10] [--backend sqlite|pg|both] [--keep-pg] [--pg-fsync on|off] [--no-build] [juncheng-bench options]
 #
+#   bench/run.sh --backend pg --keep-pg --stations 1,10,30,60 [--seconds 60] [--pace 10]
+#
 # --scale 1,10 loads both data sets and times them interleaved, which is the way to
 # compare ten years with one on a shared machine.
+# --stations: instead of the cases, that many workstations at once on the PostgreSQL data
+# set (one run per count), each a busy counter at --pace times its real pace.
 # PostgreSQL: the server named by JUNCHENG_BENCH_PG or JUNCHENG_TEST_PG (libpq keywords),
 # else a private one in build-bench/pg (scripts/pg-server.sh), stopped at the end unless
 # --keep-pg; a kept server is used again by the next run, with its data set still loaded.
 # The private server runs with fsync on, as a real server does (--pg-fsync off: the tests'
 # setting, for comparing with earlier figures); a kept server keeps the setting it started with.
-# Figures go to build-bench/results/bench-y<scale>.json; a ten-year-only run is also set
-# beside the latest one-year figures.
+# Figures go to build-bench/results/bench-y<scale>.json (stations: stations-y<scale>.json);
+# a ten-year-only run is also set beside the latest one-year figures.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${JUNCHENG_BENCH_BUILD_DIR:-$top/build-bench}"
@@ -63,6 +67,7 @@ fi
 
 mkdir -p "$build/results" "$build/data"
 json="$build/results/bench-y${scale//,/+}.json"
+case " ${extra[*]-} " in *" --stations "*) json="$build/results/stations-y${scale//,/+}.json" ;; esac
 compare=()
 if [ "$scale" = 10 ] && [ -f "$build/results/bench-y1.json" ]; then
   compare=(--compare "$build/results/bench-y1.json")

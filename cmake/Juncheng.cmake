@@ -98,8 +98,10 @@ endfunction()
 # With PG, a second CTest entry runs the same suite on the PostgreSQL server named by
 # JUNCHENG_TEST_PG (the test script provides it); the entry skips itself when it is unset.
 # In the sanitizer build both entries also get the sanitizers' run-time options.
+# COST seconds: a long suite; CTest starts it first, also in a fresh clone that has no
+# timings yet, so that it does not run alone at the end of the run.
 function(jc_test name)
-  cmake_parse_arguments(ARG "PG" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PG" "COST" "SOURCES;DEPS" ${ARGN})
   foreach(src ${ARG_SOURCES})
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src})
       message(WARNING "${name}: ${src} does not exist yet; test not added")
@@ -125,5 +127,11 @@ function(jc_test name)
     add_test(NAME ${name}_pg COMMAND ${name})
     set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${env};JUNCHENG_TEST_BACKEND=pg"
                          SKIP_RETURN_CODE 77 TIMEOUT 600)
+  endif()
+  if(ARG_COST)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    if(ARG_PG)
+      set_tests_properties(${name}_pg PROPERTIES COST ${ARG_COST})
+    endif()
   endif()
 endfunction()

@@ -113,6 +113,11 @@ const std::vector<TableSpec> &tableSpecs()
          "联系人 T20, 手机号码 T12, 地址 T100, 邮编 T6, 传真 T20, 备注 T100, 购保险信息 T200, 年审时间 D, 购保险时间 D, "
          "换机油时间 D, 打腊时间 D, 封釉时间 D, 二保时间 D, 冼车卡时间 D, 建档时间 D, 建档部门 T50, 会员级别 T24",
          {"客户姓名", "建档部门", "年审时间", "购保险时间", "换机油时间", "打腊时间", "封釉时间", "二保时间", "冼车卡时间", "upper(车牌号码)"}, true},
+        // Per plate, the next service by mileage estimated from its repair orders' readings
+        // for one interval (store/serviceestimates.h); kept with every repair order save.
+        {"车辆保养估算",
+         "车牌号码 T30!, 日均里程 F, 最近接车时间 D, 最近接车里程 I, 保养间隔里程 I, 预计保养日期 D, 预计保养里程 I",
+         {"保养间隔里程,预计保养日期 DESC,车牌号码"}, true},
         {"洗车卡信息表",
          "流水号 ID!, 洗车卡号 T24, 印刷卡号 T50, 车牌号码 T20, 客户名称 T50, 联系电话 T50, 开卡日期 D, 开卡部门 T50, "
          "开卡金额 M, 付款标志 B, 洗车卡类别 T24, 洗车卡名称 T24, 洗车卡可使用次数 I, 洗车卡已使用次数 I, "

@@ -1,9 +1,25 @@
 #include "store/upgrade.h"
 #include "store/schema.h"
 #include "store/ledgertotals.h"
+#include "store/serviceestimates.h"
 #include "store/backup.h"
 
+#include <algorithm>
+
 namespace store {
+
+namespace {
+// A table a step adds, with its indexes, as a new database has them.
+void addTable(Db &db, const QString &table)
+{
+    for (QString sql : Schema::instance().ddl(db.backend())) {
+        if (sql.startsWith(QStringLiteral("CREATE TABLE %1 ").arg(table)))
+            db.exec(sql.replace(0, 12, QStringLiteral("CREATE TABLE IF NOT EXISTS")));
+        else if (sql.startsWith(QStringLiteral("CREATE INDEX")) && sql.contains(QStringLiteral(" ON %1 ").arg(table)))
+            db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+    }
+}
+} // namespace
 
 const std::vector<UpgradeStep> &upgradeSteps()
 {
@@ -15,9 +31,13 @@ const std::vector<UpgradeStep> &upgradeSteps()
         // Plates are compared without case (upper on both sides) and customers are found by
         // name on their cards and consumption rows: indexes for those look-ups.
         {3, "车牌号码不分大小写查找、客户名称查找 加索引", [](Db &db) {
-             // Every index the schema names, under the name a new database gives it.
+             // Every index the schema names, under the name a new database gives it; those of
+             // the tables later steps add come with their tables.
+             const QStringList later = tablesAddedAfter(3);
              for (QString sql : Schema::instance().ddl(db.backend())) {
-                 if (!sql.startsWith(QStringLiteral("CREATE INDEX")))
+                 if (!sql.startsWith(QStringLiteral("CREATE INDEX"))
+                     || std::any_of(later.begin(), later.end(),
+                                    [&](const QString &t) { return sql.contains(QStringLiteral(" ON %1 ").arg(t)); }))
                      continue;
                  db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
              }
@@ -33,12 +53,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
         // a period without reading every ledger row after it. Rows without quantities are
         // markers an older stock report left behind; they are no movements.
         {5, "业务流水月末累计 表", [](Db &db) {
-             for (QString sql : Schema::instance().ddl(db.backend())) {
-                 if (sql.startsWith(QStringLiteral("CREATE TABLE %1 ").arg(kLedgerMonthTotals)))
-                     db.exec(sql.replace(0, 12, QStringLiteral("CREATE TABLE IF NOT EXISTS")));
-                 else if (sql.startsWith(QStringLiteral("CREATE INDEX")) && sql.contains(QStringLiteral(" ON %1 ").arg(kLedgerMonthTotals)))
-                     db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
-             }
+             addTable(db, kLedgerMonthTotals);
              db.exec(QStringLiteral("DELETE FROM 业务流水 WHERE 入库数量 IS NULL AND 出库数量 IS NULL"));
              rebuildLedgerMonthTotals(db);
          }},
@@ -50,6 +65,13 @@ const std::vector<UpgradeStep> &upgradeSteps()
                      continue;
                  db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
              }
+         }},
+        // The next service by mileage per plate, so the reminder lists read an index range
+        // instead of every repair order. Made for the default interval: a workstation set
+        // to another one rebuilds it when it first opens a list.
+        {7, "车辆保养估算 表", [](Db &db) {
+             addTable(db, kServiceEstimates);
+             rebuildServiceEstimates(db, kDefaultServiceIntervalKm);
          }},
     };
     return steps;
@@ -83,8 +105,13 @@ QStringList upgradeSchema(Db &db, const std::vector<UpgradeStep> &steps)
 
 QStringList tablesAddedAfter(int version)
 {
-    // Step 5 made the month totals of the movement ledger.
-    return version < 5 ? QStringList{kLedgerMonthTotals} : QStringList();
+    // Step 5 made the month totals of the movement ledger, step 7 the service estimates.
+    QStringList added;
+    if (version < 5)
+        added << kLedgerMonthTotals;
+    if (version < 7)
+        added << kServiceEstimates;
+    return added;
 }
 
 namespace {

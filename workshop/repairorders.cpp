@@ -2,6 +2,8 @@
 #include "workshop/notetables.h"
 #include "workshop/workshoperror.h"
 
+#include "store/serviceestimates.h"
+
 namespace workshop {
 
 namespace {
@@ -105,7 +107,11 @@ SaveResult saveRepairOrder(store::Db &db, const RepairOrder &order, const SaveOp
     result.totals = order.totals();
     store::Transaction tx(db);
     guardNoteSave(db, repairOrderTables(), order.number, options.mode, options.who);
+    // A changed plate moves the order's reading from one vehicle's estimate to another's.
+    const QString earlierPlate =
+        db.scalar(QStringLiteral("SELECT 车牌号码 FROM 托修单主表 WHERE 托修单编号 = ?"), {order.number}).toString();
     writeHeader(db, order, options);
+    store::refreshServiceEstimates(db, {earlierPlate, order.plate});
     result.linesStored = writeNoteLines(db, repairOrderTables(), order.number, order.lines);
     const customers::RecordWrite write = customers::createOrRefreshFromNote(
         db, vehicleOwnerOf(order), customers::NoteKind::RepairOrder, options.who.department, options.today);

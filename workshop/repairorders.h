@@ -88,7 +88,8 @@ struct SaveResult {
 
 // Saves the order in one transaction: the header (服务部门 and 制单员 from `who`; in New
 // mode the four flags cleared, in Modify mode kept), the lines replaced by the non-blank
-// ones in order, the customer record created or refreshed, the next-service date, and
+// ones in order, the customer record created or refreshed, the next-service date, the
+// service estimates of the plate (and of the plate it had before), and
 // the journal entry "新增托修单:{no}" / "修改托修单:{no}". A failure writes nothing.
 SaveResult saveRepairOrder(store::Db &db, const RepairOrder &order, const SaveOptions &options);
 

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace customers {
@@ -27,10 +26,6 @@ namespace {
 const int kMileageRadio = 100;
 const QString kDueDate = QStringLiteral("预计保养日期");
 const QString kDueKm = QStringLiteral("预计保养里程");
-const QStringList kMileageFields = {QStringLiteral("车牌号码"), QStringLiteral("客户姓名"), QStringLiteral("联系电话"),
-                                    QStringLiteral("联系人"),   QStringLiteral("手机号码"), QStringLiteral("车型"),
-                                    QStringLiteral("单位"),     kDueDate,                   kDueKm,
-                                    QStringLiteral("建档部门")};
 } // namespace
 
 TAlterClientForm::TAlterClientForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("客户到期提醒"))
@@ -66,9 +61,6 @@ TAlterClientForm::TAlterClientForm(QWidget *parent) : FunctionForm(parent, QStri
     m_grid->setFrozenColumns(6);
     setHint(m_grid, QStringLiteral("双击表中记录可修改客户到期信息!"));
     connect(m_grid, &shell::DataGrid::rowActivated, this, &TAlterClientForm::editCustomer);
-
-    m_mileageRows = new QStandardItemModel(this);
-    m_mileageRows->setHorizontalHeaderLabels(kMileageFields);
 
     QPushButton *exportButton = addButton(QStringLiteral("导出"), QStringLiteral("按下本按钮将当前窗口的数据导出至EXCEL中!"));
     QPushButton *callList = addButton(QStringLiteral("通话名单"),
@@ -107,29 +99,17 @@ void TAlterClientForm::showKind(ReminderKind kind)
 
 void TAlterClientForm::showMileageDue()
 {
-    QList<MileageDue> due;
     if (!shell::callService(this, [&] {
-            due = mileageDueReminders(shell::database(), shell::serviceIntervalKm(), QDate::currentDate());
+            const store::ListQuery q =
+                mileageDueReminderQuery(shell::database(), shell::serviceIntervalKm(), QDate::currentDate());
+            m_grid->showQuery(shell::database(), q.sql, q.params);
         }))
         return;
     m_mileage = true;
-    m_mileageRows->removeRows(0, m_mileageRows->rowCount());
-    for (const MileageDue &d : due) {
-        const QVariantList values{d.plate,   d.name,    d.phone,      d.contact,           d.mobile,
-                                  d.model,   d.company, d.estimate.dueDate, d.estimate.dueKm, d.department};
-        QList<QStandardItem *> items;
-        for (const QVariant &v : values) {
-            auto *item = new QStandardItem;
-            item->setData(v, Qt::DisplayRole);
-            items << item;
-        }
-        m_mileageRows->appendRow(items);
-    }
     for (const ReminderKindInfo &k : reminderKinds())
         m_grid->setColumnHidden(k.column, true);
     m_grid->setColumnHidden(kDueDate, false);
     m_grid->setColumnHidden(kDueKm, false);
-    m_grid->setModel(m_mileageRows);
 }
 
 void TAlterClientForm::editCustomer(int row)

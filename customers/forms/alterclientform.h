@@ -5,8 +5,6 @@
 #include "customers/customerservice.h"
 #include "shell/common/formframe.h"
 
-class QStandardItemModel;
-
 namespace shell {
 class DataGrid;
 }
@@ -31,7 +29,6 @@ private:
     shell::DataGrid *m_grid;
     ReminderKind m_kind = ReminderKind::OilChange;
     bool m_mileage = false;
-    QStandardItemModel *m_mileageRows;
 };
 
 } // namespace customers

@@ -7,12 +7,14 @@
 // A missing file or key gives the default.
 
 #include "store/backupschedule.h"
+#include "store/serviceestimates.h"
 
 #include <QString>
 
 namespace shell {
 
-constexpr int kDefaultServiceIntervalKm = 5000;
+// The same default the kept estimates start from.
+constexpr int kDefaultServiceIntervalKm = store::kDefaultServiceIntervalKm;
 
 int serviceIntervalKm(const QString &file = {});
 QString noteArchiveFolder(const QString &file = {});

@@ -5,6 +5,7 @@
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace customers;
@@ -12,13 +13,20 @@ using namespace remindertest;
 
 namespace {
 
+using store::MileageReading;
+
 const QDate kToday(2026, 5, 20);
 
-QStringList plates(const QList<MileageDue> &due)
+// The list's rows as "plate name due-date due-km", in its order.
+QStringList listed(store::Db &db, const store::ListQuery &list)
 {
     QStringList out;
-    for (const MileageDue &d : due)
-        out << d.plate;
+    QSqlQuery q = db.exec(list.sql, list.params);
+    while (q.next())
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(q.value(QStringLiteral("车牌号码")).toString(), q.value(QStringLiteral("客户姓名")).toString(),
+                        store::toDate(q.value(QStringLiteral("预计保养日期"))).toString(Qt::ISODate),
+                        q.value(QStringLiteral("预计保养里程")).toString());
     return out;
 }
 
@@ -67,7 +75,7 @@ private slots:
         QFETCH(bool, estimated);
         QFETCH(QDate, dueDate);
         QFETCH(int, dueKm);
-        const auto e = estimateService(readings, interval);
+        const auto e = store::estimateService(readings, interval);
         QCOMPARE(e.has_value(), estimated);
         if (e) {
             QCOMPARE(e->dueDate, dueDate);
@@ -94,13 +102,9 @@ private slots:
         addReceivedOrder(db, QStringLiteral("T7"), QStringLiteral("粤B10004"), kToday.addDays(-60), 1000);
         addReceivedOrder(db, QStringLiteral("T8"), QStringLiteral("粤B10004"), kToday.addDays(-30), 2500);
 
-        const QList<MileageDue> due = mileageDueReminders(db, 5000, kToday);
-        QCOMPARE(plates(due), (QStringList{QStringLiteral("粤B10001"), QStringLiteral("粤B10002")}));
-        QCOMPARE(due[0].estimate.dueDate, kToday.addDays(5));
-        QCOMPARE(due[0].estimate.dueKm, 16500);
-        QCOMPARE(due[0].name, QStringLiteral("王五"));
-        QCOMPARE(due[1].estimate.dueDate, kToday.addDays(-35));
-        QCOMPARE(due[1].estimate.dueKm, 29000);
+        QCOMPARE(listed(db, mileageDueReminderQuery(db, 5000, kToday)),
+                 (QStringList{QStringLiteral("粤B10001 王五 %1 16500").arg(kToday.addDays(5).toString(Qt::ISODate)),
+                              QStringLiteral("粤B10002 赵六 %1 29000").arg(kToday.addDays(-35).toString(Qt::ISODate))}));
     }
 
     // The call list of a period: every date kind and the mileage estimate, by date.

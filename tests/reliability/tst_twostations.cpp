@@ -7,6 +7,7 @@
 #include "customers/customerservice.h"
 #include "customers/suppliers/supplierservice.h"
 #include "stock/stockin/stockinservice.h"
+#include "store/serviceestimates.h"
 #include "tests/fees/feesfixture.h"
 #include "tests/stockin/stockinfixture.h"
 #include "tests/stockout/stockoutfixture.h"
@@ -294,6 +295,29 @@ private slots:
             QCOMPARE(testsupport::count(t.db(), QStringLiteral("客户信息表"), QStringLiteral("车牌号码 = ?"),
                                         {QStringLiteral("粤D%1").arg(20000 + n)}), 1);
         }
+    }
+
+    // Both save orders of one car with its readings while one also switches the interval the
+    // lists ask for: the car's kept estimate is what all its orders give, in one interval.
+    void readingsOfOneCarFromBothKeepItsEstimate()
+    {
+        testsupport::TestDatabase t;
+        const auto stations = race(t.settings(), [&](store::Db &db, int i, Station &st) {
+            for (int n = 0; n < kRounds; ++n) {
+                const int k = 2 * n + i;
+                attempt(st, {}, [&] {
+                    workshop::RepairOrder o = sampleOrder(workshop::beginRepairOrder(db, kDept), QStringLiteral("粤E10000"));
+                    o.received = o.expectedCompletion = QDate(2024, 1, 1).addDays(10 * k);
+                    o.mileage = 10000 + 500 * k;
+                    workshop::saveRepairOrder(db, o, orderNewMode());
+                });
+                if (i == 1 && n % 3 == 2)
+                    attempt(st, {}, [&] { store::useServiceInterval(db, n % 2 ? 7500 : 5000); });
+            }
+        });
+        verifyClean(stations);
+        QCOMPARE(store::serviceEstimateMismatches(t.db()), qint64(0));
+        QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM 车辆保养估算")).toInt(), 1);
     }
 
     // Both add suppliers at once, each with the code its form proposed (the same next code):

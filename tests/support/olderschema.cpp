@@ -1,5 +1,6 @@
 #include "tests/support/olderschema.h"
 #include "store/ledgertotals.h"
+#include "store/serviceestimates.h"
 #include "store/upgrade.h"
 
 #include <QSqlQuery>
@@ -25,6 +26,8 @@ QStringList indexes(store::Db &db, bool partialOnly)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 7)
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kServiceEstimates));
     if (version < 6)
         for (const QString &ix : indexes(db, true))
             db.exec(QStringLiteral("DROP INDEX %1").arg(ix));

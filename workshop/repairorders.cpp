@@ -107,9 +107,11 @@ SaveResult saveRepairOrder(store::Db &db, const RepairOrder &order, const SaveOp
     result.totals = order.totals();
     store::Transaction tx(db);
     guardNoteSave(db, repairOrderTables(), order.number, options.mode, options.who);
-    // A changed plate moves the order's reading from one vehicle's estimate to another's.
-    const QString earlierPlate =
-        db.scalar(QStringLiteral("SELECT 车牌号码 FROM 托修单主表 WHERE 托修单编号 = ?"), {order.number}).toString();
+    // A changed plate moves the order's reading from one vehicle's estimate to another's (a
+    // new order's reserved header has no plate yet).
+    const QString earlierPlate = options.mode == SaveMode::Modify
+        ? db.scalar(QStringLiteral("SELECT 车牌号码 FROM 托修单主表 WHERE 托修单编号 = ?"), {order.number}).toString()
+        : QString();
     writeHeader(db, order, options);
     store::refreshServiceEstimates(db, {earlierPlate, order.plate});
     result.linesStored = writeNoteLines(db, repairOrderTables(), order.number, order.lines);

@@ -1,25 +1,50 @@
-// The service due by mileage and the call list: both read the readings of every repair
-// order of the data set, so they grow with the years the shop has kept.
+// The service due by mileage and the call list: both read the estimates kept per plate,
+// an index range of due dates, so they do not grow with the years the shop has kept.
 
 #include "bench/cases.h"
 #include "customers/calllist.h"
+#include "customers/customerservice.h"
 #include "customers/mileagereminders.h"
+#include "store/querymodel.h"
 
 namespace bench {
 
 namespace {
 
-// The floor: the readings alone, in the order the estimate walks them.
-void floorReadings(store::Db &db)
+constexpr int kIntervalKm = 5000;
+
+void readStatement(store::Db &db, const QString &sql, const QVariantList &params)
 {
-    QSqlQuery &q = db.prepared(QStringLiteral("SELECT 车牌号码, 接车时间, 接车里程 FROM 托修单主表 WHERE 接车里程 > ? "
-                                              "ORDER BY 车牌号码, 接车时间, 托修单编号"));
-    db.run(q, {0});
+    QSqlQuery &q = db.prepared(sql);
+    db.run(q, params);
     readAll(q);
     q.finish();
 }
 
-Case readingsCase(const QString &name, const QString &label, int reps, std::function<void()> program, store::Db &db)
+// The floor of the reminder list: its first screen, by hand.
+void floorReminders(store::Db &db, const QDate &until)
+{
+    readStatement(db, QStringLiteral("SELECT c.车牌号码, c.客户姓名, e.预计保养日期, e.预计保养里程 "
+                                     "FROM 车辆保养估算 e JOIN 客户信息表 c ON c.车牌号码 = e.车牌号码 "
+                                     "WHERE e.保养间隔里程 = ? AND e.预计保养日期 <= ? "
+                                     "ORDER BY e.预计保养日期 DESC, e.车牌号码 LIMIT 255"),
+                  {kIntervalKm, until});
+}
+
+// The floor of the call list: each date kind's range and the estimates' range, by hand.
+void floorCallList(store::Db &db, const QDate &first, const QDate &last)
+{
+    for (const customers::ReminderKindInfo &k : customers::reminderKinds())
+        readStatement(db, QStringLiteral("SELECT 客户姓名, 车牌号码, 联系电话, 手机号码, %1 FROM 客户信息表 WHERE %1 >= ? AND %1 < ?").arg(k.column),
+                      {first, last.addDays(1)});
+    readStatement(db, QStringLiteral("SELECT c.客户姓名, c.车牌号码, c.联系电话, c.手机号码, e.预计保养日期, e.预计保养里程 "
+                                     "FROM 车辆保养估算 e JOIN 客户信息表 c ON c.车牌号码 = e.车牌号码 "
+                                     "WHERE e.保养间隔里程 = ? AND e.预计保养日期 >= ? AND e.预计保养日期 <= ?"),
+                  {kIntervalKm, first, last});
+}
+
+Case queryCase(const QString &name, const QString &label, int reps, std::function<void()> program, std::function<void()> floor,
+               const QString &note)
 {
     Case c;
     c.name = name;
@@ -27,8 +52,8 @@ Case readingsCase(const QString &name, const QString &label, int reps, std::func
     c.kind = CaseKind::Query;
     c.reps = reps;
     c.program.run = std::move(program);
-    c.floor.run = [&db] { floorReadings(db); };
-    c.note = QStringLiteral("floor: the readings of every repair order, read in plate and date order");
+    c.floor.run = std::move(floor);
+    c.note = note;
     return c;
 }
 
@@ -38,14 +63,22 @@ std::vector<Case> extrasCases(BenchEnv &env)
 {
     store::Db &db = env.db;
     const QDate today = env.monthLast;
-    const int reps = qMax(1, env.reps / 20);
-    return {readingsCase(QStringLiteral("mileage_due"), QStringLiteral("按里程保养到期 list (every plate estimated)"), reps,
-                         [&db, today] { customers::mileageDueReminders(db, 5000, today); }, db),
-            readingsCase(QStringLiteral("call_list_month"), QStringLiteral("call list of a month (7 date kinds + mileage)"), reps,
-                         [&db, today] {
-                             customers::callList(db, QDate(today.year(), today.month(), 1), today, 5000);
-                         },
-                         db)};
+    const QDate monthFirst(today.year(), today.month(), 1);
+    return {queryCase(
+                QStringLiteral("mileage_due"), QStringLiteral("按里程保养到期 list (first screen)"), env.reps,
+                [&db, today] {
+                    // What the form's grid does: the first screen (it has no footer to count).
+                    const store::ListQuery q = customers::mileageDueReminderQuery(db, kIntervalKm, today);
+                    store::QueryModel model(db);
+                    model.run(q.sql, q.params);
+                },
+                [&db, today] { floorReminders(db, today.addDays(customers::kMileageLookAheadDays)); },
+                QStringLiteral("floor: the first 255 rows of the due-date range, by hand")),
+            queryCase(
+                QStringLiteral("call_list_month"), QStringLiteral("call list of a month (7 date kinds + mileage)"), env.reps / 2,
+                [&db, today, monthFirst] { customers::callList(db, monthFirst, today, kIntervalKm); },
+                [&db, today, monthFirst] { floorCallList(db, monthFirst, today); },
+                QStringLiteral("floor: each date kind's range and the due-date range, read by hand"))};
 }
 
 } // namespace bench

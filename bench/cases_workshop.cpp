@@ -6,6 +6,7 @@
 #include "bench/floorsql.h"
 #include "sampledata/rng.h"
 #include "shell/common/operatorcontext.h"
+#include "store/serviceestimates.h"
 #include "workshop/queries/notequeries.h"
 #include "workshop/repairorders.h"
 #include "workshop/settlements/settlements.h"
@@ -38,6 +39,27 @@ void floorCustomerRefresh(store::Db &db, const workshop::RepairOrder &o, bool se
     db.run(q, p);
 }
 
+// The plate's service estimate written again from its readings, by hand (with the one
+// estimate, so the data set's rules still hold after the floor's saves).
+void floorEstimateRefresh(store::Db &db, const workshop::RepairOrder &o)
+{
+    QSqlQuery &drop = db.prepared(QStringLiteral("DELETE FROM 车辆保养估算 WHERE 车牌号码 = ?"));
+    db.run(drop, {o.plate});
+    QSqlQuery &read = db.prepared(QStringLiteral("SELECT 接车时间, 接车里程 FROM 托修单主表 WHERE 车牌号码 = ? "
+                                                 "AND 接车里程 > 0 AND 接车时间 IS NOT NULL ORDER BY 接车时间, 托修单编号"));
+    db.run(read, {o.plate});
+    QList<store::MileageReading> readings;
+    while (read.next())
+        readings << store::MileageReading{store::toDate(read.value(0)), read.value(1).toInt()};
+    read.finish();
+    const auto e = store::estimateService(readings, store::kDefaultServiceIntervalKm);
+    if (!e)
+        return;
+    QSqlQuery &row = db.prepared(QStringLiteral("INSERT INTO 车辆保养估算 (车牌号码, 日均里程, 最近接车时间, 最近接车里程, 保养间隔里程, "
+                                                "预计保养日期, 预计保养里程) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    db.run(row, {o.plate, e->kmPerDay, e->lastDate, e->lastKm, store::kDefaultServiceIntervalKm, e->dueDate, e->dueKm});
+}
+
 void floorSaveOrder(store::Db &db, const WorkshopState &st)
 {
     const workshop::RepairOrder &o = st.order;
@@ -56,6 +78,7 @@ void floorSaveOrder(store::Db &db, const WorkshopState &st)
               << orNull(l.unitCost) << orNull(l.unitPrice) << orNull(l.quantity) << l.materialCost() << l.materialAmount() << l.remark;
     insertRows(db, QStringLiteral("托修单子表"), kOrderLineColumns.split(QLatin1Char(',')), lines);
     floorCustomerRefresh(db, o, false);
+    floorEstimateRefresh(db, o);
     floorJournal(db, QStringLiteral("新增托修单:") + o.number, st.who.name);
     tx.commit();
 }
@@ -247,7 +270,7 @@ std::vector<Case> workshopCases(BenchEnv &env)
         c.label = QStringLiteral("save repair order, 20 lines");
         c.kind = CaseKind::Save;
         c.reps = env.reps;
-        c.note = QStringLiteral("number reserved at 新增 (untimed); timed: header, lines, customer record, journal");
+        c.note = QStringLiteral("number reserved at 新增 (untimed); timed: header, lines, customer record, service estimate, journal");
         c.program.prepare = [&db, st] { newOrder(db, *st, kLines); };
         c.program.run = [&db, st] { workshop::saveRepairOrder(db, st->order, {workshop::SaveMode::New, st->who, std::nullopt}); };
         c.floor.prepare = [&db, st] { newOrder(db, *st, kLines); };

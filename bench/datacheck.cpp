@@ -2,8 +2,10 @@
 
 #include "bench/datagen.h"
 #include "store/ledgertotals.h"
+#include "store/serviceestimates.h"
 
 #include <QElapsedTimer>
+#include <functional>
 
 namespace bench {
 
@@ -86,11 +88,15 @@ QStringList checkDataSet(store::Db &db, const std::function<void(const QString &
         if (bad != 0)
             problems << QStringLiteral("%1: %2 rows break it").arg(QString::fromUtf8(r.what)).arg(bad);
     }
-    {
+    // The tables kept beside the rows they sum up, against what those rows give.
+    const std::pair<QString, std::function<qint64(store::Db &)>> kept[] = {
+        {QStringLiteral("the ledger's month totals add up its rows"), store::ledgerMonthTotalsMismatches},
+        {QStringLiteral("the service estimates are those of the repair orders' readings"), store::serviceEstimateMismatches},
+    };
+    for (const auto &[what, mismatches] : kept) {
         QElapsedTimer t;
         t.start();
-        const qint64 bad = store::ledgerMonthTotalsMismatches(db);
-        const QString what = QStringLiteral("the ledger's month totals add up its rows");
+        const qint64 bad = mismatches(db);
         if (log)
             log(QStringLiteral("  %1: %2 (%3 s)").arg(what, bad ? QStringLiteral("%1 rows break it").arg(bad) : QStringLiteral("holds"))
                     .arg(t.elapsed() / 1000.0, 0, 'f', 1));

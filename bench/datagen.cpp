@@ -2,6 +2,7 @@
 #include "sampledata/vocab.h"
 #include "store/blankdb.h"
 #include "store/ledgertotals.h"
+#include "store/serviceestimates.h"
 
 #include <QElapsedTimer>
 
@@ -95,6 +96,16 @@ DataSetReport Generator::run()
                   .arg(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水月末累计")).toLongLong())
                   .arg(totals.elapsed() / 1000.0, 0, 'f', 1));
         report.indexSeconds += totals.elapsed() / 1000.0;
+    }
+    {
+        // The orders went in without the save that keeps the service estimates: all at once.
+        QElapsedTimer estimates;
+        estimates.start();
+        store::rebuildServiceEstimates(m_db, store::kDefaultServiceIntervalKm);
+        m_log(QStringLiteral("  service estimates: %1 rows in %2 s")
+                  .arg(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(store::kServiceEstimates)).toLongLong())
+                  .arg(estimates.elapsed() / 1000.0, 0, 'f', 1));
+        report.indexSeconds += estimates.elapsed() / 1000.0;
     }
     QElapsedTimer t;
     t.start();

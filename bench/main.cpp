@@ -19,6 +19,7 @@
 #include "bench/stations.h"
 #include "store/blankdb.h"
 #include "store/pgadmin.h"
+#include "store/upgrade.h"
 
 #include <QCommandLineParser>
 #include <QApplication>
@@ -113,6 +114,12 @@ store::ConnectionSettings prepareDatabase(const QString &backend, const Options 
     }
     if (present) {
         say(QStringLiteral("%1: using the data set already loaded (%2)").arg(backend, s.describe()));
+        {
+            // Loaded by an older program: brought up to date as a shop's database is.
+            store::Db db(s);
+            for (const QString &step : store::upgradeSchema(db))
+                say(QStringLiteral("%1: upgraded the data set: %2").arg(backend, step));
+        }
         QFile f(loadFile);
         if (f.open(QIODevice::ReadOnly))
             *load = QJsonDocument::fromJson(f.readAll()).object();

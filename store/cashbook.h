@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 namespace store {
@@ -45,5 +46,9 @@ struct ConsumptionRow {
 
 void insertCashBookRow(Db &db, const CashBookRow &row, const QHash<QString, QString> &labels = {});
 void insertConsumptionRow(Db &db, const ConsumptionRow &row, const QHash<QString, QString> &labels = {});
+// Many rows in multi-row statements (a note of many goods: one round trip, not one per goods),
+// in their order; every row is checked against its columns first.
+void insertCashBookRows(Db &db, const QList<CashBookRow> &rows, const QHash<QString, QString> &labels = {});
+void insertConsumptionRows(Db &db, const QList<ConsumptionRow> &rows, const QHash<QString, QString> &labels = {});
 
 } // namespace store

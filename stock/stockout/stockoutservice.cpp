@@ -245,6 +245,8 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
                                                  {QStringLiteral("服务部门"), QStringLiteral("出库仓库")},
                                                  {QStringLiteral("收费人"), QStringLiteral("业务员")},
                                                  {QStringLiteral("服务员工"), QStringLiteral("业务员")}};
+    QList<store::CashBookRow> cashBook;
+    QList<store::ConsumptionRow> consumption;
     for (const GoodsMovement &m : moved) {
         // The cost leaves at the average; the charge is what the note's lines ask.
         const auto sum = std::find_if(sums.begin(), sums.end(), [&](const OutSum &s) { return s.code == m.goodsCode; });
@@ -264,13 +266,11 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
             row.received = paid;
             if (paid)
                 row.receivedOn = date;
-            store::insertCashBookRow(db, row, moneyLabels);
+            cashBook.append(row);
         }
         if (isSaleType(header.outType)) {
             // The note's number goes with the row, so the sale is found from its customer.
-            store::insertConsumptionRow(db, {receiver, receiver, kCashBookSale, date, warehouse, salesman, charge,
-                                             header.number},
-                                        moneyLabels);
+            consumption.append({receiver, receiver, kCashBookSale, date, warehouse, salesman, charge, header.number});
         }
         if (header.outType == kOutTransfer) {
             // The receiving warehouse's transfer-in prices the goods at what they cost here.
@@ -278,6 +278,9 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
                          {Money::fromDouble(m.averageBefore).toVariant(), m.goodsCode});
         }
     }
+
+    store::insertCashBookRows(db, cashBook, moneyLabels);
+    store::insertConsumptionRows(db, consumption, moneyLabels);
 
     const QVariant paidOn = paid ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
     storeNoteHeader(db, kStockOutLineTable, header.number,

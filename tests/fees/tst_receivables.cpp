@@ -353,7 +353,7 @@ private slots:
             db.exec(QStringLiteral("DROP INDEX %1").arg(name));
         }
         store::setStoredSchemaVersion(db, 5);
-        QCOMPARE(store::upgradeSchema(db).size(), 1);
+        QCOMPARE(store::upgradeSchema(db).size(), qsizetype(store::Schema::version - 5));   // step 6 and every later one
         QCOMPARE(store::storedSchemaVersion(db), store::Schema::version);
         for (const QString &name : names)
             QCOMPARE(db.scalar(present, {name}).toInt(), 1);

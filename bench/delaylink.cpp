@@ -118,11 +118,8 @@ struct DelayLink::Connection {
           down(server, client, delay, [this] { serverSpokeLast = true; })
     {
     }
-    ~Connection()
-    {
-        ::shutdown(client, SHUT_RDWR);
-        ::shutdown(server, SHUT_RDWR);
-    }
+    // Ends both directions; the members' destructors then join their threads.
+    ~Connection() { close(); }
     void close()
     {
         ::shutdown(client, SHUT_RDWR);

@@ -4,6 +4,7 @@
 #include "store/upgrade.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QtEndian>
 #include <QFile>
@@ -518,22 +519,45 @@ QString inUseMessage(const QString &target)
     return QStringLiteral("其他程序或工作站正在使用数据库 %1, 请让它们退出后再恢复。数据库没有改动。").arg(target);
 }
 
+// Files an interrupted restore left beside the database: the fixed name older versions
+// staged under, and staging folders whose restore is gone. A restore holds its staging
+// copy's lease from the moment its folder exists, so a lease nobody holds marks a folder
+// left by a killed one (a folder without a lease file yet is left a minute to make it).
+void sweepInterruptedRestores(const QString &target)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-lease")})
+        QFile::remove(target + QStringLiteral(".restoring") + suffix);
+    const QFileInfo database(target);
+    const QString prefix = database.fileName() + QStringLiteral(".restoring-");
+    const QDateTime minuteAgo = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo &left : database.absoluteDir().entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!left.fileName().startsWith(prefix))
+            continue;
+        const QString staging = left.absoluteFilePath() + QLatin1Char('/') + database.fileName();
+        const bool abandoned = QFileInfo::exists(SqliteLease::leaseFile(staging))
+                                   ? SqliteLease(staging).tryHoldAlone()
+                                   : left.lastModified().toUTC() < minuteAgo;
+        if (abandoned)
+            QDir(left.absoluteFilePath()).removeRecursively();
+    }
+}
+
 void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
 {
     const QString target = QFileInfo(db.settings().sqliteFile).absoluteFilePath();
-    const QString staging = target + QStringLiteral(".restoring");
     const QString previous = target + QStringLiteral(".before-restore");
-    const auto fail = [&](const QString &message) {
-        QFile::remove(staging);
-        QFile::remove(staging + QStringLiteral("-wal"));
-        QFile::remove(staging + QStringLiteral("-shm"));
-        throw DbError(message);
-    };
-    // A restore killed while it had the staging file open leaves its log beside it; opening
-    // the new copy would play that log's pages into it.
-    QFile::remove(staging);
-    QFile::remove(staging + QStringLiteral("-wal"));
-    QFile::remove(staging + QStringLiteral("-shm"));
+    sweepInterruptedRestores(target);
+    // The copy is staged in a folder of this restore's own, on the database's file system
+    // (one rename() puts it in place): no log or shared-memory file left by another run can
+    // sit under its name and be played into it when it is opened. The folder goes with
+    // whatever is left in it, also when the restore fails.
+    QTemporaryDir stagingFolder(target + QStringLiteral(".restoring-XXXXXX"));
+    if (!stagingFolder.isValid())
+        throw DbError(QStringLiteral("无法在 %1 建立恢复用的临时文件夹: %2")
+                          .arg(QFileInfo(target).absolutePath(), stagingFolder.errorString()));
+    const QString staging = stagingFolder.filePath(QFileInfo(target).fileName());
+    const SqliteLease stagingAtWork(staging);
+    const auto fail = [&](const QString &message) { throw DbError(message); };
     if (!QFile::copy(file, staging))
         fail(QStringLiteral("无法复制备份文件 %1").arg(file));
     QFile(staging).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -552,11 +576,14 @@ void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
         if (upgrade == RestoreUpgrade::Yes)
             upgradeSchema(restored);
         restored.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        // The pages about to take the database's place, as written: checked once more
+        // after the writes above, so a fault there can never replace a whole database.
+        if (const QString verdict = restored.scalar(QStringLiteral("PRAGMA quick_check")).toString();
+            verdict != QLatin1String("ok"))
+            fail(damaged(file, verdict.left(300)));
     } catch (const DbError &e) {
-        QFile::remove(SqliteLease::leaseFile(staging));
         fail(e.message());
     }
-    QFile::remove(SqliteLease::leaseFile(staging));
     syncToDisk(staging);
 
     // The old file's log must be empty before another file takes its name: a log left

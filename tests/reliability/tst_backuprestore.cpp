@@ -7,6 +7,7 @@
 #include "store/backup.h"
 #include "store/pgadmin.h"
 #include "store/schema.h"
+#include "store/sqlitelease.h"
 #include "tests/support/snapshot.h"
 #include "tests/support/testdb.h"
 
@@ -241,13 +242,18 @@ private slots:
         QVERIFY(keptOld > 0);
     }
 
-    // A restore killed while it had its staging copy open leaves that copy's log beside it;
-    // the next restore must not play the old log's pages into its new copy.
+    // A restore killed while it had its staging copy open leaves that copy's log beside it
+    // (under the fixed name older versions staged under, or in a staging folder of its own);
+    // the next restore must not play the old log's pages into its new copy, and sweeps what
+    // was left, but not the folder of a restore still at work (it holds its copy's lease).
     void aLogLeftByAKilledRestoreIsNotPlayed()
     {
         if (!db().isSqlite())
             QSKIP("the log of a SQLite file");
-        const QString staging = QFileInfo(db().settings().sqliteFile).absoluteFilePath() + QStringLiteral(".restoring");
+        const QFileInfo target(db().settings().sqliteFile);
+        const QString legacyStaging = target.absoluteFilePath() + QStringLiteral(".restoring");
+        const QString killedFolder = legacyStaging + QStringLiteral("-killed"), busyFolder = legacyStaging + QStringLiteral("-at-work");
+        const auto stagedIn = [&](const QString &folder) { return folder + QLatin1Char('/') + target.fileName(); };
         {
             ConnectionSettings s;
             s.sqliteFile = m_shop->tempPath(QStringLiteral("stale.db"));
@@ -256,13 +262,28 @@ private slots:
             createSchema(other);
             for (int i = 0; i < 50; ++i)
                 other.execWrite(QStringLiteral("INSERT INTO 服务项目类别信息表 (服务项目类别) VALUES (?)"), {QStringLiteral("类别%1").arg(i)});
-            QFile::remove(staging + QStringLiteral("-wal"));
-            QVERIFY(QFile::copy(s.sqliteFile + QStringLiteral("-wal"), staging + QStringLiteral("-wal")));
+            QFile::remove(legacyStaging + QStringLiteral("-wal"));
+            QVERIFY(QFile::copy(s.sqliteFile + QStringLiteral("-wal"), legacyStaging + QStringLiteral("-wal")));
+            for (const QString &folder : {killedFolder, busyFolder}) {
+                QVERIFY(QDir().mkpath(folder));
+                QVERIFY(QFile::copy(s.sqliteFile + QStringLiteral("-wal"), stagedIn(folder) + QStringLiteral("-wal")));
+                SqliteLease(stagedIn(folder));   // leaves its lease file, as a restore does
+            }
         }
-        restoreFromFile(db(), m_backup);
+        {
+            const SqliteLease atWork(stagedIn(busyFolder));
+            restoreFromFile(db(), m_backup);
+        }
         QCOMPARE(db().scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM 服务项目类别信息表 WHERE 服务项目类别 LIKE '类别%'")).toInt(), 0);
-        QVERIFY(!QFile::exists(staging + QStringLiteral("-wal")));
+        QVERIFY(!QFile::exists(legacyStaging + QStringLiteral("-wal")));
+        QVERIFY(!QFileInfo::exists(killedFolder));
+        QVERIFY(QFileInfo::exists(busyFolder));
+        QDir(busyFolder).removeRecursively();
+        // the folders of the killed restores before this test went too, and this restore's own
+        const QStringList beside = target.absoluteDir().entryList({target.fileName() + QStringLiteral(".restoring*")},
+                                                                  QDir::AllEntries | QDir::NoDotAndDotDot);
+        QCOMPARE(beside, QStringList());
     }
 
     // A restore reads the backup and never writes it: it stays sealed for the next time.

@@ -56,7 +56,7 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
     lockCustomerPlate(db, n.plate);
     const auto stored = storedPlate(db, n.plate);
     if (!stored) {
-        db.execWrite(QStringLiteral(
+        db.execLater(QStringLiteral(
             "INSERT INTO 客户信息表 (车牌号码, 车型, 颜色, 车架码, 机头码, 里程数, 单位, 客户姓名, 联系人, 联系电话, "
             "手机号码, 地址, 邮编, 传真, 建档时间, 建档部门) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             {n.plate, n.model, n.colour, n.vin, n.engineNo, n.mileage, n.owner, n.owner, n.contact, n.phone,
@@ -74,14 +74,14 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
     }
     sql += QStringLiteral(" WHERE 车牌号码 = ?");
     params << *stored;
-    db.execWrite(sql, params);
+    db.execLater(sql, params);
     return RecordWrite::Refreshed;
 }
 
 void setNextServiceDate(store::Db &db, const QString &plate, const QDate &date)
 {
     if (const auto stored = storedPlate(db, plate))
-        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 换机油时间 = ? WHERE 车牌号码 = ?"), {date, *stored});
+        db.execLater(QStringLiteral("UPDATE 客户信息表 SET 换机油时间 = ? WHERE 车牌号码 = ?"), {date, *stored});
 }
 
 } // namespace customers

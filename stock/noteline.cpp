@@ -100,7 +100,7 @@ QString enterNote(store::Db &db, const NoteLineTable &t, store::CounterKind coun
 
 void dropZeroLines(store::Db &db, const NoteLineTable &t, const QString &number)
 {
-    db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND 物品数量 = 0").arg(t.table, t.numberColumn), {number});
+    db.execLater(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND 物品数量 = 0").arg(t.table, t.numberColumn), {number});
 }
 
 void storeNoteHeader(store::Db &db, const NoteLineTable &t, const QString &number, const QStringList &columns,
@@ -108,16 +108,13 @@ void storeNoteHeader(store::Db &db, const NoteLineTable &t, const QString &numbe
 {
     QStringList assignments;
     for (const QString &c : columns)
-        assignments << c + QStringLiteral(" = ?");
+        assignments << QStringLiteral("%1 = excluded.%1").arg(c);
+    // One statement whose answer nobody waits for, whether the note's row is there yet or not.
     // Table and column names come from the services' fixed lists, never from input.
-    const int updated = db.execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                         .arg(t.headTable, assignments.join(QStringLiteral(", ")), t.numberColumn),
-                                     QVariantList(values) << number);
-    if (updated == 0)
-        db.execWrite(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?%4)")
-                         .arg(t.headTable, t.numberColumn, columns.join(QStringLiteral(", ")),
-                              QStringLiteral(",?").repeated(columns.size())),
-                     QVariantList{number} << values);
+    db.execLater(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?%4) ON CONFLICT (%2) DO UPDATE SET %5")
+                     .arg(t.headTable, t.numberColumn, columns.join(QStringLiteral(", ")),
+                          QStringLiteral(",?").repeated(columns.size()), assignments.join(QStringLiteral(", "))),
+                 QVariantList{number} << values);
 }
 
 bool deleteNote(store::Db &db, const NoteLineTable &t, const QString &number)

@@ -200,7 +200,7 @@ void addToMonthTotals(Db &db, const QString &warehouse, const QDate &date, const
                                         "CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)))");
             values << d.code << d.inQuantity << d.inAmount.toVariant() << d.outQuantity << d.outAmount.toVariant();
         }
-        db.execWrite(QStringLiteral(
+        db.execLater(QStringLiteral(
                          "INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
                          "SELECT v.column1, ?, CAST(? AS INTEGER), COALESCE(p.入库数量, 0), COALESCE(p.入库金额, 0), "
                          "COALESCE(p.出库数量, 0), COALESCE(p.出库金额, 0) FROM (VALUES %1) AS v "
@@ -209,7 +209,7 @@ void addToMonthTotals(Db &db, const QString &warehouse, const QDate &date, const
                          "WHERE 1 = 1 ON CONFLICT (物品编号, 仓库, 月份) DO NOTHING")
                          .arg(codeRows.join(QLatin1Char(','))),
                      QVariantList{warehouse, month} + codes + QVariantList{warehouse, warehouse, month});
-        db.execWrite(QStringLiteral(
+        db.execLater(QStringLiteral(
                          "UPDATE 业务流水月末累计 SET 入库数量 = 入库数量 + v.column2, 入库金额 = 入库金额 + v.column3, "
                          "出库数量 = 出库数量 + v.column4, 出库金额 = 出库金额 + v.column5 FROM (VALUES %1) AS v "
                          "WHERE 业务流水月末累计.物品编号 = v.column1 AND 业务流水月末累计.仓库 = ? AND 业务流水月末累计.月份 >= ?")
@@ -303,7 +303,7 @@ void lockStockKeys(Db &db, const QString &warehouse, const QStringList &sortedCo
         keyMarks << QStringLiteral("(?)");
         keys << c + QLatin1Char('\x1f') + warehouse;
     }
-    db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(k)) FROM (VALUES %1) AS v(k)")
+    db.execLater(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(k)) FROM (VALUES %1) AS v(k)")
                 .arg(keyMarks.join(QLatin1Char(','))),
             keys);
 }

@@ -375,6 +375,7 @@ void Db::close()
 {
     m_reader.reset();
     m_readerFailed = false;
+    dropLater();
     m_prepared.clear();
     m_broken = false;
     if (!QSqlDatabase::contains(m_name))
@@ -400,6 +401,7 @@ void Db::reconnect()
     // The list reader's connection finds out for itself (it may well be alive).
     m_readerFailed = false;
     m_depth = 0;
+    dropLater();
     QSqlDatabase db = handle();
     // The connection is closed first, so the statements prepared on it are freed with it
     // rather than each asking the lost server to free it (also when the client library found
@@ -514,6 +516,7 @@ void Db::countStatement()
 
 void Db::run(QSqlQuery &query, const QVariantList &params)
 {
+    sendLater();
     countStatement();
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, toBindable(params[i]));
@@ -528,6 +531,8 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &params)
 
 QSqlQuery Db::execOnce(const QString &sql, const QVariantList &params)
 {
+    if (!m_controlStatement)
+        sendLater();
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (params.isEmpty()) {
@@ -556,6 +561,54 @@ QSqlQuery Db::execOnce(const QString &sql, const QVariantList &params)
         failOn(q, sql);
     run(q, params);
     return q;
+}
+
+namespace {
+const QString kLaterTag = QStringLiteral("$jc_later$");
+}
+
+void Db::execLater(const QString &sql, const QVariantList &params)
+{
+    if (isSqlite() || m_depth <= 0 || m_broken) {
+        execWrite(sql, params);
+        return;
+    }
+    QVariantList bound;
+    bound.reserve(params.size());
+    for (const QVariant &p : params)
+        bound << toBindable(p);
+    QString text = params.isEmpty() ? sql : statementWithLiterals(handle().driver(), sql, bound);
+    if (text.isEmpty() || text.contains(kLaterTag)) {
+        execWrite(sql, params);
+        return;
+    }
+    // Inside PL/pgSQL a SELECT must say that its rows are not wanted.
+    static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
+    text.replace(select, QStringLiteral("PERFORM"));
+    countStatement();
+    m_laterSize += text.size();
+    m_later << text;
+    // A big import goes in blocks of about a megabyte rather than one that grows without end.
+    if (m_laterSize > (1 << 20))
+        sendLater();
+}
+
+void Db::dropLater()
+{
+    m_later.clear();
+    m_laterSize = 0;
+}
+
+void Db::sendLater()
+{
+    if (m_later.isEmpty())
+        return;
+    const QString block = QStringLiteral("DO %1BEGIN %2; END%1").arg(kLaterTag, m_later.join(QStringLiteral("; ")));
+    dropLater();
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.exec(block))
+        failOn(q, block);
 }
 
 QSqlQuery *Db::cachedQuery(const QString &sql)
@@ -677,10 +730,24 @@ void Db::commit()
 {
     if (m_depth <= 0)
         throw DbError(QStringLiteral("没有进行中的事务"));
+    if (m_depth == 1 && !m_failed) {
+        // The queued writes go first, still inside the transaction: a failure of theirs is a
+        // save that did not happen, not a commit of unknown fate.
+        try {
+            sendLater();
+        } catch (const DbError &) {
+            m_depth = 0;
+            if (!m_broken) {
+                try { controlStatement(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
+            }
+            throw;
+        }
+    }
     if (--m_depth > 0)
         return;
     if (m_failed) {
         m_failed = false;
+        dropLater();
         if (!m_broken) {
             try { controlStatement(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
         }
@@ -716,6 +783,7 @@ void Db::rollback()
         return;
     }
     m_failed = false;
+    dropLater();   // never sent: nothing of them to undo
     if (m_broken)
         return;   // the session is gone, and its transaction with it
     try { controlStatement(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
@@ -736,7 +804,7 @@ void Db::controlStatement(const QString &sql)
 void Db::lockKey(const QString &key)
 {
     if (!isSqlite())
-        scalar(QStringLiteral("SELECT pg_advisory_xact_lock(7302, hashtext(?))"), {key});
+        execLater(QStringLiteral("SELECT pg_advisory_xact_lock(7302, hashtext(?))"), {key});
 }
 
 QString Db::forUpdate() const

@@ -144,6 +144,15 @@ public:
     std::optional<QSqlRecord> one(const QString &sql, const QVariantList &params = {});
     bool exists(const QString &sql, const QVariantList &params = {});
 
+    // A write whose answer nobody reads (no row count, no RETURNING), inside a transaction:
+    // on PostgreSQL it waits and goes with the writes queued after it in one DO block, sent
+    // before the next statement that needs an answer or the commit (one round trip for
+    // several, what a branch on a long link waits for). Its failure then shows on that
+    // statement, which fails the transaction as it would have. It runs at once on SQLite,
+    // outside a transaction and when its values cannot be written into the text.
+    // A SELECT (a lock taken for its effect) is run for its effect only.
+    void execLater(const QString &sql, const QVariantList &params = {});
+
     // A statement prepared once per connection, for hot loops (bulk loads, bench).
     // Do not nest two uses of the same text. The reference stays valid until close().
     QSqlQuery &prepared(const QString &sql);
@@ -217,6 +226,9 @@ private:
     // Runs f; a connection found broken outside a transaction is opened again and f run once more.
     template <class F> auto retried(F &&f) -> decltype(f());
     QSqlQuery execOnce(const QString &sql, const QVariantList &params);
+    // Sends the writes execLater queued (one DO block); a no-op when none are queued.
+    void sendLater();
+    void dropLater();
     // bound: the values of a statement sent with them written in (the query holds none).
     [[noreturn]] void failOn(const QSqlQuery &q, const QString &sql, const QVariantList *bound = nullptr);
     ConnectionSettings m_settings;
@@ -227,6 +239,8 @@ private:
     int m_faultAt = 0;
     int m_statements = 0;
     bool m_controlStatement = false;    // BEGIN, COMMIT, ROLLBACK: not counted
+    QStringList m_later;                // writes queued by execLater, values written in
+    qsizetype m_laterSize = 0;
     // Prepared statements by SQL text. execWrite, scalar, one and exists run through
     // it and finish their statement before returning, so reusing one is safe; on
     // PostgreSQL this saves the PREPARE and DEALLOCATE round trips of every call.

@@ -46,7 +46,7 @@ int insertRows(Db &db, const QString &table, const QStringList &columns, const Q
             Q_ASSERT(rows[r].size() == columns.size());
             values += rows[r];
         }
-        db.execWrite(statement(table, columns, n), values);
+        db.execLater(statement(table, columns, n), values);
         done += n;
     }
     return done;

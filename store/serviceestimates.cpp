@@ -101,7 +101,7 @@ QVariantList rowOf(const QString &plate, const ServiceEstimate &e, int intervalK
 void lockTable(Db &db, const char *mode)
 {
     if (!db.isSqlite())
-        db.exec(QStringLiteral("LOCK TABLE %1 IN %2 MODE").arg(kServiceEstimates, QString::fromLatin1(mode)));
+        db.execLater(QStringLiteral("LOCK TABLE %1 IN %2 MODE").arg(kServiceEstimates, QString::fromLatin1(mode)));
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void refreshServiceEstimates(Db &db, const QStringList &plates)
     const int interval = storedServiceInterval(db);
     const QString in = QStringLiteral("车牌号码 IN (%1)").arg(QStringList(distinct.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     const QVariantList params(distinct.begin(), distinct.end());
-    db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kServiceEstimates, in), params);
+    db.execLater(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kServiceEstimates, in), params);
     QList<QVariantList> rows;
     QSqlQuery q = db.exec(kReadingsSql.arg(in), params);
     groupByPlate(q, [&](const QString &plate, const QList<MileageReading> &readings) {

@@ -141,7 +141,7 @@ int writeNoteLines(store::Db &db, const NoteTables &t, const QString &number, co
     for (const NoteLine &l : lines)
         if (!l.isBlank())
             requireColumnWidths(t.lines, texts, {l.item, l.goodsCode, l.goodsName, l.unit, l.remark});
-    db.execWrite(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lines, t.key), {number});
+    db.execLater(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.lines, t.key), {number});
     // One multi-row statement for the lines: on PostgreSQL each statement is a round trip.
     const QStringList columns = QStringList{t.key} + lineColumns(t);
     QList<QVariantList> rows;

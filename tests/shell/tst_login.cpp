@@ -116,18 +116,18 @@ private slots:
         addOperator(db, QStringLiteral("000001"), QStringLiteral("李四"), store::hashPassword(QStringLiteral("Secret")),
                     QStringLiteral("前台"));
         OperatorRecord who;
-        auto quickest = [&](const QString &code) {
-            qint64 best = std::numeric_limits<qint64>::max();
-            for (int i = 0; i < 3; ++i) {
-                QElapsedTimer clock;
-                clock.start();
-                [&] { QCOMPARE(logIn(db, code, QStringLiteral("guess"), {}, &who), LoginResult::WrongPassword); }();
-                best = qMin(best, clock.nsecsElapsed());
-            }
-            return best;
+        // The quickest of several tries each, taken in turns, so that a busy machine slows both alike.
+        const auto once = [&](const QString &code) {
+            QElapsedTimer clock;
+            clock.start();
+            [&] { QCOMPARE(logIn(db, code, QStringLiteral("guess"), {}, &who), LoginResult::WrongPassword); }();
+            return clock.nsecsElapsed();
         };
-        const qint64 known = quickest(QStringLiteral("000001"));
-        const qint64 unknown = quickest(QStringLiteral("000009"));
+        qint64 known = std::numeric_limits<qint64>::max(), unknown = known;
+        for (int i = 0; i < 6; ++i) {
+            known = qMin(known, once(QStringLiteral("000001")));
+            unknown = qMin(unknown, once(QStringLiteral("000009")));
+        }
         QVERIFY2(unknown * 2 > known, qPrintable(QStringLiteral("unknown %1 µs, known %2 µs").arg(unknown / 1000).arg(known / 1000)));
     }
 

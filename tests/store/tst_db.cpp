@@ -149,6 +149,86 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 服务项目类别信息表")).toInt(), 1);
     }
 
+    // Writes whose answer nobody reads wait for the next statement that needs one (or the
+    // commit) and then go together: in their order, with awkward text intact, and a
+    // failure among them fails the transaction as it would have at once.
+    void writesSentLaterKeepOrderTextAndFailures()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        const QStringList names = {QStringLiteral("O'Brien $$ \\ ?"), QStringLiteral("$jc_later$ 标记"), QStringLiteral("保养; 洗车")};
+        {
+            Transaction tx(db);
+            for (const QString &n : names)
+                db.execLater(QStringLiteral("INSERT INTO 服务项目类别信息表 (服务项目类别) VALUES (?)"), {n});
+            db.execLater(QStringLiteral("UPDATE 服务项目类别信息表 SET 服务项目类别 = ? WHERE 服务项目类别 = ?"),
+                         {QStringLiteral("保养;洗车"), names[2]});
+            QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 服务项目类别信息表")).toInt(), 3);
+            db.execLater(QStringLiteral("INSERT INTO 服务项目信息表 (服务项目类别, 服务项目名称) VALUES (?, ?)"),
+                         {QStringLiteral("保养;洗车"), QStringLiteral("换机油")});
+            tx.commit();
+        }
+        auto other = t.connect();
+        QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM 服务项目类别信息表 WHERE 服务项目类别 IN (?, ?, ?)"),
+                               {names[0], names[1], QStringLiteral("保养;洗车")}).toInt(), 3);
+        QCOMPARE(other->scalar(QStringLiteral("SELECT 服务项目类别 FROM 服务项目信息表")).toString(), QStringLiteral("保养;洗车"));
+
+        // A duplicate among the queued writes: refused at the commit or at the next answer.
+        for (const bool atCommit : {true, false}) {
+            QString refusal;
+            try {
+                Transaction tx(db);
+                db.execLater(QStringLiteral("INSERT INTO 部门信息 (部门编号, 部门名称) VALUES ('9901', ?)"), {QStringLiteral("新部门")});
+                db.execLater(QStringLiteral("INSERT INTO 服务项目类别信息表 (服务项目类别) VALUES (?)"), {names[0]});
+                if (!atCommit)
+                    db.scalar(QStringLiteral("SELECT COUNT(*) FROM 部门信息"));
+                tx.commit();
+            } catch (const DbError &e) {
+                refusal = e.message();
+            }
+            QVERIFY2(!refusal.isEmpty(), atCommit ? "at the commit" : "at the next answer");
+            QVERIFY(!db.inTransaction());
+            QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM 部门信息 WHERE 部门名称 = ?"), {QStringLiteral("新部门")}).toInt(), 0);
+        }
+        // A transaction given up drops what it queued: the next one does not send it.
+        try {
+            Transaction tx(db);
+            db.execLater(QStringLiteral("INSERT INTO 部门信息 (部门编号, 部门名称) VALUES ('9902', ?)"), {QStringLiteral("放弃的")});
+            throw RuleError(QStringLiteral("放弃"));
+        } catch (const RuleError &) {
+        }
+        {
+            Transaction tx(db);
+            writeJournal(db, QStringLiteral("之后的保存"), QStringLiteral("测试"));
+            tx.commit();
+        }
+        QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM 部门信息 WHERE 部门名称 = ?"), {QStringLiteral("放弃的")}).toInt(), 0);
+        QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM 操作流水表 WHERE 业务内容 = ?"), {QStringLiteral("之后的保存")}).toInt(), 1);
+    }
+
+    // On the server a queued lock is taken only when the queue goes: proof that it waits.
+    void aQueuedWriteReachesTheServerWithTheNextAnswer()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        if (db.isSqlite())
+            QSKIP("SQLite runs every write at once");
+        auto other = t.connect();
+        const auto freeForOthers = [&] {
+            const bool got = other->scalar(QStringLiteral("SELECT pg_try_advisory_lock(4711)")).toBool();
+            if (got)
+                other->scalar(QStringLiteral("SELECT pg_advisory_unlock(4711)"));
+            return got;
+        };
+        Transaction tx(db);
+        db.execLater(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {4711});
+        QVERIFY(freeForOthers());
+        db.scalar(QStringLiteral("SELECT 1"));
+        QVERIFY(!freeForOthers());
+        tx.commit();
+        QVERIFY(freeForOthers());
+    }
+
     // A text that reaches the server too long for its column is refused in words naming
     // the column, on both backends, never with the server's text alone.
     void overlongTextIsRefusedNamingItsColumn_data()

@@ -108,7 +108,7 @@ void writeHeader(store::Db &db, const Settlement &s, const NoteTotals &t, const 
 store::Money writeCashBookRow(store::Db &db, const Settlement &s, const NoteTotals &t, const PaymentState &p,
                              const QString &department)
 {
-    db.execWrite(QStringLiteral("DELETE FROM 现金帐表 WHERE 业务名称 = ? AND 单据编号 = ?"), {kBusiness, s.number});
+    db.execLater(QStringLiteral("DELETE FROM 现金帐表 WHERE 业务名称 = ? AND 单据编号 = ?"), {kBusiness, s.number});
     const store::Money cost = store::Money::fromVariant(
         db.scalar(QStringLiteral("SELECT SUM(材料总成本) FROM 结算单子表 WHERE 结算单编号 = ?"), {s.number}));
     const bool cash = s.payment == PaymentKind::Cash;
@@ -135,7 +135,7 @@ store::Money writeCashBookRow(store::Db &db, const Settlement &s, const NoteTota
 
 void writeConsumptionRow(store::Db &db, const Settlement &s, const NoteTotals &t, const QString &department)
 {
-    db.execWrite(QStringLiteral("DELETE FROM 客户消费表 WHERE 消费类型 = ? AND 单据编号 = ?"), {kBusiness, s.number});
+    db.execLater(QStringLiteral("DELETE FROM 客户消费表 WHERE 消费类型 = ? AND 单据编号 = ?"), {kBusiness, s.number});
     store::ConsumptionRow row;
     row.plate = s.plate;
     row.customer = s.owner;

@@ -52,6 +52,17 @@ DateSpan PeriodBoxes::span() const
             to->date().isValid() ? to->date() : to->defaultDate()};
 }
 
+namespace {
+// Room for a whole date beside the calendar button: in a full line (the end box shares its
+// place with the chooser) a box must not cut its date short.
+void keepRoomForADate(DateBox *box)
+{
+    const QFontMetrics metrics(box->font());
+    box->setMinimumWidth(box->minimumSizeHint().width() - metrics.maxWidth()
+                         + metrics.horizontalAdvance(QStringLiteral("0000-00-00 ")));
+}
+} // namespace
+
 PeriodBoxes makePeriodBoxes(int fromDays, QWidget *parent)
 {
     PeriodBoxes p;
@@ -59,6 +70,8 @@ PeriodBoxes makePeriodBoxes(int fromDays, QWidget *parent)
     p.to = new DateBox(DateBox::To, 0, parent);
     p.from->setDate(p.from->defaultDate());
     p.to->setDate(p.to->defaultDate());
+    keepRoomForADate(p.from);
+    keepRoomForADate(p.to);
     p.toWithPresets = new QWidget(parent);
     p.toWithPresets->setSizePolicy(p.to->sizePolicy());
     auto *line = new QHBoxLayout(p.toWithPresets);

@@ -26,7 +26,7 @@ const QString kNothing = QStringLiteral("所选期间没有到期的客户,请�
 TCallListForm::TCallListForm(QWidget *parent) : QueryForm(parent, QStringLiteral("客户通话名单"), {760, 440})
 {
     makePeriod(0);
-    addBoxLine({{QStringLiteral("到期日期从："), fromBox()}, {QStringLiteral("到："), toBox()}})->addStretch();
+    addBoxLine(period(QStringLiteral("到期日期从："), QStringLiteral("到：")))->addStretch();
 
     m_rows = new QStandardItemModel(this);
     m_rows->setHorizontalHeaderLabels(callListTitles());

@@ -27,10 +27,14 @@ TMemberPayInfoForm::TMemberPayInfoForm(QWidget *parent) : QueryForm(parent, QStr
     m_condition = new QLineEdit(body());
     m_condition->setObjectName(QStringLiteral("deptBox"));
     // Kept as typed: the statement applies the letter-case rule (store/lettercase.h).
-    QHBoxLayout *line = addBoxLine(period(QStringLiteral("开始时间："), QStringLiteral("结束时间："))
-                                   + QList<shell::LabelledBox>{{QStringLiteral("条件："), m_condition}});
+    addBoxLine(period(QStringLiteral("开始时间："), QStringLiteral("结束时间："))
+               + QList<shell::LabelledBox>{{QStringLiteral("条件："), m_condition}});
+    // The radios on a line of their own: beside the boxes they left no room for whole dates.
+    auto *line = new QHBoxLayout;
+    bodyLayout()->addLayout(line);
     const QList<QAbstractButton *> radios =
         addRadios(line, {QStringLiteral("客户姓名"), QStringLiteral("车牌号码"), QStringLiteral("服务部门")})->buttons();
+    line->addStretch(1);
     m_byName = radios.at(0);
     m_byPlate = radios.at(1);
     m_byDepartment = radios.at(2);

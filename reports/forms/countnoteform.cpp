@@ -99,20 +99,6 @@ void setFooters(shell::DataGrid *g, TCountNoteForm::Tab tab)
     }
 }
 
-shell::DateBox *transferFromBox(QWidget *parent)
-{
-    auto *box = new shell::DateBox(shell::DateBox::From, kCountFromDays, parent);
-    box->setDate(box->defaultDate());
-    return box;
-}
-
-shell::DateBox *transferToBox(QWidget *parent)
-{
-    auto *box = new shell::DateBox(shell::DateBox::To, 0, parent);
-    box->setDate(box->defaultDate());
-    return box;
-}
-
 QLineEdit *counterpartBox(QWidget *parent, const QString &objectName, const QString &table, const QString &column)
 {
     auto *box = new QLineEdit(parent);
@@ -152,10 +138,8 @@ TCountNoteForm::TCountNoteForm(QWidget *parent) : QueryForm(parent, QStringLiter
     m_outReceiver = counterpartBox(this, QStringLiteral("outReceiverBox"), QStringLiteral("出库单主表"), QStringLiteral("领料部门"));
     m_outType = new QComboBox(this);
     m_outType->addItems(stockOutTypes());
-    m_transferInFrom = transferFromBox(this);
-    m_transferInTo = transferToBox(this);
-    m_transferOutFrom = transferFromBox(this);
-    m_transferOutTo = transferToBox(this);
+    m_transferIn = shell::makePeriodBoxes(kCountFromDays, this);
+    m_transferOut = shell::makePeriodBoxes(kCountFromDays, this);
     const char *tables[4][2] = {{"入库单主表", "交货单位"}, {"入库单主表", "收料仓库"}, {"出库单主表", "出料仓库"}, {"出库单主表", "领料部门"}};
     for (int i = 0; i < 4; ++i)
         m_transferBoxes[i] = counterpartBox(this, QStringLiteral("transferBox%1").arg(i + 1), QString::fromUtf8(tables[i][0]),
@@ -165,11 +149,11 @@ TCountNoteForm::TCountNoteForm(QWidget *parent) : QueryForm(parent, QStringLiter
     m_pages->addWidget(makePage(StockOut, {{QStringLiteral("收货单位："), m_outReceiver}, {QStringLiteral("出库类型："), m_outType}}));
     m_pages->addWidget(makePage(Services, {}));
     m_pages->addWidget(makePage(Settlements, {}));
-    m_pages->addWidget(makePage(TransferIn, {{QStringLiteral("开始日期"), m_transferInFrom}, {QStringLiteral("结束日期"), m_transferInTo},
-                                             {QStringLiteral("交货单位"), m_transferBoxes[0]},
+    m_pages->addWidget(makePage(TransferIn, m_transferIn.labelled(QStringLiteral("开始日期"), QStringLiteral("结束日期"))
+                                                + QList<shell::LabelledBox>{{QStringLiteral("交货单位"), m_transferBoxes[0]},
                                              {QStringLiteral("收货仓库"), m_transferBoxes[1]}}));
-    m_pages->addWidget(makePage(TransferOut, {{QStringLiteral("开始日期"), m_transferOutFrom}, {QStringLiteral("结束日期"), m_transferOutTo},
-                                              {QStringLiteral("出库仓库"), m_transferBoxes[2]},
+    m_pages->addWidget(makePage(TransferOut, m_transferOut.labelled(QStringLiteral("开始日期"), QStringLiteral("结束日期"))
+                                                 + QList<shell::LabelledBox>{{QStringLiteral("出库仓库"), m_transferBoxes[2]},
                                               {QStringLiteral("收货单位"), m_transferBoxes[3]}}));
 
     shell::onChoose(m_inSupplier, [this] {
@@ -205,7 +189,7 @@ QWidget *TCountNoteForm::makePage(Tab tab, const QList<shell::LabelledBox> &boxe
     if (!boxes.isEmpty()) {
         auto *row = new QHBoxLayout;
         for (const shell::LabelledBox &b : boxes)
-            b.box->setParent(page);
+            (b.holder ? b.holder : b.box)->setParent(page);
         shell::addBoxStrip(row, page, boxes, 1);
         layout->addLayout(row);
     }
@@ -231,16 +215,15 @@ TCountNoteForm::Tab TCountNoteForm::currentTab() const
     return Tab(m_pages->currentIndex());
 }
 
-Period TCountNoteForm::periodOf(shell::DateBox *from, shell::DateBox *to) const
-{
-    return {from->date().isValid() ? from->date() : from->defaultDate(), to->date().isValid() ? to->date() : to->defaultDate()};
-}
-
 bool TCountNoteForm::runQuery()
 {
     const Period top{fromDate(), toDate()};
-    const TransferFilter in{periodOf(m_transferInFrom, m_transferInTo), m_transferBoxes[0]->text(), m_transferBoxes[1]->text()};
-    const TransferFilter out{periodOf(m_transferOutFrom, m_transferOutTo), m_transferBoxes[2]->text(), m_transferBoxes[3]->text()};
+    const auto periodOf = [](const shell::PeriodBoxes &boxes) {
+        const shell::DateSpan span = boxes.span();
+        return Period{span.from, span.to};
+    };
+    const TransferFilter in{periodOf(m_transferIn), m_transferBoxes[0]->text(), m_transferBoxes[1]->text()};
+    const TransferFilter out{periodOf(m_transferOut), m_transferBoxes[2]->text(), m_transferBoxes[3]->text()};
     // In order; a failure leaves the tabs after it as they were.
     return shell::callService(this, [&] {
         store::Db &db = shell::database();

@@ -37,11 +37,10 @@ private:
     void chooseCounterpart(QLineEdit *box, const QString &tag, CounterpartList list);
     void chooseDepartment(QLineEdit *box, const QString &tag);
     void openSettlement();
-    Period periodOf(shell::DateBox *from, shell::DateBox *to) const;
 
     QLineEdit *m_inSupplier, *m_outReceiver;
     QComboBox *m_inType, *m_outType;
-    shell::DateBox *m_transferInFrom, *m_transferInTo, *m_transferOutFrom, *m_transferOutTo;
+    shell::PeriodBoxes m_transferIn, m_transferOut;
     QLineEdit *m_transferBoxes[4];
     QStackedWidget *m_pages;
     QButtonGroup *m_tabButtons;

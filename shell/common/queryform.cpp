@@ -21,12 +21,12 @@ QueryForm::QueryForm(QWidget *parent, const QString &title, const QSize &size)
 
 QDate QueryForm::fromDate() const
 {
-    return m_from->date().isValid() ? m_from->date() : m_from->defaultDate();
+    return m_period.span().from;
 }
 
 QDate QueryForm::toDate() const
 {
-    return m_to->date().isValid() ? m_to->date() : m_to->defaultDate();
+    return m_period.span().to;
 }
 
 int QueryForm::currentOrFirstRow() const
@@ -38,15 +38,12 @@ int QueryForm::currentOrFirstRow() const
 
 void QueryForm::makePeriod(int fromDays)
 {
-    m_from = new DateBox(DateBox::From, fromDays, body());
-    m_to = new DateBox(DateBox::To, 0, body());
-    m_from->setDate(m_from->defaultDate());
-    m_to->setDate(m_to->defaultDate());
+    m_period = makePeriodBoxes(fromDays, body());
 }
 
 QList<LabelledBox> QueryForm::period(const QString &fromLabel, const QString &toLabel) const
 {
-    return {{fromLabel, m_from}, {toLabel, m_to}};
+    return m_period.labelled(fromLabel, toLabel);
 }
 
 QHBoxLayout *QueryForm::addBoxLine(const QList<LabelledBox> &boxes, int boxStretch, QList<QLabel *> *labels)

@@ -24,6 +24,7 @@
 
 #include "shell/common/boxrows.h"
 #include "shell/common/datebox.h"
+#include "shell/common/periodboxes.h"
 #include "shell/common/formframe.h"
 #include "shell/common/gridcolumn.h"
 #include "shell/common/gridexport.h"
@@ -60,8 +61,8 @@ public:
     virtual bool runQuery() = 0;
 
     DataGrid *grid() const { return m_grid; }
-    DateBox *fromBox() const { return m_from; }
-    DateBox *toBox() const { return m_to; }
+    DateBox *fromBox() const { return m_period.from; }
+    DateBox *toBox() const { return m_period.to; }
     // The period of the boxes; a box left empty (or holding no date) counts as its default.
     QDate fromDate() const;
     QDate toDate() const;
@@ -77,10 +78,12 @@ protected:
     QVBoxLayout *bodyLayout() const { return m_layout; }
 
     // The two date boxes of the period, showing their defaults: the start box today −
-    // fromDays, the end box today. Made where the form calls it, so that they take their
-    // place in the Tab order.
+    // fromDays, the end box today, and the "常用时段" chooser after the end box
+    // (shell/common/periodboxes.h). Made where the form calls it, so that they take
+    // their place in the Tab order.
     void makePeriod(int fromDays);
-    // The period boxes with their labels, for a line of boxes.
+    // The period boxes with their labels, for a line of boxes; the end box comes with its
+    // preset chooser.
     QList<LabelledBox> period(const QString &fromLabel = QStringLiteral("开始时间"),
                               const QString &toLabel = QStringLiteral("结束时间")) const;
 
@@ -121,8 +124,7 @@ protected:
 
 private:
     QVBoxLayout *m_layout;
-    DateBox *m_from = nullptr;
-    DateBox *m_to = nullptr;
+    PeriodBoxes m_period;
     DataGrid *m_grid = nullptr;
     ExportOptions m_export;
 };

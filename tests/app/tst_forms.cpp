@@ -1,6 +1,7 @@
 // What every setup form and every chooser of the program does alike, one table each:
 // a clerk's "删除" is refused by the service's own check before anything is asked, and a
-// chooser hands the picked row back to the box its caller tag names.
+// chooser hands the picked row back to the box its caller tag names. And every form with a
+// period has room for it.
 
 #include "admin/dept/deptservice.h"
 #include "admin/dept/employeeservice.h"
@@ -9,6 +10,8 @@
 #include "customers/suppliers/forms/listclientform.h"
 #include "customers/suppliers/supplierservice.h"
 #include "shell/common/datagrid.h"
+#include "shell/common/formregistry.h"
+#include "shell/common/periodboxes.h"
 #include "stock/forms/listproductobjectform.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/ui/chooseropener.h"
@@ -18,6 +21,7 @@
 #include "workshop/serviceitems.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -82,6 +86,19 @@ shell::ChooserForm *makeChooser(const QString &title, QWidget *opener)
         return new customers::TListClientForm(opener);
     if (title == QStringLiteral("服务项目清单"))
         return new workshop::TListServiceItemForm(opener);
+    return nullptr;
+}
+
+// The layout that places `widget`, under `layout`.
+QLayout *layoutPlacing(QLayout *layout, QWidget *widget)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget)
+            return layout;
+        if (QLayout *inner = layoutPlacing(item->layout(), widget))
+            return inner;
+    }
     return nullptr;
 }
 
@@ -238,6 +255,36 @@ private slots:
             QCOMPARE(opener->focusWidget(), opener->edit(focus));
         }
         opener->close();
+    }
+
+    // At a form's own size the line of its period is no wider than the form: a line that is
+    // lays its boxes over each other (the chooser took 84 px more).
+    void everyPeriodFitsItsForm()
+    {
+        QStringList tooNarrow;
+        int periods = 0;
+        ui::FormFixture f;
+        for (const QString &function : shell::registeredForms()) {
+            f.grant(function);
+            QPointer<QDialog> form = f.open(function);
+            if (!form)
+                continue;
+            for (shell::PeriodPresetBox *chooser : form->findChildren<shell::PeriodPresetBox *>()) {
+                QWidget *endBoxWithChooser = chooser->parentWidget();
+                if (!endBoxWithChooser->isVisible())
+                    continue;   // on a page not in front
+                ++periods;
+                QLayout *line = layoutPlacing(endBoxWithChooser->parentWidget()->layout(), endBoxWithChooser);
+                QVERIFY2(line, qPrintable(function));
+                if (line->minimumSize().width() > line->geometry().width())
+                    tooNarrow << QStringLiteral("%1: %2 px in %3").arg(function).arg(line->minimumSize().width()).arg(line->geometry().width());
+            }
+            if (form)
+                form->close();
+            ui::flushDeletes();
+        }
+        QVERIFY(periods > 0);
+        QVERIFY2(tooNarrow.isEmpty(), qPrintable(tooNarrow.join(QStringLiteral("; "))));
     }
 };
 

@@ -34,9 +34,14 @@ TFindMemberCardForm::TFindMemberCardForm(QWidget *parent) : QueryForm(parent, QS
     m_condition = new QLineEdit(body());
     m_condition->setObjectName(QStringLiteral("deptBox"));
     // Kept as typed: the statement applies the letter-case rule (store/lettercase.h).
-    QHBoxLayout *line = addBoxLine(period(QStringLiteral("开始时间："), QStringLiteral("结束时间："))
-                                   + QList<shell::LabelledBox>{{QStringLiteral("条件："), m_condition}});
-    m_radios = addRadios(line, kRadios)->buttons();
+    addBoxLine(period(QStringLiteral("开始时间："), QStringLiteral("结束时间："))
+               + QList<shell::LabelledBox>{{QStringLiteral("条件："), m_condition}})
+        ->addStretch(1);
+    // The seven radios on a line of their own: beside the boxes they did not fit the form's width.
+    auto *radios = new QHBoxLayout;
+    bodyLayout()->addLayout(radios);
+    m_radios = addRadios(radios, kRadios)->buttons();
+    radios->addStretch(1);
     fromBox()->setMinimumWidth(110);
     toBox()->setMinimumWidth(110);
     m_condition->setMinimumWidth(140);

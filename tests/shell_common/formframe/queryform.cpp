@@ -72,6 +72,7 @@ private slots:
     void statementShowsThroughTheServiceCall();
     void rowButtonsActOnTheCurrentRowOrSayThereIsNone();
     void aGridMadeFirstLeadsTheTabOrderUnderItsLines();
+    void presetChooserAfterTheEndBoxFillsThePeriod();
 };
 
 void TestQueryForm::periodBoxesShowAndStandInForTheirDefaults()
@@ -184,6 +185,42 @@ void TestQueryForm::aGridMadeFirstLeadsTheTabOrderUnderItsLines()
     QCOMPARE(chain.indexOf(form->toBox()), from + 1);
     QVERIFY(ui::click(form, QStringLiteral("导出EXCEL")));   // the form's caption, the form's options
     QCOMPARE(f.messages().lastText(), QStringLiteral("没有部门可以导出!"));
+    form->close();
+}
+
+// "常用时段" comes next in the Tab order after the end box; the arrow keys step through the
+// presets, each filling both boxes; a date changed afterwards takes the preset's name away.
+void TestQueryForm::presetChooserAfterTheEndBoxFillsThePeriod()
+{
+    ui::FormFixture f;
+    auto *form = new BranchQueryForm(f.owner());
+    f.show(form);
+    ui::activate(form);
+    auto *chooser = form->findChild<shell::PeriodPresetBox *>();
+    QVERIFY(chooser);
+    const QList<QWidget *> chain = tabChain(form);
+    QCOMPARE(chain.indexOf(chooser), chain.indexOf(form->toBox()) + 1);
+    QCOMPARE(chooser->currentText(), QString());
+    QCOMPARE(chooser->placeholderText(), QStringLiteral("常用时段"));
+
+    form->toBox()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), chooser);
+    for (int i = 0; i < 6; ++i)   // 今天 昨天 本周 上周 本月 上月
+        QTest::keyClick(chooser, Qt::Key_Down);
+    QCOMPARE(chooser->currentText(), QStringLiteral("上月"));
+    const QDate monthStart(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    QCOMPARE(form->fromBox()->date(), monthStart.addMonths(-1));
+    QCOMPARE(form->toBox()->date(), monthStart.addDays(-1));
+    QCOMPARE(form->fromDate(), monthStart.addMonths(-1));
+
+    QTest::keyClick(chooser, Qt::Key_Up);   // 本月: from the first, up to today
+    QCOMPARE(form->fromBox()->date(), monthStart);
+    QCOMPARE(form->toBox()->date(), QDate::currentDate());
+
+    ui::type(form->fromBox(), QStringLiteral("2024-03-05"));
+    QCOMPARE(chooser->currentIndex(), -1);
+    QCOMPARE(form->toBox()->date(), QDate::currentDate());
     form->close();
 }
 

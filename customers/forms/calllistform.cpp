@@ -25,7 +25,7 @@ const QString kNothing = QStringLiteral("所选期间没有到期的客户,请�
 
 TCallListForm::TCallListForm(QWidget *parent) : QueryForm(parent, QStringLiteral("客户通话名单"), {760, 440})
 {
-    makePeriod(0);
+    makePeriod(0, shell::PeriodReach::Whole);   // customers falling due: 本月 is the whole month
     addBoxLine(period(QStringLiteral("到期日期从："), QStringLiteral("到：")))->addStretch();
 
     m_rows = new QStandardItemModel(this);

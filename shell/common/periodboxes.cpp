@@ -5,8 +5,8 @@
 
 namespace shell {
 
-PeriodPresetBox::PeriodPresetBox(DateBox *from, DateBox *to, QWidget *parent)
-    : QComboBox(parent), m_from(from), m_to(to)
+PeriodPresetBox::PeriodPresetBox(DateBox *from, DateBox *to, PeriodReach reach, QWidget *parent)
+    : QComboBox(parent), m_from(from), m_to(to), m_reach(reach)
 {
     const QString caption = QStringLiteral("常用时段");
     setPlaceholderText(caption);
@@ -27,7 +27,7 @@ PeriodPresetBox::PeriodPresetBox(DateBox *from, DateBox *to, QWidget *parent)
 
 void PeriodPresetBox::apply(PeriodPreset preset)
 {
-    m_applied = periodPresetSpan(preset, QDate::currentDate());
+    m_applied = periodPresetSpan(preset, QDate::currentDate(), m_reach);
     m_applying = true;
     m_from->setDate(m_applied.from);
     m_to->setDate(m_applied.to);
@@ -63,7 +63,7 @@ void keepRoomForADate(DateBox *box)
 }
 } // namespace
 
-PeriodBoxes makePeriodBoxes(int fromDays, QWidget *parent)
+PeriodBoxes makePeriodBoxes(int fromDays, QWidget *parent, PeriodReach reach)
 {
     PeriodBoxes p;
     p.from = new DateBox(DateBox::From, fromDays, parent);
@@ -77,7 +77,7 @@ PeriodBoxes makePeriodBoxes(int fromDays, QWidget *parent)
     auto *line = new QHBoxLayout(p.toWithPresets);
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(p.to, 1);   // moves the box onto its holder; its place in the Tab order stays
-    line->addWidget(new PeriodPresetBox(p.from, p.to, p.toWithPresets));
+    line->addWidget(new PeriodPresetBox(p.from, p.to, reach, p.toWithPresets));
     return p;
 }
 

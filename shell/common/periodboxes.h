@@ -21,7 +21,7 @@ class DateBox;
 class PeriodPresetBox : public QComboBox {
     Q_OBJECT
 public:
-    PeriodPresetBox(DateBox *from, DateBox *to, QWidget *parent);
+    PeriodPresetBox(DateBox *from, DateBox *to, PeriodReach reach, QWidget *parent);
 
 private:
     void apply(PeriodPreset preset);
@@ -29,6 +29,7 @@ private:
 
     DateBox *m_from;
     DateBox *m_to;
+    PeriodReach m_reach;
     DateSpan m_applied;
     bool m_applying = false;
 };
@@ -46,7 +47,7 @@ struct PeriodBoxes {
 };
 
 // Made on `parent` in Tab order, showing their defaults: the start box today − fromDays,
-// the end box today.
-PeriodBoxes makePeriodBoxes(int fromDays, QWidget *parent);
+// the end box today. `reach`: where the chooser's running periods end (periodpresets.h).
+PeriodBoxes makePeriodBoxes(int fromDays, QWidget *parent, PeriodReach reach = PeriodReach::SoFar);
 
 } // namespace shell

@@ -36,9 +36,9 @@ int QueryForm::currentOrFirstRow() const
     return qMax(0, m_grid->currentRow());
 }
 
-void QueryForm::makePeriod(int fromDays)
+void QueryForm::makePeriod(int fromDays, PeriodReach reach)
 {
-    m_period = makePeriodBoxes(fromDays, body());
+    m_period = makePeriodBoxes(fromDays, body(), reach);
 }
 
 QList<LabelledBox> QueryForm::period(const QString &fromLabel, const QString &toLabel) const

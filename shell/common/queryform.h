@@ -81,7 +81,7 @@ protected:
     // fromDays, the end box today, and the "常用时段" chooser after the end box
     // (shell/common/periodboxes.h). Made where the form calls it, so that they take
     // their place in the Tab order.
-    void makePeriod(int fromDays);
+    void makePeriod(int fromDays, PeriodReach reach = PeriodReach::SoFar);
     // The period boxes with their labels, for a line of boxes; the end box comes with its
     // preset chooser.
     QList<LabelledBox> period(const QString &fromLabel = QStringLiteral("开始时间"),

@@ -39,18 +39,21 @@ QString periodPresetName(PeriodPreset preset)
     return {};
 }
 
-DateSpan periodPresetSpan(PeriodPreset preset, const QDate &today)
+DateSpan periodPresetSpan(PeriodPreset preset, const QDate &today, PeriodReach reach)
 {
     const QDate monthStart(today.year(), today.month(), 1);
+    const auto running = [&](const QDate &start, const QDate &calendarEnd) -> DateSpan {
+        return {start, reach == PeriodReach::Whole ? calendarEnd : today};
+    };
     switch (preset) {
     case PeriodPreset::Today: return {today, today};
     case PeriodPreset::Yesterday: return {today.addDays(-1), today.addDays(-1)};
-    case PeriodPreset::ThisWeek: return {mondayOf(today), today};
+    case PeriodPreset::ThisWeek: return running(mondayOf(today), mondayOf(today).addDays(6));
     case PeriodPreset::LastWeek: return {mondayOf(today).addDays(-7), mondayOf(today).addDays(-1)};
-    case PeriodPreset::ThisMonth: return {monthStart, today};
+    case PeriodPreset::ThisMonth: return running(monthStart, monthStart.addMonths(1).addDays(-1));
     case PeriodPreset::LastMonth: return {monthStart.addMonths(-1), monthStart.addDays(-1)};
-    case PeriodPreset::ThisQuarter: return {quarterStartOf(today), today};
-    case PeriodPreset::ThisYear: return {QDate(today.year(), 1, 1), today};
+    case PeriodPreset::ThisQuarter: return running(quarterStartOf(today), quarterStartOf(today).addMonths(3).addDays(-1));
+    case PeriodPreset::ThisYear: return running(QDate(today.year(), 1, 1), QDate(today.year(), 12, 31));
     case PeriodPreset::LastYear: return {QDate(today.year() - 1, 1, 1), QDate(today.year() - 1, 12, 31)};
     }
     return {today, today};

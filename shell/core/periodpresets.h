@@ -3,7 +3,8 @@
 // 本周, 上周, 本月, 上月, 本季, 今年, 去年. Weeks start on Monday; 本季 is the calendar
 // quarter. A running period (本周, 本月, 本季, 今年) ends today, not at its calendar end:
 // a query over it then shows what has happened so far, and the end box keeps its usual
-// "today".
+// "today". A form that looks ahead (the call list of customers falling due) takes the
+// whole period instead.
 
 #include <QDate>
 #include <QList>
@@ -12,6 +13,9 @@
 namespace shell {
 
 enum class PeriodPreset { Today, Yesterday, ThisWeek, LastWeek, ThisMonth, LastMonth, ThisQuarter, ThisYear, LastYear };
+
+// Where a running period ends: today (what has happened so far) or at its calendar end.
+enum class PeriodReach { SoFar, Whole };
 
 struct DateSpan {
     QDate from;
@@ -24,6 +28,6 @@ QList<PeriodPreset> periodPresets();
 // Its name in the chooser ("上月").
 QString periodPresetName(PeriodPreset preset);
 // The first and the last day of the preset, seen from `today`.
-DateSpan periodPresetSpan(PeriodPreset preset, const QDate &today);
+DateSpan periodPresetSpan(PeriodPreset preset, const QDate &today, PeriodReach reach = PeriodReach::SoFar);
 
 } // namespace shell

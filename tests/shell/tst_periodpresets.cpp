@@ -75,6 +75,31 @@ private slots:
         QCOMPARE(shell::periodPresetSpan(preset, today), (DateSpan{from, to}));
     }
 
+    // A form that looks ahead takes the running periods whole; the others are unchanged.
+    void wholeRunningPeriods_data()
+    {
+        QTest::addColumn<PeriodPreset>("preset");
+        QTest::addColumn<QDate>("to");
+        using P = PeriodPreset;
+        using D = QDate;
+        QTest::newRow("this week") << P::ThisWeek << D(2024, 2, 18);
+        QTest::newRow("this month, leap february") << P::ThisMonth << D(2024, 2, 29);
+        QTest::newRow("this quarter") << P::ThisQuarter << D(2024, 3, 31);
+        QTest::newRow("this year") << P::ThisYear << D(2024, 12, 31);
+        QTest::newRow("today") << P::Today << D(2024, 2, 14);
+        QTest::newRow("last month") << P::LastMonth << D(2024, 1, 31);
+    }
+
+    void wholeRunningPeriods()
+    {
+        QFETCH(PeriodPreset, preset);
+        QFETCH(QDate, to);
+        const QDate wednesday(2024, 2, 14);
+        const DateSpan whole = shell::periodPresetSpan(preset, wednesday, shell::PeriodReach::Whole);
+        QCOMPARE(whole.to, to);
+        QCOMPARE(whole.from, shell::periodPresetSpan(preset, wednesday).from);
+    }
+
     // The chooser lists them in this order, under these names.
     void namesInOrder()
     {

@@ -24,19 +24,18 @@ QString dayText(const QDate &d)
 
 QString spanText(const ReceiptSpan &s)
 {
-    return s.from == s.to ? dayText(s.from)
+    return s.from == s.to ? QLocale(QLocale::Chinese, QLocale::China).toString(s.from, QStringLiteral("MM-dd dddd"))
                           : QStringLiteral("%1 至 %2").arg(s.from.toString(QStringLiteral("MM-dd")), s.to.toString(QStringLiteral("MM-dd")));
 }
 
-// "+12.50 (+3.2%)" against a base; no percentage over a base of nothing.
+// "+3.2%" against a base; the difference itself over a base of nothing.
 QString changeText(const store::Money &now, const store::Money &base)
 {
     const store::Money diff = now - base;
-    QString text = (diff.units() >= 0 ? QStringLiteral("+") : QString()) + diff.toString2();
-    if (base.units() != 0)
-        text += QStringLiteral(" (%1%2%)").arg(diff.units() >= 0 ? QStringLiteral("+") : QString())
-                    .arg(100.0 * double(diff.units()) / double(base.units()), 0, 'f', 1);
-    return text;
+    const QString sign = diff.units() >= 0 ? QStringLiteral("+") : QString();
+    if (base.units() == 0)
+        return sign + diff.toString2();
+    return sign + QString::number(100.0 * double(diff.units()) / double(base.units()), 'f', 1) + QLatin1Char('%');
 }
 
 } // namespace
@@ -84,9 +83,16 @@ TodayPage::TodayPage(QWidget *parent) : HomePage(parent)
     m_cars = new shell::DataGrid(this);
     m_cars->setAccessibleName(QStringLiteral("在厂车辆"));
     m_cars->setModel(m_carRows);
-    m_cars->setColumns({{QStringLiteral("托修单编号")}, {QStringLiteral("车牌号码")}, {QStringLiteral("车型")},
-                        {QStringLiteral("接车时间"), {}, shell::kDateMask}, {QStringLiteral("预计完工时间"), {}, shell::kDateMask},
-                        {QStringLiteral("超期")}});
+    auto column = [](const char *field, int width, const QString &mask = {}) {
+        shell::GridColumn c;
+        c.field = QString::fromUtf8(field);
+        c.mask = mask;
+        c.width = width;
+        return c;
+    };
+    m_cars->setColumns({column("托修单编号", 110), column("车牌号码", 90), column("车型", 140),
+                        column("接车时间", 100, shell::kDateMask), column("预计完工时间", 100, shell::kDateMask),
+                        column("超期", 50)});
     v->addWidget(m_cars, 1);
     showFigures();
 }
@@ -97,19 +103,20 @@ void TodayPage::addCard(QGridLayout *grid, const QString &caption, const QString
     card->setObjectName(caption);
     card->setAccessibleName(caption);
     card->setProperty("todayCard", true);
-    card->setMinimumSize(150, 92);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);   // as tall as its lines
     auto *lines = new QVBoxLayout(card);
     lines->setContentsMargins(10, 6, 10, 6);
+    lines->setSizeConstraint(QLayout::SetMinimumSize);   // a button's own hint would clip a long figure
     lines->setSpacing(2);
     auto *title = new QLabel(caption, card);
     title->setStyleSheet(QStringLiteral("color: #555555;"));
     auto *figure = new QLabel(card);
     figure->setObjectName(QStringLiteral("figure"));
-    figure->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: #1f4e79;"));
+    figure->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold; color: #1f4e79;"));
     auto *detail = new QLabel(card);
     detail->setObjectName(QStringLiteral("detail"));
     detail->setStyleSheet(QStringLiteral("color: #555555;"));
+    detail->setWordWrap(true);
     for (QLabel *l : {title, figure, detail}) {
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
         lines->addWidget(l);
@@ -142,16 +149,23 @@ void TodayPage::refresh()
 void TodayPage::showFigures()
 {
     const TodayFigures &t = m_figures;
-    m_heading->setText(QStringLiteral("今日营业  ") + (t.day.isValid() ? dayText(t.day) : QString()));
+    if (!t.day.isValid()) {
+        // Nothing read yet (before the login): no figure rather than a zero that looks read.
+        m_heading->setText(QStringLiteral("今日营业"));
+        for (const QString &caption : m_cards.keys())
+            setCard(caption, QStringLiteral("—"), QString());
+        return;
+    }
+    m_heading->setText(QStringLiteral("今日营业  ") + dayText(t.day));
     QStringList businesses;
     for (const workshop::ClosingRow &r : t.receipts)
         businesses << QStringLiteral("%1 %2").arg(r.business, r.total.toString2());
-    setCard(QStringLiteral("今日收款"), t.receiptsTotal.toString2(), businesses.join(QLatin1Char('\n')));
+    setCard(QStringLiteral("今日收款"), t.receiptsTotal.toString2(), businesses.join(QStringLiteral("  ")));
     setCard(QStringLiteral("上周同日"), t.lastWeekSameDay.total.toString2(),
-            spanText(t.lastWeekSameDay) + QStringLiteral("\n今日比之 ") + changeText(t.receiptsTotal, t.lastWeekSameDay.total));
+            spanText(t.lastWeekSameDay) + QStringLiteral("\n今日 ") + changeText(t.receiptsTotal, t.lastWeekSameDay.total));
     setCard(QStringLiteral("本月累计"), t.monthToDate.total.toString2(), spanText(t.monthToDate));
     setCard(QStringLiteral("上月同期"), t.lastMonthSameSpan.total.toString2(),
-            spanText(t.lastMonthSameSpan) + QStringLiteral("\n本月比之 ")
+            spanText(t.lastMonthSameSpan) + QStringLiteral("\n本月 ")
                 + changeText(t.monthToDate.total, t.lastMonthSameSpan.total));
     int overdue = 0;
     for (const CarInShop &c : t.carsInShop)
@@ -174,7 +188,7 @@ void TodayPage::showFigures()
         if (n > 0)
             kinds << QStringLiteral("%1 %2").arg(k.radio).arg(n);
     }
-    setCard(QStringLiteral("到期提醒"), QString::number(due), kinds.join(QLatin1Char('\n')));
+    setCard(QStringLiteral("到期提醒"), QString::number(due), kinds.join(QStringLiteral("  ")));
 
     m_carRows->removeRows(0, m_carRows->rowCount());
     for (const CarInShop &c : t.carsInShop) {

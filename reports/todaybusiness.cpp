@@ -1,4 +1,5 @@
 #include "reports/todaybusiness.h"
+#include "customers/mileagereminders.h"
 #include "stock/views/stockviewsservice.h"
 #include "store/moneysums.h"
 
@@ -46,9 +47,9 @@ void readReceipts(store::Db &db, TodayFigures &t)
 
 // The counts of the pending list's tabs, the stock warning and the reminder lists, in one
 // statement: rows of (what, count, sum).
-void readCounts(store::Db &db, TodayFigures &t)
+void readCounts(store::Db &db, TodayFigures &t, int serviceIntervalKm)
 {
-    enum : int { kLowStock = 100, kReminderBase = 200 };
+    enum : int { kLowStock = 100, kMileage = 101, kReminderBase = 200 };
     store::ListQuery all;
     for (ReceivableKind kind : kTodayUnpaidKinds)
         unionAll(all,
@@ -62,12 +63,16 @@ void readCounts(store::Db &db, TodayFigures &t)
     for (const customers::ReminderKindInfo &k : customers::reminderKinds())
         unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(kReminderBase + int(k.kind)),
                  customers::dueReminderQuery(db, k.kind, t.day), QStringLiteral("r"));
+    unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(int(kMileage)),
+             customers::mileageDueReminderQuery(db, serviceIntervalKm, t.day), QStringLiteral("m"));
     QSqlQuery q = db.exec(all.sql, all.params);
     while (q.next()) {
         const int what = q.value(0).toInt();
         const int count = q.value(1).toInt();
         if (what == kLowStock)
             t.lowStockRows = count;
+        else if (what == kMileage)
+            t.dueByMileage = count;
         else if (what >= kReminderBase)
             t.dueCustomers.insert(ReminderKind(what - kReminderBase), count);
         else
@@ -97,7 +102,7 @@ void readCarsInShop(store::Db &db, TodayFigures &t)
 
 } // namespace
 
-TodayFigures todayFigures(store::Db &db, const QDate &day)
+TodayFigures todayFigures(store::Db &db, const QDate &day, int serviceIntervalKm)
 {
     TodayFigures t;
     t.day = day;
@@ -106,7 +111,7 @@ TodayFigures todayFigures(store::Db &db, const QDate &day)
     const QDate lastMonthDay = day.addMonths(-1);   // the 31st becomes the month's last day
     t.lastMonthSameSpan = {QDate(lastMonthDay.year(), lastMonthDay.month(), 1), lastMonthDay, {}};
     readReceipts(db, t);
-    readCounts(db, t);
+    readCounts(db, t, serviceIntervalKm);
     readCarsInShop(db, t);
     return t;
 }

@@ -52,6 +52,7 @@ struct TodayFigures {
     QMap<workshop::ReceivableKind, PendingFigure> unpaid;  // settlements, service notes, cards
     int lowStockRows = 0;                   // stock rows under their low limit
     QMap<customers::ReminderKind, int> dueCustomers;       // every reminder kind, due ones counted
+    int dueByMileage = 0;                   // the reminder form's "按里程保养到期"
     QList<CarInShop> carsInShop;            // by 接车时间, then number
 };
 
@@ -62,6 +63,7 @@ inline constexpr workshop::ReceivableKind kTodayUnpaidKinds[] = {
 // The figures of `day`. Receipts count the cash-book rows received on their days (as the
 // closings); unpaid notes are every unpaid one, however old (as the pending list opens);
 // cars in the shop are the saved repair orders received by `day` that no settlement names.
-TodayFigures todayFigures(store::Db &db, const QDate &day);
+// `serviceIntervalKm` is the workstation's service interval the mileage reminders use.
+TodayFigures todayFigures(store::Db &db, const QDate &day, int serviceIntervalKm);
 
 } // namespace reports

@@ -3,6 +3,7 @@
 #include "shell/common/datagrid.h"
 #include "shell/common/permissiongate.h"
 #include "shell/common/servicecall.h"
+#include "shell/core/shopsettings.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -140,7 +141,7 @@ void TodayPage::refresh()
     if (!shell::hasDatabase())
         return;
     TodayFigures read;
-    if (shell::callService(this, [&] { read = todayFigures(shell::database(), QDate::currentDate()); })) {
+    if (shell::callService(this, [&] { read = todayFigures(shell::database(), QDate::currentDate(), shell::serviceIntervalKm()); })) {
         m_figures = read;
         showFigures();
     }
@@ -186,9 +187,11 @@ void TodayPage::showFigures()
         const int n = t.dueCustomers.value(k.kind);
         due += n;
         if (n > 0)
-            kinds << QStringLiteral("%1 %2").arg(k.radio).arg(n);
+            kinds << QStringLiteral("%1 %2").arg(QString(k.radio).remove(QStringLiteral("到期"))).arg(n);   // "年审 9"
     }
-    setCard(QStringLiteral("到期提醒"), QString::number(due), kinds.join(QStringLiteral("  ")));
+    if (t.dueByMileage > 0)
+        kinds << QStringLiteral("按里程保养 %1").arg(t.dueByMileage);
+    setCard(QStringLiteral("到期提醒"), QString::number(due + t.dueByMileage), kinds.join(QStringLiteral("  ")));
 
     m_carRows->removeRows(0, m_carRows->rowCount());
     for (const CarInShop &c : t.carsInShop) {

@@ -3,6 +3,7 @@
 // limit, the reminder lists' customers; and the cars in the shop with their overdue flag.
 
 #include "customers/customerservice.h"
+#include "customers/mileagereminders.h"
 #include "reports/todaybusiness.h"
 #include "stock/views/stockviewsservice.h"
 #include "tests/fees/feesfixture.h"
@@ -18,6 +19,7 @@ using workshop::ReceivableKind;
 namespace {
 
 const QDate kDay(2024, 5, 15);   // a Wednesday
+const int kIntervalKm = 5000;
 
 store::Money yuan(const char *text) { return Money::parse(QString::fromLatin1(text)); }
 
@@ -104,7 +106,7 @@ private slots:
         addDueCustomer(db, QStringLiteral("粤A10001"), kDay.addDays(10), kDay.addDays(-30));
         addDueCustomer(db, QStringLiteral("粤A10002"), kDay.addDays(20), {});
 
-        const reports::TodayFigures f = todayFigures(db, kDay);
+        const reports::TodayFigures f = todayFigures(db, kDay, kIntervalKm);
 
         QCOMPARE(text(f.receipts), text(workshop::dailyClosing(db, kDay)));
         QCOMPARE(text(f.receipts), QStringLiteral("汽车维修 100.00 0.00 0.00 100.00|汽车美容服务 30.50 0.00 0.00 30.50"));
@@ -145,6 +147,7 @@ private slots:
             QCOMPARE(f.dueCustomers.value(k.kind, -1), rowsOf(db, customers::dueReminderQuery(db, k.kind, kDay)));
         QCOMPARE(f.dueCustomers.value(customers::ReminderKind::AnnualCheck), 1);
         QCOMPARE(f.dueCustomers.value(customers::ReminderKind::Insurance), 1);
+        QCOMPARE(f.dueByMileage, rowsOf(db, customers::mileageDueReminderQuery(db, kIntervalKm, kDay)));
     }
 
     void carsInTheShop_data()
@@ -173,7 +176,7 @@ private slots:
         onAccountSettlement(db, kDay, QStringLiteral("粤B20002"));           // settled: gone from the shop
         workshop::beginRepairOrder(db, kDept);                              // reserved, never saved
 
-        const QList<reports::CarInShop> cars = todayFigures(db, kDay).carsInShop;
+        const QList<reports::CarInShop> cars = todayFigures(db, kDay, kIntervalKm).carsInShop;
         QCOMPARE(cars.size(), listed ? 1 : 0);
         if (!listed)
             return;

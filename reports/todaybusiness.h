@@ -3,7 +3,8 @@
 // cars still in the shop, what is left unpaid, the goods under their low limit and the
 // customers due for a reminder. Each figure is computed by the statement of the form it
 // stands for (the daily closing, the pending list, 库存量警告, 客户到期提醒), run inside
-// three statements in all, so the page costs three round trips to the server.
+// three statements, so the page costs three round trips to the server, and the two of the
+// mileage reminders' interval check (a rebuild only when a workstation's interval changed).
 //
 //   const reports::TodayFigures t = reports::todayFigures(db, QDate::currentDate());
 

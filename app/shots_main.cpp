@@ -1,4 +1,5 @@
-// juncheng-shots: renders the login form and the main window of a demo database into
+// juncheng-shots: renders the login form, the main window with its home page (今日营业) and
+// with the first section of a demo database into
 // PNG files, for the README (run under xvfb-run by scripts/screenshots.sh).
 #include "app/demodata.h"
 #include "app/registerforms.h"
@@ -51,11 +52,14 @@ int main(int argc, char **argv)
         shell::setCurrentOperator(op);
         window.showOperator();
         window.setBanner(shell::bannerText(shell::readHeadOffice(db), window.bannerText()));
-        window.showSection(QStringLiteral("业务录入"));
         QTimer::singleShot(300, [&] {
-            window.grab().save(out + QStringLiteral("/mainwindow.png"));
-            shell::setDatabase(nullptr);
-            app.exit(0);
+            window.grab().save(out + QStringLiteral("/todaypage.png"));   // no section open yet
+            window.showSection(QStringLiteral("业务录入"));
+            QTimer::singleShot(300, [&] {
+                window.grab().save(out + QStringLiteral("/mainwindow.png"));
+                shell::setDatabase(nullptr);
+                app.exit(0);
+            });
         });
     });
     return app.exec();

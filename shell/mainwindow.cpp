@@ -7,6 +7,7 @@
 #include "shell/common/database.h"
 #include "shell/common/formframe.h"
 #include "shell/common/formregistry.h"
+#include "shell/common/homepage.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
@@ -39,15 +40,6 @@ namespace shell {
 
 namespace {
 const QString kDesignBanner = QStringLiteral("骏程汽车维修管理系统");
-
-// The registry key a command's form is found under: its form class, else its function
-// name, else its caption.
-QString registeredKey(const Command &c)
-{
-    for (const QString &key : {c.formClass, c.function, c.caption})
-        if (!key.isEmpty() && hasForm(key)) return key;
-    return {};
-}
 
 QString commandOf(const QString &entry) { return entry.contains(QLatin1Char('=')) ? entry.section(QLatin1Char('='), 1) : entry; }
 QString captionOf(const QString &entry) { return entry.section(QLatin1Char('='), 0, 0); }
@@ -97,11 +89,17 @@ QWidget *TMainForm::buildSections()
     m_stack = new QStackedWidget(area);
     m_stack->setStyleSheet(QStringLiteral("QStackedWidget > QWidget { background: white; }"));
 
-    auto *welcome = new QLabel(QStringLiteral("欢迎使用骏程汽车维修管理系统"), m_stack);
-    welcome->setAlignment(Qt::AlignCenter);
-    welcome->setObjectName(QStringLiteral("P0"));
-    welcome->setStyleSheet(QStringLiteral("font-size: 28px; color: #1f4e79;"));
-    m_stack->addWidget(welcome);
+    // The page of no section: the registered home page (今日营业), else the welcome line.
+    m_home = createHomePage(m_stack);
+    QWidget *first = m_home;
+    if (!m_home) {
+        auto *welcome = new QLabel(QStringLiteral("欢迎使用骏程汽车维修管理系统"), m_stack);
+        welcome->setAlignment(Qt::AlignCenter);
+        welcome->setStyleSheet(QStringLiteral("font-size: 28px; color: #1f4e79;"));
+        first = welcome;
+    }
+    first->setObjectName(QStringLiteral("P0"));
+    m_stack->addWidget(first);
     m_panelIndex.insert(QString(), 0);
 
     for (const PanelLayout &p : sectionPanels()) {
@@ -204,6 +202,9 @@ void TMainForm::showOperator()
 {
     m_panels[1]->setText(currentOperator().code);
     m_panels[3]->setText(currentOperator().name);
+    // Logged in: the home page can read the day's figures now.
+    if (m_home)
+        m_home->refresh();
 }
 
 bool TMainForm::isAvailable(const Command &c)
@@ -211,7 +212,7 @@ bool TMainForm::isAvailable(const Command &c)
     switch (c.action) {
     case CommandAction::OpenForm:
     case CommandAction::SuperUserForm:
-        return !registeredKey(c).isEmpty();
+        return !commandFormKey(c).isEmpty();
     default:
         return true;
     }
@@ -251,15 +252,16 @@ bool TMainForm::runCommand(const QString &caption, bool fromButton)
     case CommandAction::OpenForm:
     case CommandAction::SuperUserForm: break;
     }
-    QDialog *form = c->action == CommandAction::About ? new TAbortSoftForm(this) : createForm(registeredKey(*c), this);
+    QDialog *form = nullptr;
+    if (c->action == CommandAction::About) {
+        form = new TAbortSoftForm(this);
+        form->setProperty("command", c->caption);
+        form->setAttribute(Qt::WA_DeleteOnClose, true);
+    } else {
+        form = createCommandForm(*c, this);
+    }
     if (!form)
         return false;
-    form->setProperty("command", c->caption);
-    if (!c->heading.isEmpty()) {
-        if (auto *ff = qobject_cast<FunctionForm *>(form)) ff->setTitle(c->heading);
-        else form->setWindowTitle(c->heading);
-    }
-    form->setAttribute(Qt::WA_DeleteOnClose, true);
     if (m_launcher)
         m_launcher(form);
     else

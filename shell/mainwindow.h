@@ -13,6 +13,8 @@ class QTimer;
 
 namespace shell {
 
+class HomePage;
+
 // The main window: banner, section buttons and panels, main menu, pop-up menu, the
 // status bar with the operator and the clock. Every command passes the permission gate.
 class TMainForm : public QMainWindow {
@@ -25,7 +27,7 @@ public:
     QString currentPanel() const;
     void setBanner(const QString &text);
     QString bannerText() const;
-    // Copies the operator context into status panels 1 and 3.
+    // Copies the operator context into status panels 1 and 3, and refreshes the home page.
     void showOperator();
     QString statusPanelText(int panel) const;
     // The workstation's settings the window was started with (the backup folder, ...).
@@ -63,6 +65,7 @@ private:
     WorkstationSettings m_settings;
     QLabel *m_banner = nullptr;
     QStackedWidget *m_stack = nullptr;
+    HomePage *m_home = nullptr;             // page P0 when the program registered one
     QHash<QString, int> m_panelIndex;       // section caption -> stack page
     QList<QLabel *> m_panels;               // status-bar panels 0..6
     QTimer *m_clock = nullptr;

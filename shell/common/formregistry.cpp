@@ -1,6 +1,8 @@
 #include "shell/common/formregistry.h"
 
+#include "shell/common/formframe.h"
 #include "shell/common/modal.h"
+#include "shell/core/commandtable.h"
 
 #include <QDialog>
 #include <QMap>
@@ -34,6 +36,28 @@ QDialog *createForm(const QString &functionName, QWidget *parent)
 QStringList registeredForms()
 {
     return factories().keys();
+}
+
+QString commandFormKey(const Command &c)
+{
+    for (const QString &key : {c.formClass, c.function, c.caption})
+        if (!key.isEmpty() && hasForm(key)) return key;
+    return {};
+}
+
+QDialog *createCommandForm(const Command &c, QWidget *parent)
+{
+    const QString key = commandFormKey(c);
+    QDialog *form = key.isEmpty() ? nullptr : createForm(key, parent);
+    if (!form)
+        return nullptr;
+    form->setProperty("command", c.caption);
+    if (!c.heading.isEmpty()) {
+        if (auto *ff = qobject_cast<FunctionForm *>(form)) ff->setTitle(c.heading);
+        else form->setWindowTitle(c.heading);
+    }
+    form->setAttribute(Qt::WA_DeleteOnClose, true);
+    return form;
 }
 
 bool openNoteDisplay(QWidget *parent, const QString &className, const QString &number)

@@ -12,6 +12,8 @@ class QWidget;
 
 namespace shell {
 
+struct Command;   // shell/core/commandtable.h
+
 using FormFactory = std::function<QDialog *(QWidget *parent)>;
 
 // A later registration of the same name replaces the earlier one.
@@ -30,6 +32,14 @@ template <class Form> void registerFormClass(std::initializer_list<const char *>
     for (const char *name : names)
         registerForm(QString::fromUtf8(name), make);
 }
+
+// The key a command's form is registered under: its form class, else its function name,
+// else its caption; empty when none is registered.
+QString commandFormKey(const Command &command);
+// The form a command opens (not yet shown): headed as the command heads it, tagged with the
+// command's caption (property "command") and deleted when it closes; nullptr when none is
+// registered.
+QDialog *createCommandForm(const Command &command, QWidget *parent);
 
 // Opens the registered note display `className` over parent on the note `number` and waits
 // until it is closed. A display offers `Q_INVOKABLE bool showNote(const QString &number)`;

@@ -1,6 +1,8 @@
 #include "shell/common/permissiongate.h"
 #include "shell/core/commandtable.h"
 #include "shell/common/database.h"
+#include "shell/common/formregistry.h"
+#include "shell/common/modal.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
@@ -16,6 +18,20 @@ bool passGate(QWidget *form, const QString &function, QMessageBox::Icon icon)
     if (!granted)
         Messages::show(form, {icon, kDefaultDenial, {}, QMessageBox::Ok, QMessageBox::Ok});
     return granted;
+}
+
+bool openCommandForm(QWidget *from, const QString &caption)
+{
+    const Command *c = findCommand(caption);
+    if (!c || commandFormKey(*c).isEmpty())
+        return false;
+    if (!c->function.isEmpty() && !passGate(from, c->function))
+        return false;
+    QDialog *form = createCommandForm(*c, from);
+    if (!form)
+        return false;
+    runModal(form);
+    return true;
 }
 
 } // namespace shell

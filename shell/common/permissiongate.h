@@ -16,4 +16,9 @@ namespace shell {
 // database failure shows the error box and returns false.
 bool passGate(QWidget *form, const QString &function, QMessageBox::Icon icon = QMessageBox::Warning);
 
+// Opens the form of the command-table command `caption` from inside a form or a page, modally,
+// after passGate on the command's function (a command without one opens for everyone).
+// False when refused or when its form is not registered.
+bool openCommandForm(QWidget *from, const QString &caption);
+
 } // namespace shell

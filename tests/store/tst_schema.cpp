@@ -127,11 +127,11 @@ private slots:
         QCOMPARE(db.scalar(indexQuery).toInt(), 1);
     }
 
-    void rightsPanelHoldsFiftyFiveBoxes()
+    void rightsPanelHoldsFiftySixBoxes()
     {
         size_t boxes = 0;
         for (const RightTab &t : rightTabs()) boxes += t.boxes.size();
-        QCOMPARE(boxes, size_t(55));
+        QCOMPARE(boxes, size_t(56));
         QVERIFY(grantableFunctions().contains(QStringLiteral("服务项目设置")));
         QVERIFY(!grantableFunctions().contains(QStringLiteral("维修项目设置")));
     }

@@ -3,6 +3,8 @@
 #include "workshop/workshoperror.h"
 #include "store/likepattern.h"
 
+#include <QSqlQuery>
+
 namespace workshop {
 
 QString businessReminder()
@@ -61,39 +63,58 @@ std::optional<store::ListQuery> feeQuery(store::Db &db, const FeeFilter &f)
 
 namespace {
 
-QList<ClosingRow> closing(store::Db &db, const QString &where, const QVariantList &params)
+store::ListQuery closingQuery(store::Db &db, const QString &where, const QVariantList &params)
 {
-    const QString sql = QStringLiteral("SELECT 业务名称, %1 AS 服务费总额, %2 AS 材料成本总额, %3 AS 材料收费总额, %4 AS 收费总额 "
-                                       "FROM 现金帐表 WHERE %5 AND 收费标志 = 1 GROUP BY 业务名称 ORDER BY 业务名称")
-                            .arg(store::moneySumSql(db, QStringLiteral("服务收费金额")), store::moneySumSql(db, QStringLiteral("材料成本金额")),
-                                 store::moneySumSql(db, QStringLiteral("材料收费金额")), store::moneySumSql(db, QStringLiteral("总收费金额")),
-                                 where);
+    return {QStringLiteral("SELECT 业务名称, %1 AS 服务费总额, %2 AS 材料成本总额, %3 AS 材料收费总额, %4 AS 收费总额 "
+                           "FROM 现金帐表 WHERE %5 AND 收费标志 = 1 GROUP BY 业务名称 ORDER BY 业务名称")
+                .arg(store::moneySumSql(db, QStringLiteral("服务收费金额")), store::moneySumSql(db, QStringLiteral("材料成本金额")),
+                     store::moneySumSql(db, QStringLiteral("材料收费金额")), store::moneySumSql(db, QStringLiteral("总收费金额")),
+                     where),
+            params};
+}
+
+QList<ClosingRow> closingRows(store::Db &db, const store::ListQuery &statement)
+{
     QList<ClosingRow> rows;
-    QSqlQuery q = db.exec(sql, params);
-    while (q.next()) {
-        ClosingRow r;
-        r.business = q.value(0).toString();
-        r.service = store::moneyFromSum(db, q.value(1));
-        r.materialCost = store::moneyFromSum(db, q.value(2));
-        r.materialCharge = store::moneyFromSum(db, q.value(3));
-        r.total = store::moneyFromSum(db, q.value(4));
-        rows << r;
-    }
+    QSqlQuery q = db.exec(statement.sql, statement.params);
+    while (q.next())
+        rows << closingRowFrom(db, q);
     return rows;
 }
 
 } // namespace
 
+store::ListQuery dailyClosingQuery(store::Db &db, const QDate &day)
+{
+    return closingQuery(db, QStringLiteral("收款时间 = ?"), {day});
+}
+
+store::ListQuery periodClosingQuery(store::Db &db, const QDate &from, const QDate &to, const QString &department)
+{
+    if (department.isEmpty())
+        return closingQuery(db, QStringLiteral("收款时间 >= ? AND 收款时间 <= ?"), {from, to});
+    return closingQuery(db, QStringLiteral("收款时间 >= ? AND 收款时间 <= ? AND 部门名称 = ?"), {from, to, department});
+}
+
+ClosingRow closingRowFrom(const store::Db &db, const QSqlQuery &q, int first)
+{
+    ClosingRow r;
+    r.business = q.value(first).toString();
+    r.service = store::moneyFromSum(db, q.value(first + 1));
+    r.materialCost = store::moneyFromSum(db, q.value(first + 2));
+    r.materialCharge = store::moneyFromSum(db, q.value(first + 3));
+    r.total = store::moneyFromSum(db, q.value(first + 4));
+    return r;
+}
+
 QList<ClosingRow> dailyClosing(store::Db &db, const QDate &day)
 {
-    return closing(db, QStringLiteral("收款时间 = ?"), {day});
+    return closingRows(db, dailyClosingQuery(db, day));
 }
 
 QList<ClosingRow> periodClosing(store::Db &db, const QDate &from, const QDate &to, const QString &department)
 {
-    if (department.isEmpty())
-        return closing(db, QStringLiteral("收款时间 >= ? AND 收款时间 <= ?"), {from, to});
-    return closing(db, QStringLiteral("收款时间 >= ? AND 收款时间 <= ? AND 部门名称 = ?"), {from, to, department});
+    return closingRows(db, periodClosingQuery(db, from, to, department));
 }
 
 ClosingRow closingTotal(const QList<ClosingRow> &rows)

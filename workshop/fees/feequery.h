@@ -16,6 +16,8 @@
 #include <QList>
 #include <optional>
 
+class QSqlQuery;
+
 namespace workshop {
 
 // The values of 业务名称 the system writes (and the one it only recognises).
@@ -63,6 +65,13 @@ struct ClosingRow {
     store::Money materialCharge;// 材料收费总额
     store::Money total;         // 收费总额
 };
+
+// The closings' statements: 业务名称 and the four sums, in that column order, by 业务名称.
+// Another report that runs them inside its own statement reads a row with closingRowFrom.
+store::ListQuery dailyClosingQuery(store::Db &db, const QDate &day);
+store::ListQuery periodClosingQuery(store::Db &db, const QDate &from, const QDate &to, const QString &department = {});
+// The closing row of a result whose columns from `first` on are those of the statements above.
+ClosingRow closingRowFrom(const store::Db &db, const QSqlQuery &q, int first = 0);
 
 // The money received on the day, per business over all departments.
 QList<ClosingRow> dailyClosing(store::Db &db, const QDate &day);

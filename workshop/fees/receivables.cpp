@@ -136,6 +136,17 @@ QString numberField(ReceivableKind kind)
     return u(spec(kind).number);
 }
 
+QString amountField(ReceivableKind kind)
+{
+    switch (kind) {
+    case ReceivableKind::Settlement: return QStringLiteral("整单金额合计");
+    case ReceivableKind::Sale: return QStringLiteral("销售应收金额");
+    case ReceivableKind::ServiceNote: return QStringLiteral("收费金额");
+    case ReceivableKind::Card: return QStringLiteral("开卡金额");
+    }
+    return {};
+}
+
 store::ListQuery pendingQuery(store::Db &, ReceivableKind kind, const std::optional<PendingFilter> &filter)
 {
     const KindSpec &s = spec(kind);
@@ -166,7 +177,6 @@ store::ListQuery pendingQuery(store::Db &, ReceivableKind kind, const std::optio
 Receivable receivableFrom(ReceivableKind kind, const QVariantMap &row)
 {
     auto text = [&](const char *field) { return row.value(u(field)).toString(); };
-    auto money = [&](const char *field) { return store::Money::fromVariant(row.value(u(field))); };
     Receivable r;
     r.kind = kind;
     r.number = text(spec(kind).number);
@@ -176,27 +186,24 @@ Receivable receivableFrom(ReceivableKind kind, const QVariantMap &row)
         r.actualNumber = text("实际单号");
         r.payer = text("车牌号码");
         r.department = text("服务部门");
-        r.due = money("整单金额合计");
         break;
     case ReceivableKind::Sale:
         r.actualNumber = text("实际单号");
         r.payer = text("领料部门");
         r.department = text("出料仓库");
-        r.due = money("销售应收金额");
         break;
     case ReceivableKind::ServiceNote:
         r.actualNumber = text("实际单号");
         r.payer = text("车牌号码");
         r.department = text("服务部门");
-        r.due = money("收费金额");
         break;
     case ReceivableKind::Card:
         r.payer = text("车牌号码");
         r.department = text("开卡部门");
-        r.due = money("开卡金额");
         r.cardRow = row.value(QStringLiteral("流水号")).toLongLong();
         break;
     }
+    r.due = store::Money::fromVariant(row.value(amountField(kind)));
     return r;
 }
 

@@ -35,6 +35,8 @@ inline constexpr ReceivableKind kReceivableKinds[] = {ReceivableKind::Settlement
 QString kindWord(ReceivableKind kind);
 // The field of a list row that holds the note's number.
 QString numberField(ReceivableKind kind);
+// The field of a list row that holds the amount due (the list's footer sums it).
+QString amountField(ReceivableKind kind);
 
 // What the 条件 box means in the pending-charges list.
 enum class PendingCondition { None, Plate, Department, Company };

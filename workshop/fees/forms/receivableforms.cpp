@@ -33,7 +33,6 @@ struct TabSpec {
     const char *caption;
     const char *footerLabel;
     QList<shell::GridColumn> columns;
-    const char *amount;
 };
 
 TabSpec tabSpec(ReceivableKind kind)
@@ -43,23 +42,19 @@ TabSpec tabSpec(ReceivableKind kind)
     case ReceivableKind::Settlement:
         return {"待收费结算单", "合    计",
                 {{s("结算单编号")}, {s("完工时间"), {}, shell::kDateMask}, {s("车牌号码")}, {s("托修单位"), s("托修单位(车主)")},
-                 {s("联系人")}, {s("整单金额合计"), s("金额合计"), s("##.0.00")}, {s("服务部门")}},
-                "整单金额合计"};
+                 {s("联系人")}, {s("整单金额合计"), s("金额合计"), s("##.0.00")}, {s("服务部门")}}};
     case ReceivableKind::Sale:
         return {"待收费销售单", "合    计",
                 {{s("出库单编号"), s("销售单号")}, {s("出库日期"), s("销售日期"), shell::kDateMask}, {s("实际单号")},
-                 {s("领料部门"), s("购买部门")}, {s("销售应收金额"), s("应收金额"), shell::kMoneyMask}, {s("出料仓库"), s("销售部门")}},
-                "销售应收金额"};
+                 {s("领料部门"), s("购买部门")}, {s("销售应收金额"), s("应收金额"), shell::kMoneyMask}, {s("出料仓库"), s("销售部门")}}};
     case ReceivableKind::ServiceNote:
         return {"待收费其它服务", "合   计",
                 {{s("美容单编号")}, {s("服务时间"), {}, shell::kDateMask}, {s("车牌号码")}, {s("类型")},
-                 {s("收费金额"), s("应收金额"), shell::kMoneyMask}, {s("洗车员"), s("施工员")}, {s("服务部门")}},
-                "收费金额"};
+                 {s("收费金额"), s("应收金额"), shell::kMoneyMask}, {s("洗车员"), s("施工员")}, {s("服务部门")}}};
     case ReceivableKind::Card:
         return {"待收费会员卡", "合    计",
                 {{s("洗车卡号"), s("会员卡号")}, {s("车牌号码")}, {s("开卡部门")}, {s("开卡日期"), s("开卡时间"), shell::kDateMask},
-                 {s("开卡金额"), s("应收金额"), shell::kMoneyMask}, {s("备注")}},
-                "开卡金额"};
+                 {s("开卡金额"), s("应收金额"), shell::kMoneyMask}, {s("备注")}}};
     }
     return {};
 }
@@ -100,7 +95,7 @@ TGetMemoryForm::TGetMemoryForm(QWidget *parent) : QueryForm(parent, QStringLiter
         grid->setAccessibleName(QString::fromUtf8(t.caption));
         grid->setColumns(t.columns);
         grid->setFooter(t.columns.first().field, shell::FooterCell::label(QString::fromUtf8(t.footerLabel)));
-        grid->setFooter(QString::fromUtf8(t.amount), shell::FooterCell::sum(shell::kMoneyMask));
+        grid->setFooter(amountField(kind), shell::FooterCell::sum(shell::kMoneyMask));
         setHint(grid, QStringLiteral("双击表中记录将显示详细内容!"));
         connect(grid, &shell::DataGrid::rowActivated, this, [this, kind] { openCurrent(kind); });
         connect(grid, &shell::DataGrid::emptyActivated, this, [this, kind] { openCurrent(kind); });

@@ -1,0 +1,119 @@
+#include "reports/todaybusiness.h"
+#include "customers/mileagereminders.h"
+#include "stock/views/stockviewsservice.h"
+#include "store/moneysums.h"
+
+#include <QSqlQuery>
+
+namespace reports {
+
+namespace {
+
+using workshop::ReceivableKind;
+using customers::ReminderKind;
+
+// Appends "<head> (<inner>) <tail>" to a UNION ALL statement, its values after the earlier ones.
+void unionAll(store::ListQuery &whole, const QString &head, const store::ListQuery &inner, const QString &tail)
+{
+    if (!whole.sql.isEmpty())
+        whole.sql += QStringLiteral(" UNION ALL ");
+    whole.sql += head + QStringLiteral(" (") + inner.sql + QStringLiteral(") ") + tail;
+    whole.params += inner.params;
+}
+
+// The closings of the day and of the three spans it is compared with, in one statement:
+// each row tagged with its span (0 = the day).
+void readReceipts(store::Db &db, TodayFigures &t)
+{
+    QList<ReceiptSpan *> spans{&t.lastWeekSameDay, &t.monthToDate, &t.lastMonthSameSpan};
+    store::ListQuery all;
+    const QString tail = QStringLiteral("c");
+    unionAll(all, QStringLiteral("SELECT 0 AS 时段, c.* FROM"), workshop::dailyClosingQuery(db, t.day), tail);
+    for (int i = 0; i < spans.size(); ++i)
+        unionAll(all, QStringLiteral("SELECT %1, c.* FROM").arg(i + 1),
+                 workshop::periodClosingQuery(db, spans[i]->from, spans[i]->to), tail);
+    all.sql += QStringLiteral(" ORDER BY 1, 2");
+    QSqlQuery q = db.exec(all.sql, all.params);
+    while (q.next()) {
+        const int span = q.value(0).toInt();
+        const workshop::ClosingRow row = workshop::closingRowFrom(db, q, 1);
+        if (span == 0)
+            t.receipts << row;
+        else
+            spans[span - 1]->total += row.total;
+    }
+    t.receiptsTotal = workshop::closingTotal(t.receipts).total;
+}
+
+// The counts of the pending list's tabs, the stock warning and the reminder lists, in one
+// statement: rows of (what, count, sum).
+void readCounts(store::Db &db, TodayFigures &t, int serviceIntervalKm)
+{
+    enum : int { kLowStock = 100, kMileage = 101, kReminderBase = 200 };
+    store::ListQuery all;
+    for (ReceivableKind kind : kTodayUnpaidKinds)
+        unionAll(all,
+                 QStringLiteral("SELECT %1, COUNT(*), %2 FROM")
+                     .arg(int(kind))
+                     .arg(store::moneySumSql(db, QStringLiteral("p.") + workshop::amountField(kind))),
+                 workshop::pendingQuery(db, kind), QStringLiteral("p"));
+    // 库存量警告 lists the rows outside either limit; the page counts those under the low one.
+    unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(int(kLowStock)), stock::lowStockQuery(),
+             QStringLiteral("s WHERE s.物品数量 < s.最低库存限额"));
+    for (const customers::ReminderKindInfo &k : customers::reminderKinds())
+        unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(kReminderBase + int(k.kind)),
+                 customers::dueReminderQuery(db, k.kind, t.day), QStringLiteral("r"));
+    unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(int(kMileage)),
+             customers::mileageDueReminderQuery(db, serviceIntervalKm, t.day), QStringLiteral("m"));
+    QSqlQuery q = db.exec(all.sql, all.params);
+    while (q.next()) {
+        const int what = q.value(0).toInt();
+        const int count = q.value(1).toInt();
+        if (what == kLowStock)
+            t.lowStockRows = count;
+        else if (what == kMileage)
+            t.dueByMileage = count;
+        else if (what >= kReminderBase)
+            t.dueCustomers.insert(ReminderKind(what - kReminderBase), count);
+        else
+            t.unpaid.insert(ReceivableKind(what), {count, store::moneyFromSum(db, q.value(2))});
+    }
+}
+
+void readCarsInShop(store::Db &db, TodayFigures &t)
+{
+    // A reserved, never saved order has no 接车时间; a settlement of any state names its order.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT o.托修单编号, o.车牌号码, o.车型, o.接车时间, o.预计完工时间 FROM 托修单主表 o "
+                                         "WHERE o.接车时间 IS NOT NULL AND o.接车时间 <= ? AND NOT EXISTS "
+                                         "(SELECT 1 FROM 结算单主表 s WHERE s.托修单编号 = o.托修单编号) "
+                                         "ORDER BY o.接车时间, o.托修单编号"),
+                          {t.day});
+    while (q.next()) {
+        CarInShop car;
+        car.order = q.value(0).toString();
+        car.plate = q.value(1).toString();
+        car.model = q.value(2).toString();
+        car.received = store::toDate(q.value(3));
+        car.promised = store::toDate(q.value(4));
+        car.overdue = car.promised.isValid() && car.promised < t.day;
+        t.carsInShop << car;
+    }
+}
+
+} // namespace
+
+TodayFigures todayFigures(store::Db &db, const QDate &day, int serviceIntervalKm)
+{
+    TodayFigures t;
+    t.day = day;
+    t.lastWeekSameDay = {day.addDays(-7), day.addDays(-7), {}};
+    t.monthToDate = {QDate(day.year(), day.month(), 1), day, {}};
+    const QDate lastMonthDay = day.addMonths(-1);   // the 31st becomes the month's last day
+    t.lastMonthSameSpan = {QDate(lastMonthDay.year(), lastMonthDay.month(), 1), lastMonthDay, {}};
+    readReceipts(db, t);
+    readCounts(db, t, serviceIntervalKm);
+    readCarsInShop(db, t);
+    return t;
+}
+
+} // namespace reports

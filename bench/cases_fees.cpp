@@ -45,17 +45,6 @@ void floorList(store::Db &db, const QString &select, const QString &fromWhere, c
     totals.finish();
 }
 
-QString amountField(workshop::ReceivableKind kind)
-{
-    switch (kind) {
-    case workshop::ReceivableKind::Settlement: return QStringLiteral("整单金额合计");
-    case workshop::ReceivableKind::Sale: return QStringLiteral("销售应收金额");
-    case workshop::ReceivableKind::ServiceNote: return QStringLiteral("收费金额");
-    case workshop::ReceivableKind::Card: return QStringLiteral("开卡金额");
-    }
-    return {};
-}
-
 void floorPendingLists(store::Db &db)
 {
     floorList(db, QStringLiteral("结算单编号, 完工时间, 车牌号码, 托修单位, 联系人, 整单金额合计, 服务部门, 实际单号, 托修单编号"),
@@ -167,7 +156,7 @@ std::vector<Case> feesCases(BenchEnv &env)
         c.note = QStringLiteral("timed: every unpaid note of the four kinds, first screen and footer sum of each tab");
         c.program.run = [&db] {
             for (workshop::ReceivableKind kind : workshop::kReceivableKinds)
-                showLikeGrid(db, workshop::pendingQuery(db, kind), {amountField(kind)});
+                showLikeGrid(db, workshop::pendingQuery(db, kind), {workshop::amountField(kind)});
         };
         c.floor.run = [&db] { floorPendingLists(db); };
         cases.push_back(c);

@@ -3,6 +3,7 @@
 #include "store/ledgertotals.h"
 #include "store/serviceestimates.h"
 #include "store/backup.h"
+#include "store/blankdb.h"
 
 #include <algorithm>
 
@@ -72,6 +73,13 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {7, "车辆保养估算 表", [](Db &db) {
              addTable(db, kServiceEstimates);
              rebuildServiceEstimates(db, kDefaultServiceIntervalKm);
+         }},
+        // The today page's form is a new right: a shop's super user gets it as a new
+        // database's does (the others are granted it in 用户管理).
+        {8, "权限: 今日营业", [](Db &db) {
+             db.execWrite(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) SELECT ?, ? WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM 权限信息表 WHERE 操作员代号 = ? AND 功能名称 = ?)"),
+                          {kSuperUserCode, QStringLiteral("今日营业"), kSuperUserCode, QStringLiteral("今日营业")});
          }},
     };
     return steps;

@@ -127,6 +127,32 @@ private slots:
         QCOMPARE(db.scalar(indexQuery).toInt(), 1);
     }
 
+    // A shop's database from before the today page: its super user gets the page's right
+    // once, however often the upgrade runs; another operator does not.
+    void theTodayPagesRightIsGrantedToTheSuperUserOnce()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        const QString right = QStringLiteral("今日营业");
+        db.execWrite(QStringLiteral("DELETE FROM 权限信息表 WHERE 功能名称 = ?"), {right});
+        const auto holders = [&] {
+            QStringList codes;
+            QSqlQuery q = db.exec(QStringLiteral("SELECT 操作员代号 FROM 权限信息表 WHERE 功能名称 = ? ORDER BY 操作员代号"), {right});
+            while (q.next())
+                codes << q.value(0).toString().trimmed();
+            return codes;
+        };
+        for (int run = 0; run < 2; ++run) {
+            {
+                Transaction tx(db);
+                setStoredSchemaVersion(db, 7);
+                tx.commit();
+            }
+            QCOMPARE(upgradeSchema(db), QStringList({QStringLiteral("权限: 今日营业")}));
+            QCOMPARE(holders(), QStringList({QStringLiteral("000000")}));
+        }
+    }
+
     void rightsPanelHoldsFiftySixBoxes()
     {
         size_t boxes = 0;

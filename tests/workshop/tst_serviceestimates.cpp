@@ -165,7 +165,7 @@ private slots:
         store::Db &db = t.db();
         runSteps(db, {QStringLiteral("new A 粤A10001 0 10000"), QStringLiteral("new B 粤A10001 30 11500"),
                       QStringLiteral("new C 粤A10002 0 10000")});
-        testsupport::makeOlderSchema(db, store::Schema::version - 1);
+        testsupport::makeOlderSchema(db, 6);   // step 7 adds the table
         QVERIFY(!store::databaseTables(db).contains(store::kServiceEstimates));
         QVERIFY(store::checkSchema(db, store::SchemaAge::CurrentOrOlder).isEmpty());
         QVERIFY(store::upgradeSchema(db).contains(QStringLiteral("车辆保养估算 表")));

@@ -14,6 +14,8 @@ using namespace reports;
 using namespace reportstest;
 
 Q_DECLARE_METATYPE(std::function<store::ListQuery()>)
+using SeedNote = std::function<void(store::Db &, const QString &, const QString &, const std::vector<reportstest::Line> &)>;
+Q_DECLARE_METATYPE(SeedNote)
 
 namespace {
 
@@ -123,6 +125,64 @@ private slots:
         const Result r = run(t.db(), query(), sumField);
         QCOMPARE(r.rows, rows);
         QCOMPARE(r.sum, store::Money::fromDouble(sum));
+    }
+
+    // More groups than the grid's first screen, each summed from lines of two notes far apart:
+    // read page by page, every group comes once, whole, in goods then counterpart order.
+    void groupedTabsListEveryGroupOnceAcrossPages_data()
+    {
+        using Make = std::function<store::ListQuery()>;
+        QTest::addColumn<SeedNote>("seed");
+        QTest::addColumn<Make>("query");
+        QTest::addColumn<QString>("counterpartField");
+        QTest::addColumn<QString>("quantityField");
+        QTest::addColumn<QString>("amountField");
+        QTest::newRow("stock-in")
+            << SeedNote([](store::Db &db, const QString &number, const QString &who, const std::vector<Line> &lines) {
+                   stockInNote(db, number, kToday.addDays(-3), QStringLiteral("外购入库"), who, QStringLiteral("总部"), lines);
+               })
+            << Make([] { return stockInStatistics(kLast30, QStringLiteral("外购入库"), {}); })
+            << QStringLiteral("交货单位") << QStringLiteral("入库量合计") << QStringLiteral("入库金额合计");
+        QTest::newRow("stock-out")
+            << SeedNote([](store::Db &db, const QString &number, const QString &who, const std::vector<Line> &lines) {
+                   stockOutNote(db, number, kToday.addDays(-3), QStringLiteral("销售出库"), who, QStringLiteral("总部"), true, lines);
+               })
+            << Make([] { return stockOutStatistics(kLast30, QStringLiteral("销售出库"), {}); })
+            << QStringLiteral("领料部门") << QStringLiteral("出库量合计") << QStringLiteral("出库金额合计");
+    }
+
+    void groupedTabsListEveryGroupOnceAcrossPages()
+    {
+        QFETCH(SeedNote, seed);
+        QFETCH(std::function<store::ListQuery()>, query);
+        QFETCH(QString, counterpartField);
+        QFETCH(QString, quantityField);
+        QFETCH(QString, amountField);
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const int goods = 150;
+        const QStringList counterparts{QStringLiteral("汽配A"), QStringLiteral("汽配B")};   // in every collation's order
+        db.begin();
+        int number = 0;
+        for (int pass = 1; pass <= 2; ++pass)   // the second pass's notes add to the first's groups
+            for (const QString &who : counterparts) {
+                std::vector<Line> lines;
+                for (int g = goods - 1; g >= 0; --g)
+                    lines.push_back({QString::number(1010001 + g), QStringLiteral("机油%1").arg(g), double(pass), 10.0 * pass});
+                seed(db, QStringLiteral("%1").arg(++number, 12, 10, QLatin1Char('0')), who, lines);
+            }
+        db.commit();
+        const Result r = run(db, query(), amountField);
+        QCOMPARE(r.rows, goods * 2);
+        QCOMPARE(r.all.size(), goods * 2);
+        QCOMPARE(r.sum, store::Money::fromYuan(30 * goods * 2));
+        for (int i = 0; i < r.all.size(); ++i) {
+            const QVariantMap &row = r.all[i];
+            QCOMPARE(row.value(QStringLiteral("物品编号")).toString(), QString::number(1010001 + i / 2));
+            QCOMPARE(row.value(counterpartField).toString(), counterparts[i % 2]);
+            QCOMPARE(row.value(quantityField).toDouble(), 3.0);
+            QCOMPARE(store::Money::fromVariant(row.value(amountField)), store::Money::fromYuan(30));
+        }
     }
 
     void paidAndUnpaidSalesKeepTheirFlag()

@@ -557,16 +557,15 @@ void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
                           .arg(QFileInfo(target).absolutePath(), stagingFolder.errorString()));
     const QString staging = stagingFolder.filePath(QFileInfo(target).fileName());
     const SqliteLease stagingAtWork(staging);
-    const auto fail = [&](const QString &message) { throw DbError(message); };
     if (!QFile::copy(file, staging))
-        fail(QStringLiteral("无法复制备份文件 %1").arg(file));
+        throw DbError(QStringLiteral("无法复制备份文件 %1").arg(file));
     QFile(staging).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     QStringList problems = checkSeal(staging, file);
     if (problems.isEmpty())
         problems = checkSqliteDatabase(staging, file);
     if (!problems.isEmpty())
-        fail(problems.join(QLatin1Char('\n')));
-    try {
+        throw DbError(problems.join(QLatin1Char('\n')));
+    {
         // The live database is no sealed backup: a copy of it must not look damaged.
         ConnectionSettings s;
         s.sqliteFile = staging;
@@ -580,10 +579,8 @@ void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
         // after the writes above, so a fault there can never replace a whole database.
         if (const QString verdict = restored.scalar(QStringLiteral("PRAGMA quick_check")).toString();
             verdict != QLatin1String("ok"))
-            fail(damaged(file, verdict.left(300)));
-    } catch (const DbError &e) {
-        fail(e.message());
-    }
+            throw DbError(damaged(file, verdict.left(300)));
+    }   // closed before the copy is put in place
     syncToDisk(staging);
 
     // The old file's log must be empty before another file takes its name: a log left
@@ -592,7 +589,7 @@ void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
     {
         QSqlQuery checkpoint = db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
-            fail(inUse);
+            throw DbError(inUse);
     }
     db.close();
     // Every connection holds the database's lease: an idle one would go on writing into the
@@ -601,7 +598,7 @@ void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
     if (!alone->tryHoldAlone()) {
         alone.reset();
         db.reopen();
-        fail(inUse);
+        throw DbError(inUse);
     }
     const QByteArray targetName = QFile::encodeName(target);
     QFile::remove(previous);
@@ -611,7 +608,7 @@ void restoreSqlite(Db &db, const QString &file, RestoreUpgrade upgrade)
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         alone.reset();
         db.reopen();
-        fail(QStringLiteral("无法替换数据库文件 %1: %2").arg(target, why));
+        throw DbError(QStringLiteral("无法替换数据库文件 %1: %2").arg(target, why));
     }
     QFile::remove(target + QStringLiteral("-wal"));
     QFile::remove(target + QStringLiteral("-shm"));

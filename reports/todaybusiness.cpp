@@ -1,6 +1,7 @@
 #include "reports/todaybusiness.h"
 #include "customers/mileagereminders.h"
 #include "stock/views/stockviewsservice.h"
+#include "store/changes.h"
 #include "store/moneysums.h"
 
 #include <QSqlQuery>
@@ -25,6 +26,11 @@ void unionAll(store::ListQuery &whole, const QString &head, const store::ListQue
 // each row tagged with its span (0 = the day).
 void readReceipts(store::Db &db, TodayFigures &t)
 {
+    t.lastWeekSameDay = {t.day.addDays(-7), t.day.addDays(-7), {}};
+    t.monthToDate = {QDate(t.day.year(), t.day.month(), 1), t.day, {}};
+    const QDate lastMonthDay = t.day.addMonths(-1);   // the 31st becomes the month's last day
+    t.lastMonthSameSpan = {QDate(lastMonthDay.year(), lastMonthDay.month(), 1), lastMonthDay, {}};
+    t.receipts.clear();
     QList<ReceiptSpan *> spans{&t.lastWeekSameDay, &t.monthToDate, &t.lastMonthSameSpan};
     store::ListQuery all;
     const QString tail = QStringLiteral("c");
@@ -33,6 +39,7 @@ void readReceipts(store::Db &db, TodayFigures &t)
         unionAll(all, QStringLiteral("SELECT %1, c.* FROM").arg(i + 1),
                  workshop::periodClosingQuery(db, spans[i]->from, spans[i]->to), tail);
     all.sql += QStringLiteral(" ORDER BY 1, 2");
+    t.statements[TodayPart::Receipts] = all.sql;
     QSqlQuery q = db.exec(all.sql, all.params);
     while (q.next()) {
         const int span = q.value(0).toInt();
@@ -65,6 +72,9 @@ void readCounts(store::Db &db, TodayFigures &t, int serviceIntervalKm)
                  customers::dueReminderQuery(db, k.kind, t.day), QStringLiteral("r"));
     unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(int(kMileage)),
              customers::mileageDueReminderQuery(db, serviceIntervalKm, t.day), QStringLiteral("m"));
+    t.statements[TodayPart::Counts] = all.sql;
+    t.unpaid.clear();
+    t.dueCustomers.clear();
     QSqlQuery q = db.exec(all.sql, all.params);
     while (q.next()) {
         const int what = q.value(0).toInt();
@@ -83,11 +93,13 @@ void readCounts(store::Db &db, TodayFigures &t, int serviceIntervalKm)
 void readCarsInShop(store::Db &db, TodayFigures &t)
 {
     // A reserved, never saved order has no 接车时间; a settlement of any state names its order.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT o.托修单编号, o.车牌号码, o.车型, o.接车时间, o.预计完工时间 FROM 托修单主表 o "
-                                         "WHERE o.接车时间 IS NOT NULL AND o.接车时间 <= ? AND NOT EXISTS "
-                                         "(SELECT 1 FROM 结算单主表 s WHERE s.托修单编号 = o.托修单编号) "
-                                         "ORDER BY o.接车时间, o.托修单编号"),
-                          {t.day});
+    const QString sql = QStringLiteral("SELECT o.托修单编号, o.车牌号码, o.车型, o.接车时间, o.预计完工时间 FROM 托修单主表 o "
+                                       "WHERE o.接车时间 IS NOT NULL AND o.接车时间 <= ? AND NOT EXISTS "
+                                       "(SELECT 1 FROM 结算单主表 s WHERE s.托修单编号 = o.托修单编号) "
+                                       "ORDER BY o.接车时间, o.托修单编号");
+    t.statements[TodayPart::CarsInShop] = sql;
+    t.carsInShop.clear();
+    QSqlQuery q = db.exec(sql, {t.day});
     while (q.next()) {
         CarInShop car;
         car.order = q.value(0).toString();
@@ -105,15 +117,27 @@ void readCarsInShop(store::Db &db, TodayFigures &t)
 TodayFigures todayFigures(store::Db &db, const QDate &day, int serviceIntervalKm)
 {
     TodayFigures t;
-    t.day = day;
-    t.lastWeekSameDay = {day.addDays(-7), day.addDays(-7), {}};
-    t.monthToDate = {QDate(day.year(), day.month(), 1), day, {}};
-    const QDate lastMonthDay = day.addMonths(-1);   // the 31st becomes the month's last day
-    t.lastMonthSameSpan = {QDate(lastMonthDay.year(), lastMonthDay.month(), 1), lastMonthDay, {}};
-    readReceipts(db, t);
-    readCounts(db, t, serviceIntervalKm);
-    readCarsInShop(db, t);
+    refreshTodayFigures(db, t, day, serviceIntervalKm, {});
     return t;
+}
+
+QList<TodayPart> refreshTodayFigures(store::Db &db, TodayFigures &t, const QDate &day, int serviceIntervalKm,
+                                     const QSet<QString> &tables)
+{
+    const bool all = t.day != day || tables.isEmpty();
+    t.day = day;
+    QList<TodayPart> read;
+    for (TodayPart part : kTodayParts) {
+        if (!all && !store::readsAnyOf(t.statements.value(part), tables))
+            continue;
+        switch (part) {
+        case TodayPart::Receipts: readReceipts(db, t); break;
+        case TodayPart::Counts: readCounts(db, t, serviceIntervalKm); break;
+        case TodayPart::CarsInShop: readCarsInShop(db, t); break;
+        }
+        read << part;
+    }
+    return read;
 }
 
 } // namespace reports

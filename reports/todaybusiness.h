@@ -43,6 +43,10 @@ struct CarInShop {
     bool overdue = false;       // the promised day has passed
 };
 
+// The page's three statements; a change re-reads only those that read a table it wrote.
+enum class TodayPart { Receipts, Counts, CarsInShop };
+inline constexpr TodayPart kTodayParts[] = {TodayPart::Receipts, TodayPart::Counts, TodayPart::CarsInShop};
+
 struct TodayFigures {
     QDate day;
     QList<workshop::ClosingRow> receipts;   // the day's closing, by business
@@ -55,6 +59,7 @@ struct TodayFigures {
     QMap<customers::ReminderKind, int> dueCustomers;       // every reminder kind, due ones counted
     int dueByMileage = 0;                   // the reminder form's "按里程保养到期"
     QList<CarInShop> carsInShop;            // by 接车时间, then number
+    QMap<TodayPart, QString> statements;    // what each part was last read by
 };
 
 // The kinds of unpaid note the page shows.
@@ -66,5 +71,10 @@ inline constexpr workshop::ReceivableKind kTodayUnpaidKinds[] = {
 // cars in the shop are the saved repair orders received by `day` that no settlement names.
 // `serviceIntervalKm` is the workstation's service interval the mileage reminders use.
 TodayFigures todayFigures(store::Db &db, const QDate &day, int serviceIntervalKm);
+
+// Reads again the parts of `t` whose statements read one of `tables` (every part for an empty
+// set, or when the day has turned); the other figures stay as they are. Gives the parts read.
+QList<TodayPart> refreshTodayFigures(store::Db &db, TodayFigures &t, const QDate &day, int serviceIntervalKm,
+                                     const QSet<QString> &tables);
 
 } // namespace reports

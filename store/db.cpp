@@ -1,4 +1,6 @@
 #include "store/db.h"
+#include "store/changes.h"
+#include "store/changewatcher.h"
 #include "store/cursorreader.h"
 #include "store/money.h"
 #include "store/sqlitelease.h"
@@ -189,6 +191,7 @@ Db::Db(const ConnectionSettings &settings, OpenMode mode)
 
 Db::~Db()
 {
+    m_watcher.reset();   // its thread ends before the connection goes
     close();
 }
 
@@ -522,6 +525,7 @@ void Db::run(QSqlQuery &query, const QVariantList &params)
         query.bindValue(i, toBindable(params[i]));
     if (!query.exec())
         failOn(query, query.lastQuery());
+    noteWritten(query.lastQuery());
 }
 
 QSqlQuery Db::exec(const QString &sql, const QVariantList &params)
@@ -539,6 +543,7 @@ QSqlQuery Db::execOnce(const QString &sql, const QVariantList &params)
         countStatement();
         if (!q.exec(sql))
             failOn(q, sql);
+        noteWritten(sql);
         return q;
     }
     // PostgreSQL: a one-off statement goes with its values written in, one round trip
@@ -554,6 +559,7 @@ QSqlQuery Db::execOnce(const QString &sql, const QVariantList &params)
             countStatement();
             if (!q.exec(inlined))
                 failOn(q, sql, &bound);
+            noteWritten(sql);
             return q;
         }
     }
@@ -586,6 +592,7 @@ void Db::execLater(const QString &sql, const QVariantList &params)
     static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
     text.replace(select, QStringLiteral("PERFORM"));
     countStatement();
+    noteWritten(sql);
     m_laterSize += text.size();
     m_later << text;
     // A big import goes in blocks of about a megabyte rather than one that grows without end.
@@ -703,6 +710,7 @@ void Db::begin()
     }
     m_failed = false;
     m_statements = 0;
+    m_written.clear();
     const QString sql = isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     try {
         // A connection found broken since (or broken now, as the BEGIN shows) is opened again:
@@ -731,6 +739,11 @@ void Db::commit()
     if (m_depth <= 0)
         throw DbError(QStringLiteral("没有进行中的事务"));
     if (m_depth == 1 && !m_failed) {
+        // The other workstations hear of the work when it commits (NOTIFY waits for the
+        // COMMIT), at no round trip of its own: it goes with the queued writes.
+        if (!isSqlite() && !m_written.isEmpty())
+            m_later << QStringLiteral("PERFORM pg_notify('%1', '%2')")
+                           .arg(QLatin1String(kChangeChannel), changePayload(m_written).replace(QLatin1Char('\''), QStringLiteral("''")));
         // The queued writes go first, still inside the transaction: a failure of theirs is a
         // save that did not happen, not a commit of unknown fate.
         try {
@@ -772,6 +785,37 @@ void Db::commit()
             m_broken = true;
         throw DbError(kCommitUnknownMessage, QStringLiteral("COMMIT"), {}, QStringLiteral("注入的故障: 提交的回复丢失"));
     }
+    if (!m_written.isEmpty()) {
+        const QSet<QString> written = std::exchange(m_written, {});
+        if (m_commitListener)
+            m_commitListener(written);
+    }
+}
+
+ChangeWatcher &Db::changeWatcher()
+{
+    if (!m_watcher)
+        m_watcher = std::make_unique<ChangeWatcher>(*this);
+    return *m_watcher;
+}
+
+void Db::noteWritten(const QString &sql)
+{
+    const QString table = tableWrittenBy(sql);
+    if (table.isEmpty())
+        return;
+    if (m_depth > 0) {
+        m_written.insert(table);
+        return;
+    }
+    // A write on its own commits at once; on PostgreSQL its notice costs a statement.
+    if (!isSqlite()) {
+        QSqlQuery q(handle());
+        q.exec(QStringLiteral("SELECT pg_notify('%1', '%2')")
+                   .arg(QLatin1String(kChangeChannel), QString(table).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    }
+    if (m_commitListener)
+        m_commitListener({table});
 }
 
 void Db::rollback()

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,6 +19,7 @@
 
 namespace store {
 
+class ChangeWatcher;
 class CursorReader;
 class SqliteLease;
 
@@ -166,6 +168,17 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // Told the tables each piece of committed work wrote (store/changes.h), after its
+    // commit (or after a write outside a transaction). On PostgreSQL the commit also
+    // notifies every other workstation, listener or not.
+    void setCommitListener(std::function<void(const QSet<QString> &tables)> listener)
+    {
+        m_commitListener = std::move(listener);
+    }
+    // The watcher of this connection's and the other workstations' commits
+    // (store/changewatcher.h): made when first asked for, gone with the connection.
+    ChangeWatcher &changeWatcher();
+
     // A lock on a name until the transaction ends, for a check-then-insert of a row that is not
     // there yet (a new plate, the next supplier code): on PostgreSQL two workstations doing the
     // same queue here, and the second's check then sees the first one's row. SQLite's write
@@ -229,6 +242,8 @@ private:
     // Sends the writes execLater queued (one DO block); a no-op when none are queued.
     void sendLater();
     void dropLater();
+    // A statement that went through: a write's table is kept for the commit's notice.
+    void noteWritten(const QString &sql);
     // bound: the values of a statement sent with them written in (the query holds none).
     [[noreturn]] void failOn(const QSqlQuery &q, const QString &sql, const QVariantList *bound = nullptr);
     ConnectionSettings m_settings;
@@ -254,6 +269,9 @@ private:
     bool m_reconnecting = false;
     bool m_lostReply = false;
     std::function<void(int)> m_statementHook;
+    QSet<QString> m_written;            // tables the open transaction wrote
+    std::function<void(const QSet<QString> &)> m_commitListener;
+    std::unique_ptr<ChangeWatcher> m_watcher;
     int m_reconnects = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "reports/forms/todaypage.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
+#include "shell/common/liverefresh.h"
 #include "shell/common/permissiongate.h"
 #include "shell/common/servicecall.h"
 #include "shell/core/shopsettings.h"
@@ -41,7 +42,8 @@ QString changeText(const store::Money &now, const store::Money &base)
 
 } // namespace
 
-TodayPage::TodayPage(QWidget *parent) : HomePage(parent)
+TodayPage::TodayPage(QWidget *parent)
+    : HomePage(parent), m_live(new shell::LiveRefresh(this, [this](const QSet<QString> &tables) { reread(tables); }))
 {
     setStyleSheet(QStringLiteral("QPushButton[todayCard=\"true\"] { background: #f4f8fc; border: 1px solid #9fb8d0;"
                                  " border-radius: 6px; text-align: left; }"
@@ -140,11 +142,31 @@ void TodayPage::refresh()
 {
     if (!shell::hasDatabase())
         return;
-    TodayFigures read;
-    if (shell::callService(this, [&] { read = todayFigures(shell::database(), QDate::currentDate(), shell::serviceIntervalKm()); })) {
+    m_live->attach();
+    TodayFigures read = m_figures;
+    if (shell::callService(this, [&] {
+            refreshTodayFigures(shell::database(), read, QDate::currentDate(), shell::serviceIntervalKm(), {});
+        })) {
         m_figures = read;
         showFigures();
     }
+}
+
+void TodayPage::reread(const QSet<QString> &tables)
+{
+    if (!shell::hasDatabase())
+        return;
+    // Nobody asked for this one: a failure (the server's bad minute) says so on the page
+    // instead of in a box, and the figures stay as last read; the next change or F5 tries again.
+    TodayFigures read = m_figures;
+    try {
+        refreshTodayFigures(shell::database(), read, QDate::currentDate(), shell::serviceIntervalKm(), tables);
+    } catch (const std::exception &) {
+        m_heading->setText(QStringLiteral("今日营业  ") + dayText(m_figures.day) + QStringLiteral("  (未能刷新,按F5重试)"));
+        return;
+    }
+    m_figures = read;
+    showFigures();
 }
 
 void TodayPage::showFigures()

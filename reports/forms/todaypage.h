@@ -2,7 +2,8 @@
 // "今日营业": the day's figures as large cards over the list of the cars in the shop. The
 // page is the main window's home page (shown while no section is open) and the body of the
 // command's form TTodayForm. It shows what reports::todayFigures returns; "刷新" (F5) reads
-// it again. A card opens the form its figure comes from.
+// it again, and the page re-reads by itself what committed work changed (shell/common/
+// liverefresh.h). A card opens the form its figure comes from.
 
 #include "reports/todaybusiness.h"
 #include "shell/common/formframe.h"
@@ -15,7 +16,7 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 
-namespace shell { class DataGrid; }
+namespace shell { class DataGrid; class LiveRefresh; }
 
 namespace reports {
 
@@ -24,6 +25,9 @@ class TodayPage : public shell::HomePage {
 public:
     explicit TodayPage(QWidget *parent);
     void refresh() override;
+    // Reads again the figures whose statements read one of the tables (all for none); the
+    // page calls it itself when another workstation's or this one's work commits.
+    void reread(const QSet<QString> &tables);
 
     const TodayFigures &figures() const { return m_figures; }
     // The card of this caption ("今日收款", ...); its figure is its "figure" child label.
@@ -35,6 +39,7 @@ private:
     void showFigures();
 
     TodayFigures m_figures;
+    shell::LiveRefresh *m_live;
     QLabel *m_heading;
     QHash<QString, QPushButton *> m_cards;
     shell::DataGrid *m_cars;

@@ -1,4 +1,5 @@
 #include "shell/common/database.h"
+#include "store/db.h"
 
 #include <stdexcept>
 
@@ -23,6 +24,11 @@ bool hasDatabase()
 void setDatabase(store::Db *db)
 {
     g_db = db;
+}
+
+store::ChangeWatcher &changeWatcher()
+{
+    return database().changeWatcher();
 }
 
 } // namespace shell

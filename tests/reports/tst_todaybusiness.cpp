@@ -187,6 +187,43 @@ private slots:
         QCOMPARE(cars.first().promised, promised);
         QCOMPARE(cars.first().overdue, overdue);
     }
+
+    // A change re-reads the parts that read a table it wrote, and only those: the others keep
+    // what they showed. The tables are those the writes themselves report.
+    void aChangeRereadsOnlyThePartsThatReadItsTables()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        QSet<QString> written;
+        db.setCommitListener([&](const QSet<QString> &tables) { written.unite(tables); });
+        reports::TodayFigures f = todayFigures(db, kDay, kIntervalKm);
+        QCOMPARE(f.receiptsTotal.toString2(), QStringLiteral("0.00"));
+        using reports::TodayPart;
+
+        // Stock under its limit: the counts only. The day's receipts, changed meanwhile by a
+        // row nobody was told of, stay as they were read.
+        db.setCommitListener({});
+        addCashRow(db, QStringLiteral("R1"), workshop::kBusinessRepair, kDay, yuan("100"), kDept, kDay);
+        db.setCommitListener([&](const QSet<QString> &tables) { written.unite(tables); });
+        written.clear();
+        addStock(db, QStringLiteral("1010001"), 2, 5, 100);
+        QCOMPARE(refreshTodayFigures(db, f, kDay, kIntervalKm, written), QList<TodayPart>{TodayPart::Counts});
+        QCOMPARE(f.lowStockRows, 1);
+        QCOMPARE(f.receiptsTotal.toString2(), QStringLiteral("0.00"));
+
+        written.clear();
+        addCashRow(db, QStringLiteral("R2"), workshop::kBusinessRepair, kDay, yuan("20"), kDept, kDay);
+        const QList<TodayPart> afterCash = refreshTodayFigures(db, f, kDay, kIntervalKm, written);
+        QVERIFY(afterCash.contains(TodayPart::Receipts));
+        QVERIFY(!afterCash.contains(TodayPart::CarsInShop));
+        QCOMPARE(f.receiptsTotal.toString2(), QStringLiteral("120.00"));
+
+        // Anything (a SQLite commit of another connection) or a new day: every part.
+        QCOMPARE(refreshTodayFigures(db, f, kDay, kIntervalKm, {}).size(), 3);
+        QCOMPARE(refreshTodayFigures(db, f, kDay.addDays(1), kIntervalKm, {QStringLiteral("物品库存表")}).size(), 3);
+        QCOMPARE(f.receiptsTotal.toString2(), QStringLiteral("0.00"));   // nothing received on the 16th
+        QCOMPARE(f.monthToDate.to, kDay.addDays(1));
+    }
 };
 
 JC_TEST_MAIN(TodayBusinessTest)

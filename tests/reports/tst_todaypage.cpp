@@ -72,9 +72,31 @@ private slots:
         QCOMPARE(figureOf(page, QStringLiteral("未收美容单")), QStringLiteral("1"));
 
         addCashRow(f.db(), QStringLiteral("R2"), workshop::kBusinessService, kToday, Money::parse(QStringLiteral("30")), kDept, kToday);
-        QCOMPARE(figureOf(page, QStringLiteral("今日收款")), QStringLiteral("120.00"));   // read once, until asked
         QVERIFY(ui::click(page, QStringLiteral("刷新")));
         QCOMPARE(figureOf(page, QStringLiteral("今日收款")), QStringLiteral("150.00"));
+        QCOMPARE(f.messages().count(), 0);
+    }
+
+    // Another workstation's save reaches the page by itself within seconds (PostgreSQL: its
+    // notice; SQLite: the data version the page looks at); a hidden page waits until shown.
+    void anotherWorkstationsSaveReachesThePage()
+    {
+        ui::FormFixture f(QStringLiteral("000101"), QStringLiteral("操作员"), QStringLiteral("小李"));
+        Window w;
+        w.window->show();
+        reports::TodayPage *page = w.page();
+        QVERIFY(page->isVisible());
+        QCOMPARE(figureOf(page, QStringLiteral("今日收款")), QStringLiteral("0.00"));
+        std::unique_ptr<store::Db> other = f.database().connect();
+        addCashRow(*other, QStringLiteral("R1"), workshop::kBusinessRepair, kToday, Money::parse(QStringLiteral("66")), kDept, kToday);
+        QTRY_COMPARE_WITH_TIMEOUT(figureOf(page, QStringLiteral("今日收款")), QStringLiteral("66.00"), 8000);
+
+        page->hide();
+        addCashRow(*other, QStringLiteral("R2"), workshop::kBusinessRepair, kToday, Money::parse(QStringLiteral("4")), kDept, kToday);
+        QTest::qWait(3000);
+        QCOMPARE(figureOf(page, QStringLiteral("今日收款")), QStringLiteral("66.00"));
+        page->show();
+        QCOMPARE(figureOf(page, QStringLiteral("今日收款")), QStringLiteral("70.00"));
         QCOMPARE(f.messages().count(), 0);
     }
 

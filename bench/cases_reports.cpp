@@ -8,6 +8,7 @@
 #include "reports/repairstatistics.h"
 #include "reports/stockreport.h"
 #include "reports/stockreportprint.h"
+#include "reports/todaybusiness.h"
 #include "store/blankdb.h"
 #include "store/querymodel.h"
 #include "store/resultmodel.h"
@@ -150,6 +151,34 @@ std::vector<Case> reportCases(BenchEnv &env)
     print.program.run = [result] { (void)stockReportPages(*result, store::kHeadOfficeName).pageCount(); };
     print.note = QStringLiteral("no floor: the page layout alone");
     cases.push_back(print);
+
+    // The today page: opened (every figure), and kept live after a save that wrote the cash
+    // book (only the parts reading it), beside the whole page as its floor.
+    constexpr int kIntervalKm = 5000;
+    Case todayOpen;
+    todayOpen.name = QStringLiteral("today_page_open");
+    todayOpen.label = QStringLiteral("今日营业 page, every figure");
+    todayOpen.kind = CaseKind::Query;
+    todayOpen.reps = 20;
+    todayOpen.program.run = [&env, last] { (void)todayFigures(env.db, last, kIntervalKm); };
+    todayOpen.note = QStringLiteral("no floor: three statements, each a form's own (closings, pending counts, cars in the shop)");
+    cases.push_back(todayOpen);
+    Case todayLive;
+    todayLive.name = QStringLiteral("today_page_refresh_cash");
+    todayLive.label = QStringLiteral("今日营业 kept live after a cash-book save");
+    todayLive.kind = CaseKind::Query;
+    todayLive.reps = 20;
+    auto figures = std::make_shared<TodayFigures>();
+    todayLive.program.prepare = [&env, figures, last] {
+        if (!figures->day.isValid())
+            *figures = todayFigures(env.db, last, kIntervalKm);
+    };
+    todayLive.program.run = [&env, figures, last] {
+        (void)refreshTodayFigures(env.db, *figures, last, kIntervalKm, {QStringLiteral("现金帐表")});
+    };
+    todayLive.floor.run = [&env, last] { (void)todayFigures(env.db, last, kIntervalKm); };
+    todayLive.note = QStringLiteral("floor: the whole page read again");
+    cases.push_back(todayLive);
     return cases;
 }
 

@@ -14,11 +14,14 @@ using workshop::ReceivableKind;
 using customers::ReminderKind;
 
 // Appends "<head> (<inner>) <tail>" to a UNION ALL statement, its values after the earlier ones.
-void unionAll(store::ListQuery &whole, const QString &head, const store::ListQuery &inner, const QString &tail)
+// A count or sum over a list leaves out the list's order: sorting thousands of rows was most of it.
+void unionAll(store::ListQuery &whole, const QString &head, const store::ListQuery &inner, const QString &tail,
+              bool keepOrder = false)
 {
     if (!whole.sql.isEmpty())
         whole.sql += QStringLiteral(" UNION ALL ");
-    whole.sql += head + QStringLiteral(" (") + inner.sql + QStringLiteral(") ") + tail;
+    whole.sql += head + QStringLiteral(" (") + (keepOrder ? inner.sql : store::withoutTrailingOrderBy(inner.sql))
+                 + QStringLiteral(") ") + tail;
     whole.params += inner.params;
 }
 

@@ -12,4 +12,9 @@ struct ListQuery {
     QVariantList params;
 };
 
+// The statement without its final ORDER BY, when that clause stands at the top level,
+// holds no bound value and no LIMIT follows: counting and summing need no sorting, and
+// sorting the rows first was most of a count's time.
+QString withoutTrailingOrderBy(const QString &sql);
+
 } // namespace store

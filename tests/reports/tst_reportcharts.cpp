@@ -3,6 +3,8 @@
 // where the grid has the date), the stock report's months to its in and out totals, and the
 // today page's stacks to the closings of their days and months.
 
+#include "print/forms/chartview.h"
+#include "reports/forms/todaypage.h"
 #include "reports/monthreceipts.h"
 #include "reports/reportcharts.h"
 #include "reports/stockreport.h"
@@ -11,8 +13,10 @@
 #include "tests/reports/reportsfixture.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/testdb.h"
+#include "tests/support/ui/formfixture.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QtTest>
 #include <functional>
 
@@ -271,6 +275,34 @@ private slots:
             QCOMPARE(stackOf(months, m), closingOf(workshop::periodClosing(db, first, last)));
         }
         QCOMPARE(stackOf(months, 0).value(workshop::kBusinessSale), Money::fromYuan(40));
+    }
+
+    // The page's chart tab reads the figures each time it is brought to front.
+    void todayPageChartReadsWhenShown()
+    {
+        using namespace feestest;
+        testsupport::ui::FormFixture f;
+        const QDate today = QDate::currentDate();
+        addCashRow(f.db(), QStringLiteral("R1"), workshop::kBusinessRepair, today, Money::fromYuan(88), kDept, today);
+        auto *form = f.show(new reports::TTodayForm(f.owner()));
+        auto *chart = form->findChild<print::ChartView *>();
+        auto *tabs = form->findChild<QTabWidget *>(QStringLiteral("chartTabs"));
+        QVERIFY(chart && tabs);
+        QVERIFY(chart->charts().isEmpty());         // not read while the cars are in front
+        const auto todaysRepairs = [&] {
+            const print::Chart &days = chart->charts().at(0);
+            for (int s = 0; s < int(days.series.size()); ++s)
+                if (days.series[s].name == workshop::kBusinessRepair)
+                    return days.value(s, today.day() - 1);
+            return 0.0;
+        };
+        tabs->setCurrentWidget(chart);
+        QCOMPARE(todaysRepairs(), 88.0);
+        addCashRow(f.db(), QStringLiteral("R2"), workshop::kBusinessRepair, today, Money::fromYuan(12), kDept, today);
+        tabs->setCurrentIndex(0);
+        tabs->setCurrentWidget(chart);
+        QCOMPARE(todaysRepairs(), 100.0);
+        form->close();
     }
 
     void emptyResultsGiveEmptyCharts()

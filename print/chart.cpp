@@ -32,12 +32,19 @@ QString otherCategory()
     return QStringLiteral("其他");
 }
 
+QString blankCategory()
+{
+    return QStringLiteral("（空）");
+}
+
 Chart rankedChart(const QString &title, const QString &seriesName, std::vector<ChartEntry> entries, int limit)
 {
     // One entry per label first: a counterpart on two grid rows is one bar.
     QHash<QString, int> at;
     std::vector<ChartEntry> merged;
-    for (const ChartEntry &e : entries) {
+    for (ChartEntry e : entries) {
+        if (e.label.trimmed().isEmpty())
+            e.label = blankCategory();
         const auto found = at.constFind(e.label);
         if (found != at.constEnd()) {
             merged[*found].value += e.value;
@@ -284,6 +291,7 @@ public:
         case ChartKind::StackedBars: drawStacked(); break;
         case ChartKind::Line: drawLines(); break;
         }
+        drawValueLabels();
         drawCategories();
         m_p.restore();
         return m_g;
@@ -352,8 +360,10 @@ private:
         qreal labelWidth = 0;
         for (double t : m_g.axis.ticks())
             labelWidth = std::max(labelWidth, fm.horizontalAdvance(tickText(t, m_g.axis, m_chart.mask)));
-        m_g.plot = QRectF(area.left() + labelWidth + 2 * m_u, area.top() + fm.height() / 2,
-                          area.width() - labelWidth - 3 * m_u, area.height() - fm.height() / 2 - fm.height() - 2 * m_u);
+        m_labelLine = QFontMetricsF(chartFont(7), m_p.device()).height() + 0.5 * m_u;
+        const qreal top = std::max(fm.height() / 2, m_labelLine);
+        m_g.plot = QRectF(area.left() + labelWidth + 2 * m_u, area.top() + top, area.width() - labelWidth - 3 * m_u,
+                          area.height() - top - fm.height() - 2 * m_u);
         m_g.zeroY = y(0);
     }
 
@@ -381,16 +391,31 @@ private:
         m_p.drawLine(QPointF(m_g.plot.left(), m_g.zeroY), QPointF(m_g.plot.right(), m_g.zeroY));
     }
 
-    // A value's text beside its bar or point, only where it fits.
+    // A value's text beside its bar or point. Kept until the chart is drawn: the labels
+    // show only when every one fits, so a bar without one never reads as a missing figure.
+    // Zero shows none.
     void valueLabel(const QRectF &room, double v, Qt::Alignment align)
     {
+        if (v == 0)
+            return;
         const QString text = store::formatNumber(v, m_chart.mask);
         const QFontMetricsF fm(m_p.font(), m_p.device());
-        if (fm.horizontalAdvance(text) > room.width() || fm.height() > room.height() || !m_g.plot.contains(room))
+        const QRectF allowed = m_g.plot.adjusted(0, -m_labelLine, 0, 0);
+        if (fm.horizontalAdvance(text) > room.width() || fm.height() > room.height() + 0.5 || !allowed.contains(room))
+            m_labelsFit = false;
+        m_labels.push_back({room, text, align});
+    }
+
+    void drawValueLabels()
+    {
+        if (!m_labelsFit)
             return;
+        m_p.setFont(chartFont(7));
         m_p.setPen(Qt::black);
-        m_p.drawText(room, align, text);
-        m_g.valueLabels << text;
+        for (const Label &l : m_labels) {
+            m_p.drawText(l.room, l.align, l.text);
+            m_g.valueLabels << l.text;
+        }
     }
 
     void drawBars()
@@ -491,11 +516,20 @@ private:
         }
     }
 
+    struct Label {
+        QRectF room;
+        QString text;
+        Qt::Alignment align;
+    };
+
     QPainter &m_p;
     QRectF m_rect;
     const Chart &m_chart;
     const qreal m_u;
     ChartGeometry m_g;
+    qreal m_labelLine = 0;      // room over the plot for the labels of the tallest bars
+    std::vector<Label> m_labels;
+    bool m_labelsFit = true;
 };
 
 } // namespace

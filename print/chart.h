@@ -41,11 +41,13 @@ struct ChartEntry {
     double value = 0;
 };
 
-// The label of the entries beyond the ranked ones.
+// The label of the entries beyond the ranked ones, and of the entries without a label.
 QString otherCategory();
+QString blankCategory();
 
 // One series of the `limit` largest entries (largest first, equal ones by label), the rest
-// summed as one last bar "其他". Entries of one label are added up first.
+// summed as one last bar "其他". Entries of one label are added up first; an empty label
+// is shown as "（空）".
 Chart rankedChart(const QString &title, const QString &seriesName, std::vector<ChartEntry> entries, int limit = 10);
 
 // The months from `from` to `to` ("2026-01" ...), each with the sum of its entries
@@ -70,7 +72,7 @@ struct ChartGeometry {
     std::vector<std::vector<QRectF>> bars;          // [series][category]; bar and stacked kinds
     std::vector<std::vector<QPointF>> points;       // [series][category]; line kind
     std::vector<QRectF> legend;                     // one swatch per series
-    QStringList valueLabels;                        // the value texts drawn
+    QStringList valueLabels;                        // the value texts drawn: all or none
 };
 
 // Paints the chart into `rect` (device pixels of the painter; sizes in millimetres of

@@ -20,7 +20,7 @@ public:
     explicit ChartCanvas(ChartView *view) : QWidget(view), m_view(view)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setMinimumSize(320, 220);
+        setMinimumSize(240, 160);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 

@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("one label on two rows is one bar")
             << std::vector<ChartEntry>{{QStringLiteral("甲"), 5}, {QStringLiteral("乙"), 7}, {QStringLiteral("甲"), 4}}
             << QStringList{QStringLiteral("甲"), QStringLiteral("乙")} << std::vector<double>{9, 7};
+        QTest::newRow("a blank label is named") << std::vector<ChartEntry>{{QString(), 3}, {QStringLiteral(" "), 1}}
+                                                << QStringList{blankCategory()} << std::vector<double>{4};
     }
     void rankedChartKeepsTheLargestAndSumsTheRest()
     {
@@ -183,7 +185,7 @@ private slots:
         QPainter p(&probe);
         const ChartGeometry g = paintChart(p, QRectF(0, 0, 1200, 800), c);
         QCOMPARE(g.valueLabels, (QStringList{QStringLiteral("1234.50"), QStringLiteral("-20.00")}));
-        // Thirty-one narrow days: the labels that do not fit are left out, not overdrawn.
+        // Thirty-one narrow days: the labels do not fit, and none is drawn rather than some.
         Chart days = bars(ChartKind::Bars, {}, {{QStringLiteral("金额"), {}}});
         for (int d = 1; d <= 31; ++d) {
             days.categories << QString::number(d);

@@ -161,9 +161,10 @@ private slots:
             for (int i = 0; i < c.categories.size(); ++i) {
                 if (c.categories[i] == print::otherCategory())
                     continue;
+                const QString label = c.categories[i] == print::blankCategory() ? QString() : c.categories[i];
                 Money expected;
                 for (const QVariantMap &row : g.rows)
-                    if (row.value(ranked[r]).toString() == c.categories[i])
+                    if (row.value(ranked[r]).toString().trimmed() == label)
                         expected += Money::fromVariant(row.value(amount));
                 QVERIFY2(bar(c, i) == expected, qPrintable(c.categories[i] + QLatin1Char(' ') + bar(c, i).toDecimalString()));
             }

@@ -110,6 +110,8 @@ std::vector<double> ChartAxis::ticks() const
 
 ChartAxis chartAxis(double low, double high, int wantedTicks)
 {
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return {};
     low = std::min(low, 0.0);
     high = std::max(high, 0.0);
     if (high - low <= 0)
@@ -144,7 +146,7 @@ enum class Marker { Circle, Square, Triangle, Diamond, Plus };
 const Marker kChartMarkers[] = {Marker::Circle, Marker::Square, Marker::Triangle, Marker::Diamond, Marker::Plus};
 
 template <typename T, size_t N>
-const T &cycled(const T (&list)[N], int i)
+const T &cycledStyle(const T (&list)[N], int i)
 {
     return list[size_t(i) % N];
 }
@@ -163,13 +165,13 @@ QFont chartFont(qreal pt, bool bold = false)
 // hair's width on a 600 dpi page.
 void hatchRect(QPainter &p, const QRectF &r, int series, qreal u)
 {
-    const QColor colour = cycled(kChartColours, series);
+    const QColor colour = cycledStyle(kChartColours, series);
     p.fillRect(r, colour.lighter(150));
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
     p.setPen(QPen(colour.darker(180), std::max(1.0, 0.22 * u)));
     const qreal gap = 1.4 * u;
-    const Hatch hatch = cycled(kChartHatches, series);
+    const Hatch hatch = cycledStyle(kChartHatches, series);
     const qreal span = r.width() + r.height();
     const auto rising = [&] {
         for (qreal d = 0; d <= span; d += gap)
@@ -204,10 +206,10 @@ void hatchRect(QPainter &p, const QRectF &r, int series, qreal u)
 void drawMarker(QPainter &p, const QPointF &c, int series, qreal u)
 {
     const qreal s = 1.1 * u;
-    const QColor colour = cycled(kChartColours, series);
+    const QColor colour = cycledStyle(kChartColours, series);
     p.setPen(QPen(colour.darker(150), std::max(1.0, 0.25 * u)));
     p.setBrush(Qt::white);
-    switch (cycled(kChartMarkers, series)) {
+    switch (cycledStyle(kChartMarkers, series)) {
     case Marker::Circle: p.drawEllipse(c, s, s); break;
     case Marker::Square: p.drawRect(QRectF(c.x() - s, c.y() - s, 2 * s, 2 * s)); break;
     case Marker::Triangle:
@@ -228,12 +230,12 @@ void drawMarker(QPainter &p, const QPointF &c, int series, qreal u)
 
 QPen linePen(int series, qreal u)
 {
-    QPen pen(cycled(kChartColours, series), std::max(1.0, 0.45 * u), cycled(kChartDashes, series), Qt::FlatCap, Qt::RoundJoin);
+    QPen pen(cycledStyle(kChartColours, series), std::max(1.0, 0.45 * u), cycledStyle(kChartDashes, series), Qt::FlatCap, Qt::RoundJoin);
     return pen;
 }
 
 // The lowest and highest value the axis must hold.
-std::pair<double, double> valueRange(const Chart &chart)
+std::pair<double, double> chartValueRange(const Chart &chart)
 {
     double low = 0, high = 0;
     for (int c = 0; c < chart.categories.size(); ++c) {
@@ -254,7 +256,7 @@ std::pair<double, double> valueRange(const Chart &chart)
 }
 
 // Whole ticks show no decimals; value labels show the chart's mask.
-QString tickText(double v, const ChartAxis &axis, const QString &mask)
+QString chartTickText(double v, const ChartAxis &axis, const QString &mask)
 {
     const bool whole = std::abs(axis.step - std::round(axis.step)) < 1e-9;
     return store::formatNumber(v, whole ? QStringLiteral("##0") : mask);
@@ -281,10 +283,15 @@ public:
             m_p.restore();
             return m_g;
         }
-        const auto [low, high] = valueRange(m_chart);
+        const auto [low, high] = chartValueRange(m_chart);
         m_g.axis = chartAxis(low, high);
         area.setBottom(drawLegend(area));
         layoutPlot(area);
+        // Too small to hold a bar (a window squeezed to nothing): the title only.
+        if (m_g.plot.width() < 4 * m_u || m_g.plot.height() < 4 * m_u) {
+            m_p.restore();
+            return m_g;
+        }
         drawAxis();
         switch (m_chart.kind) {
         case ChartKind::Bars: drawBars(); break;
@@ -359,7 +366,7 @@ private:
         const QFontMetricsF fm(chartFont(8), m_p.device());
         qreal labelWidth = 0;
         for (double t : m_g.axis.ticks())
-            labelWidth = std::max(labelWidth, fm.horizontalAdvance(tickText(t, m_g.axis, m_chart.mask)));
+            labelWidth = std::max(labelWidth, fm.horizontalAdvance(chartTickText(t, m_g.axis, m_chart.mask)));
         m_labelLine = QFontMetricsF(chartFont(7), m_p.device()).height() + 0.5 * m_u;
         const qreal top = std::max(fm.height() / 2, m_labelLine);
         m_g.plot = QRectF(area.left() + labelWidth + 2 * m_u, area.top() + top, area.width() - labelWidth - 3 * m_u,
@@ -379,7 +386,7 @@ private:
             m_p.drawLine(QPointF(m_g.plot.left(), ty), QPointF(m_g.plot.right(), ty));
             m_p.setPen(Qt::black);
             const QRectF label(m_rect.left(), ty - fm.height() / 2, m_g.plot.left() - m_rect.left() - 1.5 * m_u, fm.height());
-            m_p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, tickText(t, m_g.axis, m_chart.mask));
+            m_p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, chartTickText(t, m_g.axis, m_chart.mask));
         }
         m_p.setPen(QPen(Qt::black, std::max(1.0, 0.25 * m_u)));
         m_p.drawLine(m_g.plot.topLeft(), m_g.plot.bottomLeft());

@@ -8,16 +8,14 @@ namespace reports {
 
 namespace {
 
-using Column = GridChartSpec::Column;
-
-const Column kGoodsName{QStringLiteral("物品名称"), QStringLiteral("物品名称")};
+const GridChartSpec::Column kChartGoodsName{QStringLiteral("物品名称"), QStringLiteral("物品名称")};
 
 } // namespace
 
 QList<print::Chart> stockInCharts(store::Db &db, const Period &p, const QString &inType, const QString &supplier)
 {
     GridChartSpec spec{{QStringLiteral("入库金额合计"), QStringLiteral("入库金额合计")},
-                       {{QStringLiteral("交货单位"), QStringLiteral("交货单位")}, kGoodsName},
+                       {{QStringLiteral("交货单位"), QStringLiteral("交货单位")}, kChartGoodsName},
                        {},
                        stockInByMonth(db, p, inType, supplier)};
     return gridCharts(db, stockInStatistics(p, inType, supplier), spec, p.from, p.to);
@@ -26,7 +24,7 @@ QList<print::Chart> stockInCharts(store::Db &db, const Period &p, const QString 
 QList<print::Chart> stockOutCharts(store::Db &db, const Period &p, const QString &outType, const QString &receiver)
 {
     GridChartSpec spec{{QStringLiteral("出库金额合计"), QStringLiteral("出库金额合计")},
-                       {{QStringLiteral("领料部门"), QStringLiteral("收货单位")}, kGoodsName},
+                       {{QStringLiteral("领料部门"), QStringLiteral("收货单位")}, kChartGoodsName},
                        {},
                        stockOutByMonth(db, p, outType, receiver)};
     return gridCharts(db, stockOutStatistics(p, outType, receiver), spec, p.from, p.to);
@@ -52,13 +50,13 @@ QList<print::Chart> settlementCharts(store::Db &db, const Period &p)
 
 QList<print::Chart> transferInCharts(store::Db &db, const TransferFilter &f)
 {
-    GridChartSpec spec{{QStringLiteral("金额合计"), QStringLiteral("金额合计")}, {kGoodsName}, QStringLiteral("入库日期"), {}};
+    GridChartSpec spec{{QStringLiteral("金额合计"), QStringLiteral("金额合计")}, {kChartGoodsName}, QStringLiteral("入库日期"), {}};
     return gridCharts(db, transferInStatistics(f), spec, f.period.from, f.period.to);
 }
 
 QList<print::Chart> transferOutCharts(store::Db &db, const TransferFilter &f)
 {
-    GridChartSpec spec{{QStringLiteral("金额合计"), QStringLiteral("金额合计")}, {kGoodsName}, QStringLiteral("出库日期"), {}};
+    GridChartSpec spec{{QStringLiteral("金额合计"), QStringLiteral("金额合计")}, {kChartGoodsName}, QStringLiteral("出库日期"), {}};
     return gridCharts(db, transferOutStatistics(f), spec, f.period.from, f.period.to);
 }
 

@@ -194,6 +194,22 @@ private slots:
         QCOMPARE(paintChart(p, QRectF(0, 0, 400, 300), days).valueLabels, QStringList());
     }
 
+    // A window squeezed to nothing, or a value that is no number: the chart paints what
+    // it can place and returns.
+    void placesNothingItCannotPlace()
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        for (ChartKind kind : {ChartKind::Bars, ChartKind::StackedBars, ChartKind::Line}) {
+            const Chart c = bars(kind, {QStringLiteral("甲"), QStringLiteral("乙")}, {{QStringLiteral("金额"), {5, 7}}});
+            QVERIFY(paintChart(p, QRectF(0, 0, 40, 30), c).bars.empty());
+            QVERIFY(paintChart(p, QRectF(0, 0, 0, 0), c).bars.empty());
+        }
+        const ChartAxis a = chartAxis(0, std::numeric_limits<double>::infinity());
+        QVERIFY(a.ticks().size() >= 2 && a.ticks().size() < 100);
+    }
+
     void emptyChartPaintsNoBars()
     {
         QImage image(600, 400, QImage::Format_RGB32);

@@ -1,9 +1,10 @@
 #pragma once
 // Charts drawn with QPainter into any rectangle: a model (title, category labels, one or
-// more series, the kind) and its painter. Readable in black and white: each series has a
-// hatching as well as a colour, line series their own marker and dash. Bars and points
-// are where the values say; paintChart reports where it put them, so tests read geometry
-// instead of pixels. A chart prints as a page of the report layer (chartPages).
+// more series, the kind; its rules in chartmodel.cpp) and its painter (chart.cpp).
+// Readable in black and white: each series has a hatching as well as a colour, line series
+// their own marker and dash. Bars and points are where the values say; paintChart reports
+// where it put them, so tests read geometry instead of pixels. A chart prints as a page of
+// the report layer (chartPages).
 
 #include "print/pagemodel.h"
 

@@ -1,6 +1,7 @@
 // juncheng-shots: renders the login form, the main window with its home page (今日营业) and
-// with the first section of a demo database into
-// PNG files, for the README (run under xvfb-run by scripts/screenshots.sh).
+// with the first section of a demo database, and the charts of the reports, into PNG
+// files, for the README and the user guide (run under xvfb-run by scripts/screenshots.sh).
+#include "app/chartshots.h"
 #include "app/demodata.h"
 #include "app/registerforms.h"
 #include "shell/common/database.h"
@@ -57,6 +58,8 @@ int main(int argc, char **argv)
             window.showSection(QStringLiteral("业务录入"));
             QTimer::singleShot(300, [&] {
                 window.grab().save(out + QStringLiteral("/mainwindow.png"));
+                window.showSection({});
+                app::shootCharts(&window, out);
                 shell::setDatabase(nullptr);
                 app.exit(0);
             });

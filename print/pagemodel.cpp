@@ -180,6 +180,7 @@ private:
             if (out.style.family.isEmpty())
                 out.style.family = m_report.fontFamily;
             out.pen = item.pen;
+            out.chart = item.chart;
             if (item.kind == Item::Kind::Text) {
                 out.text = textOf(item, ctx);
                 if (out.text.isEmpty() && item.style.sides == NoSides)

@@ -20,6 +20,7 @@ struct PageItem {
     QString text;
     Style style;        // family filled in from the report
     qreal pen = 0.25;
+    std::shared_ptr<const Chart> chart;     // a chart item's chart
 };
 
 struct Page {

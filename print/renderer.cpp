@@ -1,4 +1,5 @@
 #include "print/renderer.h"
+#include "print/chart.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -107,6 +108,10 @@ void paintPage(QPainter &painter, const PageModel &model, int pageIndex)
         case Item::Kind::Box:
             painter.setPen(penOf(item.pen, k));
             painter.drawRect(scaled(item.rect, k));
+            break;
+        case Item::Kind::Chart:
+            if (item.chart)
+                paintChart(painter, scaled(item.rect, k), *item.chart);
             break;
         }
     }

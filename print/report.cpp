@@ -103,6 +103,11 @@ Band &Band::box(const QRectF &rect, qreal pen)
     return add(Item{.kind = Item::Kind::Box, .rect = rect, .pen = pen});
 }
 
+Band &Band::chart(const QRectF &rect, std::shared_ptr<const Chart> chart)
+{
+    return add(Item{.kind = Item::Kind::Chart, .rect = rect, .chart = std::move(chart)});
+}
+
 Band &Band::cells(qreal x, qreal y, qreal h, std::initializer_list<Cell> list, Style style)
 {
     return cells(x, y, h, std::vector<Cell>(list), style);

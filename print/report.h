@@ -15,11 +15,13 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace print {
 
 class RowSource;
+struct Chart;
 
 enum class Align { Left, Center, Right };
 
@@ -64,7 +66,7 @@ using Compute = std::function<QString(const Context &)>;
 using Condition = std::function<bool(const Context &)>;
 
 struct Item {
-    enum class Kind { Text, Line, Box };
+    enum class Kind { Text, Line, Box, Chart };
     enum class Source { Literal, Field, Value, Sum, Computed };
     Kind kind = Kind::Text;
     Source source = Source::Literal;
@@ -75,6 +77,7 @@ struct Item {
     Condition when;     // printed only when it holds
     Style style;
     qreal pen = 0.25;   // width in mm of a line, a box or ruled sides
+    std::shared_ptr<const Chart> chart;     // a chart item's chart (print/chart.h)
 };
 
 // One cell of a ruled row (Band::cells, table columns).
@@ -108,6 +111,8 @@ public:
     Band &computed(const QRectF &rect, Compute compute, const Style &style = {});
     Band &line(const QPointF &from, const QPointF &to, qreal pen = 0.25);
     Band &box(const QRectF &rect, qreal pen = 0.25);
+    // A chart painted into the rectangle (print/chart.h).
+    Band &chart(const QRectF &rect, std::shared_ptr<const Chart> chart);
     // Cells side by side from x, each ruled on style.sides (all sides by default).
     Band &cells(qreal x, qreal y, qreal h, std::initializer_list<Cell> cells, Style style = {.sides = AllSides});
     Band &cells(qreal x, qreal y, qreal h, const std::vector<Cell> &cells, Style style = {.sides = AllSides});

@@ -1,4 +1,5 @@
 #include "reports/notestatistics.h"
+#include "reports/gridcharts.h"
 
 namespace reports {
 
@@ -33,38 +34,69 @@ QString groupedAndOrderedBy(const QString &columns)
     return QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(columns);
 }
 
-} // namespace
-
-store::ListQuery stockInStatistics(const Period &p, const QString &inType, const QString &supplier)
+// The lines of one in-type in the period, of one counterpart when named: what the tab's
+// grid groups by goods and its chart by month.
+store::ListQuery stockInLines(const Period &p, const QString &inType, const QString &supplier)
 {
     store::ListQuery q;
-    q.sql = QStringLiteral("SELECT h.交货单位, h.收料仓库, d.物品编号, d.物品名称, d.物品规格, d.物品单位, "
-                           "SUM(d.物品数量) AS 入库量合计, SUM(d.金额合计) AS 入库金额合计 "
-                           "FROM 入库单主表 h JOIN 入库单子表 d ON d.入库单编号 = h.入库单编号 "
+    q.sql = QStringLiteral(" FROM 入库单主表 h JOIN 入库单子表 d ON d.入库单编号 = h.入库单编号 "
                            "WHERE h.入库类型 = ? AND h.入库日期 >= ? AND h.入库日期 <= ?");
     q.params = {inType, p.from, p.to};
     if (!supplier.trimmed().isEmpty()) {
         q.sql += QStringLiteral(" AND h.交货单位 = ?");
         q.params << supplier.trimmed();
     }
-    q.sql += groupedAndOrderedBy(QStringLiteral("d.物品编号, h.交货单位, h.收料仓库, d.物品名称, d.物品规格, d.物品单位"));
     return q;
 }
 
-store::ListQuery stockOutStatistics(const Period &p, const QString &outType, const QString &receiver)
+store::ListQuery stockOutLines(const Period &p, const QString &outType, const QString &receiver)
 {
     store::ListQuery q;
-    q.sql = QStringLiteral("SELECT h.领料部门, h.出料仓库, h.付款标志, d.物品编号, d.物品名称, d.物品规格, d.物品单位, "
-                           "SUM(d.物品数量) AS 出库量合计, SUM(d.金额合计) AS 出库金额合计 "
-                           "FROM 出库单主表 h JOIN 出库单子表 d ON d.出库单编号 = h.出库单编号 "
+    q.sql = QStringLiteral(" FROM 出库单主表 h JOIN 出库单子表 d ON d.出库单编号 = h.出库单编号 "
                            "WHERE h.出库类型 = ? AND h.出库日期 >= ? AND h.出库日期 <= ?");
     q.params = {outType, p.from, p.to};
     if (!receiver.trimmed().isEmpty()) {
         q.sql += QStringLiteral(" AND h.领料部门 = ?");
         q.params << receiver.trimmed();
     }
-    q.sql += groupedAndOrderedBy(QStringLiteral("d.物品编号, h.领料部门, h.出料仓库, h.付款标志, d.物品名称, d.物品规格, d.物品单位"));
     return q;
+}
+
+store::ListQuery statisticsByMonth(const store::Db &db, const QString &dateColumn, const QString &amountAs, store::ListQuery lines)
+{
+    lines.sql = QStringLiteral("SELECT %1 AS 月份, SUM(d.金额合计) AS %2").arg(monthOfSql(db, dateColumn), amountAs)
+                + lines.sql + QStringLiteral(" GROUP BY 1 ORDER BY 1");
+    return lines;
+}
+
+} // namespace
+
+store::ListQuery stockInStatistics(const Period &p, const QString &inType, const QString &supplier)
+{
+    store::ListQuery q = stockInLines(p, inType, supplier);
+    q.sql = QStringLiteral("SELECT h.交货单位, h.收料仓库, d.物品编号, d.物品名称, d.物品规格, d.物品单位, "
+                           "SUM(d.物品数量) AS 入库量合计, SUM(d.金额合计) AS 入库金额合计")
+            + q.sql + groupedAndOrderedBy(QStringLiteral("d.物品编号, h.交货单位, h.收料仓库, d.物品名称, d.物品规格, d.物品单位"));
+    return q;
+}
+
+store::ListQuery stockOutStatistics(const Period &p, const QString &outType, const QString &receiver)
+{
+    store::ListQuery q = stockOutLines(p, outType, receiver);
+    q.sql = QStringLiteral("SELECT h.领料部门, h.出料仓库, h.付款标志, d.物品编号, d.物品名称, d.物品规格, d.物品单位, "
+                           "SUM(d.物品数量) AS 出库量合计, SUM(d.金额合计) AS 出库金额合计")
+            + q.sql + groupedAndOrderedBy(QStringLiteral("d.物品编号, h.领料部门, h.出料仓库, h.付款标志, d.物品名称, d.物品规格, d.物品单位"));
+    return q;
+}
+
+store::ListQuery stockInByMonth(const store::Db &db, const Period &p, const QString &inType, const QString &supplier)
+{
+    return statisticsByMonth(db, QStringLiteral("h.入库日期"), QStringLiteral("入库金额合计"), stockInLines(p, inType, supplier));
+}
+
+store::ListQuery stockOutByMonth(const store::Db &db, const Period &p, const QString &outType, const QString &receiver)
+{
+    return statisticsByMonth(db, QStringLiteral("h.出库日期"), QStringLiteral("出库金额合计"), stockOutLines(p, outType, receiver));
 }
 
 store::ListQuery serviceNoteStatistics(const Period &p)

@@ -39,6 +39,10 @@ struct Period {
 
 store::ListQuery stockInStatistics(const Period &p, const QString &inType, const QString &supplier);
 store::ListQuery stockOutStatistics(const Period &p, const QString &outType, const QString &receiver);
+// The same lines as the two statements above summed by month: 月份 ("YYYY-MM") and the
+// tab's amount column (入库金额合计, 出库金额合计), for the tab's chart.
+store::ListQuery stockInByMonth(const store::Db &db, const Period &p, const QString &inType, const QString &supplier);
+store::ListQuery stockOutByMonth(const store::Db &db, const Period &p, const QString &outType, const QString &receiver);
 store::ListQuery serviceNoteStatistics(const Period &p);
 store::ListQuery settlementStatistics(const Period &p);
 

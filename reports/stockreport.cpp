@@ -1,4 +1,5 @@
 #include "reports/stockreport.h"
+#include "reports/gridcharts.h"
 #include "store/ledgertotals.h"
 #include "store/resultmodel.h"
 #include "store/ruleerror.h"
@@ -278,6 +279,15 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
         tx->commit();
     putInWarehouseOrder(report.rows, warehouseRank);
     return report;
+}
+
+store::ListQuery stockInOutByMonth(const Db &db, const QDate &from, const QDate &to)
+{
+    return {QStringLiteral("SELECT %1 AS 月份, l.入库金额, l.出库金额 FROM 业务流水 l%2 "
+                           "JOIN 物品库存表 st ON st.物品编号 = l.物品编号 AND st.仓库 = l.部门名称 "
+                           "WHERE l.发生时间 >= ? AND l.发生时间 <= ?")
+                .arg(monthOfSql(db, QStringLiteral("l.发生时间")), ledgerByDate(db)),
+            {from, to}};
 }
 
 QStringList StockReportModel::fields()

@@ -73,6 +73,11 @@ QStringList stockReportPlannerSettings(int serverVersionNum);
 StockReport stockInOutReport(store::Db &db, const QDate &from, const QDate &to,
                              ReportPath path = ReportPath::MonthTotals);
 
+// The ledger rows the report sums for its period, each with its month: 月份 ("YYYY-MM"),
+// 入库金额, 出库金额, for the report's chart. Summed over all months they are the report's
+// inAmount and outAmount (the rows of its stock rows, dated in the period).
+store::ListQuery stockInOutByMonth(const store::Db &db, const QDate &from, const QDate &to);
+
 // The report's rows for a grid or a printed report.
 class StockReportModel : public QAbstractTableModel {
     Q_OBJECT

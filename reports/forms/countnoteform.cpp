@@ -1,5 +1,8 @@
 #include "reports/forms/countnoteform.h"
 #include "reports/forms/flowlayout.h"
+#include "reports/reportcharts.h"
+
+#include "print/forms/chartview.h"
 
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/boxrows.h"
@@ -175,6 +178,7 @@ TCountNoteForm::TCountNoteForm(QWidget *parent) : QueryForm(parent, QStringLiter
     addExitButton();
     setEnterChain({fromBox(), toBox()}, run);
 
+    m_chart = print::addChartTab(m_pages);
     connect(m_tabButtons, &QButtonGroup::idClicked, this, [this](int id) { showTab(Tab(id)); });
     connect(m_grids[Settlements], &shell::DataGrid::rowActivated, this, &TCountNoteForm::openSettlement);
     connect(m_grids[Settlements], &shell::DataGrid::emptyActivated, this, &TCountNoteForm::openSettlement);
@@ -208,6 +212,7 @@ void TCountNoteForm::showTab(Tab tab)
     m_pages->setCurrentIndex(tab);
     if (QAbstractButton *b = m_tabButtons->button(tab))
         b->setChecked(true);
+    m_chart->setSource(m_ran[tab] ? m_chartSources[tab] : ChartSource());
 }
 
 TCountNoteForm::Tab TCountNoteForm::currentTab() const
@@ -225,21 +230,29 @@ bool TCountNoteForm::runQuery()
     const TransferFilter in{periodOf(m_transferIn), m_transferBoxes[0]->text(), m_transferBoxes[1]->text()};
     const TransferFilter out{periodOf(m_transferOut), m_transferBoxes[2]->text(), m_transferBoxes[3]->text()};
     // In order; a failure leaves the tabs after it as they were.
-    return shell::callService(this, [&] {
+    const QString inType = m_inType->currentText(), supplier = m_inSupplier->text();
+    const QString outType = m_outType->currentText(), receiver = m_outReceiver->text();
+    // A tab's chart reads the conditions its grid ran with.
+    const bool done = shell::callService(this, [&] {
         store::Db &db = shell::database();
-        const auto show = [&](Tab tab, const store::ListQuery &q) {
+        const auto show = [&](Tab tab, const store::ListQuery &q, ChartSource charts) {
             m_grids[tab]->showQuery(db, q.sql, q.params);
             m_ran[tab] = true;
+            m_chartSources[tab] = std::move(charts);
         };
-        show(StockIn, stockInStatistics(top, m_inType->currentText(), m_inSupplier->text()));
-        show(StockOut, stockOutStatistics(top, m_outType->currentText(), m_outReceiver->text()));
-        show(Services, serviceNoteStatistics(top));
-        show(Settlements, settlementStatistics(top));
+        show(StockIn, stockInStatistics(top, inType, supplier),
+             [=] { return stockInCharts(shell::database(), top, inType, supplier); });
+        show(StockOut, stockOutStatistics(top, outType, receiver),
+             [=] { return stockOutCharts(shell::database(), top, outType, receiver); });
+        show(Services, serviceNoteStatistics(top), [=] { return serviceNoteCharts(shell::database(), top); });
+        show(Settlements, settlementStatistics(top), [=] { return settlementCharts(shell::database(), top); });
         if (in.ready())
-            show(TransferIn, transferInStatistics(in));
+            show(TransferIn, transferInStatistics(in), [=] { return transferInCharts(shell::database(), in); });
         if (out.ready())
-            show(TransferOut, transferOutStatistics(out));
+            show(TransferOut, transferOutStatistics(out), [=] { return transferOutCharts(shell::database(), out); });
     });
+    showTab(currentTab());
+    return done;
 }
 
 shell::DataGrid *TCountNoteForm::exportedGrid() const

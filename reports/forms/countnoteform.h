@@ -7,12 +7,16 @@
 #include "reports/notestatistics.h"
 #include "shell/common/queryform.h"
 
+#include "print/chart.h"
+
 #include <QVector>
+#include <functional>
 
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QStackedWidget;
+namespace print { class ChartView; }
 
 
 namespace reports {
@@ -29,6 +33,8 @@ public:
     Tab currentTab() const;
     shell::DataGrid *grid(Tab tab) const { return m_grids[tab]; }
     bool hasRun(Tab tab) const { return m_ran[tab]; }
+    // The charts of the tab in front, once it has run.
+    print::ChartView *chart() const { return m_chart; }
 
 private:
     QWidget *makePage(Tab tab, const QList<shell::LabelledBox> &boxes);
@@ -46,6 +52,9 @@ private:
     QButtonGroup *m_tabButtons;
     QVector<shell::DataGrid *> m_grids = QVector<shell::DataGrid *>(6, nullptr);
     QVector<bool> m_ran = QVector<bool>(6, false);
+    using ChartSource = std::function<QList<print::Chart>()>;
+    QVector<ChartSource> m_chartSources = QVector<ChartSource>(6);
+    print::ChartView *m_chart;
 };
 
 } // namespace reports

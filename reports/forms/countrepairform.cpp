@@ -1,6 +1,9 @@
 #include "reports/forms/countrepairform.h"
 #include "reports/notestatistics.h"
 #include "reports/repairstatistics.h"
+#include "reports/reportcharts.h"
+
+#include "print/forms/chartview.h"
 
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/chooser.h"
@@ -45,6 +48,7 @@ TCountRepairForm::TCountRepairForm(QWidget *parent) : QueryForm(parent, QStringL
     openRowsWith([this](int row) {
         shell::openNoteDisplay(this, QStringLiteral("TShowProduNoteForm"), grid()->value(row, QStringLiteral("托修单编号")).toString());
     }, QStringLiteral("没有可以查看的托修单!"));
+    m_chart = print::addChartTab(grid());
 
     addQueryButton(QStringLiteral("按下本按钮将汇总!"), QStringLiteral("汇总"));
     shell::ExportOptions exportOptions;
@@ -64,7 +68,10 @@ bool TCountRepairForm::runQuery()
     f.from = fromDate();
     f.to = toDate();
     f.item = m_item->text();
-    return showStatement([&] { return repairStatistics(shell::database(), f); });
+    if (!showStatement([&] { return repairStatistics(shell::database(), f); }))
+        return false;
+    m_chart->setSource([f] { return repairCharts(shell::database(), f); });
+    return true;
 }
 
 void TCountRepairForm::chooseItem()

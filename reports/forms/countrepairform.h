@@ -5,6 +5,7 @@
 #include "shell/common/queryform.h"
 
 class QLineEdit;
+namespace print { class ChartView; }
 
 namespace reports {
 
@@ -13,11 +14,13 @@ class TCountRepairForm : public shell::QueryForm {
 public:
     explicit TCountRepairForm(QWidget *parent);
     bool runQuery() override;   // "汇总", Enter in "服务项目"
+    print::ChartView *chart() const { return m_chart; }
 
 private:
     void chooseItem();
 
     QLineEdit *m_item;
+    print::ChartView *m_chart;
 };
 
 } // namespace reports

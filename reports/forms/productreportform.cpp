@@ -1,7 +1,9 @@
 #include "reports/forms/productreportform.h"
 #include "reports/notestatistics.h"
+#include "reports/reportcharts.h"
 #include "reports/stockreportprint.h"
 
+#include "print/forms/chartview.h"
 #include "print/forms/preview.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -64,6 +66,7 @@ TProductReportForm::TProductReportForm(QWidget *parent) : QueryForm(parent, QStr
              /*find*/ true});
     m_model = new StockReportModel(this);
     grid()->setModel(m_model);
+    m_chart = print::addChartTab(grid());
 
     QPushButton *run = addQueryButton(QStringLiteral("按下本按钮将对设定的条件进行汇总!"), QStringLiteral("汇总"));
     addPrintButton(QStringLiteral("按下本按钮将打印汇总的报表!"), QStringLiteral("没有出入库信息记录可以打印,请重新汇总!"), [this](int) {
@@ -79,7 +82,7 @@ bool TProductReportForm::runQuery()
 {
     const QDate from = fromDate(), to = toDate();
     // The report is read whole into the form's model, not shown from a statement.
-    return shell::callService(this, [&] {
+    const bool shown = shell::callService(this, [&] {
         StockReport report;
         {
             WaitCursor wait;
@@ -92,6 +95,9 @@ bool TProductReportForm::runQuery()
         grid()->setFooterValue(QStringLiteral("当时金额"), r.closingAmount.toVariant());
         m_model->setReport(std::move(report));
     }, {QMessageBox::Information});
+    if (shown)
+        m_chart->setSource([from, to] { return stockReportCharts(shell::database(), from, to); });
+    return shown;
 }
 
 TProDuctSortReportForm::TProDuctSortReportForm(QWidget *parent)

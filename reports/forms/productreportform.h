@@ -6,6 +6,7 @@
 #include "reports/stockreport.h"
 #include "shell/common/queryform.h"
 
+namespace print { class ChartView; }
 namespace store { class ResultModel; }
 
 namespace reports {
@@ -16,9 +17,11 @@ public:
     explicit TProductReportForm(QWidget *parent);
     bool runQuery() override;   // "汇总"
     const StockReport &result() const { return m_model->report(); }
+    print::ChartView *chart() const { return m_chart; }
 
 private:
     StockReportModel *m_model;
+    print::ChartView *m_chart;
 };
 
 class TProDuctSortReportForm : public shell::QueryForm {

@@ -1,5 +1,7 @@
 #include "reports/forms/todaypage.h"
 #include "shell/common/database.h"
+#include "print/forms/chartview.h"
+#include "reports/monthreceipts.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/liverefresh.h"
 #include "shell/common/permissiongate.h"
@@ -97,6 +99,9 @@ TodayPage::TodayPage(QWidget *parent)
                         column("接车时间", 100, shell::kDateMask), column("预计完工时间", 100, shell::kDateMask),
                         column("超期", 50)});
     v->addWidget(m_cars, 1);
+    print::addChartTab(m_cars, QStringLiteral("在厂车辆"), QStringLiteral("收款图表"))->setSource([] {
+        return shell::hasDatabase() ? todayCharts(shell::database(), QDate::currentDate()) : QList<print::Chart>();
+    }, print::ChartView::Reading::EachShow);
     showFigures();
 }
 

@@ -7,6 +7,8 @@
 #include "reports/forms/countrepairform.h"
 #include "reports/forms/productreportform.h"
 #include "reports/forms/registerreports.h"
+#include "print/forms/chartview.h"
+#include "print/forms/preview.h"
 #include "shell/common/datagrid.h"
 #include "shell/common/gridexport.h"
 #include "tests/reports/reportsfixture.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QtTest>
 
 namespace ui = testsupport::ui;
@@ -28,6 +31,25 @@ using namespace reportstest;
 namespace {
 
 const QDate kToday = QDate::currentDate();
+
+// The chart tab brought to front, as a click on "图表" does; the sum of the bars of its
+// charts in turn (a ranked chart's 其他 included).
+QList<double> chartTotals(print::ChartView *view)
+{
+    QTabWidget *tabs = nullptr;
+    for (QWidget *w = view->parentWidget(); w && !tabs; w = w->parentWidget())
+        tabs = qobject_cast<QTabWidget *>(w);
+    if (tabs)
+        tabs->setCurrentWidget(view);
+    QList<double> totals;
+    for (const print::Chart &c : view->charts()) {
+        double sum = 0;
+        for (int i = 0; i < c.categories.size(); ++i)
+            sum += c.value(0, i);
+        totals << sum;
+    }
+    return totals;
+}
 
 void registerAll()
 {
@@ -96,6 +118,11 @@ private slots:
         QCOMPARE(form->grid(TCountNoteForm::StockIn)->footerText(QStringLiteral("入库金额合计")), QStringLiteral("18.00"));
         QVERIFY(!form->hasRun(TCountNoteForm::TransferIn));
         QCOMPARE(form->grid(TCountNoteForm::TransferIn)->rowCount(), 0);
+        // The chart tab shows the tab in front: its suppliers, goods and months add up to the footer.
+        QCOMPARE(chartTotals(form->chart()), (QList<double>{18, 18, 18}));
+        form->showTab(TCountNoteForm::TransferIn);
+        QVERIFY(form->chart()->charts().isEmpty());
+        form->showTab(TCountNoteForm::StockIn);
 
         // One box of the transfer tab filled: the tab stays as it was.
         lineEdit(form, QStringLiteral("transferBox1"))->setText(QStringLiteral("一分店"));
@@ -108,6 +135,7 @@ private slots:
         QVERIFY(ui::click(form, QStringLiteral("汇总")));
         QCOMPARE(form->grid(TCountNoteForm::TransferIn)->rowCount(), 2);
         QCOMPARE(form->grid(TCountNoteForm::TransferIn)->footerText(QStringLiteral("金额合计")), QStringLiteral("20.00"));
+        QCOMPARE(chartTotals(form->chart()), (QList<double>{20, 20}));
         QVERIFY(ui::click(form, QStringLiteral("导出")));
         QCOMPARE(exports.files.size(), 1);
 
@@ -158,6 +186,17 @@ private slots:
         ui::pressEnter(item);
         QCOMPARE(form->grid()->rowCount(), 2);
         QCOMPARE(form->grid()->footerText(QStringLiteral("工时费")), QStringLiteral("130.00"));
+        QCOMPARE(chartTotals(form->chart()), (QList<double>{130, 130, 130}));
+        // "打印" of the chart previews it as a page of the report layer.
+        int chartItems = 0;
+        ui::onNextModal([&](QDialog *d) {
+            if (auto *preview = qobject_cast<print::PreviewDialog *>(d))
+                for (const print::PageItem &item : preview->model().pages.at(0).items)
+                    chartItems += item.kind == print::Item::Kind::Chart ? 1 : 0;
+            d->close();
+        });
+        QVERIFY(ui::click(form->chart(), QStringLiteral("打印")));
+        QCOMPARE(chartItems, 1);
         QString opened;
         ui::onNextModal([&](QDialog *d) { opened = QString::fromLatin1(d->metaObject()->className()); d->close(); });
         ui::doubleClickRow(form->grid(), 0);
@@ -188,6 +227,7 @@ private slots:
         QCOMPARE(form->grid()->displayText(0, QStringLiteral("期初数量")), QStringLiteral("0.000"));
         QCOMPARE(form->grid()->displayText(0, QStringLiteral("当时库存")), QStringLiteral("4.000"));
         QCOMPARE(form->grid()->footerText(QStringLiteral("入库金额合计")), QStringLiteral("40.00"));
+        QCOMPARE(chartTotals(form->chart()), QList<double>{40});
         ExportCatcher exports;
         QVERIFY(ui::click(form, QStringLiteral("导出")));
         QCOMPARE(exports.files.size(), 1);

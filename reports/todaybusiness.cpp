@@ -68,8 +68,8 @@ void readCounts(store::Db &db, TodayFigures &t, int serviceIntervalKm)
                      .arg(store::moneySumSql(db, QStringLiteral("p.") + workshop::amountField(kind))),
                  workshop::pendingQuery(db, kind), QStringLiteral("p"));
     // 库存量警告 lists the rows outside either limit; the page counts those under the low one.
-    unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(int(kLowStock)), stock::lowStockQuery(),
-             QStringLiteral("s WHERE s.物品数量 < s.最低库存限额"));
+    unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(int(kLowStock)), stock::underLowLimitQuery(),
+             QStringLiteral("s"));
     for (const customers::ReminderKindInfo &k : customers::reminderKinds())
         unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(kReminderBase + int(k.kind)),
                  customers::dueReminderQuery(db, k.kind, t.day), QStringLiteral("r"));

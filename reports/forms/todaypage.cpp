@@ -99,7 +99,8 @@ TodayPage::TodayPage(QWidget *parent)
                         column("接车时间", 100, shell::kDateMask), column("预计完工时间", 100, shell::kDateMask),
                         column("超期", 50)});
     v->addWidget(m_cars, 1);
-    print::addChartTab(m_cars, QStringLiteral("在厂车辆"), QStringLiteral("收款图表"))->setSource([] {
+    m_chart = print::addChartTab(m_cars, QStringLiteral("在厂车辆"), QStringLiteral("收款图表"));
+    m_chart->setSource([] {
         return shell::hasDatabase() ? todayCharts(shell::database(), QDate::currentDate()) : QList<print::Chart>();
     }, print::ChartView::Reading::EachShow);
     showFigures();
@@ -154,7 +155,15 @@ void TodayPage::refresh()
         })) {
         m_figures = read;
         showFigures();
+        refreshChart({TodayPart::Receipts});
     }
+}
+
+void TodayPage::refreshChart(const QList<TodayPart> &partsRead)
+{
+    // The chart sums the same cash book as the receipts; hidden, it reads when next shown.
+    if (partsRead.contains(TodayPart::Receipts) && m_chart->isVisible())
+        m_chart->refresh();
 }
 
 void TodayPage::reread(const QSet<QString> &tables)
@@ -164,8 +173,10 @@ void TodayPage::reread(const QSet<QString> &tables)
     // Nobody asked for this one: a failure (the server's bad minute) says so on the page
     // instead of in a box, and the figures stay as last read; the next change or F5 tries again.
     TodayFigures read = m_figures;
+    QList<TodayPart> partsRead;
     try {
-        refreshTodayFigures(shell::database(), read, QDate::currentDate(), shell::serviceIntervalKm(), tables);
+        partsRead = refreshTodayFigures(shell::database(), read, QDate::currentDate(), shell::serviceIntervalKm(), tables);
+        refreshChart(partsRead);
     } catch (const std::exception &) {
         m_heading->setText(QStringLiteral("今日营业  ") + dayText(m_figures.day) + QStringLiteral("  (未能刷新,按F5重试)"));
         return;

@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 
+namespace print { class ChartView; }
 namespace shell { class DataGrid; class LiveRefresh; }
 
 namespace reports {
@@ -37,9 +38,11 @@ private:
     void addCard(QGridLayout *grid, const QString &caption, const QString &command);
     void setCard(const QString &caption, const QString &figure, const QString &detail);
     void showFigures();
+    void refreshChart(const QList<TodayPart> &partsRead);
 
     TodayFigures m_figures;
     shell::LiveRefresh *m_live;
+    print::ChartView *m_chart = nullptr;
     QLabel *m_heading;
     QHash<QString, QPushButton *> m_cards;
     shell::DataGrid *m_cars;

@@ -27,6 +27,13 @@ store::ListQuery lowStockQuery()
             {}};
 }
 
+store::ListQuery underLowLimitQuery()
+{
+    // The condition alone, as the partial index on it reads: a scan of every stock row of a
+    // chain otherwise.
+    return {QStringLiteral("SELECT * FROM 物品库存表 WHERE 物品数量 < 最低库存限额 ORDER BY 物品编号, 仓库"), {}};
+}
+
 store::ListQuery ledgerQuery(const store::Db &db, const QDate &from, const QDate &to, const QString &name)
 {
     QString sql = QStringLiteral("SELECT * FROM 业务流水 WHERE 发生时间 >= ? AND 发生时间 <= ?");

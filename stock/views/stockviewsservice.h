@@ -20,6 +20,8 @@ store::ListQuery stockStatusRowsQuery(const QString &warehouse, const QString &c
 // Stock rows below their lower or above their upper limit (equal to a limit is within), in
 // code and warehouse order.
 store::ListQuery lowStockQuery();
+// The low side of that list: the rows under their low limit.
+store::ListQuery underLowLimitQuery();
 
 // The ledger rows of the date range (both ends included), in row order; with a name,
 // only the goods whose name contains it ('%' and '_' typed are plain characters).

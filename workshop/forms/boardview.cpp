@@ -34,8 +34,13 @@ BoardColumnList::BoardColumnList(BoardState state, bool interactive, QWidget *pa
 {
     setAccessibleName(boardStateWord(state));
     setObjectName(boardStateWord(state));
-    setWordWrap(true);
+    // A card is as wide as its column: a line too long for it ends in "…" (the tooltip shows
+    // it whole). Wrapped lines would be cut by the card's padding instead.
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
     setSpacing(3);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -122,7 +127,7 @@ BoardView::BoardView(bool large, bool interactive, QWidget *parent) : QWidget(pa
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(large ? 12 : 6);
-    const int pointSize = large ? 18 : 10;
+    const int pointSize = large ? 15 : 10;
     for (int i = 0; i < kBoardColumns; ++i) {
         const auto state = BoardState(i);
         auto *box = new QVBoxLayout;
@@ -135,7 +140,7 @@ BoardView::BoardView(bool large, bool interactive, QWidget *parent) : QWidget(pa
         list->setFont(f);
         list->setStyleSheet(QStringLiteral("QListWidget { background: #eef3f8; } QListWidget::item {"
                                            " border: 1px solid #9fb8d0; border-radius: 4px; padding: 4px; }"
-                                           " QListWidget::item:selected { border: 2px solid #1f4e79; }"));
+                                           " QListWidget::item:selected { border: 1px solid #1f4e79; background: #cfe0f3; color: black; }"));
         connect(list, &BoardColumnList::moveAsked, this, &BoardView::moveAsked);
         connect(list, &BoardColumnList::openAsked, this, &BoardView::openAsked);
         connect(list, &BoardColumnList::stepAsked, this, [this, state](const QString &order, int columns) {

@@ -9,6 +9,7 @@
 #include "workshop/forms/boardview.h"
 #include "workshop/forms/repairorderform.h"
 #include "workshop/forms/workshopforms.h"
+#include "workshop/queries/forms/notedisplayforms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,6 +77,16 @@ private slots:
         QCOMPARE(ordersShownIn(form, BoardState::AwaitingSettlement), QStringList{a});
         QCOMPARE(ordersShownIn(form, BoardState::Done), QStringList());
         QCOMPARE(ordersShownIn(form, BoardState::AwaitingDispatch), QStringList{b});
+
+        // Enter shows the selected card's repair order.
+        QString shown;
+        ui::onNextModal([&](QDialog *d) {
+            if (auto *display = qobject_cast<TShowProduNoteForm *>(d))
+                shown = display->noteNumber();
+            d->close();
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(shown, a);
         QVERIFY(ui::click(form, QStringLiteral("退出")));
         ui::flushDeletes();
     }

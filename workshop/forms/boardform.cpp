@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -114,12 +115,15 @@ BoardPresenter::BoardPresenter(QWidget *owner) : QWidget(owner, Qt::Window)
     m_timer = new QTimer(this);
     m_timer->setInterval(kRefreshMs);
     connect(m_timer, &QTimer::timeout, this, &BoardPresenter::refresh);
-    m_timer->start();
-    refresh();
+    refresh();   // starts the timer
 }
 
 void BoardPresenter::refresh()
 {
+    // A failed read shows its message box; the next reading waits until it is answered, so
+    // boxes do not pile up every 10 s over an unattended screen.
+    m_timer->stop();
+    const auto restart = qScopeGuard([this] { m_timer->start(); });
     if (const std::optional<Board> board = readTodaysBoard(this)) {
         m_view->showBoard(*board);
         m_clock->setText(QStringLiteral("更新于 %1").arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"))));

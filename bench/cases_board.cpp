@@ -87,7 +87,7 @@ std::vector<Case> boardCases(BenchEnv &env)
     };
     Case c;
     c.name = QStringLiteral("workshop_board");
-    c.label = QStringLiteral("在修车辆看板, 300 cars in the shop + the day's settled");
+    c.label = QStringLiteral("在修车辆看板 (at least 300 cars in the shop, and the day's settled)");
     c.kind = CaseKind::Query;
     c.reps = env.reps / 2;
     c.program.prepare = fillOnce;

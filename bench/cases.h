@@ -36,6 +36,7 @@ std::vector<Case> goodsImportCases(BenchEnv &env);
 std::vector<Case> reportCases(BenchEnv &env);
 std::vector<Case> feesCases(BenchEnv &env);
 std::vector<Case> extrasCases(BenchEnv &env);
+std::vector<Case> boardCases(BenchEnv &env);
 std::vector<Case> pgperfCases(BenchEnv &env);
 
 // Reads every column of every row, the way a grid model takes a result in.

@@ -16,7 +16,7 @@ const std::vector<RightTab> &rightTabs()
     static const std::vector<RightTab> tabs = {
         tab("业务录入", {{"托修单录入", nullptr}, {"托修单查询", nullptr}, {"托修单修改", nullptr}, {"结算单录入", nullptr},
                         {"结算单查询 ", "结算单查询"}, {"结算单修改", nullptr}, {"其它服务收费", nullptr},
-                        {"收费日结", nullptr}, {"待收费录入", nullptr}}),
+                        {"收费日结", nullptr}, {"待收费录入", nullptr}, {"在修车辆看板", nullptr}}),
         tab("业务查询", {{"托修单查询", nullptr}, {"结算单查询", nullptr}, {"入库单查询", nullptr}, {"出库单查询", nullptr},
                         {"美容单查询", nullptr}, {"会员卡查询", nullptr}, {"以物查单", nullptr}, {"收费查询", nullptr}}),
         tab("物品管理", {{"物品入库", nullptr}, {"物品出库", nullptr}, {"物品查询", nullptr}, {"库存情况", nullptr},

@@ -84,7 +84,9 @@ const std::vector<TableSpec> &tableSpecs()
          "VIN码 T24, 发动机号 T24, 接车里程 I, 托修单位 T50, 联系人 T20, 联系电话 T24, 联系手机 T12, 地址 T100, 邮编 T6, "
          "传真 T12, 接车前检查 T100, 附加管理费 F, 车辆状态 T24, 备注 T100, 业务接待 T20, 维修技师 T20, 质检员 T20, "
          "客户名 T12, 制单员 T20, 审核标志 B, 取车标志 B, 完成标志 B, 付款标志 B",
-         {"接车时间", "车牌号码", "托修单位", "upper(车牌号码)"}, true},
+         // 完成标志 = 0: the orders not yet finished, which the workshop board reads among years
+         // of finished ones (a settled order is finished when paid; an unsettled one never is).
+         {"接车时间", "车牌号码", "托修单位", "upper(车牌号码)", "接车时间 WHERE 完成标志 = 0"}, true},
         {"托修单子表",
          "托修单明细编号 ID!, 托修单编号 T12, 维修项目 T100, 工时 F, 工时费 F, 物品编号 T20, 物品名称 T100, 单位 T12, "
          "物品成本价 F, 物品单价 F, 物品数量 F, 材料总成本 F, 材料金额合计 F, 备注 T100",
@@ -99,6 +101,9 @@ const std::vector<TableSpec> &tableSpecs()
          "结算单明细编号 ID!, 结算单编号 T12, 维修项目 T100, 工时 F, 工时费 F, 物品编号 T20, 物品名称 T100, 单位 T12, "
          "物品成本价 F, 物品单价 F, 物品数量 F, 材料总成本 F, 材料金额合计 F, 备注 T100, 工时单价 F",
          {"结算单编号"}, true},
+        // The column of the workshop board each repair order stands in (workshop/board.h); an
+        // order without a row waits for dispatch.
+        {"维修看板状态表", "托修单编号 T12!, 状态 T12, 修改时间 DT, 操作员 T20", {}, true},
         {"现金帐表",
          "流水号 ID!, 单据编号 T12, 部门名称 T50, 业务名称 T50, 收费时间 D, 服务收费金额 M, 材料成本金额 M, "
          "材料收费金额 M, 总收费金额 M, 收费人 T12, 收费标志 B, 收款时间 D, 收款方式 T24",

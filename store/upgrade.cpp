@@ -4,6 +4,7 @@
 #include "store/serviceestimates.h"
 #include "store/backup.h"
 #include "store/blankdb.h"
+#include "store/boardtable.h"
 
 #include <algorithm>
 
@@ -81,6 +82,18 @@ const std::vector<UpgradeStep> &upgradeSteps()
                                          "(SELECT 1 FROM 权限信息表 WHERE 操作员代号 = ? AND 功能名称 = ?)"),
                           {kSuperUserCode, QStringLiteral("今日营业"), kSuperUserCode, QStringLiteral("今日营业")});
          }},
+        // The workshop board: its table, the index of the unfinished orders it reads, and its
+        // right for a shop's super user.
+        {9, "维修看板状态表、权限: 在修车辆看板", [](Db &db) {
+             addTable(db, kWorkshopBoardStates);
+             for (QString sql : Schema::instance().ddl(db.backend()))
+                 if (sql.startsWith(QStringLiteral("CREATE INDEX")) && sql.contains(QStringLiteral(" ON 托修单主表 "))
+                     && sql.contains(QStringLiteral(" WHERE ")))
+                     db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+             db.execWrite(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) SELECT ?, ? WHERE NOT EXISTS "
+                                         "(SELECT 1 FROM 权限信息表 WHERE 操作员代号 = ? AND 功能名称 = ?)"),
+                          {kSuperUserCode, QStringLiteral("在修车辆看板"), kSuperUserCode, QStringLiteral("在修车辆看板")});
+         }},
     };
     return steps;
 }
@@ -113,12 +126,15 @@ QStringList upgradeSchema(Db &db, const std::vector<UpgradeStep> &steps)
 
 QStringList tablesAddedAfter(int version)
 {
-    // Step 5 made the month totals of the movement ledger, step 7 the service estimates.
+    // Step 5 made the month totals of the movement ledger, step 7 the service estimates, step 9
+    // the workshop board's states.
     QStringList added;
     if (version < 5)
         added << kLedgerMonthTotals;
     if (version < 7)
         added << kServiceEstimates;
+    if (version < 9)
+        added << kWorkshopBoardStates;
     return added;
 }
 

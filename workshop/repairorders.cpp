@@ -85,6 +85,7 @@ std::optional<RepairOrder> loadRepairOrder(store::Db &db, const QString &number)
     o.finished = store::toBool(row->value(QStringLiteral("完成标志")));
     o.paid = store::toBool(row->value(QStringLiteral("付款标志")));
     o.lines = repairOrderLines(db, number);
+    o.boardState = boardStateOf(db, number);
     return o;
 }
 
@@ -121,6 +122,8 @@ SaveResult saveRepairOrder(store::Db &db, const RepairOrder &order, const SaveOp
     if (options.nextServiceDate && options.nextServiceDate->isValid())
         customers::setNextServiceDate(db, order.plate, *options.nextServiceDate);
     writeNoteJournal(db, repairOrderTables(), options.mode, order.number, options.who.name);
+    if (order.boardState)
+        keepBoardStateInSave(db, order.number, *order.boardState, options.who.name);
     tx.commit();
     return result;
 }

@@ -9,6 +9,7 @@
 //   workshop::saveRepairOrder(db, order, {.mode = workshop::SaveMode::New, .who = who});
 //   std::optional<workshop::RepairOrder> again = workshop::loadRepairOrder(db, no);
 
+#include "workshop/board.h"
 #include "workshop/notelines.h"
 #include "workshop/notevehicle.h"
 #include "store/operatorcontext.h"
@@ -40,6 +41,8 @@ struct RepairOrder : NoteVehicle {
     bool finished = false;          // 完成标志
     bool paid = false;              // 付款标志
     QList<NoteLine> lines;          // in 托修单明细编号 order
+    // Its column on the workshop board (维修看板状态表); a save without one keeps the stored state.
+    std::optional<BoardState> boardState;
 
     NoteTotals totals() const { return noteTotals(lines, surchargeRate); }
 };
@@ -89,7 +92,8 @@ struct SaveResult {
 // Saves the order in one transaction: the header (服务部门 and 制单员 from `who`; in New
 // mode the four flags cleared, in Modify mode kept), the lines replaced by the non-blank
 // ones in order, the customer record created or refreshed, the next-service date, the
-// service estimates of the plate (and of the plate it had before), and
+// service estimates of the plate (and of the plate it had before), the board state when
+// it changed (with its own entry; not for a settled order), and
 // the journal entry "新增托修单:{no}" / "修改托修单:{no}". A failure writes nothing.
 SaveResult saveRepairOrder(store::Db &db, const RepairOrder &order, const SaveOptions &options);
 

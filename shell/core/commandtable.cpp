@@ -40,6 +40,7 @@ const std::vector<Command> &commands()
             form("托修单录入", "托修单录入", "TEnterProduNoteForm"),
             form("托修单查询", "托修单查询", "TFindProduNoteForm"),
             form("托修单修改", "托修单修改", "TFindProduNoteForm", "托修单修改"),
+            form("在修车辆看板", "在修车辆看板", "TWorkshopBoardForm"),
             form("结算单录入", "结算单录入", "TEnterPayNoteForm"),
             form("结算单查询", "结算单查询", "TFindPayNoteForm"),
             form("结算单修改", "结算单修改", "TFindPayNoteForm", "结算单修改"),
@@ -123,7 +124,7 @@ const Command *commandForFunction(const QString &functionName)
 const std::vector<MenuLayout> &mainMenu()
 {
     static const std::vector<MenuLayout> menus = {
-        {u("业务录入"), list({"托修单录入", "托修单查询", "托修单修改", "|", "结算单录入", "结算单查询", "结算单修改", "|",
+        {u("业务录入"), list({"托修单录入", "托修单查询", "托修单修改", "在修车辆看板", "|", "结算单录入", "结算单查询", "结算单修改", "|",
                              "其它服务收费", "收费日结", "待收费录入"})},
         {u("业务查询"), list({"托修单查询", "结算单查询", "入库单查询", "出库单查询", "美容单查询", "会员卡查询", "|",
                              "以物查单", "收费查询"})},
@@ -145,7 +146,7 @@ const std::vector<PanelLayout> &sectionPanels()
 {
     static const std::vector<PanelLayout> panels = {
         {u("业务录入"), u("P3"), list({"托修单录入", "托修单查询", "托修单修改", "结算单录入", "结算单查询", "结算单修改",
-                                         "其它服务收费", "收费日结", "待收费录入"})},
+                                         "其它服务收费", "收费日结", "待收费录入", "在修车辆看板"})},
         {u("业务查询"), u("P2"), list({"托修单查询", "结算单查询", "美容单查询", "入库单查询", "出库单查询", "会员卡查询",
                                          "收费查询", "以物查单"})},
         {u("物品管理"), u("P1"), list({"物品入库", "物品出库", "物品查询", "库存情况", "出入库流水帐", "仓库盘点",

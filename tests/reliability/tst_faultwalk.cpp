@@ -84,7 +84,12 @@ const std::vector<NamedCase> &saveCases()
              workshop::saveRepairOrder(db, *o, orderNewMode());
              o->lines.append(labourLine(QStringLiteral("四轮定位"), 120));
              o->status = QStringLiteral("维修中");
+             o->boardState = workshop::BoardState::InRepair;
              return [&db, o] { workshop::saveRepairOrder(db, *o, orderModifyMode()); };
+         }, true},
+        {"board move", [](store::Db &db) -> SaveAction {
+             const QString order = savedOrder(db);
+             return [&db, order] { workshop::setBoardState(db, order, workshop::BoardState::AwaitingParts, clerk()); };
          }, true},
         {"settlement in cash", [](store::Db &db) -> SaveAction {
              auto s = std::make_shared<workshop::Settlement>(settlementOf(db, savedOrder(db)));

@@ -3,9 +3,11 @@
 #include "store/password.h"
 #include "store/schema.h"
 #include "store/upgrade.h"
+#include "tests/support/olderschema.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace store;
@@ -16,7 +18,7 @@ private slots:
     void blankDatabaseHasEveryTableInDocumentedOrder()
     {
         testsupport::TestDatabase t;
-        QCOMPARE(Schema::instance().tables().size(), size_t(37));
+        QCOMPARE(Schema::instance().tables().size(), size_t(38));
         QCOMPARE(checkSchema(t.db()), QStringList());
         QStringList expected = Schema::instance().tableNames();
         QStringList actual = databaseTables(t.db());
@@ -127,13 +129,26 @@ private slots:
         QCOMPARE(db.scalar(indexQuery).toInt(), 1);
     }
 
-    // A shop's database from before the today page: its super user gets the page's right
-    // once, however often the upgrade runs; another operator does not.
-    void theTodayPagesRightIsGrantedToTheSuperUserOnce()
+    // A shop's database from before a new form's right (the today page, step 8; the workshop
+    // board, step 9, which also adds its table and the index of the unfinished orders): its
+    // super user gets the right once, however often the upgrade runs; another operator does not.
+    void aNewRightIsGrantedToTheSuperUserOnce_data()
     {
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<int>("olderVersion");
+        QTest::addColumn<QStringList>("steps");
+        const QString board = QStringLiteral("维修看板状态表、权限: 在修车辆看板");
+        QTest::newRow("today page") << QStringLiteral("今日营业") << 7 << QStringList{QStringLiteral("权限: 今日营业"), board};
+        QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8 << QStringList{board};
+    }
+
+    void aNewRightIsGrantedToTheSuperUserOnce()
+    {
+        QFETCH(QString, right);
+        QFETCH(int, olderVersion);
+        QFETCH(QStringList, steps);
         testsupport::TestDatabase t;
         Db &db = t.db();
-        const QString right = QStringLiteral("今日营业");
         db.execWrite(QStringLiteral("DELETE FROM 权限信息表 WHERE 功能名称 = ?"), {right});
         const auto holders = [&] {
             QStringList codes;
@@ -142,22 +157,26 @@ private slots:
                 codes << q.value(0).toString().trimmed();
             return codes;
         };
+        const QString boardIndex = db.isSqlite()
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'ix_托修单主表_5'")
+            : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'ix_托修单主表_5'");
         for (int run = 0; run < 2; ++run) {
-            {
-                Transaction tx(db);
-                setStoredSchemaVersion(db, 7);
-                tx.commit();
-            }
-            QCOMPARE(upgradeSchema(db), QStringList({QStringLiteral("权限: 今日营业")}));
+            testsupport::makeOlderSchema(db, olderVersion);
+            QVERIFY(!databaseTables(db).contains(QStringLiteral("维修看板状态表")));
+            QCOMPARE(db.scalar(boardIndex).toInt(), 0);
+            QVERIFY(checkSchema(db, SchemaAge::CurrentOrOlder).isEmpty());
+            QCOMPARE(upgradeSchema(db), steps);
             QCOMPARE(holders(), QStringList({QStringLiteral("000000")}));
+            QVERIFY(checkSchema(db).isEmpty());
+            QCOMPARE(db.scalar(boardIndex).toInt(), 1);
         }
     }
 
-    void rightsPanelHoldsFiftySixBoxes()
+    void rightsPanelHoldsFiftySevenBoxes()
     {
         size_t boxes = 0;
         for (const RightTab &t : rightTabs()) boxes += t.boxes.size();
-        QCOMPARE(boxes, size_t(56));
+        QCOMPARE(boxes, size_t(57));
         QVERIFY(grantableFunctions().contains(QStringLiteral("服务项目设置")));
         QVERIFY(!grantableFunctions().contains(QStringLiteral("维修项目设置")));
     }

@@ -1,4 +1,5 @@
 #include "tests/support/olderschema.h"
+#include "store/boardtable.h"
 #include "store/ledgertotals.h"
 #include "store/serviceestimates.h"
 #include "store/upgrade.h"
@@ -26,6 +27,10 @@ QStringList indexes(store::Db &db, bool partialOnly)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 9) {
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kWorkshopBoardStates));
+        db.exec(QStringLiteral("DROP INDEX ix_托修单主表_5"));
+    }
     if (version < 7)
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kServiceEstimates));
     if (version < 6)

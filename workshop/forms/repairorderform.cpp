@@ -31,6 +31,8 @@ TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent)
     m_status = staffBox(QStringLiteral("车辆状态"));
     m_status->addItems(vehicleStatusWords());
     m_inspection = textBox(QStringLiteral("接车前检查"));
+    m_boardState = new QComboBox(this);
+    m_boardState->addItems(settableBoardStateWords());
     createTotalBoxes();
     m_nextService = new shell::DateBox(shell::DateBox::Optional, 0, this);
     createRemarkBox();
@@ -45,6 +47,7 @@ TEnterProduNoteForm::TEnterProduNoteForm(QWidget *parent)
     place(top, 0, 2, QStringLiteral("车牌号码"), m_plate);
     place(top, 0, 4, QStringLiteral("接车时间"), m_received);
     place(top, 0, 6, QStringLiteral("预计完工时间"), m_expected);
+    place(top, 0, 8, QStringLiteral("看板状态"), m_boardState);
     place(top, 1, 0, QStringLiteral("车型"), m_model);
     place(top, 1, 2, QStringLiteral("颜色"), m_colour);
     place(top, 1, 4, QStringLiteral("VIN码"), m_vin);
@@ -94,6 +97,7 @@ void TEnterProduNoteForm::clearBoxes()
     m_inspector->setEditText(QString());
     m_received->setDate(QDate::currentDate());
     m_expected->setDate(QDate::currentDate().addDays(kCompletionDays));
+    m_boardState->setCurrentText(boardStateWord(BoardState::AwaitingDispatch));
 }
 
 QString TEnterProduNoteForm::beginNote()
@@ -130,6 +134,7 @@ void TEnterProduNoteForm::showOrder(const RepairOrder &o)
     m_received->setDate(o.received);
     m_expected->setDate(o.expectedCompletion);
     m_status->setEditText(o.status);
+    m_boardState->setCurrentText(boardStateWord(o.boardState.value_or(BoardState::AwaitingDispatch)));
     m_inspection->setText(o.inspection);
     m_rate->setText(store::formatNumber(o.surchargeRate, QStringLiteral("###.##")));
     m_remark->setText(o.remark);
@@ -158,6 +163,7 @@ RepairOrder TEnterProduNoteForm::orderFromBoxes() const
     o.inspection = m_inspection->text();
     o.surchargeRate = parseRate(m_rate->text());
     o.status = m_status->currentText();
+    o.boardState = boardStateFromWord(m_boardState->currentText());
     o.remark = m_remark->text();
     o.adviser = m_adviser->currentText();
     o.technician = m_technician->currentText();

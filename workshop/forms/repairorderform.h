@@ -38,6 +38,7 @@ private:
     shell::DateBox *m_received;
     shell::DateBox *m_expected;
     QComboBox *m_status;
+    QComboBox *m_boardState;   // its column on the workshop board
     QLineEdit *m_inspection;
     shell::DateBox *m_nextService;
     QComboBox *m_adviser, *m_technician, *m_inspector;

@@ -3,6 +3,7 @@
 #include "stock/views/stockviewsservice.h"
 #include "store/changes.h"
 #include "store/moneysums.h"
+#include "workshop/repairorders.h"
 
 #include <QSqlQuery>
 
@@ -97,9 +98,8 @@ void readCarsInShop(store::Db &db, TodayFigures &t)
 {
     // A reserved, never saved order has no 接车时间; a settlement of any state names its order.
     const QString sql = QStringLiteral("SELECT o.托修单编号, o.车牌号码, o.车型, o.接车时间, o.预计完工时间 FROM 托修单主表 o "
-                                       "WHERE o.接车时间 IS NOT NULL AND o.接车时间 <= ? AND NOT EXISTS "
-                                       "(SELECT 1 FROM 结算单主表 s WHERE s.托修单编号 = o.托修单编号) "
-                                       "ORDER BY o.接车时间, o.托修单编号");
+                                       "WHERE %1 AND o.接车时间 <= ? ORDER BY o.接车时间, o.托修单编号")
+                            .arg(workshop::unsettledOrdersWhere());
     t.statements[TodayPart::CarsInShop] = sql;
     t.carsInShop.clear();
     QSqlQuery q = db.exec(sql, {t.day});

@@ -21,6 +21,14 @@ void addTable(Db &db, const QString &table)
             db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
     }
 }
+// The partial indexes (those with a WHERE) the schema gives a table.
+void addPartialIndexes(Db &db, const QString &table)
+{
+    for (QString sql : Schema::instance().ddl(db.backend()))
+        if (sql.startsWith(QStringLiteral("CREATE INDEX")) && sql.contains(QStringLiteral(" ON %1 ").arg(table))
+            && sql.contains(QStringLiteral(" WHERE ")))
+            db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+}
 } // namespace
 
 const std::vector<UpgradeStep> &upgradeSteps()
@@ -86,13 +94,15 @@ const std::vector<UpgradeStep> &upgradeSteps()
         // right for a shop's super user.
         {9, "维修看板状态表、权限: 在修车辆看板", [](Db &db) {
              addTable(db, kWorkshopBoardStates);
-             for (QString sql : Schema::instance().ddl(db.backend()))
-                 if (sql.startsWith(QStringLiteral("CREATE INDEX")) && sql.contains(QStringLiteral(" ON 托修单主表 "))
-                     && sql.contains(QStringLiteral(" WHERE ")))
-                     db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
+             addPartialIndexes(db, QStringLiteral("托修单主表"));
              db.execWrite(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) SELECT ?, ? WHERE NOT EXISTS "
                                          "(SELECT 1 FROM 权限信息表 WHERE 操作员代号 = ? AND 功能名称 = ?)"),
                           {kSuperUserCode, QStringLiteral("在修车辆看板"), kSuperUserCode, QStringLiteral("在修车辆看板")});
+         }},
+        // The today page counts the stock rows under their low limit among a chain's hundreds
+        // of thousands: an index holding those rows only.
+        {10, "物品库存表(物品数量<最低库存限额) 加部分索引", [](Db &db) {
+             addPartialIndexes(db, QStringLiteral("物品库存表"));
          }},
     };
     return steps;

@@ -1,4 +1,5 @@
 #include "workshop/board.h"
+#include "workshop/repairorders.h"
 #include "workshop/workshoperror.h"
 #include "store/boardtable.h"
 #include "store/journal.h"
@@ -18,12 +19,6 @@ const QStringList &boardWords()
                                    QStringLiteral("待结算"), QStringLiteral("已完工")};
     return words;
 }
-
-// The saved orders no settlement names, found among the unfinished ones: an order is
-// finished only by its settlement, so every unsettled order is there.
-const QString kActiveOrders = QStringLiteral(
-    "o.完成标志 = 0 AND o.接车时间 IS NOT NULL AND NOT EXISTS "
-    "(SELECT 1 FROM 结算单主表 s WHERE s.托修单编号 = o.托修单编号)");
 
 void writeBoardRow(store::Db &db, const QString &order, BoardState state, const QString &operatorName)
 {
@@ -80,6 +75,11 @@ QList<BoardCard> Board::column(BoardState state) const
     return in;
 }
 
+QSet<QString> boardTables()
+{
+    return {QStringLiteral("托修单主表"), QStringLiteral("托修单子表"), QStringLiteral("结算单主表"), store::kWorkshopBoardStates};
+}
+
 Board readBoard(store::Db &db, const QDate &day)
 {
     Board board;
@@ -90,7 +90,7 @@ Board readBoard(store::Db &db, const QDate &day)
                                          "UNION ALL SELECT %1, NULL, 1 FROM 结算单主表 s "
                                          "JOIN 托修单主表 o ON o.托修单编号 = s.托修单编号 WHERE s.完工时间 = ? "
                                          "ORDER BY 6, 1")
-                              .arg(columns, store::kWorkshopBoardStates, kActiveOrders),
+                              .arg(columns, store::kWorkshopBoardStates, unsettledOrdersWhere()),
                           {day});
     QHash<QString, qsizetype> byOrder;
     while (q.next()) {
@@ -118,7 +118,7 @@ Board readBoard(store::Db &db, const QDate &day)
                                              "(SELECT o.托修单编号 FROM 托修单主表 o WHERE %1 "
                                              "UNION ALL SELECT s.托修单编号 FROM 结算单主表 s WHERE s.完工时间 = ?) "
                                              "ORDER BY l.托修单编号, l.托修单明细编号")
-                                  .arg(kActiveOrders),
+                                  .arg(unsettledOrdersWhere()),
                               {day});
     QHash<QString, QStringList> names;
     while (lines.next()) {

@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <optional>
 
@@ -48,6 +49,8 @@ struct Board {
 // The board in two statements (the cards; their lines), on the index of the unfinished
 // orders and that of the day's settlements.
 Board readBoard(store::Db &db, const QDate &day);
+// The tables readBoard reads: work that wrote one of them may have changed the board.
+QSet<QString> boardTables();
 
 // Moves an order to a settable state: the row written (or replaced) and the journal entry
 // "看板: <order> → <state>" in one transaction. Refuses (WorkshopError) Done, an unknown or

@@ -128,4 +128,10 @@ SaveResult saveRepairOrder(store::Db &db, const RepairOrder &order, const SaveOp
     return result;
 }
 
+QString unsettledOrdersWhere()
+{
+    return QStringLiteral("o.完成标志 = 0 AND o.接车时间 IS NOT NULL AND NOT EXISTS "
+                          "(SELECT 1 FROM 结算单主表 s WHERE s.托修单编号 = o.托修单编号)");
+}
+
 } // namespace workshop

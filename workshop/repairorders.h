@@ -97,4 +97,9 @@ struct SaveResult {
 // the journal entry "新增托修单:{no}" / "修改托修单:{no}". A failure writes nothing.
 SaveResult saveRepairOrder(store::Db &db, const RepairOrder &order, const SaveOptions &options);
 
+// The saved repair orders (alias o) that no settlement names, as a WHERE condition. They are
+// found among the unfinished ones (完成标志 = 0, the index on them): an order is finished only
+// by its settlement or by collecting it, and settlements are never deleted.
+QString unsettledOrdersWhere();
+
 } // namespace workshop

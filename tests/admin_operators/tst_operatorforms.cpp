@@ -64,7 +64,7 @@ private slots:
         admin::registerAdminForms();
     }
 
-    // The rights panel: seven tabs, 56 boxes, "修改密码" ticked at opening.
+    // The rights panel: seven tabs, 57 boxes, "修改密码" ticked at opening.
     void thePanelHoldsEveryRightBox()
     {
         ui::FormFixture f;
@@ -72,7 +72,7 @@ private slots:
         QVERIFY(form);
         RightsPanel *panel = form->rightsPanel();
         QCOMPARE(panel->count(), 7);
-        QCOMPARE(panel->boxes().size(), 56);
+        QCOMPARE(panel->boxes().size(), 57);
         QCOMPARE(panel->tickedFunctions(), QStringList{QStringLiteral("修改密码")});
         QCOMPARE(panel->boxesCaptioned(QStringLiteral("托修单查询")).size(), 2);
         QCOMPARE(panel->tabText(0), QStringLiteral("业务录入"));

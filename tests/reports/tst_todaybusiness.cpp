@@ -7,6 +7,8 @@
 #include "reports/todaybusiness.h"
 #include "stock/views/stockviewsservice.h"
 #include "tests/fees/feesfixture.h"
+#include "store/upgrade.h"
+#include "tests/support/olderschema.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -223,6 +225,25 @@ private slots:
         QCOMPARE(refreshTodayFigures(db, f, kDay.addDays(1), kIntervalKm, {QStringLiteral("物品库存表")}).size(), 3);
         QCOMPARE(f.receiptsTotal.toString2(), QStringLiteral("0.00"));   // nothing received on the 16th
         QCOMPARE(f.monthToDate.to, kDay.addDays(1));
+    }
+
+    // The low-stock count reads a partial index; an older database gets it from its upgrade.
+    void anOlderDatabaseGetsTheLowStockIndex()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        addStock(db, QStringLiteral("1010001"), 2, 5, 100);
+        addStock(db, QStringLiteral("1010002"), 9, 5, 100);
+        const QString present = db.isSqlite()
+            ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?")
+            : QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname = ?");
+        const QString index = QStringLiteral("ix_物品库存表_4");
+        QCOMPARE(db.scalar(present, {index}).toInt(), 1);
+        testsupport::makeOlderSchema(db, 9);
+        QCOMPARE(db.scalar(present, {index}).toInt(), 0);
+        QCOMPARE(store::upgradeSchema(db), QStringList{QStringLiteral("物品库存表(物品数量<最低库存限额) 加部分索引")});
+        QCOMPARE(db.scalar(present, {index}).toInt(), 1);
+        QCOMPARE(todayFigures(db, kDay, kIntervalKm).lowStockRows, 1);
     }
 };
 

@@ -138,8 +138,10 @@ private slots:
         QTest::addColumn<int>("olderVersion");
         QTest::addColumn<QStringList>("steps");
         const QString board = QStringLiteral("维修看板状态表、权限: 在修车辆看板");
-        QTest::newRow("today page") << QStringLiteral("今日营业") << 7 << QStringList{QStringLiteral("权限: 今日营业"), board};
-        QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8 << QStringList{board};
+        const QString lowStock = QStringLiteral("物品库存表(物品数量<最低库存限额) 加部分索引");
+        QTest::newRow("today page") << QStringLiteral("今日营业") << 7
+                                    << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock};
+        QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8 << QStringList{board, lowStock};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

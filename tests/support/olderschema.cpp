@@ -27,6 +27,8 @@ QStringList indexes(store::Db &db, bool partialOnly)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 10)
+        db.exec(QStringLiteral("DROP INDEX ix_物品库存表_4"));
     if (version < 9) {
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kWorkshopBoardStates));
         db.exec(QStringLiteral("DROP INDEX ix_托修单主表_5"));

@@ -2,6 +2,7 @@
 #include "workshop/forms/boardview.h"
 #include "workshop/queries/forms/notedisplayforms.h"
 #include "shell/common/database.h"
+#include "shell/common/liverefresh.h"
 #include "shell/common/operatorcontext.h"
 #include "shell/common/servicecall.h"
 
@@ -30,6 +31,17 @@ std::optional<Board> readTodaysBoard(QWidget *form)
     return board;
 }
 
+// Reads the board again whenever committed work, here or at another workstation, wrote a
+// table it reads (and when a hidden board is next shown).
+void keepLive(QWidget *board, const std::function<void()> &refresh)
+{
+    auto *live = new shell::LiveRefresh(board, [refresh](const QSet<QString> &tables) {
+        if (tables.isEmpty() || tables.intersects(boardTables()))
+            refresh();
+    });
+    live->attach();
+}
+
 } // namespace
 
 TWorkshopBoardForm::TWorkshopBoardForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("在修车辆看板"))
@@ -50,6 +62,7 @@ TWorkshopBoardForm::TWorkshopBoardForm(QWidget *parent) : FunctionForm(parent, Q
     addExitButton(QStringLiteral("按下本按钮将退出看板!"));
     setStatusBarHint(QStringLiteral("拖动卡片或 Ctrl+←/→ 改变状态, 双击或回车查看托修单"));
     refresh();
+    keepLive(this, [this] { refresh(); });
 }
 
 void TWorkshopBoardForm::refresh()
@@ -116,6 +129,7 @@ BoardPresenter::BoardPresenter(QWidget *owner) : QWidget(owner, Qt::Window)
     m_timer->setInterval(kRefreshMs);
     connect(m_timer, &QTimer::timeout, this, &BoardPresenter::refresh);
     refresh();   // starts the timer
+    keepLive(this, [this] { refresh(); });
 }
 
 void BoardPresenter::refresh()

@@ -107,13 +107,8 @@ void ChangeListener::start(int checkMs)
 bool ChangeListener::listen()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    db.setHostName(m_settings.host);
-    db.setPort(m_settings.port);
-    db.setDatabaseName(m_settings.database);
-    db.setUserName(m_settings.user);
-    db.setPassword(m_settings.password);
     // Named, so that an administrator looking at the server's sessions knows it.
-    db.setConnectOptions(pgConnectOptions(m_settings) + QStringLiteral(";application_name=%1").arg(kListenerName));
+    configurePgConnection(db, m_settings, QStringLiteral("application_name=%1").arg(kListenerName));
     if (!db.open() || !db.driver()->subscribeToNotification(QString::fromLatin1(kChangeChannel))) {
         db = QSqlDatabase();
         drop();

@@ -16,12 +16,7 @@ CursorReader::CursorReader(const ConnectionSettings &settings)
     : m_settings(settings), m_name(QStringLiteral("juncheng-reader-%1").arg(g_readerCounter.fetchAndAddRelaxed(1)))
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    db.setHostName(settings.host);
-    db.setPort(settings.port);
-    db.setDatabaseName(settings.database);
-    db.setUserName(settings.user);
-    db.setPassword(settings.password);
-    db.setConnectOptions(pgConnectOptions(settings));
+    configurePgConnection(db, settings);
     if (!db.open()) {
         const QString message = errorText(db.lastError());
         db = QSqlDatabase();

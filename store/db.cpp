@@ -232,12 +232,7 @@ void Db::open()
             }
         }
     } else {
-        db.setHostName(m_settings.host);
-        db.setPort(m_settings.port);
-        db.setDatabaseName(m_settings.database);
-        db.setUserName(m_settings.user);
-        db.setPassword(m_settings.password);
-        db.setConnectOptions(pgConnectOptions(m_settings));
+        configurePgConnection(db, m_settings);
     }
     if (!db.open()) {
         const QString message = errorText(db.lastError());
@@ -314,6 +309,16 @@ QString pgConnectOptions(const ConnectionSettings &settings)
     return QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
                           "keepalives_count=3;tcp_user_timeout=30000")
         .arg(settings.connectTimeoutSeconds);
+}
+
+void configurePgConnection(QSqlDatabase &db, const ConnectionSettings &settings, const QString &extraOptions)
+{
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.database);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setConnectOptions(pgConnectOptions(settings) + (extraOptions.isEmpty() ? QString() : QLatin1Char(';') + extraOptions));
 }
 
 bool isConnectionFailure(const QSqlError &error)

@@ -102,6 +102,9 @@ QStringList pgSessionSettings(const ConnectionSettings &settings = {});
 // The libpq connection options of every PostgreSQL connection: the connect timeout and TCP
 // keepalives, so a server that went away is noticed in seconds rather than hours.
 QString pgConnectOptions(const ConnectionSettings &settings);
+// Sets a PostgreSQL connection's server, database, user, password and pgConnectOptions (with
+// extraOptions after them, "key=value;..."), for every connection the program opens.
+void configurePgConnection(QSqlDatabase &db, const ConnectionSettings &settings, const QString &extraOptions = {});
 // Whether a failed statement's error says the connection to the server is gone (the server's
 // connection-class SQLSTATE 08xxx, an administrator or crash shutdown 57P01/57P02/57P03, a
 // session ended by a server timeout, or a client-side failure with no SQLSTATE).

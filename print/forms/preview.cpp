@@ -2,13 +2,13 @@
 #include "print/archive.h"
 #include "print/renderer.h"
 #include "shell/common/messages.h"
+#include "shell/common/savepath.h"
 #include "shell/common/servicecall.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,7 +21,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -347,14 +346,10 @@ void PreviewDialog::exportPdf()
 {
     if (m_model->isEmpty())
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name = (m_model->name.isEmpty() ? QStringLiteral("打印") : m_model->name) + QStringLiteral(".pdf");
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), folder + QLatin1Char('/') + name,
-                                                QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = shell::askSavePath(this, QStringLiteral("导出PDF"), name, {QStringLiteral("PDF 文件 (*.pdf)")});
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly)) {
         QMessageBox::warning(this, QStringLiteral("导出PDF"),

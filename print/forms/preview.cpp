@@ -1,4 +1,5 @@
 #include "print/forms/preview.h"
+#include "print/forms/ticketprinter.h"
 #include "print/archive.h"
 #include "print/renderer.h"
 #include "shell/common/messages.h"
@@ -411,17 +412,7 @@ void previewPages(QWidget *parent, const std::function<std::optional<PageModel>(
 
 bool printToDefaultPrinter(const PageModel &model, QString *error)
 {
-    if (model.isEmpty())
-        return true;
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printer.isValid() || printer.printerName().isEmpty()) {
-        if (error)
-            *error = QStringLiteral("没有找到打印机，请先安装打印机。");
-        return false;
-    }
-    printPages(printer, model);
-    archivePrinted(model);
-    return true;
+    return printToPrinter(model, {}, error);
 }
 
 } // namespace print

@@ -74,4 +74,27 @@ QString saveSystemSettings(const SystemSettings &s, const QString &file)
     return ini.status() == QSettings::NoError ? path : QString();
 }
 
+TicketPrinterSetting ticketPrinterSetting(const QString &file)
+{
+    const QSettings ini(file.isEmpty() ? settingsFileInUse() : file, QSettings::IniFormat);
+    TicketPrinterSetting t;
+    t.printer = ini.value(QStringLiteral("Ticket/Printer")).toString();
+    t.paper = ini.value(QStringLiteral("Ticket/Paper")).toString();
+    t.chosen = ini.contains(QStringLiteral("Ticket/Paper"));
+    return t;
+}
+
+bool saveTicketPrinterSetting(const TicketPrinterSetting &t, const QString &file)
+{
+    const QString path = file.isEmpty() ? settingsFileInUse() : file;
+    // Made with the connection as it is when there is none yet, owner-only.
+    if (saveSettings(loadSettings(path), path).isEmpty())
+        return false;
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Ticket/Printer"), t.printer);
+    ini.setValue(QStringLiteral("Ticket/Paper"), t.paper);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
 } // namespace shell

@@ -4,6 +4,8 @@
 //   [Reminder] ServiceIntervalKm=  km between two services (default 5000)
 //   [Archive]  Folder=             where printed notes are kept as PDF (default "打印存档"
 //                                  beside the backup folder)
+//   [Ticket]   Printer=, Paper=    this workstation's ticket printer (empty: the system's
+//                                  default) and its paper ("55mm", "58mm", "80mm", "A5", "A4")
 // A missing file or key gives the default.
 
 #include "store/backupschedule.h"
@@ -27,6 +29,17 @@ struct SystemSettings {
     QString archiveFolder;
     int serviceIntervalKm = kDefaultServiceIntervalKm;
 };
+
+// The workstation's ticket printer; `chosen` is false until someone chose one (the first
+// ticket printed asks).
+struct TicketPrinterSetting {
+    QString printer;
+    QString paper;
+    bool chosen = false;
+};
+TicketPrinterSetting ticketPrinterSetting(const QString &file = {});
+// False when the settings file cannot be written.
+bool saveTicketPrinterSetting(const TicketPrinterSetting &setting, const QString &file = {});
 
 // The settings file the program reads now (the first existing candidate); the user's own
 // when none exists yet.

@@ -1,7 +1,8 @@
 #include "app/admincli.h"
+#include "app/commandline.h"
 #include "app/demodata.h"
 #include "app/pgrole.h"
-#include "shell/aboutform.h"
+#include "shell/core/programinfo.h"
 #include "store/backup.h"
 #include "store/backupschedule.h"
 #include "store/journal.h"
@@ -11,10 +12,12 @@
 #include "store/schema.h"
 #include "store/upgrade.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <tuple>
 
 namespace app {
 
@@ -59,37 +62,49 @@ struct Args {
 
 Args parse(const QStringList &argv, QString *error)
 {
+    auto valued = [](const char *name) {
+        return QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    };
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}), version(QStringLiteral("version")),
+        sqlite = valued("sqlite"), pg = valued("pg"), to = valued("to"), folder = valued("folder"), from = valued("from"),
+        role = valued("role"), rolePassword = valued("role-password"), daily = valued("daily"), monthly = valued("monthly"),
+        rotate(QStringLiteral("rotate")), demo(QStringLiteral("demo")), force(QStringLiteral("force"));
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({help, version, sqlite, pg, to, folder, from, role, rolePassword, daily, monthly, rotate, demo, force});
     Args a;
-    for (int i = 1; i < argv.size(); ++i) {
-        const QString &x = argv[i];
-        auto value = [&](QString &out) {
-            if (i + 1 >= argv.size()) { *error = QStringLiteral("选项 %1 缺少参数").arg(x); return; }
-            out = argv[++i];
-        };
-        if (x == QLatin1String("--help") || x == QLatin1String("-h")) a.help = true;
-        else if (x == QLatin1String("--sqlite")) value(a.sqlite);
-        else if (x == QLatin1String("--pg")) value(a.pg);
-        else if (x == QLatin1String("--to")) value(a.to);
-        else if (x == QLatin1String("--folder")) value(a.folder);
-        else if (x == QLatin1String("--from")) value(a.from);
-        else if (x == QLatin1String("--role")) value(a.role);
-        else if (x == QLatin1String("--role-password")) value(a.rolePassword);
-        else if (x == QLatin1String("--daily") || x == QLatin1String("--monthly")) {
-            QString n;
-            value(n);
-            bool ok = false;
-            const int count = n.toInt(&ok);
-            if (error->isEmpty() && (!ok || count < (x == QLatin1String("--daily") ? 1 : 0)))
-                *error = QStringLiteral("选项 %1 的参数应为%2整数").arg(x, x == QLatin1String("--daily") ? QStringLiteral("正") : QStringLiteral("非负"));
-            (x == QLatin1String("--daily") ? a.daily : a.monthly) = count;
+    *error = commandLineError(parser, parser.parse(argv), argv);
+    if (!error->isEmpty())
+        return a;
+    const QStringList words = parser.positionalArguments();
+    if (words.size() > 1) {
+        *error = QStringLiteral("不认识的参数 %1").arg(words[1]);
+        return a;
+    }
+    a.command = words.value(0);
+    a.help = parser.isSet(help);
+    a.version = parser.isSet(version);
+    a.sqlite = parser.value(sqlite);
+    a.pg = parser.value(pg);
+    a.to = parser.value(to);
+    a.folder = parser.value(folder);
+    a.from = parser.value(from);
+    a.role = parser.value(role);
+    a.rolePassword = parser.value(rolePassword);
+    a.rotate = parser.isSet(rotate);
+    a.demo = parser.isSet(demo);
+    a.force = parser.isSet(force);
+    // The retention counts: --daily keeps at least one day, --monthly may keep none.
+    for (const auto &[option, least, count] : {std::tuple{&daily, 1, &a.daily}, std::tuple{&monthly, 0, &a.monthly}}) {
+        if (!parser.isSet(*option))
+            continue;
+        bool ok = false;
+        *count = parser.value(*option).toInt(&ok);
+        if (!ok || *count < least) {
+            *error = QStringLiteral("选项 --%1 的参数应为%2整数")
+                         .arg(option->names().constFirst(), least == 1 ? QStringLiteral("正") : QStringLiteral("非负"));
+            return a;
         }
-        else if (x == QLatin1String("--rotate")) a.rotate = true;
-        else if (x == QLatin1String("--version")) a.version = true;
-        else if (x == QLatin1String("--demo")) a.demo = true;
-        else if (x == QLatin1String("--force")) a.force = true;
-        else if (!x.startsWith(QLatin1Char('-')) && a.command.isEmpty()) a.command = x;
-        else *error = QStringLiteral("不认识的参数 %1").arg(x);
-        if (!error->isEmpty()) break;
     }
     return a;
 }

@@ -1,4 +1,5 @@
 #include "shell/common/messages.h"
+#include "shell/core/errorlog.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -38,6 +39,10 @@ QMessageBox::StandardButton Messages::show(QWidget *parent, const MessageBoxText
     MessageBoxText s = message;
     if (s.caption.isEmpty())
         s.caption = defaultCaption();
+    // What the user was warned of is what support asks about first.
+    if (s.icon == QMessageBox::Warning || s.icon == QMessageBox::Critical)
+        ErrorLog::write(s.icon == QMessageBox::Critical ? LogLevel::Error : LogLevel::Warning,
+                        QStringLiteral("%1: %2").arg(s.caption, s.text));
     if (testHook())
         return testHook()(s);
 

@@ -47,9 +47,8 @@ class FirstStartTest : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const QString &beside : shell::settingsFileCandidates().mid(0, 1))
-            if (QFileInfo::exists(beside))
-                QSKIP("a Database.bin lies beside the test program");
+        if (QFileInfo::exists(shell::shopSettingsFile()))
+            QSKIP("a Database.bin lies beside the test program");
         // The blank database the installation ships, made once.
         static QTemporaryDir data;
         m_blankFolder = data.path();

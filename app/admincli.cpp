@@ -65,7 +65,7 @@ Args parse(const QStringList &argv, QString *error)
     auto valued = [](const char *name) {
         return QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
     };
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}), version(QStringLiteral("version")),
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}), version(QStringLiteral("version")),
         sqlite = valued("sqlite"), pg = valued("pg"), to = valued("to"), folder = valued("folder"), from = valued("from"),
         role = valued("role"), rolePassword = valued("role-password"), daily = valued("daily"), monthly = valued("monthly"),
         rotate(QStringLiteral("rotate")), demo(QStringLiteral("demo")), force(QStringLiteral("force"));

@@ -28,6 +28,7 @@ void describeOptions(QCommandLineParser &parser, const ProgramOptions &options)
 {
     // "-version" and "-help" are read as the long options, as Qt's own "-platform" is.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral("骏程汽车维修管理系统 %1版: 汽车维修与美容中心的业务管理。").arg(shell::kProgramVersion));
     parser.addOption(options.help);
     parser.addOption(options.version);
 }

@@ -130,7 +130,9 @@ private slots:
         QFETCH(QString, read);
         const QString userFile = shell::userSettingsFile();
         const QString shopFile = m_home->filePath(QStringLiteral("program/Database.bin"));
-        const QStringList candidates{userFile, shopFile};
+        // The program's own order, with the test's stand-in for the folder of the program.
+        QStringList candidates = shell::settingsFileCandidates();
+        candidates.replace(candidates.indexOf(shell::shopSettingsFile()), shopFile);
         if (user)
             writeIni(userFile, QStringLiteral("user"), 0644);
         if (shopMode) {

@@ -39,7 +39,8 @@ QMessageBox::StandardButton Messages::show(QWidget *parent, const MessageBoxText
     MessageBoxText s = message;
     if (s.caption.isEmpty())
         s.caption = defaultCaption();
-    // What the user was warned of is what support asks about first.
+    // Warnings and errors also go to the error log: what the user was warned of is what
+    // support asks about first.
     if (s.icon == QMessageBox::Warning || s.icon == QMessageBox::Critical)
         ErrorLog::write(s.icon == QMessageBox::Critical ? LogLevel::Error : LogLevel::Warning,
                         QStringLiteral("%1: %2").arg(s.caption, s.text));

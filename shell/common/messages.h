@@ -1,8 +1,7 @@
 #pragma once
 // Every message and question box of the program, with its exact text, caption, icon and
 // Chinese buttons ("确定", "取消", "是", "否"). Tests install a hook that answers and
-// records the boxes instead of showing them. Warnings and errors also go to the error log
-// (shell/core/errorlog.h).
+// records the boxes instead of showing them.
 
 #include <QMessageBox>
 #include <QString>

@@ -177,8 +177,10 @@ int runApplication(int argc, char **argv, const std::function<std::optional<int>
 
     WorkstationSettings settings = loadSettings();
     ErrorLog::addSecret(settings.connection.password);
+    const QString settingsFile = readableSettingsFile();
     ErrorLog::write(LogLevel::Info, QStringLiteral("程序启动 (设置文件 %1): %2")
-                                        .arg(settingsFileInUse(), programFacts(settings).join(QStringLiteral("; "))));
+                                        .arg(settingsFile.isEmpty() ? QStringLiteral("无") : settingsFile,
+                                             programFacts(settings).join(QStringLiteral("; "))));
     if (isFirstStart()
         && runFirstStart(settings, [](WorkstationSettings &s) { return firstStartDialog(nullptr, s); }, nullptr)
                != FirstStartOutcome::Ready)

@@ -40,8 +40,8 @@ QMessageBox::StandardButton Messages::show(QWidget *parent, const MessageBoxText
     if (s.caption.isEmpty())
         s.caption = defaultCaption();
     // Warnings and errors also go to the error log: what the user was warned of is what
-    // support asks about first.
-    if (s.icon == QMessageBox::Warning || s.icon == QMessageBox::Critical)
+    // support asks about first. A question ("是"/"否") is no warning, whatever its icon.
+    if ((s.icon == QMessageBox::Warning || s.icon == QMessageBox::Critical) && s.buttons == QMessageBox::Ok)
         ErrorLog::write(s.icon == QMessageBox::Critical ? LogLevel::Error : LogLevel::Warning,
                         QStringLiteral("%1: %2").arg(s.caption, s.text));
     if (testHook())

@@ -225,6 +225,8 @@ private slots:
         shell::Messages::error(nullptr, text);           // an error box
         shell::Messages::warning(nullptr, text, QStringLiteral("警告"));
         shell::Messages::info(nullptr, QStringLiteral("只是提示 ") + text);   // not a warning: not logged
+        shell::Messages::question(nullptr, QStringLiteral("只是提示 ") + text, QStringLiteral("警告信息"),
+                                  QMessageBox::Warning);   // a question, whatever its icon
         qWarning("%s", qPrintable(text));                // Qt's warnings
         shell::ErrorLog::write(shell::LogLevel::Info, text);
         const QString log = readAll(file);

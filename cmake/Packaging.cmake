@@ -4,8 +4,9 @@
 #   the desktop entry, the icon (SVG and PNG sizes, hicolor), AppStream metainfo,
 #   man pages, the server's backup service and timer (not enabled), copyright, changelog,
 #   the third-party notices (also shown in "关于软件").
-# Beside it, the debug symbols of the programs in juncheng-dbgsym_*.ddeb (dh's layout:
-# /usr/lib/debug/.build-id/xx/yyyy.debug), for reading a shop's crash reports.
+# Beside it, scripts/package.sh writes the debug symbols of the programs in
+# juncheng-dbgsym_*.ddeb (dh's layout: /usr/lib/debug/.build-id/xx/yyyy.debug), for
+# reading a shop's crash reports.
 include(GNUInstallDirs)
 
 set(JUNCHENG_PACKAGE_VERSION 6.01)
@@ -78,8 +79,10 @@ a parts warehouse, fee closings, statistics, operators and rights, backups.
 One workstation on an embedded SQLite database, or several sharing one
 PostgreSQL server.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${JUNCHENG_PACKAGE_PREFIX})
+# Stripped; scripts/package.sh puts the debug symbols of the same builds beside the package
+# (CPack's own -dbgsym package lists absolute paths in its md5sums and lacks the fields
+# that mark it a debug-symbol package, which lintian refuses).
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

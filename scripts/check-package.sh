@@ -56,9 +56,9 @@ if command -v systemd-analyze >/dev/null; then
 fi
 
 echo "== the installed programs"
-for program in juncheng juncheng-admin; do
-  ! readelf -S "$root/usr/bin/$program" | grep -q '\.debug_info' || fail "$program is not stripped"
-  id="$(readelf -n "$root/usr/bin/$program" | awk '/Build ID:/ {print $3}')"
+for program in bin/juncheng bin/juncheng-admin libexec/juncheng/juncheng-xls; do
+  ! readelf -S "$root/usr/$program" | grep -q '\.debug_info' || fail "$program is not stripped"
+  id="$(readelf -n "$root/usr/$program" | awk '/Build ID:/ {print $3}')"
   [ -n "$id" ] || fail "$program has no build id"
   grep -qxF "./usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" <<<"$symbols" || fail "no debug symbols of $program"
 done

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -62,17 +64,26 @@ struct Args {
 
 Args parse(const QStringList &argv, QString *error)
 {
-    auto valued = [](const char *name) {
-        return QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value"));
-    };
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")}), version(QStringLiteral("version")),
-        sqlite = valued("sqlite"), pg = valued("pg"), to = valued("to"), folder = valued("folder"), from = valued("from"),
-        role = valued("role"), rolePassword = valued("role-password"), daily = valued("daily"), monthly = valued("monthly"),
-        rotate(QStringLiteral("rotate")), demo(QStringLiteral("demo")), force(QStringLiteral("force"));
+    Args a;
+    // Each option with the field it fills: a value, or a flag.
+    const std::vector<std::pair<const char *, QString *>> values{
+        {"sqlite", &a.sqlite}, {"pg", &a.pg},     {"to", &a.to},     {"folder", &a.folder},
+        {"from", &a.from},     {"role", &a.role}, {"role-password", &a.rolePassword}};
+    const std::vector<std::pair<QStringList, bool *>> flags{
+        {{QStringLiteral("h"), QStringLiteral("help")}, &a.help}, {{QStringLiteral("version")}, &a.version},
+        {{QStringLiteral("rotate")}, &a.rotate},                  {{QStringLiteral("demo")}, &a.demo},
+        {{QStringLiteral("force")}, &a.force}};
+    // The retention counts: --daily keeps at least one day, --monthly may keep none.
+    const std::vector<std::tuple<const char *, int, int *>> counts{{"daily", 1, &a.daily}, {"monthly", 0, &a.monthly}};
+
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({help, version, sqlite, pg, to, folder, from, role, rolePassword, daily, monthly, rotate, demo, force});
-    Args a;
+    for (const auto &[name, field] : values)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    for (const auto &[name, least, field] : counts)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("count")));
+    for (const auto &[names, field] : flags)
+        parser.addOption(QCommandLineOption(names));
     *error = commandLineError(parser, parser.parse(argv), argv);
     if (!error->isEmpty())
         return a;
@@ -82,27 +93,18 @@ Args parse(const QStringList &argv, QString *error)
         return a;
     }
     a.command = words.value(0);
-    a.help = parser.isSet(help);
-    a.version = parser.isSet(version);
-    a.sqlite = parser.value(sqlite);
-    a.pg = parser.value(pg);
-    a.to = parser.value(to);
-    a.folder = parser.value(folder);
-    a.from = parser.value(from);
-    a.role = parser.value(role);
-    a.rolePassword = parser.value(rolePassword);
-    a.rotate = parser.isSet(rotate);
-    a.demo = parser.isSet(demo);
-    a.force = parser.isSet(force);
-    // The retention counts: --daily keeps at least one day, --monthly may keep none.
-    for (const auto &[option, least, count] : {std::tuple{&daily, 1, &a.daily}, std::tuple{&monthly, 0, &a.monthly}}) {
-        if (!parser.isSet(*option))
+    for (const auto &[name, field] : values)
+        *field = parser.value(QString::fromLatin1(name));
+    for (const auto &[names, field] : flags)
+        *field = parser.isSet(names.constLast());
+    for (const auto &[name, least, field] : counts) {
+        if (!parser.isSet(QString::fromLatin1(name)))
             continue;
         bool ok = false;
-        *count = parser.value(*option).toInt(&ok);
-        if (!ok || *count < least) {
+        *field = parser.value(QString::fromLatin1(name)).toInt(&ok);
+        if (!ok || *field < least) {
             *error = QStringLiteral("选项 --%1 的参数应为%2整数")
-                         .arg(option->names().constFirst(), least == 1 ? QStringLiteral("正") : QStringLiteral("非负"));
+                         .arg(QString::fromLatin1(name), least == 1 ? QStringLiteral("正") : QStringLiteral("非负"));
             return a;
         }
     }

@@ -5,6 +5,7 @@
 #include "shell/core/errorlog.h"
 #include "shell/core/settings.h"
 #include "store/schema.h"
+#include "tests/support/filemode.h"
 #include "tests/support/testdb.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
@@ -25,14 +26,6 @@
 namespace ui = testsupport::ui;
 
 namespace {
-
-int fileMode(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
 
 void writeIni(const QString &path, const QString &server, int mode)
 {
@@ -153,9 +146,9 @@ private slots:
         if (!besideBefore && QFileInfo::exists(besideProgram))
             QFile::remove(besideProgram);   // never the program's folder
         QCOMPARE(written, userFile);
-        QCOMPARE(fileMode(userFile), 0600);
+        QCOMPARE(testsupport::fileMode(userFile), 0600);
         if (!user)
-            QCOMPARE(fileMode(QFileInfo(userFile).absolutePath()), 0700);   // made by the save
+            QCOMPARE(testsupport::fileMode(QFileInfo(userFile).absolutePath()), 0700);   // made by the save
         QCOMPARE(digest(shopFile), shopBefore);
         QCOMPARE(shell::loadSettings(userFile).connection.password, QStringLiteral("new secret"));
         QCOMPARE(shell::loadSettings(userFile).connection.sqliteFile, s.connection.sqliteFile);
@@ -171,11 +164,11 @@ private slots:
         shell::ErrorLog::open(file, {400, 3});
         for (int i = 0; i < 40; ++i)
             shell::ErrorLog::write(shell::LogLevel::Warning, QStringLiteral("第 %1 行").arg(i, 2, 10, QLatin1Char('0')));
-        QCOMPARE(fileMode(QFileInfo(file).absolutePath()), 0700);
+        QCOMPARE(testsupport::fileMode(QFileInfo(file).absolutePath()), 0700);
         for (const QString &name : {file, file + QStringLiteral(".1"), file + QStringLiteral(".2")}) {
             QVERIFY2(QFileInfo::exists(name), qPrintable(name));
             QVERIFY(QFileInfo(name).size() <= 400);
-            QCOMPARE(fileMode(name), 0600);
+            QCOMPARE(testsupport::fileMode(name), 0600);
         }
         QVERIFY(!QFileInfo::exists(file + QStringLiteral(".3")));
         QVERIFY(readAll(file + QStringLiteral(".2")).contains(QStringLiteral("[warning] 第 ")));

@@ -22,10 +22,12 @@ struct LogState {
     QtMessageHandler previousHandler = nullptr;
 };
 
+// Never destroyed: Qt may still warn while the program's statics are torn down, and the
+// message handler then still writes through this.
 LogState &logState()
 {
-    static LogState state;
-    return state;
+    static LogState *state = new LogState;
+    return *state;
 }
 
 // A warning raised while a line is written (by QFile, say) must not come back in.

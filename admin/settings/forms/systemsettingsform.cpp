@@ -130,7 +130,7 @@ void TSystemSettingsForm::save()
     s.serviceIntervalKm = m_intervalKm->value();
     const QString file = shell::saveSystemSettings(s);
     if (file.isEmpty()) {
-        shell::Messages::error(this, QStringLiteral("无法写入设置文件 %1").arg(shell::settingsFileInUse()));
+        shell::Messages::error(this, QStringLiteral("无法写入设置文件 %1").arg(shell::userSettingsFile()));
         return;
     }
     if (!print::saveTicketPrinter(this, m_ticket.chosen()))

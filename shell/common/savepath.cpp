@@ -24,7 +24,7 @@ QString foldersFile()
     return QFileInfo(userSettingsFile()).dir().filePath(QStringLiteral("最近文件夹.ini"));
 }
 
-const QString kLastSaveKey = QStringLiteral("保存/文件夹");
+const QString kLastSaveKey = QStringLiteral("Save/Folder");
 
 // "Excel 工作簿 (*.xlsx)" -> ".xlsx"
 QString suffixOf(const QString &filter)

@@ -1,7 +1,9 @@
 // juncheng-shots: renders the login form, the main window with its home page (今日营业) and
 // with the first section of a demo database, and the charts of the reports, into PNG
-// files, for the README and the user guide (run under xvfb-run by scripts/screenshots.sh).
+// files for the README; with a second folder, also the forms the user guide shows (run
+// under xvfb-run by scripts/screenshots.sh).
 #include "app/chartshots.h"
+#include "app/guideshots.h"
 #include "app/demodata.h"
 #include "app/registerforms.h"
 #include "shell/common/database.h"
@@ -22,7 +24,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    const QString guide = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QDir().mkpath(out);
+    if (!guide.isEmpty())
+        QDir().mkpath(guide);
     app::registerAllForms();
     QTemporaryDir dir;
     shell::WorkstationSettings settings;
@@ -60,6 +65,8 @@ int main(int argc, char **argv)
                 window.grab().save(out + QStringLiteral("/mainwindow.png"));
                 window.showSection({});
                 app::shootCharts(&window, out);
+                if (!guide.isEmpty())
+                    app::shootGuideForms(&window, guide);
                 shell::setDatabase(nullptr);
                 app.exit(0);
             });

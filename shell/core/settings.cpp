@@ -58,6 +58,11 @@ QString autoBackupStateFile()
     return dataHome() + QStringLiteral("/juncheng/自动备份.ini");
 }
 
+QString layoutSettingsFile()
+{
+    return configHome() + QStringLiteral("/juncheng/窗口布局.ini");
+}
+
 QString findDataFile(const QString &relativePath)
 {
     const QDir program(QCoreApplication::applicationDirPath());

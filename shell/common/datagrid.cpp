@@ -115,7 +115,8 @@ DataGrid::DataGrid(QWidget *parent)
     // forgets its sections meanwhile.
     connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         ++m_arranging;
-        if (m_arranged && m_kept.isEmpty())
+        // A sort keeps the widths as they are, arranged or not.
+        if ((m_arranged || m_sorting) && m_kept.isEmpty())
             m_kept = columnLayout();
     });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
@@ -147,8 +148,11 @@ DataGrid::DataGrid(QWidget *parent)
         auto *table = static_cast<QTableView *>(w);
         for (QWidget *target : {static_cast<QWidget *>(table), static_cast<QWidget *>(table->horizontalHeader())}) {
             target->setContextMenuPolicy(Qt::CustomContextMenu);
+            // A scroll area's menu position is its viewport's.
+            auto *area = qobject_cast<QAbstractScrollArea *>(target);
+            QWidget *origin = area ? area->viewport() : target;
             connect(target, &QWidget::customContextMenuRequested, this,
-                    [this, target](const QPoint &pos) { showContextMenu(target->mapToGlobal(pos)); });
+                    [this, origin](const QPoint &pos) { showContextMenu(origin->mapToGlobal(pos)); });
         }
     }
 }
@@ -261,12 +265,11 @@ bool DataGrid::restoreKeptLayout()
 
 void DataGrid::resetLayout()
 {
+    if (!sortField().isEmpty())
+        sortBy({});
     m_kept = {};
     m_arranged = false;
-    if (!sortField().isEmpty())
-        sortBy({});         // the reset lays the columns out again
-    else
-        applyLayout();
+    applyLayout();
     emit layoutReset();
 }
 

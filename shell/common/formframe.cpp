@@ -221,29 +221,28 @@ QList<QPair<DataGrid *, QString>> FunctionForm::namedGrids() const
 
 void FunctionForm::restoreLayouts()
 {
-    const LayoutStore store(layoutKey());
-    if (const QByteArray geometry = store.geometry(); !geometry.isEmpty() && restoreGeometry(geometry))
+    m_layouts = LayoutStore(layoutKey());
+    if (const QByteArray geometry = m_layouts.geometry(); !geometry.isEmpty() && restoreGeometry(geometry))
         putOnScreen();
     for (const auto &[grid, name] : namedGrids()) {
-        grid->restoreColumnLayout(store.columns(name));
+        grid->restoreColumnLayout(m_layouts.columns(name));
         connect(grid, &DataGrid::layoutReset, this, [this, grid] { defaultLayout(grid); });
     }
 }
 
 void FunctionForm::saveLayouts()
 {
-    LayoutStore store(layoutKey());
-    if (!store.isActive())
+    if (!m_layouts.isActive())
         return;
     if (m_defaultPlace && size() == m_designSize)
-        store.forgetGeometry();
+        m_layouts.forgetGeometry();
     else
-        store.setGeometry(saveGeometry());
+        m_layouts.setGeometry(saveGeometry());
     for (const auto &[grid, name] : namedGrids()) {
         if (grid->isArranged())
-            store.setColumns(name, grid->columnLayout());
+            m_layouts.setColumns(name, grid->columnLayout());
         else
-            store.forgetColumns(name);
+            m_layouts.forgetColumns(name);
     }
 }
 
@@ -257,31 +256,37 @@ void FunctionForm::putOnScreen()
         if (seen.width() >= qMin(100, frame.width()) && seen.height() >= qMin(20, titleBar.height()))
             return;
     }
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (!primary)
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        resize(size().boundedTo(primary->availableGeometry().size()).expandedTo(minimumSize()));
+    centreOnOwner();
+}
+
+void FunctionForm::centreOnOwner()
+{
+    // As the dialog places itself when it opens: over the owner's centre, kept on its screen.
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
         return;
-    const QRect area = primary->availableGeometry();
-    resize(size().boundedTo(area.size()).expandedTo(minimumSize()));
-    move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    const QRect area = screen->availableGeometry();
+    const QRect around = owner && area.intersects(owner->frameGeometry()) ? owner->frameGeometry() : area;
+    const QSize frame = frameGeometry().size();
+    QPoint at = around.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - frame.width() + 1)));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - frame.height() + 1)));
+    move(at);
 }
 
 void FunctionForm::defaultLayout(DataGrid *grid)
 {
-    LayoutStore store(layoutKey());
-    store.forgetGeometry();
+    m_layouts.forgetGeometry();
     for (const auto &[g, name] : namedGrids())
         if (g == grid)
-            store.forgetColumns(name);
+            m_layouts.forgetColumns(name);
     m_defaultPlace = true;
     if (m_designSize.isValid())
         resize(m_designSize);
-    // Centred on its owner again, as it opened.
-    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect around = owner ? owner->frameGeometry()
-                               : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                   : QRect());
-    if (around.isValid())
-        move(around.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    centreOnOwner();
 }
 
 } // namespace shell

@@ -17,6 +17,8 @@
 // operator finds it (and its grids' columns) as left at the next opening on this workstation
 // (shell::LayoutStore). "恢复默认布局" of a grid puts the design size back.
 
+#include "shell/common/layoutstore.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -85,6 +87,7 @@ private:
     void restoreLayouts();
     void saveLayouts();
     void putOnScreen();
+    void centreOnOwner();
     void defaultLayout(DataGrid *grid);
     QList<QPair<DataGrid *, QString>> namedGrids() const;
 
@@ -98,6 +101,8 @@ private:
     EnterChain *m_chain;
     bool m_shownOnce = false;
     QSize m_designSize;
+    // Chosen when the form opens: a form opened before the login (the login itself) keeps nothing.
+    LayoutStore m_layouts{QString()};
     bool m_defaultPlace = false;    // "恢复默认布局" chose the design size and place
 };
 

@@ -126,7 +126,10 @@ OrderedStatement orderedStatement(const QString &sql, const QStringList &columns
             if (c != index)
                 keys.append(key(c, false));
     }
-    QString ordered = body + QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
+    // After a comment on the statement's last line the clause starts a line of its own.
+    const bool lastLineComment = body.mid(body.lastIndexOf(QLatin1Char('\n')) + 1).contains(QLatin1String("--"));
+    QString ordered = body + (lastLineComment ? QStringLiteral("\nORDER BY ") : QStringLiteral(" ORDER BY "))
+                      + keys.join(QStringLiteral(", "));
     if (!limit.isEmpty())
         ordered += QLatin1Char(' ') + limit;
     return {ordered, {}};

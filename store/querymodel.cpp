@@ -63,7 +63,19 @@ void QueryModel::run(const QString &sql, const QVariantList &params)
     // statement whose columns moved is sorted again where the column is now, or not at all.
     const QStringList before = fields();
     const OrderedStatement ordered = orderedStatement(sql, before, m_order);
-    execute(sql, ordered.error.isEmpty() ? ordered.sql : sql, params);
+    if (!ordered.error.isEmpty()) {
+        execute(sql, sql, params);
+    } else {
+        try {
+            execute(sql, ordered.sql, params);
+        } catch (const DbError &e) {
+            // A statement the server will not sort so still lists, in its own order.
+            qWarning("sorted list failed, reading it in its own order: %s", e.what());
+            m_order = {};
+            execute(sql, sql, params);
+            return;
+        }
+    }
     const int was = ordered.error.isEmpty() ? resultColumnIndex(before, m_order.field) : -1;
     const QStringList now = fields();
     const int at = resultColumnIndex(now, m_order.field);

@@ -106,6 +106,9 @@ void TestGridLayout::orderedStatementText_data()
         << "SELECT a, 'order by x limit 1' AS b, c FROM (SELECT a, c FROM t ORDER BY c LIMIT 9) s" << ab << "a" << true
         << "SELECT a, 'order by x limit 1' AS b, c FROM (SELECT a, c FROM t ORDER BY c LIMIT 9) s"
            " ORDER BY 1 DESC NULLS FIRST, 2 ASC NULLS LAST, 3 ASC NULLS LAST";
+    QTest::newRow("after a comment") << "SELECT a, b, c FROM t -- the open ones" << ab << "c" << false
+                                     << "SELECT a, b, c FROM t -- the open ones\nORDER BY 3 ASC NULLS LAST, "
+                                        "1 ASC NULLS LAST, 2 ASC NULLS LAST";
     QTest::newRow("a server's folded name") << "SELECT COUNT(*) AS Total FROM t" << QStringList{"total"} << "Total"
                                             << false << "SELECT COUNT(*) AS Total FROM t ORDER BY 1 ASC NULLS LAST";
     QTest::newRow("unknown column refused") << "SELECT a, b, c FROM t" << ab << "a; DROP TABLE t" << false << "";

@@ -226,6 +226,36 @@ std::vector<Case> feesCases(BenchEnv &env)
         }
     }
 
+    {
+        // A click on the amount's title of a month's fee list: the list is read again by one
+        // statement sorted by the column (the footer's figures stay), against reading it again
+        // in its own order.
+        workshop::FeeFilter f;
+        f.from = env.monthFirst;
+        f.to = env.monthLast;
+        const store::ListQuery q = *workshop::feeQuery(db, f);
+        auto sorted = std::make_shared<store::QueryModel>(db);
+        auto unsorted = std::make_shared<store::QueryModel>(db);
+        Case c;
+        c.name = QStringLiteral("fee_query_month_sort");
+        c.label = QStringLiteral("fee query, 1 month, sorted by amount");
+        c.kind = CaseKind::Query;
+        c.reps = env.reps;
+        c.note = QStringLiteral("timed: the shown list sorted by 服务收费金额 descending, its first screen; "
+                                "floor: the same list read again in its own order");
+        c.program.prepare = [sorted, q] { sorted->run(q.sql, q.params); };
+        c.program.run = [sorted] {
+            sorted->sortBy({QStringLiteral("服务收费金额"), true});
+            (void)sorted->rowCount();
+        };
+        c.floor.prepare = [unsorted, q] { unsorted->run(q.sql, q.params); };
+        c.floor.run = [unsorted] {
+            unsorted->refresh();
+            (void)unsorted->rowCount();
+        };
+        cases.push_back(c);
+    }
+
     struct Closing { const char *key; int days; bool branch; };
     for (const Closing &k : {Closing{"day", 1, false}, Closing{"month", 0, false}, Closing{"month_branch", 0, true},
                              Closing{"year", 365, false}, Closing{"year_branch", 365, true}}) {

@@ -2,6 +2,7 @@
 #include "store/listquery.h"
 #include "store/cursorreader.h"
 #include "store/db.h"
+#include "store/ruleerror.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -16,26 +17,6 @@ namespace {
 constexpr int kFirstPage = 256;
 constexpr int kLargestPage = 8192;
 
-
-// Whether the statement ends in its own LIMIT (a look-up's first 255 rows): it is read
-// whole then, being short anyway.
-bool hasTopLevelLimit(const QString &sql)
-{
-    int depth = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'')) quoted = !quoted;
-        if (quoted) continue;
-        if (c == QLatin1Char('(')) ++depth;
-        else if (c == QLatin1Char(')')) --depth;
-        else if (depth == 0 && (i == 0 || !sql[i - 1].isLetterOrNumber())
-                 && sql.mid(i, 5).compare(QLatin1String("LIMIT"), Qt::CaseInsensitive) == 0
-                 && (i + 5 >= sql.size() || !sql[i + 5].isLetterOrNumber()))
-            return true;
-    }
-    return false;
-}
 
 QString withoutTrailingSemicolons(QString sql)
 {
@@ -74,11 +55,72 @@ void QueryModel::readRows(const QString &sql, const QVariantList &params, qint64
 
 void QueryModel::run(const QString &sql, const QVariantList &params)
 {
+    if (m_order.field.isEmpty()) {
+        execute(sql, sql, params);
+        return;
+    }
+    // Sorted by the column's place in the last result, and checked against the new one: a
+    // statement whose columns moved is sorted again where the column is now, or not at all.
+    const QStringList before = fields();
+    const OrderedStatement ordered = orderedStatement(sql, before, m_order);
+    if (!ordered.error.isEmpty()) {
+        execute(sql, sql, params);
+    } else {
+        try {
+            execute(sql, ordered.sql, params);
+        } catch (const DbError &e) {
+            // A statement the server will not sort so still lists, in its own order.
+            qWarning("sorted list failed, reading it in its own order: %s", e.what());
+            m_order = {};
+            execute(sql, sql, params);
+            return;
+        }
+    }
+    const int was = ordered.error.isEmpty() ? resultColumnIndex(before, m_order.field) : -1;
+    const QStringList now = fields();
+    const int at = resultColumnIndex(now, m_order.field);
+    if (at == was)
+        return;
+    if (at < 0) {
+        m_order = {};
+        if (was >= 0)
+            execute(sql, sql, params);
+        return;
+    }
+    execute(sql, orderedStatement(sql, now, m_order).sql, params);
+}
+
+void QueryModel::sortBy(const ListOrder &order)
+{
+    if (order.field.isEmpty()) {
+        m_order = {};
+        if (!m_baseSql.isEmpty())
+            execute(m_baseSql, m_baseSql, m_params);
+        return;
+    }
+    const OrderedStatement ordered = orderedStatement(m_baseSql, fields(), order);
+    if (!ordered.error.isEmpty())
+        throw RuleError(ordered.error);
+    execute(m_baseSql, ordered.sql, m_params);
+    m_order = order;
+}
+
+QStringList QueryModel::fields() const
+{
+    QStringList names;
+    const QSqlRecord r = record();
+    for (int c = 0; c < r.count(); ++c)
+        names.append(r.fieldName(c));
+    return names;
+}
+
+void QueryModel::execute(const QString &base, const QString &sql, const QVariantList &params)
+{
     QVariantList bindable;
     bindable.reserve(params.size());
     for (const QVariant &p : params)
         bindable.append(m_db.toBindable(p));
-    if (runPaged(sql, params, bindable))
+    if (runPaged(base, sql, params, bindable))
         return;
     QSqlRecord record;
     std::vector<QList<QVariant>> rows;
@@ -86,20 +128,21 @@ void QueryModel::run(const QString &sql, const QVariantList &params)
         // One page now, the next ones as the grid scrolls, each read to its end.
         readRows(sql, params, 0, kFirstPage, record, rows);
         const bool atEnd = int(rows.size()) < kFirstPage;
-        show(Source::SqlitePages, sql, params, record, std::move(rows), atEnd);
+        show(Source::SqlitePages, base, sql, params, record, std::move(rows), atEnd);
         return;
     }
     // Inside a transaction, a short statement, or no list reader on PostgreSQL: all at once.
     readRows(sql, params, 0, -1, record, rows);
-    show(Source::Whole, sql, params, record, std::move(rows), true);
+    show(Source::Whole, base, sql, params, record, std::move(rows), true);
 }
 
-void QueryModel::show(Source source, const QString &sql, const QVariantList &params, QSqlRecord record,
-                      std::vector<QList<QVariant>> rows, bool atEnd)
+void QueryModel::show(Source source, const QString &base, const QString &sql, const QVariantList &params,
+                      QSqlRecord record, std::vector<QList<QVariant>> rows, bool atEnd)
 {
     beginResetModel();
     closeCursor();
     // Set before the reset ends: views ask for the footer's totals then.
+    m_baseSql = base;
     m_sql = sql;
     m_params = params;
     m_source = source;
@@ -111,7 +154,8 @@ void QueryModel::show(Source source, const QString &sql, const QVariantList &par
     endResetModel();
 }
 
-bool QueryModel::runPaged(const QString &sql, const QVariantList &params, const QVariantList &bindable)
+bool QueryModel::runPaged(const QString &base, const QString &sql, const QVariantList &params,
+                          const QVariantList &bindable)
 {
     const std::shared_ptr<CursorReader> reader = m_db.cursorReader();
     if (!reader)
@@ -138,7 +182,7 @@ bool QueryModel::runPaged(const QString &sql, const QVariantList &params, const 
         }
     }
     const bool atEnd = int(rows.size()) < kFirstPage;
-    show(Source::Cursor, sql, params, record, std::move(rows), atEnd);
+    show(Source::Cursor, base, sql, params, record, std::move(rows), atEnd);
     m_reader = reader;
     m_generation = reader->generation();
     m_cursor = cursor;
@@ -298,8 +342,8 @@ void QueryModel::fetchMore(const QModelIndex &parent)
 
 void QueryModel::refresh()
 {
-    if (!m_sql.isEmpty())
-        run(m_sql, m_params);
+    if (!m_baseSql.isEmpty())
+        run(m_baseSql, m_params);
 }
 
 int QueryModel::fieldIndex(const QString &field) const
@@ -317,7 +361,7 @@ int QueryModel::fieldIndex(const QString &field) const
 QueryModel::Totals QueryModel::totals(const QStringList &sumFields) const
 {
     Totals t;
-    if (m_sql.isEmpty())
+    if (m_baseSql.isEmpty())
         return t;
     // The field names are the result's own columns, so they are safe to name here.
     QStringList parts{QStringLiteral("COUNT(*)")};
@@ -329,7 +373,8 @@ QueryModel::Totals QueryModel::totals(const QStringList &sumFields) const
         if (i >= 0)
             parts.append(QStringLiteral("SUM(t.%1)").arg(r.fieldName(i)));
     }
-    QString inner = m_sql.trimmed();
+    // The statement as given: a sort changes no count or sum.
+    QString inner = m_baseSql.trimmed();
     while (inner.endsWith(QLatin1Char(';')))
         inner.chop(1);
     inner = withoutTrailingOrderBy(inner);

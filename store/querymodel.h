@@ -12,6 +12,8 @@
 // A page that fails to load (the connection lost and not back) ends the list: rows() stays
 // at what was read, readError() says so and readInterrupted() is emitted; fetchAll() throws.
 
+#include "store/listquery.h"
+
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QStringList>
@@ -39,7 +41,19 @@ public:
     void run(const QString &sql, const QVariantList &params = {});
     // Runs the last statement again (after a save), keeping nothing of the old rows.
     void refresh();
-    QString statement() const { return m_sql; }
+    // The statement as the service gave it, and as it was run (sorted).
+    QString statement() const { return m_baseSql; }
+    QString shownStatement() const { return m_sql; }
+
+    // Sorts the list by one of its result columns and reads it again, by one statement
+    // (store::orderedStatement: ties keep the statement's own order, so pages fit together);
+    // an empty field puts the statement's own order back. Later runs keep the order while
+    // their result has the column. Throws RuleError for a column the list does not have
+    // (the rows stay), DbError.
+    void sortBy(const ListOrder &order);
+    ListOrder order() const { return m_order; }
+    // The names of the result's columns, in order.
+    QStringList fields() const;
     QVariantList parameters() const { return m_params; }
 
     // The number of rows of the whole result, and the sums of the given fields over it
@@ -77,8 +91,10 @@ signals:
 
 private:
     enum class Source { None, Cursor, SqlitePages, Whole };
-    bool runPaged(const QString &sql, const QVariantList &params, const QVariantList &bindable);
-    void show(Source source, const QString &sql, const QVariantList &params, QSqlRecord record,
+    // Runs `sql` (the statement `base`, maybe sorted) and shows its first rows.
+    void execute(const QString &base, const QString &sql, const QVariantList &params);
+    bool runPaged(const QString &base, const QString &sql, const QVariantList &params, const QVariantList &bindable);
+    void show(Source source, const QString &base, const QString &sql, const QVariantList &params, QSqlRecord record,
               std::vector<QList<QVariant>> rows, bool atEnd);
     // Reads rows of the statement after `offset` on the main connection, to the statement's
     // end (n < 0: all of them). Throws DbError.
@@ -87,8 +103,10 @@ private:
     bool fetchPage(int n);
     void closeCursor();
     store::Db &m_db;
-    QString m_sql;
+    QString m_baseSql;      // as the service gave it
+    QString m_sql;          // as run: sorted by m_order
     QVariantList m_params;
+    ListOrder m_order;
     // The rows fetched so far and where further ones come from.
     Source m_source = Source::None;
     bool m_paged = false;

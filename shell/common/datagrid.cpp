@@ -11,10 +11,13 @@
 #include "store/db.h"
 #include "store/displayformat.h"
 #include "store/money.h"
+#include "store/ruleerror.h"
 
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -108,12 +111,166 @@ DataGrid::DataGrid(QWidget *parent)
                     QMetaObject::invokeMethod(this, [this] { commitPendingRow(); }, Qt::QueuedConnection);
                 emit currentRowChanged(current.isValid() ? current.row() : -1);
             });
-    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { sourceChanged(true); });
+    // Across a reset (another query, a sort) the user's arrangement stays; the header
+    // forgets its sections meanwhile.
+    connect(m_proxy, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        ++m_arranging;
+        // A sort keeps the widths as they are, arranged or not.
+        if ((m_arranged || m_sorting) && m_kept.isEmpty())
+            m_kept = columnLayout();
+    });
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] {
+        --m_arranging;
+        sourceChanged(true);
+    });
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { sourceChanged(false); });
     connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, [this] { sourceChanged(false); });
     connect(m_proxy, &QAbstractItemModel::dataChanged, this, [this] { sourceChanged(false); });
 
     new QShortcut(QKeySequence::Find, m_view, this, [this] { openFind(); }, Qt::WidgetWithChildrenShortcut);
+
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->frozenView()->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    auto arrangedByUser = [this] {
+        if (m_arranging == 0)
+            m_arranged = true;
+    };
+    connect(header, &QHeaderView::sectionResized, this, arrangedByUser);
+    connect(header, &QHeaderView::sectionMoved, this, arrangedByUser);
+    // A click on a title flips the header's indicator (the frozen columns' header forwards its own).
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &DataGrid::headerSortChanged);
+    connect(m_view->frozenView()->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            &DataGrid::headerSortChanged);
+    for (QWidget *w : {static_cast<QWidget *>(m_view), static_cast<QWidget *>(m_view->frozenView())}) {
+        auto *table = static_cast<QTableView *>(w);
+        for (QWidget *target : {static_cast<QWidget *>(table), static_cast<QWidget *>(table->horizontalHeader())}) {
+            target->setContextMenuPolicy(Qt::CustomContextMenu);
+            // A scroll area's menu position is its viewport's.
+            auto *area = qobject_cast<QAbstractScrollArea *>(target);
+            QWidget *origin = area ? area->viewport() : target;
+            connect(target, &QWidget::customContextMenuRequested, this,
+                    [this, origin](const QPoint &pos) { showContextMenu(origin->mapToGlobal(pos)); });
+        }
+    }
+}
+
+void DataGrid::showContextMenu(const QPoint &globalPos)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("恢复默认布局"), this, &DataGrid::resetLayout);
+    menu.exec(globalPos);
+}
+
+bool DataGrid::isSortable() const
+{
+    return queryModel() != nullptr;
+}
+
+QString DataGrid::sortField() const
+{
+    const store::QueryModel *query = queryModel();
+    return query ? query->order().field : QString();
+}
+
+Qt::SortOrder DataGrid::sortOrder() const
+{
+    const store::QueryModel *query = queryModel();
+    return query && query->order().descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
+bool DataGrid::sortBy(const QString &field, Qt::SortOrder order)
+{
+    store::QueryModel *query = queryModel();
+    bool sorted = false;
+    // A row edited in place is written before the rows are read again.
+    if (query && commitPendingRow()) {
+        try {
+            // The same rows in another order: the footer's figures stay, no aggregate runs again.
+            QScopedValueRollback<bool> sorting(m_sorting, true);
+            query->sortBy({field, order == Qt::DescendingOrder});
+            sorted = true;
+        } catch (const store::RuleError &e) {
+            Messages::warning(window(), e.message());
+        } catch (const store::DbError &e) {
+            Messages::error(window(), e.message());
+        }
+    }
+    showSortIndicator();
+    return sorted;
+}
+
+void DataGrid::headerSortChanged(int logical, Qt::SortOrder order)
+{
+    if (m_arranging > 0)
+        return;
+    if (!isSortable() || logical < 0) {
+        showSortIndicator();
+        return;
+    }
+    // Read again once the header has finished with the click.
+    const QString field = m_proxy->fieldName(logical);
+    QMetaObject::invokeMethod(this, [this, field, order] { sortBy(field, order); }, Qt::QueuedConnection);
+}
+
+void DataGrid::showSortIndicator()
+{
+    QScopedValueRollback<int> arranging(m_arranging, m_arranging + 1);
+    const int col = sortField().isEmpty() ? -1 : m_proxy->columnOf(sortField());
+    for (QHeaderView *header : {m_view->horizontalHeader(), m_view->frozenView()->horizontalHeader()}) {
+        header->setSortIndicatorShown(col >= 0);
+        header->setSortIndicator(col, sortOrder());
+    }
+}
+
+QStringList DataGrid::fieldNames() const
+{
+    QStringList names;
+    for (int c = 0; c < m_proxy->columnCount(); ++c)
+        names.append(m_proxy->fieldName(c));
+    return names;
+}
+
+ColumnLayout DataGrid::columnLayout() const
+{
+    if (m_proxy->columnCount() == 0)
+        return m_kept;      // not shown yet: what waits to be put back
+    return {fieldNames(), m_view->horizontalHeader()->saveState()};
+}
+
+void DataGrid::restoreColumnLayout(const ColumnLayout &layout)
+{
+    if (layout.isEmpty())
+        return;
+    m_kept = layout;
+    m_arranged = true;
+    if (m_proxy->columnCount() > 0)
+        applyLayout();
+}
+
+bool DataGrid::restoreKeptLayout()
+{
+    if (m_kept.isEmpty())
+        return false;
+    const ColumnLayout kept = std::exchange(m_kept, {});
+    // Saved before the list's columns changed (an upgrade, another statement): not this grid's.
+    if (kept.fields != fieldNames() || !m_view->horizontalHeader()->restoreState(kept.state)) {
+        m_arranged = false;
+        return false;
+    }
+    return true;
+}
+
+void DataGrid::resetLayout()
+{
+    if (!sortField().isEmpty())
+        sortBy({});
+    m_kept = {};
+    m_arranged = false;
+    applyLayout();
+    emit layoutReset();
 }
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
@@ -136,6 +293,7 @@ void DataGrid::setColumnHidden(const QString &field, bool hidden)
             c.hidden = hidden;
     const int col = m_proxy->columnOf(field);
     if (col >= 0) {
+        QScopedValueRollback<int> arranging(m_arranging, m_arranging + 1);
         m_view->setColumnHidden(col, hidden);
         m_view->syncFrozen();
     }
@@ -384,8 +542,10 @@ void DataGrid::refreshFooter()
             const QString text = isText ? e.cell.text : store::formatValue(e.figure, e.cell.mask);
             // A sum wider than its column would lose its leading digits: widen the column.
             const int needed = m_view->fontMetrics().horizontalAdvance(text) + 14;
-            if (!m_view->isColumnHidden(col) && m_view->columnWidth(col) < needed)
+            if (!m_view->isColumnHidden(col) && m_view->columnWidth(col) < needed) {
+                QScopedValueRollback<int> arranging(m_arranging, m_arranging + 1);
                 m_view->setColumnWidth(col, needed);
+            }
             m_footerBar->setCell(r, col, text, align);
         }
     }
@@ -395,8 +555,8 @@ void DataGrid::sourceChanged(bool reset)
 {
     if (reset)
         applyLayout();
-    // Lazily fetched rows of a query do not change its totals.
-    if (reset || !queryModel())
+    // Lazily fetched rows of a query do not change its totals, nor does sorting them.
+    if ((reset && !m_sorting) || !queryModel())
         refreshFooter();
 }
 
@@ -406,6 +566,13 @@ void DataGrid::applyLayout()
     QHeaderView *header = m_view->horizontalHeader();
     if (n == 0)
         return;
+    QScopedValueRollback<int> arranging(m_arranging, m_arranging + 1);
+    // The user's arrangement stays (put back after a reset); else the declared order and widths.
+    const bool restored = restoreKeptLayout() || m_arranged;
+    if (!restored && m_columns.isEmpty())
+        for (int col = 0; col < n; ++col)
+            if (header->visualIndex(col) != col)
+                header->moveSection(header->visualIndex(col), col);
     int place = 0;
     QList<bool> declared(n, false);
     for (const GridColumn &c : std::as_const(m_columns)) {
@@ -414,7 +581,7 @@ void DataGrid::applyLayout()
             continue;
         declared[col] = true;
         const int at = header->visualIndex(col);
-        if (at != place)
+        if (!restored && at != place)
             header->moveSection(at, place);
         ++place;
         m_view->setColumnHidden(col, c.hidden);
@@ -429,7 +596,7 @@ void DataGrid::applyLayout()
     const QFontMetrics fm = m_view->fontMetrics();
     const QFontMetrics hfm = header->fontMetrics();
     const int sample = qMin(rowCount(), 50);
-    for (int col = 0; col < n; ++col) {
+    for (int col = 0; col < n && !restored; ++col) {
         const GridColumn *c = m_proxy->column(col);
         int w = c && c->width > 0 ? c->width : 0;
         if (w == 0) {
@@ -442,6 +609,7 @@ void DataGrid::applyLayout()
     }
     m_view->setFrozenColumns(m_frozen);
     m_footerBar->setRowCount(int(m_footer.size()));
+    showSortIndicator();
 }
 
 int DataGrid::rowCount() const

@@ -10,8 +10,16 @@
 //   grid->setFooter("结算单编号", FooterCell::label("合  计"));
 //   grid->setFooter("整单金额合计", FooterCell::sum("##0.00"));
 //   grid->showQuery(shell::database(), query.sql, query.params);
+//
+// A list read by a statement sorts by a click on a column's title, a second click reverses
+// it (store::QueryModel::sortBy: the statement's own ORDER BY, one statement). Other models
+// (the lines of a note, reports read whole) keep their order. The user may widen and move
+// columns; the grid keeps what the user arranged across later queries, and its form keeps it
+// for the next opening (shell::LayoutStore). "恢复默认布局" in the context menu puts the
+// defaults back.
 
 #include "shell/common/gridcolumn.h"
+#include "shell/common/layoutstore.h"
 
 #include <QList>
 #include <QVariantMap>
@@ -96,10 +104,28 @@ public:
     QList<int> visibleColumns() const;
     QString columnTitle(int sourceColumn) const;
 
+    // Sorting a list read by a statement: by one of its columns, or (an empty field) in the
+    // statement's own order. False when the list cannot be sorted so (the reason shown).
+    bool isSortable() const;
+    bool sortBy(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
+    QString sortField() const;
+    Qt::SortOrder sortOrder() const;
+
+    // The columns as arranged: the user moved or widened one, or a saved layout was put back.
+    bool isArranged() const { return m_arranged; }
+    ColumnLayout columnLayout() const;
+    // Puts a saved layout back, now or once the grid's columns are there; a layout saved over
+    // other fields (the list's columns changed since) is ignored.
+    void restoreColumnLayout(const ColumnLayout &layout);
+    // "恢复默认布局": the declared columns, fitted widths and the statement's own order again;
+    // layoutReset() tells the form.
+    void resetLayout();
+
     GridView *view() const { return m_view; }
     GridProxy *proxy() const { return m_proxy; }
 
 signals:
+    void layoutReset();
     void rowActivated(int row);         // double-click on a row
     void emptyActivated();              // double-click on a list without rows
     void currentRowChanged(int row);
@@ -112,6 +138,11 @@ private slots:
 
 private:
     void applyLayout();
+    bool restoreKeptLayout();
+    QStringList fieldNames() const;
+    void showContextMenu(const QPoint &globalPos);
+    void headerSortChanged(int logical, Qt::SortOrder order);
+    void showSortIndicator();
     void sourceChanged(bool reset);
     int footerColumn(const QString &field) const;
 
@@ -126,7 +157,11 @@ private:
     GridFooter *m_footerBar;
     int m_frozen = 0;
     bool m_findEnabled = false;
-    bool m_layoutApplied = false;
+    // Set while the grid itself lays out its columns: only the user's changes arrange them.
+    int m_arranging = 0;
+    bool m_arranged = false;
+    bool m_sorting = false;
+    ColumnLayout m_kept;            // put back at the next layout (a reset, a saved one)
     RowWriter m_rowWriter;
     bool m_committing = false;
 };

@@ -1,8 +1,17 @@
 #include "shell/common/formframe.h"
+#include "shell/common/datagrid.h"
 #include "shell/common/enterchain.h"
+#include "shell/common/layoutstore.h"
 #include "shell/common/statushints.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <typeinfo>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#include <cstdlib>
+#endif
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,7 +56,6 @@ FunctionForm::FunctionForm(QWidget *parent, const QString &title) : QDialog(pare
     root->addWidget(m_buttonBar);
 
     m_statusBar = new QStatusBar(this);
-    m_statusBar->setSizeGripEnabled(false);
     auto *promptPanel = new QLabel(QStringLiteral("操作提示"), m_statusBar);
     promptPanel->setMinimumWidth(70);
     m_hintPanel = new QLabel(m_statusBar);
@@ -156,12 +164,129 @@ void FunctionForm::setVisible(bool visible)
         m_shownOnce = true;
         m_hints->applyStandardHints(this);
         m_buttonBar->setVisible(m_buttonRow->count() > 2);
-        // A single border: the form keeps the size it opens with.
+        // It opens at its design size and grows no smaller than that.
         if (!testAttribute(Qt::WA_Resized))
             adjustSize();
-        setFixedSize(size());
+        m_designSize = size();
+        setMinimumSize(m_designSize);
+        restoreLayouts();
+    } else if (!visible && isVisible()) {
+        saveLayouts();
     }
     QDialog::setVisible(visible);
+}
+
+namespace {
+QString formClassName(const QObject *object)
+{
+    const char *raw = typeid(*object).name();
+#if __has_include(<cxxabi.h>)
+    int status = 0;
+    char *plain = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+    if (plain) {
+        const QString name = QString::fromLatin1(plain);
+        std::free(plain);
+        return name;
+    }
+#endif
+    return QString::fromLatin1(raw);
+}
+} // namespace
+
+QString FunctionForm::layoutKey() const
+{
+    const QString command = property("command").toString();
+    return command.isEmpty() ? formClassName(this) : command;
+}
+
+QList<QPair<DataGrid *, QString>> FunctionForm::namedGrids() const
+{
+    // A grid is named by its object or accessible name; unnamed or repeated names count on.
+    QList<QPair<DataGrid *, QString>> grids;
+    QStringList used;
+    for (DataGrid *grid : findChildren<DataGrid *>()) {
+        if (grid->window() != this)
+            continue;       // a chooser's, still open over the form
+        QString name = !grid->objectName().isEmpty() ? grid->objectName() : grid->accessibleName();
+        if (name.isEmpty())
+            name = QStringLiteral("表格");
+        QString unique = name;
+        for (int n = 2; used.contains(unique); ++n)
+            unique = name + QString::number(n);
+        used.append(unique);
+        grids.append({grid, unique});
+    }
+    return grids;
+}
+
+void FunctionForm::restoreLayouts()
+{
+    m_layouts = LayoutStore(layoutKey());
+    if (const QByteArray geometry = m_layouts.geometry(); !geometry.isEmpty() && restoreGeometry(geometry))
+        putOnScreen();
+    for (const auto &[grid, name] : namedGrids()) {
+        grid->restoreColumnLayout(m_layouts.columns(name));
+        connect(grid, &DataGrid::layoutReset, this, [this, grid] { defaultLayout(grid); });
+    }
+}
+
+void FunctionForm::saveLayouts()
+{
+    if (!m_layouts.isActive())
+        return;
+    if (m_defaultPlace && size() == m_designSize)
+        m_layouts.forgetGeometry();
+    else
+        m_layouts.setGeometry(saveGeometry());
+    for (const auto &[grid, name] : namedGrids()) {
+        if (grid->isArranged())
+            m_layouts.setColumns(name, grid->columnLayout());
+        else
+            m_layouts.forgetColumns(name);
+    }
+}
+
+void FunctionForm::putOnScreen()
+{
+    // A place saved on a screen that is no longer there: back onto the primary screen.
+    const QRect frame = frameGeometry();
+    const QRect titleBar(frame.topLeft(), QSize(frame.width(), qMin(frame.height(), 40)));
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect seen = screen->availableGeometry().intersected(titleBar);
+        if (seen.width() >= qMin(100, frame.width()) && seen.height() >= qMin(20, titleBar.height()))
+            return;
+    }
+    if (const QScreen *primary = QGuiApplication::primaryScreen())
+        resize(size().boundedTo(primary->availableGeometry().size()).expandedTo(minimumSize()));
+    centreOnOwner();
+}
+
+void FunctionForm::centreOnOwner()
+{
+    // As the dialog places itself when it opens: over the owner's centre, kept on its screen.
+    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect around = owner && area.intersects(owner->frameGeometry()) ? owner->frameGeometry() : area;
+    const QSize frame = frameGeometry().size();
+    QPoint at = around.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - frame.width() + 1)));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - frame.height() + 1)));
+    move(at);
+}
+
+void FunctionForm::defaultLayout(DataGrid *grid)
+{
+    m_layouts.forgetGeometry();
+    for (const auto &[g, name] : namedGrids())
+        if (g == grid)
+            m_layouts.forgetColumns(name);
+    m_defaultPlace = true;
+    if (m_designSize.isValid())
+        resize(m_designSize);
+    centreOnOwner();
 }
 
 } // namespace shell

@@ -12,6 +12,12 @@
 //           addExitButton("按下本按钮将退出分支机构选择!");
 //       }
 //   };
+//
+// The form opens at its design size; the user may make it larger and move it, and each
+// operator finds it (and its grids' columns) as left at the next opening on this workstation
+// (shell::LayoutStore). "恢复默认布局" of a grid puts the design size back.
+
+#include "shell/common/layoutstore.h"
 
 #include <QDialog>
 #include <QList>
@@ -23,6 +29,7 @@ class QStatusBar;
 
 namespace shell {
 
+class DataGrid;
 class EnterChain;
 class StatusHints;
 
@@ -60,6 +67,11 @@ public:
     // Moves the focus to the box after `box` in the Enter chain (choosers use this).
     void focusNextAfter(QWidget *box);
 
+    // The key its layouts are kept under: the command it was opened by, else its class.
+    QString layoutKey() const;
+    // The size the form was designed for, known once it has been shown.
+    QSize designSize() const { return m_designSize; }
+
 protected:
     // Asked whenever the form is about to close; an entry form with unsaved work asks
     // the user and may refuse.
@@ -72,6 +84,13 @@ public:
     void setVisible(bool visible) override;
 
 private:
+    void restoreLayouts();
+    void saveLayouts();
+    void putOnScreen();
+    void centreOnOwner();
+    void defaultLayout(DataGrid *grid);
+    QList<QPair<DataGrid *, QString>> namedGrids() const;
+
     QLabel *m_heading;
     QWidget *m_body;
     QWidget *m_buttonBar;
@@ -81,6 +100,10 @@ private:
     StatusHints *m_hints;
     EnterChain *m_chain;
     bool m_shownOnce = false;
+    QSize m_designSize;
+    // Chosen when the form opens: a form opened before the login (the login itself) keeps nothing.
+    LayoutStore m_layouts{QString()};
+    bool m_defaultPlace = false;    // "恢复默认布局" chose the design size and place
 };
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/common/gridview.h"
 
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace shell {
@@ -15,7 +16,9 @@ GridView::GridView(QWidget *parent) : QTableView(parent), m_frozen(new QTableVie
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->verticalHeader()->hide();
     m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The frozen columns' titles are widened and moved like the others: the main header
+    // takes the change and the overlay follows it.
+    m_frozen->horizontalHeader()->setSectionsMovable(true);
     m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->setAlternatingRowColors(true);
@@ -28,7 +31,18 @@ GridView::GridView(QWidget *parent) : QTableView(parent), m_frozen(new QTableVie
         placeFrozen();
         emit layoutUpdated();
     });
-    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] { emit layoutUpdated(); });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
+        syncFrozen();
+        emit layoutUpdated();
+    });
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_syncing && columnWidth(logical) != size)
+            setColumnWidth(logical, size);
+    });
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (!m_syncing)
+            horizontalHeader()->moveSection(from, to);
+    });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &GridView::layoutUpdated);
     connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
@@ -67,6 +81,7 @@ void GridView::syncFrozen()
         return;
     m_frozen->setSelectionBehavior(selectionBehavior());
     m_frozen->setEditTriggers(editTriggers());
+    QScopedValueRollback<bool> syncing(m_syncing, true);
     QHeaderView *mine = horizontalHeader();
     QHeaderView *theirs = m_frozen->horizontalHeader();
     // Same column order as the main view, then only the frozen columns shown.

@@ -36,6 +36,7 @@ private:
     int frozenWidth() const;
     QTableView *m_frozen;
     int m_frozenCount = 0;
+    bool m_syncing = false;     // the overlay follows the main header, not the other way
 };
 
 } // namespace shell

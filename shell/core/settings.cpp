@@ -86,6 +86,11 @@ QString autoBackupStateFile()
     return userDataFolder() + QStringLiteral("/自动备份.ini");
 }
 
+QString layoutSettingsFile()
+{
+    return userConfigFolder() + QStringLiteral("/窗口布局.ini");
+}
+
 QString findDataFile(const QString &relativePath)
 {
     const QDir program(QCoreApplication::applicationDirPath());

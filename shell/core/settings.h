@@ -54,6 +54,8 @@ QString defaultSqliteFile();
 QString defaultBackupFolder();
 // Where the automatic backup records a failure until the next start shows it.
 QString autoBackupStateFile();
+// Where each operator's window sizes and grid columns are kept on this workstation.
+QString layoutSettingsFile();
 
 // A file shipped with the program (the blank database "Data.BAK", the user guide
 // "Help/使用说明.html"): in $JUNCHENG_DATA_DIR when set, beside the program in a build,

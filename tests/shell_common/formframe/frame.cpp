@@ -32,7 +32,9 @@ void TestFrame::frameLooksAndLeavesThroughItsButtons()
     const Qt::WindowFlags flags = form->windowFlags();
     QVERIFY(!(flags & Qt::WindowCloseButtonHint));
     QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
-    QCOMPARE(form->minimumSize(), form->maximumSize());   // single border: not resizable
+    // Opens at its design size; the user may make it larger, never smaller.
+    QCOMPARE(form->minimumSize(), form->size());
+    QVERIFY(form->maximumSize().width() > form->size().width());
 
     // Centred on its owner.
     const QPoint delta = form->frameGeometry().center() - f.owner()->frameGeometry().center();

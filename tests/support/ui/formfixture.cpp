@@ -1,6 +1,7 @@
 #include "tests/support/ui/formfixture.h"
 #include "shell/common/database.h"
 #include "shell/common/formregistry.h"
+#include "shell/common/layoutstore.h"
 #include "tests/support/ui/uidriver.h"
 
 #include <QDialog>
@@ -9,6 +10,7 @@ namespace testsupport::ui {
 
 FormFixture::FormFixture(const QString &operatorCode, const QString &category, const QString &name)
 {
+    shell::LayoutStore::setFile(m_layouts.filePath(QStringLiteral("窗口布局.ini")));
     store::Db &d = m_database.db();
     const auto head = d.one(QStringLiteral("SELECT 部门名称, 车牌字头 FROM 部门信息 WHERE 部门编号 = ?"),
                             {QStringLiteral("0000")});
@@ -37,6 +39,7 @@ FormFixture::~FormFixture()
     m_owner.reset();
     shell::setDatabase(nullptr);
     shell::setCurrentOperator({});
+    shell::LayoutStore::setFile({});
 }
 
 void FormFixture::grant(const QString &functionName)

@@ -1,7 +1,8 @@
 #pragma once
 // A UI test's world: a fresh blank database set as the program's connection, a logged-in
 // operator of the chosen code and category, recorded message boxes, and an owner window
-// that forms open over.
+// that forms open over. Window and column layouts are kept in a folder of the fixture's
+// own, so no test reads what an earlier run left in the user's configuration.
 //
 //   testsupport::ui::FormFixture f("000101", "操作员");
 //   f.grant("部门信息设置");
@@ -14,6 +15,7 @@
 #include "tests/support/ui/messagerecorder.h"
 
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <memory>
 
 class QDialog;
@@ -53,6 +55,7 @@ public:
 
 private:
     void showForm(QWidget *form);
+    QTemporaryDir m_layouts;
     TestDatabase m_database;
     shell::OperatorContext m_operator;
     MessageRecorder m_messages;

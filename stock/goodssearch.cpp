@@ -1,4 +1,5 @@
 #include "stock/goodssearch.h"
+#include "store/searchkeys.h"
 #include "stock/stockquery.h"
 #include "store/likepattern.h"
 #include "store/money.h"
@@ -101,6 +102,17 @@ FoundGoods findGoods(store::Db &db, const GoodsScope &scope, const QString &text
     if (findsAny(db, first))
         return {first, {}};
     return {goodsWhere(scope, store::containsCondition(db, QStringLiteral("物品规格")), {pattern}), {}};
+}
+
+store::ListQuery typedGoods(store::Db &db, const GoodsScope &scope, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return goodsWhere(scope, QStringLiteral("1 = 0"), {});
+    const store::TypedCondition c = store::typedSearch(
+        db, text,
+        {QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("条形码"), QStringLiteral("物品规格")},
+        store::SearchKind::Goods, QStringLiteral("物品编号"));
+    return goodsWhere(scope, c.sql, c.params);
 }
 
 PickedGoods pickGoods(store::Db &db, const GoodsScope &scope, const QString &code)

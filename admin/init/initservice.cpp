@@ -1,4 +1,5 @@
 #include "admin/init/initservice.h"
+#include "store/searchkeys.h"
 #include "admin/dept/deptservice.h"
 #include "store/backup.h"
 #include "store/blankdb.h"
@@ -150,6 +151,7 @@ InitResult initialiseSystem(Db &db, const CompanyInfo &company, const QString &b
     // The business tables are emptied first: the rename has no ledger left to carry.
     for (const QString &table : initialisedTables())
         store::emptyTable(db, table);
+    store::syncAllSearchKeys(db);   // no key outlives its row
     if (oldName.toString() != c.name)
         carryDepartmentRename(db, oldName.toString(), c.name);
     // Warehouse '0000' and the head office's operators take the name whatever they held.
@@ -173,6 +175,7 @@ InitResult clearData(Db &db, const QList<ClearGroup> &groups, const QString &bac
     for (ClearGroup g : ordered)
         for (const QString &table : clearGroupTables(g))
             store::emptyTable(db, table);
+    store::syncAllSearchKeys(db);   // no key outlives its row
     // Written after the deletions, so it stays even when the journal itself was emptied.
     store::writeJournal(db, QStringLiteral("清空系统数据!"), who.name);
     tx.commit();

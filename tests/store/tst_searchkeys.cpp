@@ -1,0 +1,151 @@
+// Pinyin initials and the search keys kept beside the named rows.
+#include "store/pinyin.h"
+#include "store/schema.h"
+#include "store/searchkeys.h"
+#include "store/upgrade.h"
+#include "tests/support/olderschema.h"
+#include "tests/support/searchkeycheck.h"
+#include "tests/support/testdb.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace store;
+
+namespace {
+
+void addCustomerRow(Db &db, const QString &plate, const QString &name, const QString &phone = {})
+{
+    db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话) VALUES (?, ?, ?)"), {plate, name, phone});
+}
+
+// The plates a typed text finds among the customers.
+QStringList platesFound(Db &db, const QString &text)
+{
+    const TypedCondition c = typedSearch(db, text, {QStringLiteral("车牌号码"), QStringLiteral("客户姓名"), QStringLiteral("联系电话")},
+                                         SearchKind::Customer, QStringLiteral("车牌号码"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 车牌号码 FROM 客户信息表 WHERE %1 ORDER BY 车牌号码").arg(c.sql), c.params);
+    QStringList plates;
+    while (q.next())
+        plates << q.value(0).toString();
+    return plates;
+}
+
+} // namespace
+
+class SearchKeysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initialsOfNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("goods") << QStringLiteral("机油") << QStringLiteral("jy");
+        QTest::newRow("longer") << QStringLiteral("空气滤清器") << QStringLiteral("kqlqq");
+        QTest::newRow("polyphonic by its neighbour") << QStringLiteral("重庆") << QStringLiteral("cq");
+        QTest::newRow("polyphonic, ICU's common reading") << QStringLiteral("银行") << QStringLiteral("yx");
+        QTest::newRow("Latin and digits stay, lower case") << QStringLiteral("张三ABC123") << QStringLiteral("zsabc123");
+        QTest::newRow("signs and blanks left out") << QStringLiteral("美孚1号 5W-40") << QStringLiteral("mf1h5w40");
+        QTest::newRow("full-width letters and digits") << QStringLiteral("ＡＢｃ１２３机油") << QStringLiteral("abc123jy");
+        QTest::newRow("plate") << QStringLiteral("湘A12345") << QStringLiteral("xa12345");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("blank") << QStringLiteral("  ") << QString();
+    }
+
+    void initialsOfNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(pinyinInitials(name), initials);
+    }
+
+    // Typed text finds by any part of a column or of the initials; Chinese typed finds by
+    // the name only (its initials would find other names too); '%' is a character.
+    void typedTextFindsByColumnsAndInitials_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("plates");
+        QTest::newRow("initials, beginning") << QStringLiteral("wj") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("initials, any part") << QStringLiteral("jj") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("initials, upper case") << QStringLiteral("WJJ") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("initials, full width") << QStringLiteral("ｗｊｊ") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("phone, last four") << QStringLiteral("5678")
+                                          << QStringList{QStringLiteral("湘A00001"), QStringLiteral("湘B00002")};
+        QTest::newRow("plate, any part") << QStringLiteral("b000") << QStringList{QStringLiteral("湘B00002")};
+        QTest::newRow("name, Chinese") << QStringLiteral("建军") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("Chinese is no initials") << QStringLiteral("机加") << QStringList{};
+        QTest::newRow("percent is a character") << QStringLiteral("%") << QStringList{QStringLiteral("湘C00003")};
+        QTest::newRow("blank: everyone") << QStringLiteral(" ")
+                                         << QStringList{QStringLiteral("湘A00001"), QStringLiteral("湘B00002"),
+                                                        QStringLiteral("湘C00003")};
+    }
+
+    void typedTextFindsByColumnsAndInitials()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, plates);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"), QStringLiteral("13912345678"));
+        addCustomerRow(db, QStringLiteral("湘B00002"), QStringLiteral("李明"), QStringLiteral("0731-5678"));
+        addCustomerRow(db, QStringLiteral("湘C00003"), QStringLiteral("百分%之百"), QStringLiteral("110"));
+        QCOMPARE(syncAllSearchKeys(db), 3);
+        QCOMPARE(platesFound(db, text), plates);
+    }
+
+    // Rows written, renamed and deleted behind the keys' back (an older program, a bulk load):
+    // one sync puts the keys right; a second finds nothing to do.
+    void syncMendsKeysOfChangedRows()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"));
+        addCustomerRow(db, QStringLiteral("湘A00002"), QString());
+        db.execWrite(QStringLiteral("INSERT INTO 服务项目信息表 (服务项目类别, 服务项目名称) VALUES (?, ?), (?, ?)"),
+                     {QStringLiteral("保养"), QStringLiteral("换机油"), QStringLiteral("快修"), QStringLiteral("换机油")});
+        QCOMPARE(syncAllSearchKeys(db), 3);   // one key for the item name in two categories
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ? WHERE 车牌号码 = ?"), {QStringLiteral("李明"), QStringLiteral("湘A00001")});
+        db.execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = ?"), {QStringLiteral("湘A00002")});
+        QVERIFY(!testsupport::searchKeyFaults(db).isEmpty());
+        QCOMPARE(syncSearchKeys(db, SearchKind::Customer), 1);
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(platesFound(db, QStringLiteral("lm")), QStringList{QStringLiteral("湘A00001")});
+        QCOMPARE(platesFound(db, QStringLiteral("wjj")), QStringList());
+        QCOMPARE(syncAllSearchKeys(db), 0);
+        // A service item's key stays while another category still holds the name.
+        db.execWrite(QStringLiteral("DELETE FROM 服务项目信息表 WHERE 服务项目类别 = ?"), {QStringLiteral("保养")});
+        dropSearchKey(db, SearchKind::ServiceItem, QStringLiteral("换机油"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        db.execWrite(QStringLiteral("DELETE FROM 服务项目信息表"));
+        dropSearchKey(db, SearchKind::ServiceItem, QStringLiteral("换机油"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+    }
+
+    // A shop's database from before the keys: the upgrade makes the table and a key for every
+    // row there is, and the initials find at once.
+    void anOlderDatabaseGetsKeysForEveryRow()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"));
+        db.execWrite(QStringLiteral("INSERT INTO 物品信息表 (物品编号, 物品名称) VALUES (?, ?)"),
+                     {QStringLiteral("1010001"), QStringLiteral("机油")});
+        db.execWrite(QStringLiteral("INSERT INTO 供销商信息表 (供销商编号, 供销商名称) VALUES (?, ?)"),
+                     {QStringLiteral("100001"), QStringLiteral("长沙汽配城")});
+        testsupport::makeOlderSchema(db, 10);
+        QVERIFY(!databaseTables(db).contains(kSearchKeys));
+        QVERIFY(checkSchema(db, SchemaAge::CurrentOrOlder).isEmpty());
+        QCOMPARE(upgradeSchema(db), QStringList{QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)")});
+        QVERIFY(checkSchema(db).isEmpty());
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
+                           {QStringLiteral("物品"), QStringLiteral("1010001")}).toString(),
+                 QStringLiteral("jy"));
+        QCOMPARE(platesFound(db, QStringLiteral("wjj")), QStringList{QStringLiteral("湘A00001")});
+    }
+};
+
+JC_TEST_MAIN(SearchKeysTest)
+#include "tst_searchkeys.moc"

@@ -79,6 +79,8 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
     db.execLater(sql, params);
     if (kind == NoteKind::Settlement)
         store::keepSearchKey(db, store::SearchKind::Customer, *stored, n.owner);
+    else
+        store::refreshSearchText(db, store::SearchKind::Customer, *stored);   // the phones
     return RecordWrite::Refreshed;
 }
 

@@ -227,6 +227,8 @@ void updateCustomerCells(store::Db &db, const QString &plate, const QVariantMap 
         throw store::RuleError(kCustomerGone);
     if (edited.contains(QStringLiteral("客户姓名")))
         store::keepSearchKey(db, store::SearchKind::Customer, plate, edited.value(QStringLiteral("客户姓名")).toString());
+    else if (edited.contains(QStringLiteral("联系电话")) || edited.contains(QStringLiteral("手机号码")))
+        store::refreshSearchText(db, store::SearchKind::Customer, plate);
     tx.commit();
 }
 
@@ -269,10 +271,8 @@ store::ListQuery customerSearch(store::Db &db, const QString &text)
 
 store::ListQuery customerTyped(store::Db &db, const QString &text)
 {
-    const store::TypedCondition c = store::typedSearch(
-        db, text, {QStringLiteral("车牌号码"), QStringLiteral("客户姓名"), QStringLiteral("联系电话"), QStringLiteral("手机号码")},
-        store::SearchKind::Customer, QStringLiteral("车牌号码"));
-    return {QStringLiteral("SELECT %1 FROM 客户信息表 WHERE %2 ORDER BY 车牌号码").arg(kListColumns, c.sql), c.params};
+    // The list's columns of t (车牌号码 alone would be ambiguous beside the key's columns).
+    return store::typedList(db, store::SearchKind::Customer, text, QStringLiteral("t.") + kListColumns);
 }
 
 const QList<ReminderKindInfo> &reminderKinds()

@@ -108,11 +108,11 @@ store::ListQuery typedGoods(store::Db &db, const GoodsScope &scope, const QStrin
 {
     if (text.trimmed().isEmpty())
         return goodsWhere(scope, QStringLiteral("1 = 0"), {});
-    const store::TypedCondition c = store::typedSearch(
-        db, text,
-        {QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("条形码"), QStringLiteral("物品规格")},
-        store::SearchKind::Goods, QStringLiteral("物品编号"));
-    return goodsWhere(scope, c.sql, c.params);
+    if (scope.source == GoodsSource::Catalogue)
+        return store::typedList(db, store::SearchKind::Goods, text, QStringLiteral("t.*"));
+    // A stock row carries its goods' code: the catalogue's keys find the warehouse's rows.
+    return store::typedList(db, store::SearchKind::Goods, text, QStringLiteral("t.*"), QStringLiteral("物品库存表"),
+                            QStringLiteral("t.仓库 = ?"), {scope.warehouse});
 }
 
 PickedGoods pickGoods(store::Db &db, const GoodsScope &scope, const QString &code)

@@ -1,21 +1,26 @@
 #pragma once
-// Search keys (检索简拼表): the pinyin initials of the names clerks look rows up by — customers
-// (客户姓名 by plate), goods (物品名称 by code), suppliers (供销商名称 by code) and service items
-// (服务项目名称, keyed by the name itself) — so typing "jy" finds 机油. A table of its own (the
-// documented tables keep their columns), one row per named row, holding the name it was made
-// from, so a key that no longer matches its row is found by a join.
+// Search keys (检索简拼表): one row per customer, goods, supplier and service item, holding
+// the pinyin initials of its name (机油 -> "jy") and its search text: the columns a clerk
+// types to find it (customers: plate, name, phones; goods: code, name, bar code, specs;
+// suppliers: code, name, contact, phones; service items: the name), in lower case, with the
+// initials. A table of its own (the documented tables keep their columns), read by a narrow
+// covering index in code order, so a keystroke scans far less than the rows themselves and a
+// list of many matches ends at its first screen.
 //
-// Every service that inserts, renames or deletes such a row writes its key in the same
-// transaction (keepSearchKey / dropSearchKey); a writer of many rows at once (an import,
-// a category deleted with its goods, the demo data, the schema upgrade) calls syncSearchKeys.
+// Every service that inserts or changes such a row writes its key in the same transaction:
+// keepSearchKey when the name is written (the initials come from it), refreshSearchText when
+// only other searched columns are (a repair order's phone); dropSearchKey after a delete. A
+// writer of many rows at once (an import, a category deleted with its goods, initialisation,
+// the schema upgrade, the bench's loader) calls syncSearchKeys.
 //
-//   sql += " WHERE " + c.sql;   // c = store::typedSearch(db, text, {"物品名称", "物品编号"},
-//   params += c.params;         //                        SearchKind::Goods, "物品编号")
+//   const store::ListQuery q = store::typedList(db, SearchKind::Goods, text, "t.*");
 
 #include "store/db.h"
+#include "store/listquery.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
-#include <QVariantList>
 
 namespace store {
 
@@ -28,26 +33,31 @@ inline constexpr SearchKind kSearchKinds[] = {SearchKind::Customer, SearchKind::
 // "客户", "物品", "供销商", "服务项目": the 种类 of the key rows.
 QString searchKindName(SearchKind kind);
 
-// The key of one row, from its name as now stored (an insert or a rename).
+// The key of one row whose name was written (an insert or a rename), from the row as now
+// stored (written before, in the same transaction) and the name's initials.
 void keepSearchKey(Db &db, SearchKind kind, const QString &code, const QString &name);
+// The search text of a row whose searched columns other than the name were written.
+void refreshSearchText(Db &db, SearchKind kind, const QString &code);
 // The keys of rows just inserted together (an import's goods): codes and names.
 void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>> &codesAndNames);
 // After a row is deleted: its key goes, unless a row of that code is still there (a service
 // item's name in another category).
 void dropSearchKey(Db &db, SearchKind kind, const QString &code);
 // Makes the keys of a kind agree with its table: a key for every row, made again where its
-// name changed, none left without its row. Returns the keys written.
+// name changed, its search text where other columns did, none left without its row.
+// Returns the keys made.
 int syncSearchKeys(Db &db, SearchKind kind);
 int syncAllSearchKeys(Db &db);
 
-// "Contains the text" over the columns, or the name's initials contain it: the condition
-// with its bound values, for a search box typed into. codeColumn holds the kind's code in
-// the statement's table. A blank text gives "1 = 1".
-struct TypedCondition {
-    QString sql;
-    QVariantList params;
-};
-TypedCondition typedSearch(const Db &db, const QString &text, const QStringList &columns, SearchKind kind,
-                           const QString &codeColumn);
+// The typed text as the search texts hold theirs: trimmed, lower case, full-width letters
+// and digits folded to half-width.
+QString foldedSearchText(const QString &text);
+
+// Search as you type: the rows of the kind's table (as "t") whose search text contains the
+// typed text, in code order; `columns` of t (e.g. "t.*"), and a further condition on t
+// with its values (a warehouse's stock rows: 物品库存表 "t.仓库 = ?"). A blank text finds
+// every row. Typed '%' and '_' are characters.
+ListQuery typedList(const Db &db, SearchKind kind, const QString &text, const QString &columns,
+                    const QString &table = {}, const QString &condition = {}, const QVariantList &values = {});
 
 } // namespace store

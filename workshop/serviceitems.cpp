@@ -137,11 +137,10 @@ store::ListQuery serviceItemsTyped(store::Db &db, const QString &text)
 {
     if (text.trimmed().isEmpty())
         return {QStringLiteral("SELECT 服务项目类别, 服务项目名称, 服务收费金额 FROM 服务项目信息表 WHERE 1 = 0"), {}};
-    const store::TypedCondition c = store::typedSearch(db, text, {QStringLiteral("服务项目名称")},
-                                                       store::SearchKind::ServiceItem, QStringLiteral("服务项目名称"));
-    return {QStringLiteral("SELECT 服务项目类别, 服务项目名称, 服务收费金额 FROM 服务项目信息表 WHERE %1 "
-                           "ORDER BY 服务项目类别, 服务项目名称").arg(c.sql),
-            c.params};
+    store::ListQuery q = store::typedList(db, store::SearchKind::ServiceItem, text,
+                                          QStringLiteral("t.服务项目类别, t.服务项目名称, t.服务收费金额"));
+    q.sql += QStringLiteral(", t.服务项目类别");   // a name in several categories, by category
+    return q;
 }
 
 void checkServiceItem(const ServiceItem &item)

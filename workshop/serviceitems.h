@@ -48,7 +48,7 @@ void checkMayDeleteServiceCategory(const store::OperatorContext &who);
 QList<ServiceItem> serviceItems(store::Db &db, const QString &category);
 // The chooser's grid (服务项目类别, 服务项目名称, 服务收费金额): the items of a category by name;
 // typed, the items of every category whose name contains the text or whose name's pinyin
-// initials do (store/searchkeys.h), by category and name (a blank text: none).
+// initials do (store/searchkeys.h), by name and category (a blank text: none).
 store::ListQuery serviceItemsQuery(const QString &category);
 store::ListQuery serviceItemsTyped(store::Db &db, const QString &text);
 

@@ -216,12 +216,7 @@ void deleteSupplier(Db &db, const QString &code, const store::OperatorContext &w
 
 store::ListQuery supplierTyped(Db &db, const QString &text)
 {
-    const store::TypedCondition c = store::typedSearch(
-        db, text,
-        {QStringLiteral("供销商编号"), QStringLiteral("供销商名称"), QStringLiteral("联系人"), QStringLiteral("联系电话"),
-         QStringLiteral("手机号码")},
-        store::SearchKind::Supplier, QStringLiteral("供销商编号"));
-    return {QStringLiteral("SELECT * FROM 供销商信息表 WHERE %1 ORDER BY 供销商编号").arg(c.sql), c.params};
+    return store::typedList(db, store::SearchKind::Supplier, text, QStringLiteral("t.*"));
 }
 
 store::ListQuery supplierListQuery(Db &db, const QString &search)

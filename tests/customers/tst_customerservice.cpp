@@ -206,11 +206,13 @@ private slots:
         VehicleOwner v;
         v.plate = plate.toLower();   // found without case, written by the stored plate
         v.owner = QStringLiteral("孙七");
-        step("repair order leaves the name", [&] {
+        v.phone = QStringLiteral("0731-88885678");   // a note writes the phone: its search text follows
+        step("repair order leaves the name, writes the phone", [&] {
             store::Transaction tx(db);
             createOrRefreshFromNote(db, v, NoteKind::RepairOrder, store::kHeadOfficeName, kToday);
             tx.commit();
-        }, QStringLiteral("zl"));
+        }, QStringLiteral("88885678"));
+        QCOMPARE(found(QStringLiteral("zl")), QStringList{plate});
         step("settlement", [&] {
             store::Transaction tx(db);
             createOrRefreshFromNote(db, v, NoteKind::Settlement, store::kHeadOfficeName, kToday);
@@ -226,6 +228,7 @@ private slots:
         c.price = QStringLiteral("100");
         c.payment = QStringLiteral("现金");
         c.customer = QStringLiteral("周八");
+        c.phone = v.phone;
         step("card opening", [&] { openCard(db, c, testsupport::manager(), kToday); }, QStringLiteral("zb"));
         QCOMPARE(found(QStringLiteral("5678")), QStringList{plate});   // the phone's last four
         deleteCustomer(db, plate, testsupport::manager());

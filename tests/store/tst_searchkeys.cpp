@@ -15,17 +15,17 @@ using namespace store;
 
 namespace {
 
-void addCustomerRow(Db &db, const QString &plate, const QString &name, const QString &phone = {})
+void addCustomerRow(Db &db, const QString &plate, const QString &name, const QString &phone = {}, const QString &mobile = {})
 {
-    db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话) VALUES (?, ?, ?)"), {plate, name, phone});
+    db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话, 手机号码) VALUES (?, ?, ?, ?)"),
+                 {plate, name, phone, mobile});
 }
 
 // The plates a typed text finds among the customers.
 QStringList platesFound(Db &db, const QString &text)
 {
-    const TypedCondition c = typedSearch(db, text, {QStringLiteral("车牌号码"), QStringLiteral("客户姓名"), QStringLiteral("联系电话")},
-                                         SearchKind::Customer, QStringLiteral("车牌号码"));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 车牌号码 FROM 客户信息表 WHERE %1 ORDER BY 车牌号码").arg(c.sql), c.params);
+    const ListQuery l = typedList(db, SearchKind::Customer, text, QStringLiteral("t.车牌号码"));
+    QSqlQuery q = db.exec(l.sql, l.params);
     QStringList plates;
     while (q.next())
         plates << q.value(0).toString();
@@ -60,8 +60,8 @@ private slots:
         QCOMPARE(pinyinInitials(name), initials);
     }
 
-    // Typed text finds by any part of a column or of the initials; Chinese typed finds by
-    // the name only (its initials would find other names too); '%' is a character.
+    // Typed text finds by any part of the plate, name, phones or initials, without case and
+    // with full-width letters and digits as half-width; '%' is a character.
     void typedTextFindsByColumnsAndInitials_data()
     {
         QTest::addColumn<QString>("text");
@@ -75,6 +75,7 @@ private slots:
         QTest::newRow("plate, any part") << QStringLiteral("b000") << QStringList{QStringLiteral("湘B00002")};
         QTest::newRow("name, Chinese") << QStringLiteral("建军") << QStringList{QStringLiteral("湘A00001")};
         QTest::newRow("Chinese is no initials") << QStringLiteral("机加") << QStringList{};
+        QTest::newRow("mobile") << QStringLiteral("139") << QStringList{QStringLiteral("湘A00001")};
         QTest::newRow("percent is a character") << QStringLiteral("%") << QStringList{QStringLiteral("湘C00003")};
         QTest::newRow("blank: everyone") << QStringLiteral(" ")
                                          << QStringList{QStringLiteral("湘A00001"), QStringLiteral("湘B00002"),
@@ -87,7 +88,8 @@ private slots:
         QFETCH(QStringList, plates);
         testsupport::TestDatabase t;
         Db &db = t.db();
-        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"), QStringLiteral("13912345678"));
+        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"), QStringLiteral("0731-2345678"),
+                       QStringLiteral("13912345678"));
         addCustomerRow(db, QStringLiteral("湘B00002"), QStringLiteral("李明"), QStringLiteral("0731-5678"));
         addCustomerRow(db, QStringLiteral("湘C00003"), QStringLiteral("百分%之百"), QStringLiteral("110"));
         QCOMPARE(syncAllSearchKeys(db), 3);
@@ -107,13 +109,19 @@ private slots:
         QCOMPARE(syncAllSearchKeys(db), 3);   // one key for the item name in two categories
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ? WHERE 车牌号码 = ?"), {QStringLiteral("李明"), QStringLiteral("湘A00001")});
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 联系电话 = ? WHERE 车牌号码 = ?"), {QStringLiteral("555"), QStringLiteral("湘A00001")});
         db.execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = ?"), {QStringLiteral("湘A00002")});
         QVERIFY(!testsupport::searchKeyFaults(db).isEmpty());
         QCOMPARE(syncSearchKeys(db, SearchKind::Customer), 1);
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(platesFound(db, QStringLiteral("lm")), QStringList{QStringLiteral("湘A00001")});
         QCOMPARE(platesFound(db, QStringLiteral("wjj")), QStringList());
+        QCOMPARE(platesFound(db, QStringLiteral("555")), QStringList{QStringLiteral("湘A00001")});
         QCOMPARE(syncAllSearchKeys(db), 0);
+        // A phone changed behind the keys' back: the search text is made again.
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 联系电话 = ? WHERE 车牌号码 = ?"), {QStringLiteral("777"), QStringLiteral("湘A00001")});
+        QCOMPARE(syncAllSearchKeys(db), 0);
+        QCOMPARE(platesFound(db, QStringLiteral("777")), QStringList{QStringLiteral("湘A00001")});
         // A service item's key stays while another category still holds the name.
         db.execWrite(QStringLiteral("DELETE FROM 服务项目信息表 WHERE 服务项目类别 = ?"), {QStringLiteral("保养")});
         dropSearchKey(db, SearchKind::ServiceItem, QStringLiteral("换机油"));

@@ -14,16 +14,6 @@ store::ListQuery categoryListQuery()
     return {QStringLiteral("SELECT 物品类别编号, 物品类别, 最后编号 FROM 物品类别 ORDER BY 物品类别编号"), {}};
 }
 
-store::ListQuery categoryTyped(store::Db &db, const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return categoryListQuery();
-    return {QStringLiteral("SELECT 物品类别编号, 物品类别, 最后编号 FROM 物品类别 WHERE %1 OR %2 ORDER BY 物品类别编号")
-                .arg(store::containsCondition(db, QStringLiteral("物品类别编号")), store::containsCondition(db, QStringLiteral("物品类别"))),
-            {store::containsPattern(t), store::containsPattern(t)}};
-}
-
 store::ListQuery catalogueQuery(const QString &where, const QVariantList &params)
 {
     return {kGoods + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY 物品编号"), params};

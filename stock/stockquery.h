@@ -9,9 +9,6 @@ namespace stock {
 
 // Every category in code order (物品类别编号, 物品类别, 最后编号).
 store::ListQuery categoryListQuery();
-// Search as you type in the category chooser: the categories whose code or name contains the
-// text, in code order; every one for a blank text.
-store::ListQuery categoryTyped(store::Db &db, const QString &text);
 // The goods of a category in code order, columns of 物品信息表 in table order.
 store::ListQuery goodsListQuery(const QString &categoryName);
 // The goods that hold this name, or this barcode: what a refused entry clashed with.

@@ -3,6 +3,7 @@
 // bound values (never pasted into the text). The form runs it with DataGrid::showQuery.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace store {
@@ -16,5 +17,11 @@ struct ListQuery {
 // holds no bound value and no LIMIT follows: counting and summing need no sorting, and
 // sorting the rows first was most of a count's time.
 QString withoutTrailingOrderBy(const QString &sql);
+
+class Db;
+// A short list narrowed as the clerk types (a chooser of departments, warehouses, card
+// types): its rows whose listed columns contain the text (without case; '%' and '_' are
+// characters), in the list's own order. A blank text gives the list as it is.
+ListQuery narrowList(const Db &db, const ListQuery &list, const QStringList &columns, const QString &text);
 
 } // namespace store

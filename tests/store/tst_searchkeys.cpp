@@ -1,4 +1,5 @@
 // Pinyin initials and the search keys kept beside the named rows.
+#include "store/listquery.h"
 #include "store/pinyin.h"
 #include "store/schema.h"
 #include "store/searchkeys.h"
@@ -152,6 +153,42 @@ private slots:
                            {QStringLiteral("物品"), QStringLiteral("1010001")}).toString(),
                  QStringLiteral("jy"));
         QCOMPARE(platesFound(db, QStringLiteral("wjj")), QStringList{QStringLiteral("湘A00001")});
+    }
+
+    // A short list (departments, warehouses, card types) narrowed by the columns its chooser
+    // names, in the list's own order; its own bound values stay in front.
+    void aShortListIsNarrowedInItsOwnOrder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("blank: the list") << QString() << QStringList{"0001", "0002", "0003"};
+        QTest::newRow("name, any part") << QStringLiteral("河西") << QStringList{"0002"};
+        QTest::newRow("phone or code") << QStringLiteral("3") << QStringList{"0001", "0003"};
+        QTest::newRow("without case") << QStringLiteral("wy") << QStringList{"0003"};
+        QTest::newRow("underscore is a character") << QStringLiteral("_") << QStringList{};
+    }
+
+    void aShortListIsNarrowedInItsOwnOrder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, codes);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        const auto add = [&](const char *code, const char *name, const char *phone) {
+            db.execWrite(QStringLiteral("INSERT INTO 部门信息 (部门编号, 部门名称, 部门电话) VALUES (?, ?, ?)"),
+                         {QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(phone)});
+        };
+        add("0003", "WY五一店", "1111");
+        add("0001", "芙蓉店", "3333");
+        add("0002", "河西店", "2222");
+        const ListQuery list{QStringLiteral("SELECT 部门编号, 部门名称, 部门电话 FROM 部门信息 WHERE 部门编号 > ? ORDER BY 部门编号"),
+                             {QStringLiteral("0000")}};
+        const ListQuery q = narrowList(db, list, {QStringLiteral("部门编号"), QStringLiteral("部门名称"), QStringLiteral("部门电话")}, text);
+        QSqlQuery rows = db.exec(q.sql, q.params);
+        QStringList found;
+        while (rows.next())
+            found << rows.value(0).toString();
+        QCOMPARE(found, codes);
     }
 };
 

@@ -15,12 +15,13 @@ namespace bench {
 
 namespace {
 
-// The texts typed, each prefix of each word in turn.
+// The texts typed, each prefix of each word in turn, up to four keys (a clerk stops typing
+// once the list is short).
 QStringList keystrokes(const QStringList &words)
 {
     QStringList typed;
     for (const QString &w : words)
-        for (int n = 1; n <= w.size(); ++n)
+        for (int n = 1; n <= qMin(4, int(w.size())); ++n)
             typed << w.left(n);
     return typed;
 }

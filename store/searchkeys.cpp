@@ -54,7 +54,7 @@ QString searchTextQuery(const Db &db, const KeySource &s)
 }
 
 // Bound as text, never as NULL (a concatenation with NULL is NULL).
-QString text(const QString &s)
+QString boundText(const QString &s)
 {
     return s.isNull() ? QStringLiteral("") : s;
 }
@@ -93,7 +93,7 @@ void keepSearchKey(Db &db, SearchKind kind, const QString &code, const QString &
     db.execLater(QStringLiteral("INSERT INTO 检索简拼表 (种类, 编号, 名称, 简拼, 检索) SELECT ?, ?, ?, ?, %1 || '|' || ? "
                                 "FROM %2 t WHERE t.%3 = ?%4")
                      .arg(searchTextOf(s), s.table, s.code, db.limitOne()),
-                 {k, code, text(name), text(initials), text(initials), code});
+                 {k, code, boundText(name), boundText(initials), boundText(initials), code});
 }
 
 void refreshSearchText(Db &db, SearchKind kind, const QString &code)
@@ -116,7 +116,7 @@ void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>>
         auto it = initials.find(name);
         if (it == initials.end())
             it = initials.insert(name, pinyinInitials(name));
-        rows.append({k, code, text(name), text(*it)});
+        rows.append({k, code, boundText(name), boundText(*it)});
     }
     Transaction tx(db);
     insertRows(db, kSearchKeys, {QStringLiteral("种类"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("简拼")},

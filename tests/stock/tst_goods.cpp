@@ -295,12 +295,7 @@ private slots:
         testsupport::TestDatabase t;
         store::Db &db = t.db();
         const auto found = [&](const QString &text) {
-            QStringList names;
-            const store::ListQuery q = typedGoods(db, {}, text);
-            QSqlQuery rows = db.exec(q.sql, q.params);
-            while (rows.next())
-                names << rows.value(QStringLiteral("物品名称")).toString();
-            return names;
+            return testsupport::listColumn(db, typedGoods(db, {}, text), QStringLiteral("物品名称"));
         };
         const QString code = addOilGoods(db, QStringLiteral("机油"));
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());

@@ -4,6 +4,7 @@
 #include "store/schema.h"
 #include "store/searchkeys.h"
 #include "store/upgrade.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/olderschema.h"
 #include "tests/support/searchkeycheck.h"
 #include "tests/support/testdb.h"
@@ -25,12 +26,8 @@ void addCustomerRow(Db &db, const QString &plate, const QString &name, const QSt
 // The plates a typed text finds among the customers.
 QStringList platesFound(Db &db, const QString &text)
 {
-    const ListQuery l = typedList(db, SearchKind::Customer, text, QStringLiteral("t.车牌号码"));
-    QSqlQuery q = db.exec(l.sql, l.params);
-    QStringList plates;
-    while (q.next())
-        plates << q.value(0).toString();
-    return plates;
+    return testsupport::listColumn(db, typedList(db, SearchKind::Customer, text, QStringLiteral("t.车牌号码")),
+                                   QStringLiteral("车牌号码"));
 }
 
 } // namespace

@@ -332,12 +332,7 @@ private slots:
         testsupport::TestDatabase t;
         store::Db &db = t.db();
         const auto found = [&](const QString &text) {
-            const store::ListQuery q = supplierTyped(db, text);
-            QSqlQuery rows = db.exec(q.sql, q.params);
-            QStringList names;
-            while (rows.next())
-                names << rows.value(QStringLiteral("供销商名称")).toString();
-            return names;
+            return testsupport::listColumn(db, supplierTyped(db, text), QStringLiteral("供销商名称"));
         };
         Supplier s = supplier(QStringLiteral("华通配件"));
         s.phone = QStringLiteral("0731-88886666");

@@ -134,10 +134,10 @@ private slots:
         store::Db &db = t.db();
         const auto found = [&](const QString &text) {
             const store::ListQuery q = serviceItemsTyped(db, text);
-            QSqlQuery rows = db.exec(q.sql, q.params);
-            QStringList items;
-            while (rows.next())
-                items << rows.value(0).toString() + QLatin1Char('/') + rows.value(1).toString();
+            QStringList items = testsupport::listColumn(db, q, QStringLiteral("服务项目类别"));
+            const QStringList names = testsupport::listColumn(db, q, QStringLiteral("服务项目名称"));
+            for (int i = 0; i < items.size(); ++i)
+                items[i] += QLatin1Char('/') + names.value(i);
             return items;
         };
         addServiceCategory(db, QStringLiteral("保养"), QStringLiteral("管理员"));

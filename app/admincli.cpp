@@ -1,7 +1,8 @@
 #include "app/admincli.h"
+#include "app/commandline.h"
 #include "app/demodata.h"
 #include "app/pgrole.h"
-#include "shell/aboutform.h"
+#include "shell/core/programinfo.h"
 #include "store/backup.h"
 #include "store/backupschedule.h"
 #include "store/journal.h"
@@ -11,10 +12,14 @@
 #include "store/schema.h"
 #include "store/upgrade.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -60,36 +65,48 @@ struct Args {
 Args parse(const QStringList &argv, QString *error)
 {
     Args a;
-    for (int i = 1; i < argv.size(); ++i) {
-        const QString &x = argv[i];
-        auto value = [&](QString &out) {
-            if (i + 1 >= argv.size()) { *error = QStringLiteral("选项 %1 缺少参数").arg(x); return; }
-            out = argv[++i];
-        };
-        if (x == QLatin1String("--help") || x == QLatin1String("-h")) a.help = true;
-        else if (x == QLatin1String("--sqlite")) value(a.sqlite);
-        else if (x == QLatin1String("--pg")) value(a.pg);
-        else if (x == QLatin1String("--to")) value(a.to);
-        else if (x == QLatin1String("--folder")) value(a.folder);
-        else if (x == QLatin1String("--from")) value(a.from);
-        else if (x == QLatin1String("--role")) value(a.role);
-        else if (x == QLatin1String("--role-password")) value(a.rolePassword);
-        else if (x == QLatin1String("--daily") || x == QLatin1String("--monthly")) {
-            QString n;
-            value(n);
-            bool ok = false;
-            const int count = n.toInt(&ok);
-            if (error->isEmpty() && (!ok || count < (x == QLatin1String("--daily") ? 1 : 0)))
-                *error = QStringLiteral("选项 %1 的参数应为%2整数").arg(x, x == QLatin1String("--daily") ? QStringLiteral("正") : QStringLiteral("非负"));
-            (x == QLatin1String("--daily") ? a.daily : a.monthly) = count;
+    // Each option with the field it fills: a value, or a flag.
+    const std::vector<std::pair<const char *, QString *>> values{
+        {"sqlite", &a.sqlite}, {"pg", &a.pg},     {"to", &a.to},     {"folder", &a.folder},
+        {"from", &a.from},     {"role", &a.role}, {"role-password", &a.rolePassword}};
+    const std::vector<std::pair<QStringList, bool *>> flags{
+        {{QStringLiteral("h"), QStringLiteral("help")}, &a.help}, {{QStringLiteral("version")}, &a.version},
+        {{QStringLiteral("rotate")}, &a.rotate},                  {{QStringLiteral("demo")}, &a.demo},
+        {{QStringLiteral("force")}, &a.force}};
+    // The retention counts: --daily keeps at least one day, --monthly may keep none.
+    const std::vector<std::tuple<const char *, int, int *>> counts{{"daily", 1, &a.daily}, {"monthly", 0, &a.monthly}};
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const auto &[name, field] : values)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("value")));
+    for (const auto &[name, least, field] : counts)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(name), QString(), QStringLiteral("count")));
+    for (const auto &[names, field] : flags)
+        parser.addOption(QCommandLineOption(names));
+    *error = commandLineError(parser, parser.parse(argv), argv);
+    if (!error->isEmpty())
+        return a;
+    const QStringList words = parser.positionalArguments();
+    if (words.size() > 1) {
+        *error = QStringLiteral("不认识的参数 %1").arg(words[1]);
+        return a;
+    }
+    a.command = words.value(0);
+    for (const auto &[name, field] : values)
+        *field = parser.value(QString::fromLatin1(name));
+    for (const auto &[names, field] : flags)
+        *field = parser.isSet(names.constLast());
+    for (const auto &[name, least, field] : counts) {
+        if (!parser.isSet(QString::fromLatin1(name)))
+            continue;
+        bool ok = false;
+        *field = parser.value(QString::fromLatin1(name)).toInt(&ok);
+        if (!ok || *field < least) {
+            *error = QStringLiteral("选项 --%1 的参数应为%2整数")
+                         .arg(QString::fromLatin1(name), least == 1 ? QStringLiteral("正") : QStringLiteral("非负"));
+            return a;
         }
-        else if (x == QLatin1String("--rotate")) a.rotate = true;
-        else if (x == QLatin1String("--version")) a.version = true;
-        else if (x == QLatin1String("--demo")) a.demo = true;
-        else if (x == QLatin1String("--force")) a.force = true;
-        else if (!x.startsWith(QLatin1Char('-')) && a.command.isEmpty()) a.command = x;
-        else *error = QStringLiteral("不认识的参数 %1").arg(x);
-        if (!error->isEmpty()) break;
     }
     return a;
 }

@@ -2,7 +2,11 @@
 #   /usr/bin/juncheng, /usr/bin/juncheng-admin
 #   /usr/share/juncheng/Data.BAK (the blank database) and Help/ (the user guide)
 #   the desktop entry, the icon (SVG and PNG sizes, hicolor), AppStream metainfo,
-#   man pages, the server's backup service and timer (not enabled), copyright, changelog.
+#   man pages, the server's backup service and timer (not enabled), copyright, changelog,
+#   the third-party notices (also shown in "关于软件").
+# Beside it, scripts/package.sh writes the debug symbols of the programs in
+# juncheng-dbgsym_*.ddeb (dh's layout: /usr/lib/debug/.build-id/xx/yyyy.debug), for
+# reading a shop's crash reports.
 include(GNUInstallDirs)
 
 set(JUNCHENG_PACKAGE_VERSION 6.01)
@@ -59,7 +63,7 @@ foreach(size ${icon_sizes})
   install(FILES ${gen}/icons/${size}x${size}/apps/juncheng.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps OPTIONAL)
 endforeach()
 install(FILES ${gen}/juncheng.1.gz ${gen}/juncheng-admin.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 OPTIONAL)
-install(FILES ${pkg}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/juncheng)
+install(FILES ${pkg}/copyright ${pkg}/third-party-notices.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/juncheng)
 install(FILES ${gen}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/juncheng OPTIONAL)
 install(FILES ${pkg}/juncheng-backup.service ${pkg}/juncheng-backup.timer DESTINATION lib/systemd/system)
 
@@ -75,6 +79,9 @@ a parts warehouse, fee closings, statistics, operators and rights, backups.
 One workstation on an embedded SQLite database, or several sharing one
 PostgreSQL server.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${JUNCHENG_PACKAGE_PREFIX})
+# Stripped; scripts/package.sh puts the debug symbols of the same builds beside the package
+# (CPack's own -dbgsym package lists absolute paths in its md5sums and lacks the fields
+# that mark it a debug-symbol package, which lintian refuses).
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

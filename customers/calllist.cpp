@@ -47,32 +47,4 @@ QList<QStringList> callListRows(const QList<CallListEntry> &entries)
     return rows;
 }
 
-namespace {
-// A spreadsheet opening the file reads a field beginning with one of these as a formula
-// (a name typed as "=HYPERLINK(...)" would run): the apostrophe keeps it text.
-QString notAFormula(const QString &field)
-{
-    static const QString starts = QStringLiteral("=+-@\t\r");
-    return !field.isEmpty() && starts.contains(field.front()) ? u'\'' + field : field;
-}
-} // namespace
-
-QByteArray csvBytes(const QStringList &titles, const QList<QStringList> &rows)
-{
-    const auto line = [](const QStringList &fields) {
-        QStringList out;
-        for (const QString &text : fields) {
-            const QString f = notAFormula(text);
-            const bool quote = f.contains(u',') || f.contains(u'"') || f.contains(u'\n') || f.contains(u'\r');
-            out << (quote ? u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"' : f);
-        }
-        return out.join(u',').toUtf8() + "\r\n";
-    };
-    QByteArray bytes("\xEF\xBB\xBF");
-    bytes += line(titles);
-    for (const QStringList &r : rows)
-        bytes += line(r);
-    return bytes;
-}
-
 } // namespace customers

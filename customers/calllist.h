@@ -1,8 +1,7 @@
 #pragma once
 // The call list: the customers with something due in a period (every date kind of the
 // due reminders and the service due by mileage), to be phoned or sent a text message.
-// Written as CSV a phone or SMS service imports: UTF-8 with a byte order mark (so
-// spreadsheet programs read the Chinese right), CRLF line ends, RFC 4180 quoting.
+// Written as CSV a phone or SMS service imports (shell/core/csvtext.h).
 
 #include "store/db.h"
 
@@ -29,8 +28,5 @@ QList<CallListEntry> callList(store::Db &db, const QDate &from, const QDate &to,
 // The column titles of the call list, as the grid and the files show them.
 QStringList callListTitles();
 QList<QStringList> callListRows(const QList<CallListEntry> &entries);
-
-// CSV bytes of a title row and rows.
-QByteArray csvBytes(const QStringList &titles, const QList<QStringList> &rows);
 
 } // namespace customers

@@ -5,20 +5,19 @@
 
 namespace reports {
 
-namespace {
-
-// The closing of each span in one statement, each row tagged with its span's index.
-std::vector<SpanReceipts> readSpans(store::Db &db, std::vector<SpanReceipts> spans, bool daily)
+std::vector<SpanReceipts> readClosings(store::Db &db, std::vector<SpanReceipts> spans, QString *statement)
 {
     store::ListQuery all;
     for (size_t i = 0; i < spans.size(); ++i) {
-        const store::ListQuery one = daily ? workshop::dailyClosingQuery(db, spans[i].from)
-                                           : workshop::periodClosingQuery(db, spans[i].from, spans[i].to);
+        const store::ListQuery one = spans[i].daily ? workshop::dailyClosingQuery(db, spans[i].from)
+                                                    : workshop::periodClosingQuery(db, spans[i].from, spans[i].to);
         if (!all.sql.isEmpty())
             all.sql += QStringLiteral(" UNION ALL ");
-        all.sql += QStringLiteral("SELECT %1 AS 时段, c.* FROM (%2) c").arg(i).arg(one.sql);
+        all.sql += QStringLiteral("SELECT %1 AS 时段, c.* FROM (%2) c").arg(i).arg(store::withoutTrailingOrderBy(one.sql));
         all.params += one.params;
     }
+    if (statement)
+        *statement = all.sql.isEmpty() ? QString() : all.sql + QStringLiteral(" ORDER BY 1, 2");
     if (all.sql.isEmpty())
         return spans;
     all.sql += QStringLiteral(" ORDER BY 1, 2");
@@ -28,14 +27,12 @@ std::vector<SpanReceipts> readSpans(store::Db &db, std::vector<SpanReceipts> spa
     return spans;
 }
 
-} // namespace
-
 std::vector<SpanReceipts> receiptsByDay(store::Db &db, const QDate &day)
 {
     std::vector<SpanReceipts> spans;
     for (QDate d(day.year(), day.month(), 1); d <= day; d = d.addDays(1))
-        spans.push_back({d, d, {}});
-    return readSpans(db, std::move(spans), true);
+        spans.push_back({d, d, {}, true});
+    return readClosings(db, std::move(spans));
 }
 
 std::vector<SpanReceipts> receiptsByMonth(store::Db &db, const QDate &day)
@@ -44,7 +41,7 @@ std::vector<SpanReceipts> receiptsByMonth(store::Db &db, const QDate &day)
     const QDate first = QDate(day.year(), day.month(), 1).addMonths(-11);
     for (QDate m = first; m <= day; m = m.addMonths(1))
         spans.push_back({m, std::min(m.addMonths(1).addDays(-1), day), {}});
-    return readSpans(db, std::move(spans), false);
+    return readClosings(db, std::move(spans));
 }
 
 print::Chart receiptsChart(const QString &title, const QStringList &categories, const std::vector<SpanReceipts> &spans)

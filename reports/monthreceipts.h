@@ -18,7 +18,12 @@ struct SpanReceipts {
     QDate from;
     QDate to;
     QList<workshop::ClosingRow> rows;
+    bool daily = false;     // read through the daily closing of `from`, not the period closing
 };
+
+// Every span's closing in one statement, each row in its span's `rows`. `statement`, when
+// given, gets the SQL that was read.
+std::vector<SpanReceipts> readClosings(store::Db &db, std::vector<SpanReceipts> spans, QString *statement = nullptr);
 
 // Each day from the 1st of the month of `day` to `day`.
 std::vector<SpanReceipts> receiptsByDay(store::Db &db, const QDate &day);

@@ -1,4 +1,5 @@
 #include "reports/todaybusiness.h"
+#include "reports/monthreceipts.h"
 #include "customers/mileagereminders.h"
 #include "stock/views/stockviewsservice.h"
 #include "store/changes.h"
@@ -26,33 +27,21 @@ void unionAll(store::ListQuery &whole, const QString &head, const store::ListQue
     whole.params += inner.params;
 }
 
-// The closings of the day and of the three spans it is compared with, in one statement:
-// each row tagged with its span (0 = the day).
+// The closings of the day and of the three spans it is compared with, in one statement.
 void readReceipts(store::Db &db, TodayFigures &t)
 {
     t.lastWeekSameDay = {t.day.addDays(-7), t.day.addDays(-7), {}};
     t.monthToDate = {QDate(t.day.year(), t.day.month(), 1), t.day, {}};
     const QDate lastMonthDay = t.day.addMonths(-1);   // the 31st becomes the month's last day
     t.lastMonthSameSpan = {QDate(lastMonthDay.year(), lastMonthDay.month(), 1), lastMonthDay, {}};
-    t.receipts.clear();
-    QList<ReceiptSpan *> spans{&t.lastWeekSameDay, &t.monthToDate, &t.lastMonthSameSpan};
-    store::ListQuery all;
-    const QString tail = QStringLiteral("c");
-    unionAll(all, QStringLiteral("SELECT 0 AS 时段, c.* FROM"), workshop::dailyClosingQuery(db, t.day), tail);
-    for (int i = 0; i < spans.size(); ++i)
-        unionAll(all, QStringLiteral("SELECT %1, c.* FROM").arg(i + 1),
-                 workshop::periodClosingQuery(db, spans[i]->from, spans[i]->to), tail);
-    all.sql += QStringLiteral(" ORDER BY 1, 2");
-    t.statements[TodayPart::Receipts] = all.sql;
-    QSqlQuery q = db.exec(all.sql, all.params);
-    while (q.next()) {
-        const int span = q.value(0).toInt();
-        const workshop::ClosingRow row = workshop::closingRowFrom(db, q, 1);
-        if (span == 0)
-            t.receipts << row;
-        else
-            spans[span - 1]->total += row.total;
-    }
+    QList<ReceiptSpan *> compared{&t.lastWeekSameDay, &t.monthToDate, &t.lastMonthSameSpan};
+    std::vector<SpanReceipts> spans{{t.day, t.day, {}, true}};
+    for (const ReceiptSpan *span : compared)
+        spans.push_back({span->from, span->to, {}});
+    spans = readClosings(db, std::move(spans), &t.statements[TodayPart::Receipts]);
+    t.receipts = spans[0].rows;
+    for (int i = 0; i < compared.size(); ++i)
+        compared[i]->total = workshop::closingTotal(spans[i + 1].rows).total;
     t.receiptsTotal = workshop::closingTotal(t.receipts).total;
 }
 

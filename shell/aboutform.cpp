@@ -1,32 +1,37 @@
 #include "shell/aboutform.h"
 #include "shell/common/database.h"
-#include "store/schema.h"
+#include "shell/common/messages.h"
+#include "shell/common/modal.h"
 
-#include <QFileInfo>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace shell {
 
-QStringList programFacts(const WorkstationSettings &settings, store::Db *db)
+QString thirdPartyNotices()
 {
-    const store::ConnectionSettings &c = db ? db->settings() : settings.connection;
-    const bool sqlite = c.backend == store::Backend::Sqlite;
-    int schema = store::Schema::version;
-    if (db) {
-        try {
-            schema = store::storedSchemaVersion(*db);
-        } catch (const store::DbError &) {
-            // The program's own version stands in when the server does not answer.
-        }
-    }
-    return {QStringLiteral("骏程汽车维修管理系统 %1版").arg(kProgramVersion),
-            QStringLiteral("数据库: %1").arg(sqlite ? QStringLiteral("SQLite (本机)") : QStringLiteral("PostgreSQL (服务器)")),
-            QStringLiteral("数据库结构版本: %1").arg(schema),
-            QStringLiteral("数据库位置: %1").arg(sqlite ? c.sqliteFile : c.describe()),
-            QStringLiteral("程序数据: %1").arg(QFileInfo(findDataFile(QStringLiteral("Data.BAK"))).absolutePath())};
+    QFile file(QStringLiteral(":/juncheng/third-party-notices.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TThirdPartyNoticesForm::TThirdPartyNoticesForm(QWidget *parent) : FunctionForm(parent, QStringLiteral("第三方软件声明"))
+{
+    resize(640, 520);
+    auto *layout = new QVBoxLayout(body());
+    auto *text = new QPlainTextEdit(thirdPartyNotices(), body());
+    text->setObjectName(QStringLiteral("notices"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setAccessibleName(title());
+    layout->addWidget(text);
+    addExitButton(QStringLiteral("按下本按钮将退出!"));
 }
 
 TAbortSoftForm::TAbortSoftForm(QWidget *parent) : QDialog(parent)
@@ -55,14 +60,28 @@ TAbortSoftForm::TAbortSoftForm(QWidget *parent) : QDialog(parent)
     factsLabel->setObjectName(QStringLiteral("facts"));
     auto *notice = new QLabel(QStringLiteral("本软件受著作权法保护。未经许可，不得复制、修改或传播本软件的全部或部分内容。"), this);
     notice->setWordWrap(true);
+    auto *libraries = new QLabel(QStringLiteral("本软件使用了 Qt (LGPL-3)、ICU、libsodium (ISC)、zlib、FreeXL (LGPL-2.1+)、"
+                                                "libpq (PostgreSQL) 等第三方软件, 它们的许可证见“第三方软件声明”。"),
+                                 this);
+    libraries->setWordWrap(true);
+    auto *buttons = new QHBoxLayout;
+    auto *copy = new QPushButton(QStringLiteral("复制诊断信息"), this);
+    connect(copy, &QPushButton::clicked, this, &TAbortSoftForm::copyDiagnostics);
+    auto *notices = new QPushButton(QStringLiteral("第三方软件声明"), this);
+    connect(notices, &QPushButton::clicked, this, [this] { runModal(new TThirdPartyNoticesForm(this)); });
     auto *exit = new QPushButton(QStringLiteral("退出"), this);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addStretch();
+    for (QPushButton *b : {copy, notices, exit})
+        buttons->addWidget(b);
+    buttons->addStretch();
     v->addWidget(logo);
     v->addWidget(product);
     v->addWidget(version);
     v->addWidget(factsLabel);
     v->addWidget(notice);
-    v->addWidget(exit, 0, Qt::AlignCenter);
+    v->addWidget(libraries);
+    v->addLayout(buttons);
     // As wide as the database's path needs; the notice wraps.
     setMinimumWidth(360);
     setFixedSize(sizeHint());
@@ -71,6 +90,12 @@ TAbortSoftForm::TAbortSoftForm(QWidget *parent) : QDialog(parent)
 void TAbortSoftForm::mousePressEvent(QMouseEvent *)
 {
     accept();
+}
+
+void TAbortSoftForm::copyDiagnostics()
+{
+    QGuiApplication::clipboard()->setText(diagnosticReport(loadSettings(), hasDatabase() ? &database() : nullptr));
+    Messages::info(this, QStringLiteral("诊断信息已复制到剪贴板, 可以粘贴到邮件或聊天窗口中发给技术支持。"), windowTitle());
 }
 
 } // namespace shell

@@ -6,7 +6,9 @@
 #include "shell/common/formregistry.h"
 #include "shell/common/messages.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/core/errorlog.h"
 #include "shell/core/instance.h"
+#include "shell/core/programinfo.h"
 #include "shell/loginform.h"
 #include "shell/mainwindow.h"
 #include "shell/recovery.h"
@@ -16,9 +18,7 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 #include <memory>
 
 namespace shell {
@@ -119,6 +119,8 @@ static bool firstActivation(TMainForm &window, const WorkstationSettings &settin
 {
     if (!openProgramDatabase(&window, settings, db))
         return false;
+    ErrorLog::write(LogLevel::Info, QStringLiteral("已连接数据库 %1, 结构版本 %2")
+                                        .arg(db->settings().describe(), QString::number(store::Schema::version)));
     setDatabase(db.get());
     auto *login = new TLoginForm(&window);
     window.setBanner(bannerText(login->headOffice(), window.bannerText()));
@@ -142,7 +144,7 @@ static bool firstActivation(TMainForm &window, const WorkstationSettings &settin
     return true;
 }
 
-int runApplication(int argc, char **argv)
+int runApplication(int argc, char **argv, const std::function<std::optional<int>()> &checkArguments)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("juncheng"));
@@ -151,10 +153,19 @@ int runApplication(int argc, char **argv)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("juncheng")));
     // No application display name: Qt would append it to every window title on X11, and each
     // window's title is exactly its own caption. Message boxes name the application themselves.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtTranslator);
+    useChineseQtTexts();
+    if (checkArguments)
+        if (const std::optional<int> status = checkArguments())
+            return *status;
+
+    // The support person's error log: every run's start and end, every warning shown.
+    ErrorLog::open();
+    ErrorLog::logQtMessages();
+    int rc = 0;
+    struct RunEnd {
+        const int &rc;
+        ~RunEnd() { ErrorLog::write(LogLevel::Info, QStringLiteral("程序结束, 退出代码 %1").arg(rc)); }
+    } runEnd{rc};
 
     SingleInstance instance;
     if (!instance.acquired()) {
@@ -165,10 +176,16 @@ int runApplication(int argc, char **argv)
         registrar();
 
     WorkstationSettings settings = loadSettings();
+    ErrorLog::addSecret(settings.connection.password);
+    const QString settingsFile = readableSettingsFile();
+    ErrorLog::write(LogLevel::Info, QStringLiteral("程序启动 (设置文件 %1): %2")
+                                        .arg(settingsFile.isEmpty() ? QStringLiteral("无") : settingsFile,
+                                             programFacts(settings).join(QStringLiteral("; "))));
     if (isFirstStart()
         && runFirstStart(settings, [](WorkstationSettings &s) { return firstStartDialog(nullptr, s); }, nullptr)
                != FirstStartOutcome::Ready)
         return 0;
+    ErrorLog::addSecret(settings.connection.password);
     std::unique_ptr<store::Db> db;
     TMainForm window(settings);
     window.show();
@@ -180,7 +197,7 @@ int runApplication(int argc, char **argv)
             QApplication::exit(0);
         }
     });
-    const int rc = app.exec();
+    rc = app.exec();
     // The day's automatic backup is finished before the program ends (it cannot stop halfway).
     if (AutoBackup *backups = window.findChild<AutoBackup *>(); backups && backups->backupRunning())
         waitBeside(nullptr, QStringLiteral("正在完成今天的自动备份,完成后系统将自动退出,请稍候..."),

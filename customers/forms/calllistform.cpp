@@ -5,6 +5,8 @@
 #include "shell/common/datagrid.h"
 #include "shell/common/datebox.h"
 #include "shell/common/gridexport.h"
+#include "shell/common/savepath.h"
+#include "shell/core/csvtext.h"
 #include "shell/common/messages.h"
 #include "shell/common/servicecall.h"
 #include "shell/core/shopsettings.h"
@@ -85,11 +87,13 @@ QString TCallListForm::exportCsv(const QString &target)
     }
     QString path = target;
     if (path.isEmpty()) {
-        QDir().mkpath(shell::exportFolder());
-        path = QDir(shell::exportFolder())
-                   .filePath(QStringLiteral("客户通话名单%1-%2.csv")
-                                 .arg(fromBox()->date().toString(QStringLiteral("yyyyMMdd")),
-                                      toBox()->date().toString(QStringLiteral("yyyyMMdd"))));
+        path = shell::askSavePath(this, QStringLiteral("导出CSV"),
+                                  QStringLiteral("客户通话名单%1-%2.csv")
+                                      .arg(fromBox()->date().toString(QStringLiteral("yyyyMMdd")),
+                                           toBox()->date().toString(QStringLiteral("yyyyMMdd"))),
+                                  {QStringLiteral("CSV 文件 (*.csv)")});
+        if (path.isEmpty())
+            return {};
     }
     // Written whole or not at all: a phone service must not import half a list.
     QSaveFile file(path);
@@ -98,7 +102,7 @@ QString TCallListForm::exportCsv(const QString &target)
         store::OwnerOnlyFiles ownerOnly;   // names and phones of the shop's customers
         opened = file.open(QIODevice::WriteOnly);
     }
-    if (!opened || file.write(csvBytes(callListTitles(), rows)) < 0 || !file.commit()) {
+    if (!opened || file.write(shell::csvBytes(callListTitles(), rows)) < 0 || !file.commit()) {
         shell::Messages::error(this, QStringLiteral("通话名单导出失败:%1").arg(file.errorString()));
         return {};
     }

@@ -1,15 +1,14 @@
 #include "print/forms/chartview.h"
 #include "print/forms/preview.h"
 #include "shell/common/messages.h"
+#include "shell/common/savepath.h"
 #include "shell/common/servicecall.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -136,12 +135,8 @@ QString ChartView::askPath(const QString &caption, const QString &suffix, const 
     const Chart *chart = currentChart();
     if (!chart)
         return {};
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name = (chart->title.isEmpty() ? QStringLiteral("图表") : chart->title) + suffix;
-    QString path = QFileDialog::getSaveFileName(this, caption, folder + QLatin1Char('/') + name, filter);
-    if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
-        path += suffix;
-    return path;
+    return shell::askSavePath(this, caption, name, {filter});
 }
 
 void ChartView::exportPng()

@@ -1,9 +1,9 @@
 #include "print/forms/examplenoteform.h"
+#include "shell/common/savepath.h"
 #include "print/examplenote.h"
 #include "print/forms/preview.h"
 #include "print/renderer.h"
 
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,8 +51,8 @@ void ExampleNoteForm::previewNote()
 
 void ExampleNoteForm::exportPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), QStringLiteral("托修单.pdf"),
-                                                      QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = shell::askSavePath(this, QStringLiteral("导出PDF"), QStringLiteral("托修单.pdf"),
+                                            {QStringLiteral("PDF 文件 (*.pdf)")});
     if (path.isEmpty())
         return;
     QString error;

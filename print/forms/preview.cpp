@@ -1,14 +1,15 @@
 #include "print/forms/preview.h"
+#include "print/forms/ticketprinter.h"
 #include "print/archive.h"
 #include "print/renderer.h"
 #include "shell/common/messages.h"
+#include "shell/common/savepath.h"
 #include "shell/common/servicecall.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,7 +22,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -347,14 +347,10 @@ void PreviewDialog::exportPdf()
 {
     if (m_model->isEmpty())
         return;
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString name = (m_model->name.isEmpty() ? QStringLiteral("打印") : m_model->name) + QStringLiteral(".pdf");
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF"), folder + QLatin1Char('/') + name,
-                                                QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString path = shell::askSavePath(this, QStringLiteral("导出PDF"), name, {QStringLiteral("PDF 文件 (*.pdf)")});
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly)) {
         QMessageBox::warning(this, QStringLiteral("导出PDF"),
@@ -416,17 +412,7 @@ void previewPages(QWidget *parent, const std::function<std::optional<PageModel>(
 
 bool printToDefaultPrinter(const PageModel &model, QString *error)
 {
-    if (model.isEmpty())
-        return true;
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printer.isValid() || printer.printerName().isEmpty()) {
-        if (error)
-            *error = QStringLiteral("没有找到打印机，请先安装打印机。");
-        return false;
-    }
-    printPages(printer, model);
-    archivePrinted(model);
-    return true;
+    return printToPrinter(model, {}, error);
 }
 
 } // namespace print

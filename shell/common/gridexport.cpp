@@ -3,6 +3,8 @@
 #include "shell/common/gridproxy.h"
 #include "shell/common/gridview.h"
 #include "shell/common/messages.h"
+#include "shell/common/savepath.h"
+#include "shell/core/csvtext.h"
 #include "shell/core/workbookwriter.h"
 #include "store/displayformat.h"
 #include "store/querymodel.h"
@@ -12,6 +14,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -106,14 +109,13 @@ QByteArray figureFormat(const Figure &f)
     return QByteArray(f.grouped ? "#,##0" : "0") + (f.decimals > 0 ? "." + QByteArray(f.decimals, '0') : QByteArray());
 }
 
-QString defaultPath(DataGrid *grid)
+QString suggestedName(DataGrid *grid)
 {
     QString name = grid->window()->windowTitle().trimmed();
     name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]+")), QStringLiteral("_"));
     if (name.isEmpty())
         name = QStringLiteral("导出");
-    return QDir(exportFolder()).filePath(
-        QStringLiteral("%1-%2.xlsx").arg(name, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    return QStringLiteral("%1-%2.xlsx").arg(name, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
 } // namespace
@@ -138,12 +140,125 @@ bool openFile(const QString &path)
     return opener() ? opener()(path) : openWithDesktop(path);
 }
 
+namespace {
+
+// A grid's shown columns, walked record by record (paged queries read on), each cell as the
+// grid shows it: the text, and whether it is a plain figure a spreadsheet can add up.
+struct GridCell {
+    std::string text;
+    bool isFigure = false;
+    Figure figure;
+};
+
+struct GridWalk {
+    QList<int> columns;
+    QStringList titles;
+    std::vector<double> widths;     // in characters of a spreadsheet's default font
+    QStringList textFieldColumns;   // declared fields of the columns, for the text-only ones
+};
+
+GridWalk gridWalkOf(DataGrid *grid)
+{
+    GridWalk walk;
+    walk.columns = grid->visibleColumns();
+    GridProxy *proxy = grid->proxy();
+    // A spreadsheet column is as wide as its widest digit times the width: about 7 pixels
+    // a character in the default font, with 5 pixels of margin.
+    const QFontMetrics metrics(grid->view()->font());
+    const double pixelsPerCharacter = qMax(1, metrics.horizontalAdvance(QLatin1Char('0')));
+    for (int c : walk.columns) {
+        walk.titles << grid->columnTitle(c);
+        const GridColumn *declared = proxy->column(c);
+        walk.textFieldColumns << (declared ? declared->field : QString());
+        walk.widths.push_back(qMax(0, grid->view()->columnWidth(c) - 5) / pixelsPerCharacter);
+    }
+    return walk;
+}
+
+// Calls row(cells) for each record; stops early when it returns false, when progress says
+// cancel (cancelled set) or at the sheet's last row (truncated set). Returns the records read.
+int walkGridRows(DataGrid *grid, const GridWalk &walk, int maxRecords, const std::function<bool(int)> &progress,
+                 const std::function<bool(const std::vector<GridCell> &)> &row, bool *cancelled, bool *truncated)
+{
+    GridProxy *proxy = grid->proxy();
+    // Per column, decided once: the mask's formatter, and whether the field holds figures
+    // (a number mask over numbers or decimal text). A cell is a figure when its field holds
+    // figures or its value is a number, and its display text is a plain figure.
+    std::vector<store::MaskFormatter> formatters;
+    std::vector<bool> figureColumn;
+    for (int c : walk.columns) {
+        const GridColumn *declared = proxy->column(c);
+        const QString mask = declared ? declared->mask : QString();
+        formatters.emplace_back(mask);
+        figureColumn.push_back(!mask.isEmpty() && mask.compare(QLatin1String("YYYY-MM-DD"), Qt::CaseInsensitive) != 0);
+    }
+    // Moving through the rows must not repaint the form each time.
+    grid->view()->setUpdatesEnabled(false);
+    QAbstractItemModel *model = grid->model();
+    std::vector<GridCell> cells(size_t(walk.columns.size()));
+    int record = 0;
+    for (;; ++record) {
+        if (record >= maxRecords) {
+            *truncated = true;
+            break;
+        }
+        if (record >= grid->rowCount()) {
+            if (!model->canFetchMore({}))
+                break;
+            model->fetchMore({});
+            if (record >= grid->rowCount())
+                break;
+        }
+        for (int i = 0; i < walk.columns.size(); ++i) {
+            // The value the grid shows: an edit held or written back, else the model's.
+            const QVariant value = model->data(model->index(record, walk.columns[i]));
+            const std::optional<QVariant> edited = proxy->editedValue(record, walk.columns[i]);
+            GridCell &cell = cells[size_t(i)];
+            cell.text.clear();
+            formatters[size_t(i)].append(edited ? *edited : value, &cell.text);
+            cell.isFigure = !cell.text.empty() && (figureColumn[size_t(i)] || isNumberValue(value))
+                            && figureOf(cell.text, &cell.figure);
+        }
+        if (!row(cells)) {
+            ++record;
+            break;
+        }
+        if (progress && (record + 1) % 200 == 0 && !progress(record + 1)) {
+            ++record;
+            *cancelled = true;
+            break;
+        }
+    }
+    if (record > 0)
+        grid->setCurrentRow(record - 1);
+    grid->view()->setUpdatesEnabled(true);
+    return record;
+}
+
+// Written beside the target under another name and renamed when whole: a cancelled or
+// failed export leaves no half-written file where the user looks for it.
+bool putInPlace(const QString &partial, const QString &path, WorkbookResult *out)
+{
+    if (QFile::exists(path) && !QFile::remove(path)) {
+        out->error = QStringLiteral("无法覆盖文件 %1").arg(QDir::toNativeSeparators(path));
+        QFile::remove(partial);
+        return false;
+    }
+    if (!QFile::rename(partial, path)) {
+        out->error = QStringLiteral("无法创建文件 %1").arg(QDir::toNativeSeparators(path));
+        QFile::remove(partial);
+        return false;
+    }
+    out->written = true;
+    return true;
+}
+
+} // namespace
+
 WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress,
                                  const QStringList &textFields)
 {
     WorkbookResult out;
-    // Written beside the target under another name, renamed when whole: a cancelled or
-    // failed export leaves no half-written workbook where the user looks for it.
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);
     WorkbookWriter book;
@@ -151,30 +266,21 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
         out.error = QStringLiteral("无法创建文件 %1").arg(QDir::toNativeSeparators(path));
         return out;
     }
-
-    const QList<int> columns = grid->visibleColumns();
-    GridProxy *proxy = grid->proxy();
-    for (int i = 0; i < columns.size(); ++i) {
-        const GridColumn *declared = proxy->column(columns[i]);
-        if (declared && textFields.contains(declared->field))
+    const GridWalk walk = gridWalkOf(grid);
+    for (int i = 0; i < walk.columns.size(); ++i) {
+        if (textFields.contains(walk.textFieldColumns[i]) && !walk.textFieldColumns[i].isEmpty())
             book.setColumnStyle(i, book.numberStyle("@"));
+        book.setColumnWidth(i, walk.widths[size_t(i)]);
     }
+    // The titles bold, kept in view and carrying the filter buttons.
+    book.freezeTopRow();
+    book.setAutoFilter(int(walk.columns.size()));
+    const int title = book.titleStyle();
     book.beginRow();
-    for (int i = 0; i < columns.size(); ++i)
-        book.addText(i, QStringView(grid->columnTitle(columns[i])));
+    for (int i = 0; i < walk.titles.size(); ++i)
+        book.addText(i, QStringView(walk.titles[i]), title);
     book.endRow();
 
-    // Per column, decided once: the mask's formatter, and whether the field holds figures
-    // (a number mask over numbers or decimal text). A cell is written as a number when its
-    // field holds figures or its value is a number, and its display text is a plain figure.
-    std::vector<store::MaskFormatter> formatters;
-    std::vector<bool> figureColumn;
-    for (int c : columns) {
-        const GridColumn *declared = proxy->column(c);
-        const QString mask = declared ? declared->mask : QString();
-        formatters.emplace_back(mask);
-        figureColumn.push_back(!mask.isEmpty() && mask.compare(QLatin1String("YYYY-MM-DD"), Qt::CaseInsensitive) != 0);
-    }
     // Styles by figure format: grouped or not, and the number of decimals.
     QHash<int, int> figureStyles;
     auto styleFor = [&](const Figure &f) {
@@ -184,55 +290,20 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
             it = figureStyles.insert(key, book.numberStyle(figureFormat(f)));
         return *it;
     };
-
-    // Moving through the rows must not repaint the form each time.
-    grid->view()->setUpdatesEnabled(false);
-    QAbstractItemModel *model = grid->model();
-    std::string text;
-    int row = 0;
-    for (;; ++row) {
-        if (row + 1 >= WorkbookWriter::kMaxRows) {
-            out.truncated = true;
-            break;
-        }
-        if (row >= grid->rowCount()) {
-            if (!model->canFetchMore({}))
-                break;
-            model->fetchMore({});
-            if (row >= grid->rowCount())
-                break;
-        }
+    out.rows = walkGridRows(grid, walk, WorkbookWriter::kMaxRows - 1, progress, [&](const std::vector<GridCell> &cells) {
         book.beginRow();
-        for (int i = 0; i < columns.size(); ++i) {
-            // The value the grid shows: an edit held or written back, else the model's.
-            const QVariant value = model->data(model->index(row, columns[i]));
-            const std::optional<QVariant> edited = proxy->editedValue(row, columns[i]);
-            text.clear();
-            formatters[size_t(i)].append(edited ? *edited : value, &text);
-            if (text.empty())
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i].text.empty())
                 continue;
-            Figure figure;
-            if ((figureColumn[size_t(i)] || isNumberValue(value)) && figureOf(text, &figure))
-                book.addNumber(i, figure.value, styleFor(figure));
+            if (cells[i].isFigure)
+                book.addNumber(int(i), cells[i].figure.value, styleFor(cells[i].figure));
             else
-                book.addText(i, std::string_view(text));
+                book.addText(int(i), std::string_view(cells[i].text));
         }
         book.endRow();
-        if (book.failed()) {
-            ++row;
-            break;
-        }
-        if (progress && (row + 1) % 200 == 0 && !progress(row + 1)) {
-            ++row;
-            out.cancelled = true;
-            break;
-        }
-    }
-    if (row > 0)
-        grid->setCurrentRow(row - 1);
-    grid->view()->setUpdatesEnabled(true);
+        return !book.failed();
+    }, &out.cancelled, &out.truncated);
 
-    out.rows = row;
     if (out.cancelled) {
         book.abandon();
         return out;
@@ -248,17 +319,48 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
         out.error = book.error();
         return out;
     }
-    if (QFile::exists(path) && !QFile::remove(path)) {
-        out.error = QStringLiteral("无法覆盖文件 %1").arg(QDir::toNativeSeparators(path));
+    putInPlace(partial, path, &out);
+    return out;
+}
+
+WorkbookResult writeGridCsv(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress)
+{
+    WorkbookResult out;
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        out.error = QStringLiteral("无法创建文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return out;
+    }
+    const GridWalk walk = gridWalkOf(grid);
+    QByteArray bytes = csvByteOrderMark() + csvLine(walk.titles);
+    QStringList fields;
+    out.rows = walkGridRows(grid, walk, INT_MAX, progress, [&](const std::vector<GridCell> &cells) {
+        fields.clear();
+        for (const GridCell &cell : cells)
+            fields << QString::fromStdString(cell.text);
+        bytes += csvLine(fields);
+        if (bytes.size() >= (1 << 20)) {
+            if (file.write(bytes) != bytes.size())
+                return false;
+            bytes.clear();
+        }
+        return true;
+    }, &out.cancelled, &out.truncated);
+    const bool written = !out.cancelled && file.write(bytes) == bytes.size() && file.flush();
+    const QString why = file.errorString();
+    file.close();
+    if (out.cancelled) {
         QFile::remove(partial);
         return out;
     }
-    if (!QFile::rename(partial, path)) {
-        out.error = QStringLiteral("无法创建文件 %1").arg(QDir::toNativeSeparators(path));
+    if (const QString interrupted = grid->readError(); !interrupted.isEmpty() || !written) {
         QFile::remove(partial);
+        out.error = written ? interrupted : QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), why);
         return out;
     }
-    out.written = true;
+    putInPlace(partial, path, &out);
     return out;
 }
 
@@ -269,7 +371,13 @@ ExportResult exportGrid(DataGrid *grid, const ExportOptions &options)
         Messages::info(parent, options.emptyMessage);
         return ExportResult::Empty;
     }
-    const QString path = options.filePath.isEmpty() ? defaultPath(grid) : options.filePath;
+    const QString path = !options.filePath.isEmpty()
+                             ? options.filePath
+                             : askSavePath(parent, QStringLiteral("导出"), suggestedName(grid),
+                                           {QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("CSV 文件 (*.csv)")});
+    if (path.isEmpty())
+        return ExportResult::Cancelled;
+    const bool csv = path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
 
     // Progress for long exports; the total is known for queries and in-memory lines.
     qint64 total = grid->rowCount();
@@ -284,11 +392,12 @@ ExportResult exportGrid(DataGrid *grid, const ExportOptions &options)
     progress.setWindowTitle(QStringLiteral("导出"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(total > 2000 ? 300 : 60000);
-    const WorkbookResult written = writeGridWorkbook(grid, path, [&](int done) {
+    const auto step = [&](int done) {
         progress.setValue(done);
         QCoreApplication::processEvents();
         return !progress.wasCanceled();
-    }, options.textFields);
+    };
+    const WorkbookResult written = csv ? writeGridCsv(grid, path, step) : writeGridWorkbook(grid, path, step, options.textFields);
     progress.reset();
 
     if (written.cancelled)

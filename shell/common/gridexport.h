@@ -1,9 +1,11 @@
 #pragma once
 // Export of a grid to a spreadsheet: row 1 holds the titles of the shown columns, packed
-// to the left; then one row per record with each cell's display text (figures stay
-// numbers, shown as on screen). The workbook is written as an .xlsx file and opened with
-// the desktop's spreadsheet program. An empty grid is refused with the form's message;
-// afterwards the grid stands on its last record.
+// to the left, bold, kept in view and with filter buttons; then one row per record with
+// each cell's display text (figures stay numbers, shown as on screen), the columns as wide
+// as on screen. The user picks the file in a save dialog (the last folder used): an .xlsx
+// workbook, or CSV (shell/core/csvtext.h); it is opened with the desktop's program. An
+// empty grid is refused with the form's message; afterwards the grid stands on its last
+// record.
 //
 //   void TFindFeeNoteForm::exportClicked() {
 //       shell::exportGrid(m_grid);       // the standard texts
@@ -25,7 +27,7 @@ struct ExportOptions {
     // "错误，请确认已经安装EXCEL电子表格软件.", "错误，请确认已经安装EXCEL",
     // "错误，请确认已经安装EXCEL2000以上程序!".
     QString errorText = QStringLiteral("错误，请确认已经安装EXCEL电子表格软件.");
-    QString filePath;       // empty: a new file in exportFolder() named after the form
+    QString filePath;       // empty: asked (shell/common/savepath.h), named after the form; .csv writes CSV
     // An empty grid writes its title row instead of being refused (a template, or a
     // statistics tab that found nothing).
     bool titlesWhenEmpty = false;
@@ -52,7 +54,10 @@ struct WorkbookResult {
 WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress = {},
                                  const QStringList &textFields = {});
 
-// Where exported files go: "导出数据" in the user's documents folder.
+// The same as CSV (no sheet limit); the result's `truncated` is never set.
+WorkbookResult writeGridCsv(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress = {});
+
+// Where the goods import's file dialog starts: "导出数据" in the user's documents folder.
 QString exportFolder();
 
 // Opens a written file with the desktop's program for it. Tests replace it.

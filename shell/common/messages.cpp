@@ -1,4 +1,5 @@
 #include "shell/common/messages.h"
+#include "shell/core/errorlog.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -38,6 +39,11 @@ QMessageBox::StandardButton Messages::show(QWidget *parent, const MessageBoxText
     MessageBoxText s = message;
     if (s.caption.isEmpty())
         s.caption = defaultCaption();
+    // Warnings and errors also go to the error log: what the user was warned of is what
+    // support asks about first. A question ("是"/"否") is no warning, whatever its icon.
+    if ((s.icon == QMessageBox::Warning || s.icon == QMessageBox::Critical) && s.buttons == QMessageBox::Ok)
+        ErrorLog::write(s.icon == QMessageBox::Critical ? LogLevel::Error : LogLevel::Warning,
+                        QStringLiteral("%1: %2").arg(s.caption, s.text));
     if (testHook())
         return testHook()(s);
 

@@ -1,4 +1,5 @@
 #include "shell/core/settings.h"
+#include "store/ownerfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,55 +8,82 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTime>
-#include <algorithm>
 
 namespace shell {
 
 namespace {
 const QString kFileName = QStringLiteral("Database.bin");
-
-QString dataHome()
-{
-    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
-    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : xdg;
-}
-QString configHome()
-{
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : xdg;
-}
+const QString kProgramFolder = QStringLiteral("/juncheng");
 } // namespace
+
+QString userConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + kProgramFolder;
+}
+
+QString userDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + kProgramFolder;
+}
+
+QString userStateFolder()
+{
+    // As QStandardPaths treats the other XDG variables: a relative path is ignored.
+    const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+    const QString base = !xdg.isEmpty() && QDir::isAbsolutePath(xdg) ? xdg : QDir::homePath() + QStringLiteral("/.local/state");
+    return base + kProgramFolder;
+}
 
 QStringList settingsFileCandidates()
 {
-    return {QDir(QCoreApplication::applicationDirPath()).filePath(kFileName),
-            configHome() + QStringLiteral("/juncheng/") + kFileName};
-}
-
-QString defaultSqliteFile()
-{
-    return dataHome() + QStringLiteral("/juncheng/ve0z160_db.sqlite");
-}
-
-QString defaultBackupFolder()
-{
-    return dataHome() + QStringLiteral("/juncheng/备份");
+    return {userSettingsFile(), shopSettingsFile()};
 }
 
 QString userSettingsFile()
 {
-    return settingsFileCandidates().constLast();
+    return userConfigFolder() + QLatin1Char('/') + kFileName;
+}
+
+QString shopSettingsFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(kFileName);
+}
+
+QString readableSettingsFile(const QStringList &candidates)
+{
+    // Opened, not asked about: what counts is whether this user can read it.
+    for (const QString &c : candidates) {
+        QFile file(c);
+        if (QFileInfo(c).isFile() && file.open(QIODevice::ReadOnly))
+            return c;
+    }
+    return {};
+}
+
+QString settingsFileInUse()
+{
+    const QString found = readableSettingsFile();
+    return found.isEmpty() ? userSettingsFile() : found;
 }
 
 bool hasSettingsFile()
 {
-    const QStringList candidates = settingsFileCandidates();
-    return std::any_of(candidates.begin(), candidates.end(), [](const QString &c) { return QFileInfo::exists(c); });
+    return !readableSettingsFile().isEmpty();
+}
+
+QString defaultSqliteFile()
+{
+    return userDataFolder() + QStringLiteral("/ve0z160_db.sqlite");
+}
+
+QString defaultBackupFolder()
+{
+    return userDataFolder() + QStringLiteral("/备份");
 }
 
 QString autoBackupStateFile()
 {
-    return dataHome() + QStringLiteral("/juncheng/自动备份.ini");
+    return userDataFolder() + QStringLiteral("/自动备份.ini");
 }
 
 QString findDataFile(const QString &relativePath)
@@ -96,11 +124,7 @@ void readSchedule(const QSettings &ini, WorkstationSettings &s)
 
 WorkstationSettings loadSettings(const QString &file)
 {
-    QString path = file;
-    if (path.isEmpty()) {
-        for (const QString &c : settingsFileCandidates())
-            if (QFileInfo::exists(c)) { path = c; break; }
-    }
+    const QString path = file.isEmpty() ? readableSettingsFile() : file;
     WorkstationSettings s;
     s.backupFolder = defaultBackupFolder();
     store::ConnectionSettings &c = s.connection;
@@ -128,38 +152,60 @@ WorkstationSettings loadSettings(const QString &file)
     return s;
 }
 
+void startUserSettingsFrom(const QString &shopWide, const QString &userFile)
+{
+    if (shopWide.isEmpty() || shopWide == userFile || QFileInfo::exists(userFile) || !QFileInfo::exists(shopWide))
+        return;
+    store::OwnerOnlyFiles ownerOnly;
+    if (!QDir().mkpath(QFileInfo(userFile).absolutePath()))
+        return;
+    {
+        QFile target(userFile);
+        if (!target.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
+            return;
+    }
+    const QSettings defaults(shopWide, QSettings::IniFormat);
+    QSettings ini(userFile, QSettings::IniFormat);
+    for (const QString &key : defaults.allKeys())
+        ini.setValue(key, defaults.value(key));
+}
+
 QString saveSettings(const WorkstationSettings &s, const QString &file)
 {
-    QStringList targets = file.isEmpty() ? settingsFileCandidates() : QStringList{file};
-    for (const QString &path : targets) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        {
-            QFile probe(path);
-            if (!probe.open(QIODevice::ReadWrite))
-                continue;
-        }
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        QSettings ini(path, QSettings::IniFormat);
-        const store::ConnectionSettings &c = s.connection;
-        const bool pg = c.backend == store::Backend::Postgres;
-        ini.setValue(QStringLiteral("Server/Server"), pg ? c.host : c.sqliteFile);
-        ini.setValue(QStringLiteral("User/User"), c.user);
-        ini.setValue(QStringLiteral("Password/PWD"), c.password);
-        ini.setValue(QStringLiteral("Database/Backend"), pg ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
-        if (pg) {
-            ini.setValue(QStringLiteral("Database/Port"), c.port);
-            ini.setValue(QStringLiteral("Database/Name"), c.database);
-        }
-        ini.setValue(QStringLiteral("Backup/Folder"), s.backupFolder);
-        ini.setValue(QStringLiteral("Backup/Auto"), s.autoBackup ? 1 : 0);
-        ini.setValue(QStringLiteral("Backup/Time"), s.backupPolicy.at.toString(QStringLiteral("HH:mm")));
-        ini.setValue(QStringLiteral("Backup/Daily"), s.backupPolicy.daily);
-        ini.setValue(QStringLiteral("Backup/Monthly"), s.backupPolicy.monthly);
-        ini.sync();
-        if (ini.status() == QSettings::NoError)
-            return path;
+    const QString path = file.isEmpty() ? userSettingsFile() : file;
+    // The folder and the file are made owner-only as they come into being; a file of an older
+    // version is closed to others before the password goes into it. QSettings writes
+    // through a temporary file that takes the target's rights.
+    store::OwnerOnlyFiles ownerOnly;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return {};
+    if (path == userSettingsFile())
+        startUserSettingsFrom(readableSettingsFile({shopSettingsFile()}), path);
+    {
+        QFile target(path);
+        if (!target.open(QIODevice::ReadWrite, QFile::ReadOwner | QFile::WriteOwner))
+            return {};
     }
-    return {};
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+        return {};
+    QSettings ini(path, QSettings::IniFormat);
+    const store::ConnectionSettings &c = s.connection;
+    const bool pg = c.backend == store::Backend::Postgres;
+    ini.setValue(QStringLiteral("Server/Server"), pg ? c.host : c.sqliteFile);
+    ini.setValue(QStringLiteral("User/User"), c.user);
+    ini.setValue(QStringLiteral("Password/PWD"), c.password);
+    ini.setValue(QStringLiteral("Database/Backend"), pg ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+    if (pg) {
+        ini.setValue(QStringLiteral("Database/Port"), c.port);
+        ini.setValue(QStringLiteral("Database/Name"), c.database);
+    }
+    ini.setValue(QStringLiteral("Backup/Folder"), s.backupFolder);
+    ini.setValue(QStringLiteral("Backup/Auto"), s.autoBackup ? 1 : 0);
+    ini.setValue(QStringLiteral("Backup/Time"), s.backupPolicy.at.toString(QStringLiteral("HH:mm")));
+    ini.setValue(QStringLiteral("Backup/Daily"), s.backupPolicy.daily);
+    ini.setValue(QStringLiteral("Backup/Monthly"), s.backupPolicy.monthly);
+    ini.sync();
+    return ini.status() == QSettings::NoError ? path : QString();
 }
 
 } // namespace shell

@@ -11,10 +11,7 @@ namespace {
 
 QVariant setting(const QString &file, const QString &key)
 {
-    QString path = file;
-    if (path.isEmpty())
-        for (const QString &c : settingsFileCandidates())
-            if (QFileInfo::exists(c)) { path = c; break; }
+    const QString path = file.isEmpty() ? readableSettingsFile() : file;
     if (path.isEmpty() || !QFileInfo::exists(path))
         return {};
     return QSettings(path, QSettings::IniFormat).value(key);
@@ -38,14 +35,6 @@ QString noteArchiveFolder(const QString &file)
     return QFileInfo(QDir::cleanPath(backups)).dir().filePath(QStringLiteral("打印存档"));
 }
 
-QString settingsFileInUse()
-{
-    for (const QString &c : settingsFileCandidates())
-        if (QFileInfo::exists(c))
-            return c;
-    return userSettingsFile();
-}
-
 SystemSettings loadSystemSettings(const QString &file)
 {
     const WorkstationSettings w = loadSettings(file);
@@ -60,8 +49,10 @@ SystemSettings loadSystemSettings(const QString &file)
 
 QString saveSystemSettings(const SystemSettings &s, const QString &file)
 {
-    const QString path = file.isEmpty() ? settingsFileInUse() : file;
-    WorkstationSettings w = loadSettings(path);
+    // Read from the file in use (the shop-wide default carries its connection over), written
+    // to the user's own.
+    WorkstationSettings w = loadSettings(file);
+    const QString path = file.isEmpty() ? userSettingsFile() : file;
     w.backupFolder = s.backupFolder;
     w.autoBackup = s.autoBackup;
     w.backupPolicy = s.backupPolicy;
@@ -72,6 +63,29 @@ QString saveSystemSettings(const SystemSettings &s, const QString &file)
     ini.setValue(QStringLiteral("Reminder/ServiceIntervalKm"), s.serviceIntervalKm);
     ini.sync();
     return ini.status() == QSettings::NoError ? path : QString();
+}
+
+TicketPrinterSetting ticketPrinterSetting(const QString &file)
+{
+    const QSettings ini(file.isEmpty() ? settingsFileInUse() : file, QSettings::IniFormat);
+    TicketPrinterSetting t;
+    t.printer = ini.value(QStringLiteral("Ticket/Printer")).toString();
+    t.paper = ini.value(QStringLiteral("Ticket/Paper")).toString();
+    t.chosen = ini.contains(QStringLiteral("Ticket/Paper"));
+    return t;
+}
+
+bool saveTicketPrinterSetting(const TicketPrinterSetting &t, const QString &file)
+{
+    // Read from the file in use, written to the user's own (made owner-only when there is none).
+    const QString path = file.isEmpty() ? userSettingsFile() : file;
+    if (saveSettings(loadSettings(file), path).isEmpty())
+        return false;
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Ticket/Printer"), t.printer);
+    ini.setValue(QStringLiteral("Ticket/Paper"), t.paper);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
 }
 
 } // namespace shell

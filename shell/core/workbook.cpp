@@ -1,4 +1,5 @@
 #include "shell/core/workbook.h"
+#include "shell/core/csvtext.h"
 #include "shell/core/workbookzip.h"
 #include "shell/core/xlshelperprocess.h"
 #include "shell/core/xlsrecords.h"
@@ -30,7 +31,7 @@ using xls::kMaxRow;
 constexpr qint64 kMaxFile = 512LL * 1024 * 1024;
 constexpr qint64 kChildSilenceMs = 30000;
 
-const QString kNotWorkbook = QStringLiteral("文件不是Excel工作簿(.xlsx或.xls),无法读取!");
+const QString kNotWorkbook = QStringLiteral("文件不是Excel工作簿(.xlsx或.xls)或CSV文件,无法读取!");
 const QString kCancelled = QStringLiteral("已取消读取工作簿。");
 const QString kOutOfMemory = QStringLiteral("内存不足,无法读取工作簿!");
 const QString kLocked = QStringLiteral("工作簿设有密码保护,无法读取!请在电子表格程序中取消密码后再导入。");
@@ -680,6 +681,8 @@ WorkbookRead readWorkbook(const QString &path, const WorkbookOptions &options)
         return readXls(path, data, options);
     if (isZip(data))
         return XlsxReader(data, options).read();
+    if (path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        return readCsvWorkbook(data, options);
     out.error = kNotWorkbook;
     return out;
 }

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <zlib.h>
 
 namespace shell {
@@ -119,11 +120,6 @@ bool WorkbookWriter::open(const QString &path)
             "<Relationship Id=\"rId1\" "
             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
             "Target=\"xl/workbook.xml\"/></Relationships>");
-    addPart("xl/workbook.xml",
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-            "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-            "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
     addPart("xl/_rels/workbook.xml.rels",
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -138,13 +134,29 @@ bool WorkbookWriter::open(const QString &path)
     return !failed();
 }
 
+int WorkbookWriter::styleOf(const CellStyle &style)
+{
+    for (size_t i = 0; i < m_styles.size(); ++i)
+        if (m_styles[i] == style)
+            return int(i) + 1;
+    m_styles.push_back(style);
+    return int(m_styles.size());
+}
+
 int WorkbookWriter::numberStyle(const QByteArray &format)
 {
-    for (size_t i = 0; i < m_formats.size(); ++i)
-        if (m_formats[i] == format)
-            return int(i) + 1;
-    m_formats.push_back(format);
-    return int(m_formats.size());
+    return styleOf({format, false});
+}
+
+int WorkbookWriter::titleStyle()
+{
+    return styleOf({{}, true});
+}
+
+void WorkbookWriter::setColumnWidth(int column, double characters)
+{
+    if (!m_sheetDataStarted && column >= 0 && column < kMaxColumns && std::isfinite(characters))
+        m_columnWidths.emplace_back(column, std::clamp(characters, 1.0, 255.0));
 }
 
 void WorkbookWriter::setColumnStyle(int column, int style)
@@ -158,21 +170,36 @@ void WorkbookWriter::startSheetData()
     if (m_sheetDataStarted)
         return;
     m_sheetDataStarted = true;
-    if (!m_columnStyles.empty()) {
-        std::sort(m_columnStyles.begin(), m_columnStyles.end());
+    if (m_freezeTopRow)
+        m_xml.append("<sheetViews><sheetView workbookViewId=\"0\">"
+                     "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+                     "<selection pane=\"bottomLeft\"/></sheetView></sheetViews>");
+    // One <col> per column that has a style or a width, in column order (the last setting wins).
+    std::map<int, std::pair<int, double>> columns;   // column -> style, width (0: default)
+    for (const auto &[column, style] : m_columnStyles)
+        columns[column].first = style;
+    for (const auto &[column, width] : m_columnWidths)
+        columns[column].second = width;
+    if (!columns.empty()) {
         m_xml.append("<cols>");
-        int last = -1;
-        for (const auto &[column, style] : m_columnStyles) {
-            if (column == last)
-                continue;
-            last = column;
+        char buf[32];
+        for (const auto &[column, set] : columns) {
             m_xml.append("<col min=\"");
             appendInt(m_xml, column + 1);
             m_xml.append("\" max=\"");
             appendInt(m_xml, column + 1);
-            m_xml.append("\" width=\"9.140625\" style=\"");
-            appendInt(m_xml, style);
-            m_xml.append("\"/>");
+            m_xml.append("\" width=\"");
+            const auto r = std::to_chars(buf, buf + sizeof buf, set.second > 0 ? set.second : 9.140625);
+            m_xml.append(buf, r.ptr);
+            m_xml.push_back('"');
+            if (set.second > 0)
+                m_xml.append(" customWidth=\"1\"");
+            if (set.first > 0) {
+                m_xml.append(" style=\"");
+                appendInt(m_xml, set.first);
+                m_xml.push_back('"');
+            }
+            m_xml.append("/>");
         }
         m_xml.append("</cols>");
     }
@@ -487,28 +514,62 @@ bool WorkbookWriter::finish()
     if (!m_open)
         return false;
     startSheetData();
-    m_xml.append("</sheetData></worksheet>");
+    m_xml.append("</sheetData>");
+    QByteArray filterName;
+    if (m_filterColumns > 0 && m_row > 0) {
+        std::string range = "A1:" + columnName(m_filterColumns - 1);
+        appendInt(range, m_row);
+        m_xml.append("<autoFilter ref=\"").append(range).append("\"/>");
+        // Spreadsheet programs keep a filter's range under this hidden name.
+        std::string absolute = "Sheet1!$A$1:$" + columnName(m_filterColumns - 1) + "$";
+        appendInt(absolute, m_row);
+        filterName = "<definedNames><definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" hidden=\"1\">"
+                     + QByteArray::fromStdString(absolute) + "</definedName></definedNames>";
+    }
+    m_xml.append("</worksheet>");
     endStream();
+    if (!failed())
+        addPart("xl/workbook.xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+                + filterName + "</workbook>");
 
     QByteArray styles = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                         "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
-    if (!m_formats.empty()) {
-        styles += "<numFmts count=\"" + QByteArray::number(qsizetype(m_formats.size())) + "\">";
-        for (size_t i = 0; i < m_formats.size(); ++i)
+    // Number formats get ids from 164 on, in the order their styles were asked for.
+    std::vector<QByteArray> formats;
+    std::vector<int> formatIds;
+    for (const CellStyle &style : m_styles) {
+        int id = 0;
+        if (!style.format.isEmpty()) {
+            auto it = std::find(formats.begin(), formats.end(), style.format);
+            if (it == formats.end())
+                it = formats.insert(formats.end(), style.format);
+            id = 164 + int(it - formats.begin());
+        }
+        formatIds.push_back(id);
+    }
+    if (!formats.empty()) {
+        styles += "<numFmts count=\"" + QByteArray::number(qsizetype(formats.size())) + "\">";
+        for (size_t i = 0; i < formats.size(); ++i)
             styles += "<numFmt numFmtId=\"" + QByteArray::number(qsizetype(164 + i)) + "\" formatCode=\""
-                      + attribute(m_formats[i]) + "\"/>";
+                      + attribute(formats[i]) + "\"/>";
         styles += "</numFmts>";
     }
-    styles += "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+    styles += "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+              "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
               "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
               "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
               "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
               "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>";
-    styles += "<cellXfs count=\"" + QByteArray::number(qsizetype(m_formats.size() + 1)) + "\">"
+    styles += "<cellXfs count=\"" + QByteArray::number(qsizetype(m_styles.size() + 1)) + "\">"
               "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>";
-    for (size_t i = 0; i < m_formats.size(); ++i)
-        styles += "<xf numFmtId=\"" + QByteArray::number(qsizetype(164 + i))
-                  + "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
+    for (size_t i = 0; i < m_styles.size(); ++i)
+        styles += "<xf numFmtId=\"" + QByteArray::number(formatIds[i]) + "\" fontId=\""
+                  + (m_styles[i].bold ? "1\" applyFont=\"1\"" : "0\"") + " fillId=\"0\" borderId=\"0\" xfId=\"0\""
+                  + (formatIds[i] ? " applyNumberFormat=\"1\"" : "") + "/>";
     styles += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
               "</styleSheet>";
     if (!failed())

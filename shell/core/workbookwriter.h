@@ -8,7 +8,10 @@
 //   shell::WorkbookWriter w;
 //   if (!w.open(path)) return w.error();
 //   const int money = w.numberStyle("#,##0.00");
-//   w.beginRow(); w.addText(0, "名称"); w.addNumber(1, 12.5, money); w.endRow();
+//   w.freezeTopRow(); w.setColumnWidth(0, 20);           // before the first row
+//   w.beginRow(); w.addText(0, "名称", w.titleStyle()); w.endRow();
+//   w.beginRow(); w.addText(0, "机油"); w.addNumber(1, 12.5, money); w.endRow();
+//   w.setAutoFilter(2);                                    // the title row's first two columns
 //   if (!w.finish()) return w.error();    // a failed workbook is removed
 
 #include <QByteArray>
@@ -38,8 +41,16 @@ public:
     bool open(const QString &path);
     // The style index of a number format ("0.00", "#,##0", "@"); 0 is the general style.
     int numberStyle(const QByteArray &format);
+    // The style of a title cell: bold, general format.
+    int titleStyle();
     // Formats a whole column (e.g. "@" for text); before the first row.
     void setColumnStyle(int column, int style);
+    // A column's width in characters of the default font; before the first row.
+    void setColumnWidth(int column, double characters);
+    // The first row stays in view while the sheet scrolls; before the first row.
+    void freezeTopRow() { if (!m_sheetDataStarted) m_freezeTopRow = true; }
+    // Filter buttons on the first row's first `columns` cells, over every row written.
+    void setAutoFilter(int columns) { m_filterColumns = qBound(0, columns, kMaxColumns); }
 
     // Rows are numbered from 1 in the order they are begun; cells of a row left to right.
     void beginRow();
@@ -87,8 +98,17 @@ private:
     z_stream *m_zs = nullptr;
     std::string m_xml;                  // sheet XML not yet deflated
     Part m_stream;
-    std::vector<QByteArray> m_formats;  // style i + 1 -> number format
+    struct CellStyle {
+        QByteArray format;              // empty: general
+        bool bold = false;
+        bool operator==(const CellStyle &) const = default;
+    };
+    int styleOf(const CellStyle &style);
+    std::vector<CellStyle> m_styles;    // style i + 1
     std::vector<std::pair<int, int>> m_columnStyles;
+    std::vector<std::pair<int, double>> m_columnWidths;
+    bool m_freezeTopRow = false;
+    int m_filterColumns = 0;
     bool m_sheetDataStarted = false;
     int m_row = 0;
     std::vector<std::string> m_columnNames;

@@ -9,6 +9,7 @@
 #include "shell/common/gridexport.h"
 #include "shell/common/gridview.h"
 #include "shell/common/modal.h"
+#include "shell/core/shopsettings.h"
 
 #include "tests/support/fixtures.h"
 #include "tests/support/ui/formfixture.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace ui = testsupport::ui;
@@ -246,10 +248,21 @@ private slots:
         form->close();
     }
 
-    // Without a printer the ticket's failure is told; the note stays saved.
+    // The first ticket asks for this workstation's ticket printer and paper, once; without a
+    // printer the ticket's failure is told; the note stays saved.
     void aTicketThatCannotPrintLeavesTheNoteSaved()
     {
         ui::FormFixture f;
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
+        QString askedTitle;
+        ui::onNextModal([&](QDialog *asked) {
+            askedTitle = asked->windowTitle();
+            auto *paper = qobject_cast<QComboBox *>(ui::box(asked, QStringLiteral("小票纸张")));
+            paper->setCurrentIndex(paper->findText(QStringLiteral("80mm")));
+            QVERIFY(ui::click(asked, QStringLiteral("确定")));
+        });
         QDialog *form = f.open(QStringLiteral("其它服务收费"));
         qobject_cast<QCheckBox *>(form->findChildren<QCheckBox *>().value(0))->setChecked(true);
         QVERIFY(ui::click(form, QStringLiteral("新增")));
@@ -261,6 +274,9 @@ private slots:
         QCOMPARE(count(f.db(), QStringLiteral("美容单主表"), QStringLiteral("类型 = '其他' AND 摘要 = '洗车票或其他...'")), 1);
         QVERIFY2(f.messages().lastText().startsWith(QStringLiteral("小票打印失败,洗车单已经保存")), qPrintable(f.messages().lastText()));
         QVERIFY(!static_cast<TMeiYongNoteForm *>(form)->isOpen());
+        QCOMPARE(askedTitle, QStringLiteral("小票打印机"));
+        QCOMPARE(shell::ticketPrinterSetting().paper, QStringLiteral("80mm"));
+        QVERIFY(shell::ticketPrinterSetting().chosen);
         form->close();
     }
 

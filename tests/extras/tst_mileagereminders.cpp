@@ -1,4 +1,5 @@
 #include "customers/calllist.h"
+#include "shell/core/csvtext.h"
 #include "customers/mileagereminders.h"
 
 #include "tests/extras/reminderfixture.h"
@@ -133,7 +134,7 @@ private slots:
     // The CSV a phone or SMS service imports: BOM, CRLF, RFC 4180 quoting, UTF-8 Chinese.
     void csv()
     {
-        const QByteArray bytes = csvBytes({QStringLiteral("客户姓名"), QStringLiteral("手机号码")},
+        const QByteArray bytes = shell::csvBytes({QStringLiteral("客户姓名"), QStringLiteral("手机号码")},
                                           {{QStringLiteral("王五"), QStringLiteral("13800000001")},
                                            {QStringLiteral("李,四"), QStringLiteral("说\"好\"")},
                                            {QStringLiteral("两\n行"), QString()}});
@@ -154,6 +155,9 @@ private slots:
         QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
         QTest::newRow("tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
         QTest::newRow("carriage return") << QStringLiteral("\r=1") << QStringLiteral("\"'\r=1\"");
+        QTest::newRow("negative figure") << QStringLiteral("-1,234.50") << QStringLiteral("\"-1,234.50\"");
+        QTest::newRow("negative whole") << QStringLiteral("-12") << QStringLiteral("-12");
+        QTest::newRow("minus then text") << QStringLiteral("-1x") << QStringLiteral("'-1x");
         QTest::newRow("inside") << QStringLiteral("王=五") << QStringLiteral("王=五");
         QTest::newRow("empty") << QString() << QString();
     }
@@ -161,7 +165,7 @@ private slots:
     {
         QFETCH(QString, field);
         QFETCH(QString, written);
-        QCOMPARE(csvBytes({QStringLiteral("客户姓名")}, {{field}}),
+        QCOMPARE(shell::csvBytes({QStringLiteral("客户姓名")}, {{field}}),
                  QByteArray("\xEF\xBB\xBF") + QStringLiteral("客户姓名\r\n%1\r\n").arg(written).toUtf8());
     }
 };

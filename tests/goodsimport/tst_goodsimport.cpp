@@ -3,11 +3,13 @@
 #include "stock/categoryservice.h"
 #include "stock/goodsimport/goodsimportservice.h"
 #include "store/ruleerror.h"
+#include "shell/core/csvtext.h"
 #include "tests/goodsimport/importfixture.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace stock;
@@ -338,6 +340,27 @@ private slots:
         for (const ImportRow &r : a.rows) rowsA.append(describe(r));
         for (const ImportRow &r : b.rows) rowsB.append(describe(r));
         QCOMPARE(rowsA, rowsB);
+        // The same sheet saved as CSV, in UTF-8 and in GBK as a Chinese spreadsheet program
+        // saves it, previews the same.
+        QByteArray csv;
+        for (const QVariantList &row : fixtureValues()) {
+            QStringList fields;
+            for (const QVariant &v : row)
+                fields << (v.typeId() == QMetaType::QString || !v.isValid() ? v.toString() : shell::figureText(v.toDouble()));
+            csv += shell::csvLine(fields);
+        }
+        QStringEncoder toGbk("GB18030");
+        for (const auto &[name, bytes] : {std::pair{QStringLiteral("goods-utf8.csv"), shell::csvByteOrderMark() + csv},
+                                          std::pair{QStringLiteral("goods-gbk.csv"), QByteArray(toGbk(QString::fromUtf8(csv)))}}) {
+            QFile file(m_t->tempPath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            file.close();
+            const shell::WorkbookRead fromCsv = shell::readWorkbook(file.fileName(), eight);
+            QVERIFY2(fromCsv.ok(), qPrintable(fromCsv.error));
+            QStringList rowsC;
+            for (const ImportRow &r : previewGoodsImport(db(), target(), fromCsv.rows).rows) rowsC.append(describe(r));
+            QCOMPARE(rowsC, rowsA);
+        }
         QCOMPARE(rowsA, QStringList({
             "2|1020001|美孚1号机油|4L|桶|10|45.5|100|5|6901234567892|",
             "3|1020002|壳牌机油|1L|瓶|12.5|30|1000|1|0012345|",

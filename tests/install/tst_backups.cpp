@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -432,9 +433,16 @@ private slots:
         QVERIFY(!QDir(QStringLiteral("relative")).exists());
         const QString usb = home.filePath(QStringLiteral("U盘/备份"));
         testsupport::ui::type(folder, usb);
+        // The ticket paper of this workstation is kept with the rest.
+        QVERIFY(!shell::ticketPrinterSetting().chosen);
+        auto *paper = qobject_cast<QComboBox *>(testsupport::ui::box(form, QStringLiteral("小票纸张")));
+        QVERIFY(paper);
+        paper->setCurrentIndex(paper->findText(QStringLiteral("58mm")));
         testsupport::ui::click(form, QStringLiteral("保存"));
         QCOMPARE(f.messages().lastText(), QStringLiteral("系统设置已保存到 %1").arg(shell::userSettingsFile()));
         QCOMPARE(shell::loadSettings().backupFolder, usb);
+        QCOMPARE(shell::ticketPrinterSetting().paper, QStringLiteral("58mm"));
+        QVERIFY(shell::ticketPrinterSetting().chosen);
         QCOMPARE(shell::loadSettings().connection.describe(), settings.connection.describe());   // the connection kept
         form->close();
         window.showOperator();   // the gate reads the operator from the status bar

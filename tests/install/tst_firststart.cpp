@@ -11,6 +11,7 @@
 #include "store/pgadmin.h"
 #include "store/schema.h"
 #include "store/tables.h"
+#include "tests/support/filemode.h"
 #include "tests/support/testdb.h"
 #include "tests/support/ui/messagerecorder.h"
 #include "tests/support/ui/uidriver.h"
@@ -23,21 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 namespace ui = testsupport::ui;
-
-namespace {
-
-int fileMode(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
-
-} // namespace
 
 class FirstStartTest : public QObject {
     Q_OBJECT
@@ -47,9 +34,8 @@ class FirstStartTest : public QObject {
 private slots:
     void initTestCase()
     {
-        for (const QString &beside : shell::settingsFileCandidates().mid(0, 1))
-            if (QFileInfo::exists(beside))
-                QSKIP("a Database.bin lies beside the test program");
+        if (QFileInfo::exists(shell::shopSettingsFile()))
+            QSKIP("a Database.bin lies beside the test program");
         // The blank database the installation ships, made once.
         static QTemporaryDir data;
         m_blankFolder = data.path();
@@ -92,8 +78,8 @@ private slots:
                  shell::FirstStartOutcome::Ready);
         QCOMPARE(messages.texts(), QStringList());
         QVERIFY(!shell::isFirstStart());
-        QCOMPARE(fileMode(shell::userSettingsFile()), 0600);
-        QCOMPARE(fileMode(shell::defaultSqliteFile()), 0600);
+        QCOMPARE(testsupport::fileMode(shell::userSettingsFile()), 0600);
+        QCOMPARE(testsupport::fileMode(shell::defaultSqliteFile()), 0600);
         QCOMPARE(QDir(QFileInfo(shell::defaultSqliteFile()).absolutePath()).entryList({QStringLiteral("*.before-restore")}, QDir::Files),
                  QStringList());
         const shell::WorkstationSettings saved = shell::loadSettings(shell::userSettingsFile());
@@ -154,7 +140,7 @@ private slots:
                      return true;
                  }, nullptr),
                  shell::FirstStartOutcome::Ready);
-        QCOMPARE(fileMode(shell::userSettingsFile()), 0600);
+        QCOMPARE(testsupport::fileMode(shell::userSettingsFile()), 0600);
         QVERIFY(!QFileInfo::exists(shell::defaultSqliteFile()));
         const shell::WorkstationSettings saved = shell::loadSettings(shell::userSettingsFile());
         QCOMPARE(saved.connection.backend, store::Backend::Postgres);

@@ -76,6 +76,30 @@ private slots:
         QCOMPARE(texts.size(), expected.size() + 1);   // and the time of printing
     }
 
+    // Every ticket paper carries the same texts, on one page, inside its printable width.
+    void ticketsFitEveryPaper()
+    {
+        testsupport::TestDatabase t;
+        const QString no = beginServiceNote(t.db(), store::kHeadOfficeName, kToday);
+        const QVariantMap row = serviceNoteRow(t.db(), no);
+        const QStringList roll55 = print::TPrintMeiyongForm::build(row, {}).texts();
+        for (print::TicketPaper paper : print::ticketPapers()) {
+            const QString name = print::ticketPaperName(paper);
+            QCOMPARE(print::ticketPaperFromName(name), paper);
+            for (const print::PageModel &m : {print::TPrintMeiyongForm::build(row, {}, paper),
+                                              print::TPrintMeiyongCardForm::build({}, {}, paper)}) {
+                QCOMPARE(m.pageCount(), 1);
+                const QRectF printable(m.page.margins.left(), m.page.margins.top(), m.page.contentWidth(),
+                                       m.page.contentHeight());
+                for (const print::PageItem &item : m.pages.front().items)
+                    QVERIFY2(printable.contains(item.rect), qPrintable(name + QLatin1Char(' ') + item.text));
+            }
+            QCOMPARE(print::TPrintMeiyongForm::build(row, {}, paper).texts().mid(0, roll55.size() - 1), roll55.mid(0, roll55.size() - 1));
+        }
+        QCOMPARE(print::TPrintMeiyongForm::build(row, {}, print::TicketPaper::Roll80).page.paper.width(), 80.0);
+        QCOMPARE(print::ticketPaperFromName(QStringLiteral("未知")), print::TicketPaper::Roll55);
+    }
+
     void noteTicketPrintsEvenWhenEmpty()
     {
         testsupport::TestDatabase t;

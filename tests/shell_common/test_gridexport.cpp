@@ -3,6 +3,8 @@
 
 #include "shell/common/datagrid.h"
 #include "shell/common/gridexport.h"
+#include "shell/common/gridview.h"
+#include "shell/common/savepath.h"
 #include "shell/core/linemodel.h"
 #include "store/money.h"
 #include "tests/shell_common/sampleforms.h"
@@ -12,6 +14,11 @@
 #include "tests/support/ui/uidriver.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QTest>
 
@@ -48,6 +55,30 @@ struct OpenerStub {
 const QStringList kVisibleTitles = {"单据编号", "业务名称", "服务时间", "服务收费金额", "材料收费金额",
                                     "总收费金额", "经办人", "部门名称"};
 
+// What openpyxl (an independent reader, Debian's python3-openpyxl) sees in a workbook.
+QJsonObject readWithOpenpyxl(const QString &path)
+{
+    static const char script[] = R"(
+import json, sys, openpyxl
+from openpyxl.utils import get_column_letter
+ws = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps({
+  "freeze": ws.freeze_panes, "filter": ws.auto_filter.ref,
+  "bold": [c.font.b for c in ws[1]],
+  "widths": [ws.column_dimensions[get_column_letter(i + 1)].width for i in range(ws.max_column)],
+  "rows": [[c.value for c in r] for r in ws.iter_rows()],
+  "formats": [c.number_format for c in ws[2]]}))
+)";
+    QProcess python;
+    // Debian's interpreter, where python3-openpyxl is installed (not one a user put first on PATH).
+    const QString interpreter = QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                    : QStringLiteral("python3");
+    python.start(interpreter, {QStringLiteral("-c"), QString::fromUtf8(script), path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        qWarning().noquote() << "python3-openpyxl:" << python.readAllStandardError();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
 } // namespace
 
 class TestGridExport : public QObject {
@@ -60,6 +91,8 @@ private slots:
     void unwritableFileShowsTheErrorText();
     void noProgramToOpenShowsTheErrorAndThePath();
     void cancelledExportLeavesNoFile();
+    void anotherReaderSeesTitlesWidthsAndFilter();
+    void theSaveDialogChoosesCsvAndRemembersTheFolder();
 };
 
 void TestGridExport::oneRecordGivesTwoRowsOfVisibleColumns()
@@ -244,3 +277,71 @@ void TestGridExport::noProgramToOpenShowsTheErrorAndThePath()
 
 JC_TEST_MAIN(TestGridExport)
 #include "test_gridexport.moc"
+
+void TestGridExport::anotherReaderSeesTitlesWidthsAndFilter()
+{
+    ui::FormFixture f;
+    OpenerStub opener;
+    addFee(f.db(), QStringLiteral("000000000007"), QStringLiteral("汽车维修"), 1234.5, 0.125);
+    addFee(f.db(), QStringLiteral("000000000008"), QStringLiteral("洗车"), 20, 0);
+    auto *form = f.show(new sample::FeeListForm(f.owner()));
+    form->grid->view()->setColumnWidth(form->grid->visibleColumns().at(1), 300);
+    form->exportOptions.filePath = f.database().tempPath(QStringLiteral("read.xlsx"));
+    QVERIFY(ui::click(form, QStringLiteral("导出")));
+
+    const QJsonObject sheet = readWithOpenpyxl(form->exportOptions.filePath);
+    QVERIFY2(!sheet.isEmpty(), "openpyxl could not read the workbook");
+    QCOMPARE(sheet.value("freeze").toString(), QStringLiteral("A2"));
+    QCOMPARE(sheet.value("filter").toString(), QStringLiteral("A1:H3"));
+    for (const QJsonValue bold : sheet.value("bold").toArray())
+        QVERIFY(bold.toBool());
+    const QJsonArray rows = sheet.value("rows").toArray();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].toArray()[1].toString(), QStringLiteral("业务名称"));
+    QCOMPARE(rows[1].toArray()[0].toString(), QStringLiteral("000000000007"));
+    QCOMPARE(rows[1].toArray()[3].toDouble(), 1234.5);
+    QCOMPARE(sheet.value("formats").toArray()[3].toString(), QStringLiteral("0.00"));
+    // Widths follow the screen: the widened column is the widest, none is left at nothing.
+    const QJsonArray widths = sheet.value("widths").toArray();
+    QCOMPARE(widths.size(), kVisibleTitles.size());
+    for (int i = 0; i < widths.size(); ++i) {
+        QVERIFY(widths[i].toDouble() >= 1);
+        if (i != 1)
+            QVERIFY2(widths[1].toDouble() > widths[i].toDouble(), qPrintable(QString::number(i)));
+    }
+    form->close();
+}
+
+void TestGridExport::theSaveDialogChoosesCsvAndRemembersTheFolder()
+{
+    ui::FormFixture f;
+    OpenerStub opener;
+    QTemporaryDir config, chosen;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    addFee(f.db(), QStringLiteral("000000000007"), QStringLiteral("=汽车维修"), -1234.5, 0);
+    auto *form = f.show(new sample::FeeListForm(f.owner()));
+    QStringList suggested;
+    const QString csvPath = QDir(chosen.path()).filePath(QStringLiteral("费用"));   // typed without a suffix
+    shell::setSavePathHook([&](const QString &path) {
+        suggested << path;
+        return suggested.size() == 1 ? csvPath + QStringLiteral(".csv") : QString();
+    });
+    QVERIFY(ui::click(form, QStringLiteral("导出")));
+    QVERIFY(suggested.value(0).endsWith(QLatin1String(".xlsx")));
+    QCOMPARE(opener.opened, QStringList{csvPath + QStringLiteral(".csv")});
+    QFile file(opener.opened.value(0));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QVERIFY(lines[0].startsWith("\xEF\xBB\xBF单据编号,业务名称,"));
+    // A figure stays a figure, a text that looks like a formula does not run.
+    QVERIFY2(lines[1].startsWith("000000000007,'=汽车维修,") && lines[1].contains(",\"-1,234.50\","), lines[1].constData());
+
+    // The next export starts in that folder; cancelling writes nothing and says nothing.
+    QVERIFY(ui::click(form, QStringLiteral("导出")));
+    QCOMPARE(QFileInfo(suggested.value(1)).absolutePath(), chosen.path());
+    QCOMPARE(opener.opened.size(), 1);
+    QCOMPARE(f.messages().count(), 0);
+    shell::setSavePathHook({});
+    qunsetenv("XDG_CONFIG_HOME");
+    form->close();
+}

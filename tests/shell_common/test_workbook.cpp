@@ -4,6 +4,8 @@
 #include "shell/core/xlsrecords.h"
 #include "tests/shell_common/zipbuilder.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -145,7 +147,7 @@ private slots:
         qToLittleEndian<quint16>(200, badCount.data() + badCount.size() - 12);
         qToLittleEndian<quint16>(200, badCount.data() + badCount.size() - 14);
         QTest::newRow("more entries than the directory holds") << badCount << kDamaged;
-        QTest::newRow("not a workbook") << QByteArray("名称,数量\n机油,1\n") << "文件不是Excel工作簿(.xlsx或.xls),无法读取!";
+        QTest::newRow("not a workbook") << QByteArray("名称,数量\n机油,1\n") << "文件不是Excel工作簿(.xlsx或.xls)或CSV文件,无法读取!";
         QList<Part> noSheet = ziptest::workbookParts(good);
         noSheet.removeIf([](const Part &p) { return p.name == "xl/worksheets/data.xml"; });
         QTest::newRow("sheet part missing") << ziptest::zip(noSheet)
@@ -271,6 +273,41 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(shell::figureText(value), text);
+    }
+
+    // CSV read as a sheet: quoting as RFC 4180 and the spreadsheet programs write it, line
+    // ends of any kind, blank lines left out with their numbers kept, figures typed.
+    void csvRows_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("rows");   // "number: cell | cell"
+        QTest::newRow("utf-8 with mark, CRLF") << QByteArray("\xEF\xBB\xBF名称,数量\r\n机油,12.5\r\n")
+                                               << QStringList{"1: text:名称 | text:数量", "2: text:机油 | number:12.5"};
+        QTest::newRow("quoted comma, quote, line feed")
+            << QByteArray("\"a,b\",\"说\"\"好\"\"\",\"两\n行\"\n")
+            << QStringList{"1: text:a,b | text:说\"好\" | text:两\n行"};
+        QTest::newRow("codes stay text") << QByteArray("0012,6901234567892,-3,1e5,12.50\n")
+                                         << QStringList{"1: text:0012 | number:6901234567892 | number:-3 | text:1e5 | number:12.50"};
+        QTest::newRow("blank lines, CR only, no last line end") << QByteArray("a\r\r\n,,\nb")
+                                                                 << QStringList{"1: text:a", "4: text:b"};
+        QTest::newRow("gbk") << QByteArray("\xbb\xfa\xd3\xcd,1\n") << QStringList{"1: text:机油 | number:1"};
+        QTest::newRow("empty cells kept") << QByteArray("a,,c\n") << QStringList{"1: text:a | empty: | text:c"};
+    }
+
+    void csvRows()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, rows);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("x.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        const WorkbookRead r = shell::readWorkbook(file.fileName());
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QStringList got;
+        for (const shell::WorkbookRow &row : r.rows)
+            got << QStringLiteral("%1: %2").arg(row.number).arg(describeRow(row).join(QStringLiteral(" | ")));
+        QCOMPARE(got, rows);
     }
 };
 

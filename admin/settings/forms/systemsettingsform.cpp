@@ -34,10 +34,10 @@ bool folderTakesFiles(const QString &folder)
 } // namespace
 
 TSystemSettingsForm::TSystemSettingsForm(QWidget *parent)
-    : FunctionForm(parent, QStringLiteral("系统设置")),
+    : FunctionForm(parent, QStringLiteral("系统设置")), m_ticket(body(), print::ticketPrinter()),
       m_openFolder([](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); })
 {
-    resize(560, 380);
+    resize(560, 440);
     const shell::SystemSettings s = shell::loadSystemSettings();
     auto *grid = new QGridLayout(body());
     m_backupFolder = folderRow(QStringLiteral("备份目录"), s.backupFolder);
@@ -63,8 +63,10 @@ TSystemSettingsForm::TSystemSettingsForm(QWidget *parent)
                              {QStringLiteral("保留最近几天的备份"), m_daily},
                              {QStringLiteral("另保留最近几个月(每月一份)"), m_monthly},
                              {QStringLiteral("打印存档目录"), m_archiveFolder, m_archiveFolder->parentWidget()},
-                             {QStringLiteral("保养提醒里程间隔(公里)"), m_intervalKm}});
-    grid->setRowStretch(7, 1);
+                             {QStringLiteral("保养提醒里程间隔(公里)"), m_intervalKm},
+                             {QStringLiteral("小票打印机"), m_ticket.printer},
+                             {QStringLiteral("小票纸张"), m_ticket.paper}});
+    grid->setRowStretch(9, 1);
     setHint(m_backupFolder, QStringLiteral("备份最好放在另一块磁盘、U盘或网络目录上,电脑坏了备份还在"));
     setHint(m_daily, QStringLiteral("自动备份、退出备份和手工备份都按这个天数和月数保留"));
 
@@ -74,7 +76,9 @@ TSystemSettingsForm::TSystemSettingsForm(QWidget *parent)
     saveButton->setDefault(true);   // not "打开备份目录", the first button of the row
     connect(saveButton, &QPushButton::clicked, this, &TSystemSettingsForm::save);
     addExitButton(QStringLiteral("按下本按钮将退出系统设置!"));
-    setEnterChain({m_backupFolder, m_autoBackup, m_backupTime, m_daily, m_monthly, m_archiveFolder, m_intervalKm}, saveButton);
+    setEnterChain({m_backupFolder, m_autoBackup, m_backupTime, m_daily, m_monthly, m_archiveFolder, m_intervalKm,
+                   m_ticket.printer, m_ticket.paper},
+                  saveButton);
 }
 
 // A folder box with its "选择..." button; the label's buddy is the box.
@@ -126,9 +130,11 @@ void TSystemSettingsForm::save()
     s.serviceIntervalKm = m_intervalKm->value();
     const QString file = shell::saveSystemSettings(s);
     if (file.isEmpty()) {
-        shell::Messages::error(this, QStringLiteral("无法写入设置文件 %1").arg(shell::settingsFileInUse()));
+        shell::Messages::error(this, QStringLiteral("无法写入设置文件 %1").arg(shell::userSettingsFile()));
         return;
     }
+    if (!print::saveTicketPrinter(this, m_ticket.chosen()))
+        return;
     print::setArchiveFolder(s.archiveFolder);
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *window = qobject_cast<shell::TMainForm *>(w))

@@ -1,9 +1,11 @@
 #pragma once
 // "系统设置": what the super-user sets for this workstation beyond the connection: where
 // backups go (a USB disk or a network folder), when the daily one is taken and how many
-// are kept, where printed notes are archived, and the mileage between two services. The
+// are kept, where printed notes are archived, the mileage between two services, and the
+// ticket printer of the car-care counter with its paper. The
 // values are written into the settings file the program reads, and take effect at once.
 
+#include "print/forms/ticketprinter.h"
 #include "shell/common/formframe.h"
 
 class QCheckBox;
@@ -34,6 +36,7 @@ private:
     QSpinBox *m_monthly;
     QLineEdit *m_archiveFolder;
     QSpinBox *m_intervalKm;
+    print::TicketPrinterBoxes m_ticket;
     std::function<void(const QString &)> m_openFolder;
 };
 

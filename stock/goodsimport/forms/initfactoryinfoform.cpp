@@ -244,7 +244,7 @@ void TInitFactoryInfoForm::importData()
         ? fileChooser()(this)
         // Starts where the template was exported to.
         : QFileDialog::getOpenFileName(this, QStringLiteral("报价文件导入"), shell::exportFolder(),
-                                       QStringLiteral("EXCEL文件 (*.xlsx *.xls);;所有文件 (*)"));
+                                       QStringLiteral("EXCEL或CSV文件 (*.xlsx *.xls *.csv);;所有文件 (*)"));
     if (path.isEmpty())
         return;
 

@@ -38,6 +38,7 @@ std::vector<Case> feesCases(BenchEnv &env);
 std::vector<Case> extrasCases(BenchEnv &env);
 std::vector<Case> boardCases(BenchEnv &env);
 std::vector<Case> pgperfCases(BenchEnv &env);
+std::vector<Case> searchCases(BenchEnv &env);
 
 // Reads every column of every row, the way a grid model takes a result in.
 int readAll(QSqlQuery &q);

@@ -2,6 +2,7 @@
 #include "sampledata/vocab.h"
 #include "store/blankdb.h"
 #include "store/ledgertotals.h"
+#include "store/searchkeys.h"
 #include "store/serviceestimates.h"
 
 #include <QElapsedTimer>
@@ -106,6 +107,14 @@ DataSetReport Generator::run()
                   .arg(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(store::kServiceEstimates)).toLongLong())
                   .arg(estimates.elapsed() / 1000.0, 0, 'f', 1));
         report.indexSeconds += estimates.elapsed() / 1000.0;
+    }
+    {
+        // The names' pinyin initials, made for every row as the schema upgrade makes them.
+        QElapsedTimer keys;
+        keys.start();
+        const int written = store::syncAllSearchKeys(m_db);
+        m_log(QStringLiteral("  search keys: %1 rows in %2 s").arg(written).arg(keys.elapsed() / 1000.0, 0, 'f', 1));
+        report.indexSeconds += keys.elapsed() / 1000.0;
     }
     QElapsedTimer t;
     t.start();

@@ -1,4 +1,5 @@
 #include "customers/customerrecords.h"
+#include "store/searchkeys.h"
 #include "customers/customerservice.h"
 #include "store/ruleerror.h"
 
@@ -61,6 +62,7 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
             "手机号码, 地址, 邮编, 传真, 建档时间, 建档部门) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
             {n.plate, n.model, n.colour, n.vin, n.engineNo, n.mileage, n.owner, n.owner, n.contact, n.phone,
              n.mobile, n.address, n.postcode, n.fax, today, department});
+        store::keepSearchKey(db, store::SearchKind::Customer, n.plate, n.owner);
         return RecordWrite::Created;
     }
     QString sql = QStringLiteral(
@@ -75,6 +77,10 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
     sql += QStringLiteral(" WHERE 车牌号码 = ?");
     params << *stored;
     db.execLater(sql, params);
+    if (kind == NoteKind::Settlement)
+        store::keepSearchKey(db, store::SearchKind::Customer, *stored, n.owner);
+    else
+        store::refreshSearchText(db, store::SearchKind::Customer, *stored);   // the phones
     return RecordWrite::Refreshed;
 }
 

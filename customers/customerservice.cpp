@@ -1,4 +1,5 @@
 #include "customers/customerservice.h"
+#include "store/searchkeys.h"
 #include "customers/customerrecords.h"
 #include "store/journal.h"
 #include "store/lettercase.h"
@@ -129,6 +130,7 @@ void addCustomer(store::Db &db, const CustomerRecord &r, const store::OperatorCo
                      .arg(kWriteColumns.join(QStringLiteral(", ")),
                           QStringList(values.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                  values);
+    store::keepSearchKey(db, store::SearchKind::Customer, r.plate, r.name);
     store::writeJournal(db, QStringLiteral("建立客户档案,车牌号码:%1").arg(r.plate), who.name);
     tx.commit();
 }
@@ -145,6 +147,7 @@ void modifyCustomer(store::Db &db, const CustomerRecord &r, const store::Operato
     if (db.execWrite(QStringLiteral("UPDATE 客户信息表 SET %1 WHERE 车牌号码 = ?").arg(sets.join(QStringLiteral(", "))),
                      values) == 0)
         throw store::RuleError(kCustomerGone);
+    store::keepSearchKey(db, store::SearchKind::Customer, r.plate, r.name);
     store::writeJournal(db, QStringLiteral("修改客户信息,车牌号码:%1").arg(r.plate), who.name);
     tx.commit();
 }
@@ -222,6 +225,10 @@ void updateCustomerCells(store::Db &db, const QString &plate, const QVariantMap 
     if (db.execWrite(QStringLiteral("UPDATE 客户信息表 SET %1 WHERE 车牌号码 = ?").arg(sets.join(QStringLiteral(", "))),
                      values) == 0)
         throw store::RuleError(kCustomerGone);
+    if (edited.contains(QStringLiteral("客户姓名")))
+        store::keepSearchKey(db, store::SearchKind::Customer, plate, edited.value(QStringLiteral("客户姓名")).toString());
+    else if (edited.contains(QStringLiteral("联系电话")) || edited.contains(QStringLiteral("手机号码")))
+        store::refreshSearchText(db, store::SearchKind::Customer, plate);
     tx.commit();
 }
 
@@ -237,8 +244,10 @@ void deleteCustomer(store::Db &db, const QString &plate, const store::OperatorCo
     store::Transaction tx(db);
     // A record gone already (deleted again after a reply that was lost, or by another
     // workstation) leaves no second journal entry.
-    if (db.execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = ?"), {plate}) > 0)
+    if (db.execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = ?"), {plate}) > 0) {
+        store::dropSearchKey(db, store::SearchKind::Customer, plate);
         store::writeJournal(db, QStringLiteral("删除客户信息:%1").arg(plate), who.name);
+    }
     tx.commit();
 }
 
@@ -258,6 +267,12 @@ store::ListQuery customerSearch(store::Db &db, const QString &text)
             break;
     }
     return q;
+}
+
+store::ListQuery customerTyped(store::Db &db, const QString &text)
+{
+    // The list's columns of t (车牌号码 alone would be ambiguous beside the key's columns).
+    return store::typedList(db, store::SearchKind::Customer, text, QStringLiteral("t.") + kListColumns);
 }
 
 const QList<ReminderKindInfo> &reminderKinds()

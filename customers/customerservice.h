@@ -91,6 +91,9 @@ void deleteCustomer(store::Db &db, const QString &plate, const store::OperatorCo
 // the first of name, plate, model containing the text (without case) that finds rows,
 // the model search's result even when empty.
 store::ListQuery customerSearch(store::Db &db, const QString &text);
+// Search as you type: the customers whose plate, name, phone or mobile contains the text, or
+// whose name's pinyin initials do (store/searchkeys.h), by plate; every one for a blank text.
+store::ListQuery customerTyped(store::Db &db, const QString &text);
 
 // The due-reminder kinds, in the order of their radio buttons.
 enum class ReminderKind { AnnualCheck, Insurance, OilChange, QuarterCheck, SecondService, Other, MemberCard };

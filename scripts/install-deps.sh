@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
-  libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev libsodium-dev zlib1g-dev python3-xlwt python3-openpyxl
+  libxlsxwriter-dev libquazip1-qt6-dev libfreexl-dev libsodium-dev libicu-dev zlib1g-dev python3-xlwt python3-openpyxl
   postgresql postgresql-client libpq-dev sqlite3 lld
   fonts-noto-cjk xvfb xauth poppler-utils xdotool imagemagick x11-utils
   lintian librsvg2-bin desktop-file-utils appstream

@@ -1,4 +1,5 @@
 #include "stock/categoryservice.h"
+#include "store/searchkeys.h"
 #include "store/journal.h"
 #include "store/ruleerror.h"
 #include "store/schema.h"
@@ -82,6 +83,7 @@ void deleteCategory(Db &db, const QString &name, const store::OperatorContext &w
     db.execWrite(QStringLiteral("DELETE FROM 物品库存表 WHERE 物品类型 = ?"), {name});
     store::writeJournal(db, QStringLiteral("删除物品类别和该类别下所有物品的信息:") + name, who.name);
     db.execWrite(QStringLiteral("DELETE FROM 物品类别 WHERE 物品类别 = ?"), {name});
+    store::syncSearchKeys(db, store::SearchKind::Goods);   // the keys of the category's goods
     tx.commit();
 }
 

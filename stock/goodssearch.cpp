@@ -1,4 +1,5 @@
 #include "stock/goodssearch.h"
+#include "store/searchkeys.h"
 #include "stock/stockquery.h"
 #include "store/likepattern.h"
 #include "store/money.h"
@@ -101,6 +102,17 @@ FoundGoods findGoods(store::Db &db, const GoodsScope &scope, const QString &text
     if (findsAny(db, first))
         return {first, {}};
     return {goodsWhere(scope, store::containsCondition(db, QStringLiteral("物品规格")), {pattern}), {}};
+}
+
+store::ListQuery typedGoods(store::Db &db, const GoodsScope &scope, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return goodsWhere(scope, QStringLiteral("1 = 0"), {});
+    if (scope.source == GoodsSource::Catalogue)
+        return store::typedList(db, store::SearchKind::Goods, text, QStringLiteral("t.*"));
+    // A stock row carries its goods' code: the catalogue's keys find the warehouse's rows.
+    return store::typedList(db, store::SearchKind::Goods, text, QStringLiteral("t.*"), QStringLiteral("物品库存表"),
+                            QStringLiteral("t.仓库 = ?"), {scope.warehouse});
 }
 
 PickedGoods pickGoods(store::Db &db, const GoodsScope &scope, const QString &code)

@@ -43,6 +43,11 @@ store::ListQuery goodsOfCategoryQuery(const GoodsScope &scope, const QString &ca
 // characters like any other.
 FoundGoods findGoods(store::Db &db, const GoodsScope &scope, const QString &text, SearchSteps steps);
 
+// Search as you type: the scope's goods whose code, name, bar code or specs contain the text,
+// or whose name's pinyin initials do (store/searchkeys.h), in code order. A blank text finds
+// nothing (the form shows its category then).
+store::ListQuery typedGoods(store::Db &db, const GoodsScope &scope, const QString &text);
+
 // The code of the one goods of the scope carrying this bar code (trimmed); empty when none
 // or several carry it.
 QString goodsOfBarcode(store::Db &db, const GoodsScope &scope, const QString &barcode);

@@ -1,4 +1,5 @@
 #include "stock/goodsservice.h"
+#include "store/searchkeys.h"
 #include "stock/categoryservice.h"
 #include "stock/goodssearch.h"
 #include "stock/stockquery.h"
@@ -197,6 +198,7 @@ QString addGoods(Db &db, const Goods &goods, std::optional<double> openingQuanti
                  {g.code, g.name, g.specs, g.category, g.unit, g.brand, g.purchasePrice.toVariant(),
                   g.salePrice.toVariant(), g.lowestPrice.toVariant(), *g.upperLimit, *g.lowerLimit, g.barcode});
     db.execWrite(QStringLiteral("UPDATE 物品类别 SET 最后编号 = ? WHERE 物品类别编号 = ?"), {code.sequence, category.code});
+    store::keepSearchKey(db, store::SearchKind::Goods, g.code, g.name);
     store::writeJournal(db, QStringLiteral("新增物品信息:") + g.name, operatorName);
     if (openingQuantity) {
         const QString warehouse = db.scalar(QStringLiteral("SELECT 仓库名称 FROM 仓库信息表 ORDER BY 仓库编号")).toString();
@@ -228,6 +230,7 @@ void updateGoods(Db &db, const Goods &goods, const QString &operatorName)
                   *g.upperLimit, *g.lowerLimit, store::gbkTruncate(operatorName, 12), g.code});
     db.execWrite(QStringLiteral("UPDATE 业务流水 SET 物品名称 = ?, 物品规格 = ?, 物品单位 = ? WHERE 物品编号 = ?"),
                  {g.name, g.specs, g.unit, g.code});
+    store::keepSearchKey(db, store::SearchKind::Goods, g.code, g.name);
     store::writeJournal(db, QStringLiteral("修改物品信息:") + g.name, operatorName);
     tx.commit();
 }
@@ -249,6 +252,7 @@ void deleteGoods(Db &db, const QString &code, const store::OperatorContext &who)
     db.execWrite(QStringLiteral("DELETE FROM 物品库存表 WHERE 物品编号 = ?"), {goods->code});
     store::writeJournal(db, QStringLiteral("删除物品信息:") + goods->name, who.name);
     db.execWrite(QStringLiteral("DELETE FROM 物品信息表 WHERE 物品编号 = ?"), {goods->code});
+    store::dropSearchKey(db, store::SearchKind::Goods, goods->code);
     tx.commit();
 }
 

@@ -1,4 +1,5 @@
 #include "store/listquery.h"
+#include "store/likepattern.h"
 
 namespace store {
 
@@ -133,6 +134,23 @@ OrderedStatement orderedStatement(const QString &sql, const QStringList &columns
     if (!limit.isEmpty())
         ordered += QLatin1Char(' ') + limit;
     return {ordered, {}};
+}
+
+ListQuery narrowList(const Db &db, const ListQuery &list, const QStringList &columns, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || columns.isEmpty())
+        return list;
+    const QString unordered = withoutTrailingOrderBy(list.sql);
+    ListQuery q{QStringLiteral("SELECT * FROM (%1) x WHERE (").arg(unordered), list.params};
+    QStringList conditions;
+    for (const QString &c : columns) {
+        conditions << containsCondition(db, QStringLiteral("x.") + c);
+        q.params << containsPattern(t);
+    }
+    // The list's order names its own columns, which the outer statement shows under the same names.
+    q.sql += conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')') + list.sql.mid(unordered.size());
+    return q;
 }
 
 } // namespace store

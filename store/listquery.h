@@ -46,4 +46,10 @@ OrderedStatement orderedStatement(const QString &sql, const QStringList &columns
 // The place of `field` among `columns`: exact first, then ignoring case; -1 when absent.
 int resultColumnIndex(const QStringList &columns, const QString &field);
 
+class Db;
+// A short list narrowed as the clerk types (a chooser of departments, warehouses, card
+// types): its rows whose listed columns contain the text (without case; '%' and '_' are
+// characters), in the list's own order. A blank text gives the list as it is.
+ListQuery narrowList(const Db &db, const ListQuery &list, const QStringList &columns, const QString &text);
+
 } // namespace store

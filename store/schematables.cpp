@@ -151,6 +151,11 @@ const std::vector<TableSpec> &tableSpecs()
          "供销商编号 T6!, 供销商名称 T100, 供销商类型 T12, 联系人 T20, 职务 T24, 联系电话 T24, 传真号码 T24, 手机号码 T24, "
          "收款全称 T50, 开户行 T50, 帐号 T24, 联系地址 T50, 电子邮箱 T50",
          {"供销商名称"}, true},
+        // The search keys of the rows clerks look up by typing (store/searchkeys.h): 种类
+        // 客户/物品/供销商/服务项目, 编号 the row's code (plate, goods code, supplier code, the
+        // service item's name), 名称 the name its pinyin initials 简拼 were made from, 检索 the
+        // searched columns in lower case with the initials; read in code order by the index.
+        {"检索简拼表", "种类 T12!, 编号 T100!, 名称 T100, 简拼 T100, 检索 T400", {"种类,编号,检索"}, true},
     };
     return specs;
 }

@@ -5,6 +5,7 @@
 #include "store/backup.h"
 #include "store/blankdb.h"
 #include "store/boardtable.h"
+#include "store/searchkeys.h"
 
 #include <algorithm>
 
@@ -104,6 +105,12 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {10, "物品库存表(物品数量<最低库存限额) 加部分索引", [](Db &db) {
              addPartialIndexes(db, QStringLiteral("物品库存表"));
          }},
+        // Clerks find customers, goods, suppliers and service items by the pinyin initials of
+        // their names: the key table, made for every row there is.
+        {11, "检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)", [](Db &db) {
+             addTable(db, kSearchKeys);
+             syncAllSearchKeys(db);
+         }},
     };
     return steps;
 }
@@ -137,7 +144,7 @@ QStringList upgradeSchema(Db &db, const std::vector<UpgradeStep> &steps)
 QStringList tablesAddedAfter(int version)
 {
     // Step 5 made the month totals of the movement ledger, step 7 the service estimates, step 9
-    // the workshop board's states.
+    // the workshop board's states, step 11 the search keys.
     QStringList added;
     if (version < 5)
         added << kLedgerMonthTotals;
@@ -145,6 +152,8 @@ QStringList tablesAddedAfter(int version)
         added << kServiceEstimates;
     if (version < 9)
         added << kWorkshopBoardStates;
+    if (version < 11)
+        added << kSearchKeys;
     return added;
 }
 

@@ -1,4 +1,5 @@
 #include "workshop/serviceitems.h"
+#include "store/searchkeys.h"
 #include "workshop/workshoperror.h"
 #include "store/journal.h"
 
@@ -41,6 +42,7 @@ void insertItem(store::Db &db, const ServiceItem &item)
     db.execWrite(QStringLiteral("INSERT INTO 服务项目信息表 (服务项目类别, 服务项目名称, 服务收费金额, 最低收费金额) "
                                 "VALUES (?, ?, ?, ?)"),
                  {item.category, item.name, bindable(item.fee), bindable(item.lowestFee)});
+    store::keepSearchKey(db, store::SearchKind::ServiceItem, item.name, item.name);
 }
 
 // Removes one row holding the item's values. Rows have no key, so all rows holding them
@@ -52,6 +54,7 @@ bool removeOneRow(store::Db &db, const ServiceItem &item)
     const int rows = db.execWrite(QStringLiteral("DELETE FROM 服务项目信息表 WHERE ") + where, params);
     for (int i = 1; i < rows; ++i)
         insertItem(db, item);
+    store::dropSearchKey(db, store::SearchKind::ServiceItem, item.name);
     return rows > 0;
 }
 
@@ -107,6 +110,7 @@ int deleteServiceCategory(store::Db &db, const QString &name, const store::Opera
     const int items = db.execWrite(QStringLiteral("DELETE FROM 服务项目信息表 WHERE 服务项目类别 = ?"), {name});
     store::writeJournal(db, QStringLiteral("删除服务类别信息:") + name, who.name);
     db.execWrite(QStringLiteral("DELETE FROM 服务项目类别信息表 WHERE 服务项目类别 = ?"), {name});
+    store::syncSearchKeys(db, store::SearchKind::ServiceItem);
     tx.commit();
     return items;
 }
@@ -120,6 +124,23 @@ QList<ServiceItem> serviceItems(store::Db &db, const QString &category)
     while (q.next())
         items.append({q.value(0).toString(), q.value(1).toString(), moneyOrNone(q.value(2)), moneyOrNone(q.value(3))});
     return items;
+}
+
+store::ListQuery serviceItemsQuery(const QString &category)
+{
+    return {QStringLiteral("SELECT 服务项目类别, 服务项目名称, 服务收费金额 FROM 服务项目信息表 WHERE 服务项目类别 = ? "
+                           "ORDER BY 服务项目名称"),
+            {category}};
+}
+
+store::ListQuery serviceItemsTyped(store::Db &db, const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return {QStringLiteral("SELECT 服务项目类别, 服务项目名称, 服务收费金额 FROM 服务项目信息表 WHERE 1 = 0"), {}};
+    store::ListQuery q = store::typedList(db, store::SearchKind::ServiceItem, text,
+                                          QStringLiteral("t.服务项目类别, t.服务项目名称, t.服务收费金额"));
+    q.sql += QStringLiteral(", t.服务项目类别");   // a name in several categories, by category
+    return q;
 }
 
 void checkServiceItem(const ServiceItem &item)

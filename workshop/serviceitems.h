@@ -5,6 +5,7 @@
 // one transaction with its journal entry.
 
 #include "store/operatorcontext.h"
+#include "store/listquery.h"
 #include "store/db.h"
 #include "store/money.h"
 
@@ -45,6 +46,11 @@ void checkMayDeleteServiceCategory(const store::OperatorContext &who);
 
 // The items of a category in name order.
 QList<ServiceItem> serviceItems(store::Db &db, const QString &category);
+// The chooser's grid (服务项目类别, 服务项目名称, 服务收费金额): the items of a category by name;
+// typed, the items of every category whose name contains the text or whose name's pinyin
+// initials do (store/searchkeys.h), by name and category (a blank text: none).
+store::ListQuery serviceItemsQuery(const QString &category);
+store::ListQuery serviceItemsTyped(store::Db &db, const QString &text);
 
 // The save checks of an item, in the order the item form makes them: a name
 // ("服务项目名称") and a fee ("服务收费金额"), then category and name within their

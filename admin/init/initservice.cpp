@@ -1,4 +1,5 @@
 #include "admin/init/initservice.h"
+#include "store/searchkeys.h"
 #include "admin/dept/deptservice.h"
 #include "store/backup.h"
 #include "store/blankdb.h"
@@ -102,6 +103,21 @@ QStringList clearGroupTables(ClearGroup group)
     return {};
 }
 
+namespace {
+// The search keys (store/searchkeys.h) of the rows a group holds.
+QList<store::SearchKind> searchKindsOf(ClearGroup group)
+{
+    switch (group) {
+    case ClearGroup::Goods: return {store::SearchKind::Goods};
+    case ClearGroup::Customers: return {store::SearchKind::Customer};
+    case ClearGroup::Other: return {store::SearchKind::Supplier, store::SearchKind::ServiceItem};
+    case ClearGroup::StockRows:
+    case ClearGroup::Notes: break;
+    }
+    return {};
+}
+} // namespace
+
 QStringList initialisedTables()
 {
     QStringList tables;
@@ -150,6 +166,7 @@ InitResult initialiseSystem(Db &db, const CompanyInfo &company, const QString &b
     // The business tables are emptied first: the rename has no ledger left to carry.
     for (const QString &table : initialisedTables())
         store::emptyTable(db, table);
+    store::emptyTable(db, store::kSearchKeys);   // the rows they were kept for are gone
     if (oldName.toString() != c.name)
         carryDepartmentRename(db, oldName.toString(), c.name);
     // Warehouse '0000' and the head office's operators take the name whatever they held.
@@ -173,6 +190,10 @@ InitResult clearData(Db &db, const QList<ClearGroup> &groups, const QString &bac
     for (ClearGroup g : ordered)
         for (const QString &table : clearGroupTables(g))
             store::emptyTable(db, table);
+    // No key outlives its row; the keys of the groups kept stay as they are.
+    for (ClearGroup g : ordered)
+        for (store::SearchKind kind : searchKindsOf(g))
+            store::syncSearchKeys(db, kind);
     // Written after the deletions, so it stays even when the journal itself was emptied.
     store::writeJournal(db, QStringLiteral("清空系统数据!"), who.name);
     tx.commit();

@@ -1,4 +1,5 @@
 #include "customers/cards/cardservice.h"
+#include "store/searchkeys.h"
 #include "customers/customerrecords.h"
 #include "customers/customerservice.h"
 
@@ -228,12 +229,14 @@ int openCard(store::Db &db, const CardOpening &opening, const store::OperatorCon
         else
             db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ? WHERE 车牌号码 = ?"),
                          {c.customer, c.phone, *stored});
+        store::keepSearchKey(db, store::SearchKind::Customer, *stored, c.customer);
     } else {
         db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话, 建档时间, 建档部门, 备注, 冼车卡时间) "
                                     "VALUES (?,?,?,?,?,?,?)"),
                      {c.plate, c.customer, c.phone, today, c.department,
                       c.kind == kTimeCard ? textOrNull(c.remark) : QVariant(QMetaType::fromType<QString>()),
                       period ? QVariant(end) : nullDate()});
+        store::keepSearchKey(db, store::SearchKind::Customer, c.plate, c.customer);
     }
 
     store::CashBookRow cash;

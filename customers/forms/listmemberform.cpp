@@ -62,7 +62,8 @@ TListMemberForm::TListMemberForm(QWidget *opener)
     setHint(m_search, QStringLiteral("可以在这里输入客户名称或车牌号码,进行模糊查询"));
     setHint(searchButton, QStringLiteral("可以在这里输入客户名称或车牌号码,进行模糊查询"));
     connect(searchButton, &QPushButton::clicked, this, &TListMemberForm::runSearch);
-    connect(m_search, &QLineEdit::returnPressed, this, &TListMemberForm::runSearch);
+    // Typing narrows the list (plate, name, phones, initials); Enter picks.
+    searchAsYouType([](const QString &text) { return customerTyped(shell::database(), text); }, m_search);
 
     const auto date = [](const char *field, const char *title = nullptr) {
         return shell::GridColumn{QString::fromUtf8(field), title ? QString::fromUtf8(title) : QString(),
@@ -124,6 +125,7 @@ TListMemberForm::TListMemberForm(QWidget *opener)
 
 void TListMemberForm::runSearch()
 {
+    typeSearch()->cancel();
     shell::callService(this, [&] {
         const store::ListQuery q = customerSearch(shell::database(), m_search->text());
         grid()->showQuery(shell::database(), q.sql, q.params);

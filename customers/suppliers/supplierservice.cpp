@@ -1,4 +1,5 @@
 #include "customers/suppliers/supplierservice.h"
+#include "store/searchkeys.h"
 #include "store/journal.h"
 #include "store/likepattern.h"
 #include "store/ruleerror.h"
@@ -168,6 +169,7 @@ QString addSupplier(Db &db, const Supplier &supplier, const QString &operatorNam
     db.execWrite(QStringLiteral("INSERT INTO 供销商信息表 (%1) VALUES (%2)")
                      .arg(names.join(u", "), QStringList(names.size(), QStringLiteral("?")).join(u",")),
                  boundValues(s));
+    store::keepSearchKey(db, store::SearchKind::Supplier, s.code.trimmed(), s.name);
     store::writeJournal(db, QStringLiteral("新增供应商信息:%1").arg(s.name), operatorName);
     tx.commit();
     return s.code;
@@ -189,6 +191,7 @@ void updateSuppliers(Db &db, const QList<Supplier> &changed, const QString &oper
         QVariantList values = boundValues(s).mid(1);
         values << s.code.trimmed();
         db.execWrite(sql, values);
+        store::keepSearchKey(db, store::SearchKind::Supplier, s.code.trimmed(), s.name.trimmed());
         store::writeJournal(db, QStringLiteral("修改供应商信息:%1").arg(s.name.trimmed()), operatorName);
     }
     tx.commit();
@@ -207,7 +210,13 @@ void deleteSupplier(Db &db, const QString &code, const store::OperatorContext &w
                                    {code.trimmed()}).toString();
     store::writeJournal(db, QStringLiteral("删除供销商信息:%1").arg(name), who.name);
     db.execWrite(QStringLiteral("DELETE FROM 供销商信息表 WHERE 供销商编号 = ?"), {code.trimmed()});
+    store::dropSearchKey(db, store::SearchKind::Supplier, code.trimmed());
     tx.commit();
+}
+
+store::ListQuery supplierTyped(Db &db, const QString &text)
+{
+    return store::typedList(db, store::SearchKind::Supplier, text, QStringLiteral("t.*"));
 }
 
 store::ListQuery supplierListQuery(Db &db, const QString &search)

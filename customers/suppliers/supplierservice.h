@@ -75,5 +75,8 @@ void checkMayDeleteSupplier(const store::OperatorContext &who);
 // The chooser's list: every supplier, or those whose name contains the trimmed text
 // (its own '%' and '_' match themselves).
 store::ListQuery supplierListQuery(store::Db &db, const QString &search = {});
+// Search as you type: the suppliers whose code, name, contact or phones contain the text, or
+// whose name's pinyin initials do, by code; every one for a blank text.
+store::ListQuery supplierTyped(store::Db &db, const QString &text);
 
 } // namespace customers

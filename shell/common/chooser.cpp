@@ -2,6 +2,7 @@
 #include "shell/common/datagrid.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,6 +48,31 @@ const ChooserTarget *ChooserForm::targetFor(const QList<ChooserTarget> &targets,
         if (t.tag == tag)
             return &t;
     return nullptr;
+}
+
+TypeSearch *ChooserForm::searchAsYouType(TypeSearch::Statement statement, QLineEdit *box)
+{
+    if (!box) {
+        // Over the grid where the form's layout holds it, else over the whole body.
+        QWidget *holder = m_grid->parentWidget();
+        auto *row = new QHBoxLayout;
+        auto *label = new QLabel(QStringLiteral("快速查找："), holder);
+        box = new QLineEdit(holder);
+        box->setObjectName(QStringLiteral("typeSearchBox"));
+        label->setBuddy(box);
+        row->addWidget(label);
+        row->addWidget(box, 1);
+        auto *layout = qobject_cast<QBoxLayout *>(holder->layout());
+        const int at = layout ? layout->indexOf(m_grid) : -1;
+        if (at >= 0)
+            layout->insertLayout(at, row);
+        else if (auto *outer = qobject_cast<QBoxLayout *>(body()->layout()))
+            outer->insertLayout(0, row);
+        setHint(box, QStringLiteral("输入名称、编号或拼音首字母,列表随输入缩小;↓进入列表,回车选择,Esc清空"));
+    }
+    box->setFocus(Qt::OtherFocusReason);   // the clerk types as soon as the list is open
+    m_typeSearch = new TypeSearch(box, m_grid, std::move(statement), [this] { m_choose->click(); });
+    return m_typeSearch;
 }
 
 bool ChooserForm::choose()

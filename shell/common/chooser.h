@@ -20,11 +20,13 @@
 //   chooser->exec();
 
 #include "shell/common/formframe.h"
+#include "shell/common/typesearch.h"
 
 #include <QPointer>
 #include <QVariantMap>
 #include <functional>
 
+class QLineEdit;
 class QPushButton;
 
 namespace shell {
@@ -65,6 +67,13 @@ public:
 
     static const ChooserTarget *targetFor(const QList<ChooserTarget> &targets, const QString &tag);
 
+    // Search as you type over the grid (shell/common/typesearch.h): the grid shows the
+    // statement of the typed text (the form's whole list for an empty one), and Enter picks
+    // as "选择" does. The box is the form's own search box, or else one the chooser puts over
+    // its grid, "快速查找：". The form says only what its statement searches.
+    TypeSearch *searchAsYouType(TypeSearch::Statement statement, QLineEdit *box = nullptr);
+    TypeSearch *typeSearch() const { return m_typeSearch; }
+
 private:
     QPointer<QWidget> m_opener;
     QString m_valueField;
@@ -73,6 +82,7 @@ private:
     DataGrid *m_grid;
     QPushButton *m_choose;
     QPushButton *m_exit;
+    TypeSearch *m_typeSearch = nullptr;
 };
 
 // Puts text into a box of any kind (line edit, drop-down, label, date box).

@@ -1,4 +1,5 @@
 #include "stock/forms/goodspickerform.h"
+#include "shell/common/typesearch.h"
 #include "shell/common/boxbehaviour.h"
 #include "shell/common/database.h"
 #include "shell/common/datagrid.h"
@@ -131,6 +132,14 @@ GoodsPickerForm::GoodsPickerForm(QWidget *opener, const Setup &setup)
     setEnterChain(chain, m_save);
     (new shell::EnterChain(this))->setChain({m_search}, m_goods->view());
 
+    // Typing narrows the goods (code, name, bar code, specs or the name's pinyin initials); a
+    // blank box shows the category again. Enter stays the way to the goods grid.
+    m_typeSearch = new shell::TypeSearch(m_search, m_goods, [this](const QString &text) {
+        const int row = m_categories->currentRow();
+        if (text.trimmed().isEmpty() && row >= 0)
+            return goodsOfCategoryQuery(m_scope, m_categories->value(row, kPickerCategory).toString());
+        return typedGoods(shell::database(), m_scope, text);
+    }, [this] { pickRow(m_goods->currentRow()); }, shell::TypeSearch::EnterInBox::MovesOn);
     // Leaving for the close button needs no search.
     shell::onLeave(m_search, [this] { searchLeft(); }, {m_close});
     shell::onLeave(m_price, [this] { boxLeft(m_price, m_quantity); });
@@ -189,6 +198,7 @@ void GoodsPickerForm::listCategory()
 
 void GoodsPickerForm::search(SearchSteps steps)
 {
+    m_typeSearch->cancel();
     if (m_changing)
         return;
     m_lastSearch = m_search->text();
@@ -205,8 +215,20 @@ void GoodsPickerForm::searchLeft()
 {
     // Passing through the box again while the grid shows what it found searches nothing:
     // a goods picked by its bar code keeps the price and quantity typed since.
-    if (!isBlank(m_search) && m_search->text() != m_lastSearch)
+    const QString text = m_search->text();
+    if (isBlank(m_search) || text == m_lastSearch)
+        return;
+    if (text != m_typeSearch->shownText()) {
         search(SearchSteps::BarcodeFirst);
+        return;
+    }
+    // The grid shows what the typing found: only a bar code carried by one goods is still
+    // to be picked at once.
+    m_lastSearch = text;
+    QString code;
+    if (shell::callService(this, [&] { code = goodsOfBarcode(shell::database(), m_scope, text); }, {messageIcon()})
+        && !code.isEmpty())
+        pickCode(code);
 }
 
 void GoodsPickerForm::pickRow(int row)

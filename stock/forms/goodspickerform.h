@@ -18,12 +18,15 @@
 //
 // What every picker does:
 // - Choosing a category (moving to its row or clicking it) lists its goods.
+// - Typing into the search box narrows the goods as the clerk types (code, name, bar code,
+//   specs or the name's pinyin initials; shell/common/typesearch.h), Down goes into them.
+//   Leaving the box then picks the one goods carrying the text as its bar code, if any.
 // - Leaving the search box (Enter in it moves to the goods grid) searches bar code first,
 //   unless the grid still shows what this text found: the one goods carrying the bar code is
 //   picked at once, several are listed; else the goods whose name, else whose specs (物品规格)
 //   holds the text.
 //   "查找" runs the kind's button search. A blank text finds nothing.
-// - A double-click on a goods picks it: its fields fill the panel, the kind proposes the
+// - A double-click on a goods (or Enter on it in the goods grid) picks it: its fields fill the panel, the kind proposes the
 //   price, quantity and amount are emptied and the focus goes to the price (or quantity).
 // - Leaving the price or the quantity: an empty box becomes "0.00" and so does the amount;
 //   with both filled the amount is price × quantity ("##0.0000"). Leaving the quantity
@@ -44,7 +47,7 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
-namespace shell { class DataGrid; }
+namespace shell { class DataGrid; class TypeSearch; }
 
 namespace stock {
 
@@ -152,6 +155,7 @@ private:
     QPushButton *m_newGoods;
     QPushButton *m_save;
     QPushButton *m_close;
+    shell::TypeSearch *m_typeSearch;
 };
 
 } // namespace stock

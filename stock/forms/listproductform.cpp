@@ -62,7 +62,14 @@ TListProductForm::TListProductForm(QWidget *opener)
     setHint(exitButton(), QStringLiteral("按下本按钮将退出物品选择!"));
 
     connect(find, &QPushButton::clicked, this, [this] { search(false); });
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { search(true); });
+    // Typing narrows the goods (code, name, bar code, specs, initials), a blank box shows the
+    // category again; Enter picks.
+    searchAsYouType([this](const QString &text) {
+        const int category = m_categories->currentRow();
+        if (text.trimmed().isEmpty() && category >= 0)
+            return goodsListQuery(m_categories->value(category, QStringLiteral("物品类别")).toString());
+        return typedGoods(shell::database(), {}, text);
+    }, m_search);
     connect(m_categories, &shell::DataGrid::currentRowChanged, this, &TListProductForm::showCategory);
     connect(m_categories, &shell::DataGrid::rowActivated, this, &TListProductForm::showCategory);
 
@@ -87,6 +94,7 @@ void TListProductForm::showCategory(int row)
 
 void TListProductForm::search(bool nameOrBarcode)
 {
+    typeSearch()->cancel();
     if (m_search->text().trimmed().isEmpty())
         return;
     shell::callService(this, [&] {

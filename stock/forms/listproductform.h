@@ -1,8 +1,8 @@
 #pragma once
 // "物品信息清单": the goods chooser. Left the categories, right the goods of the current
-// category, and a search box "查找物品：" over the goods (its button: by name, else by
-// specs; Enter: by name or barcode, else by specs). "选择" or a
-// double-click hands the goods NAME to the opener's box:
+// category, and a search box "查找物品：" over the goods: typing narrows them (code, name,
+// bar code, specs or the name's pinyin initials) and Enter picks; its button searches by
+// name, else by specs. "选择" or a double-click hands the goods NAME to the opener's box:
 //
 //   caller tag    opener                         box
 //   "出库流水"    movement ledger view           goodsBox
@@ -23,7 +23,7 @@ public:
     QLineEdit *searchBox() const { return m_search; }
 
     void showCategory(int row);             // the goods of a category row
-    void search(bool nameOrBarcode);        // the search button (false) or Enter (true)
+    void search(bool nameOrBarcode);        // the search button: false
 
 private:
     shell::DataGrid *m_categories;

@@ -43,6 +43,10 @@ TListProDuctObjectForm::TListProDuctObjectForm(QWidget *opener)
     shell::GridColumn last{QStringLiteral("最后编号")};
     last.hidden = true;
     grid()->setColumns({{QStringLiteral("物品类别编号")}, {QStringLiteral("物品类别")}, last});
+    searchAsYouType([](const QString &text) {
+        return store::narrowList(shell::database(), categoryListQuery(),
+                                 {QStringLiteral("物品类别编号"), QStringLiteral("物品类别")}, text);
+    });
     shell::callService(this, [&] {
         const store::ListQuery query = categoryListQuery();
         grid()->showQuery(shell::database(), query.sql, query.params);

@@ -1,4 +1,5 @@
 #include "stock/goodsimport/goodsimportservice.h"
+#include "store/searchkeys.h"
 #include "stock/categoryservice.h"
 #include "stock/goodsservice.h"
 #include "stock/stockrules.h"
@@ -377,6 +378,7 @@ ImportSaved saveGoodsImport(Db &db, const ImportTarget &target, const QList<Impo
     constexpr int kPerStep = 500;
     for (qsizetype from = 0; from < saved.size(); from += kPerStep) {
         QList<QVariantList> goods;
+        QList<QPair<QString, QString>> keys;
         QList<NewStockRow> stock;
         for (qsizetype i = from; i < qMin(saved.size(), from + kPerStep); ++i) {
             const ImportRow &r = saved[i];
@@ -386,10 +388,12 @@ ImportSaved saveGoodsImport(Db &db, const ImportTarget &target, const QList<Impo
             const QVariant price = Money::fromDouble(r.cost).toVariant();
             goods.append({code, r.name, r.specs, category.name, r.unit, QString(), price, price, price, r.upperLimit,
                           r.lowerLimit, r.barcode});
+            keys.append({code, r.name});
             stock.append({code, {r.quantity, r.totalCost(), rounded(r.cost, 6)}});
             out.codes.append(code);
         }
         store::insertRows(db, QStringLiteral("物品信息表"), goodsColumns, goods);
+        store::addSearchKeys(db, store::SearchKind::Goods, keys);
         createStockRows(db, warehouse, stock, operatorName);
         if (progress && !progress(int(out.codes.size()), total))
             throw store::RuleError(kCancelledSave);

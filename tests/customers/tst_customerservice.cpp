@@ -1,9 +1,13 @@
 #include "customers/customerservice.h"
+#include "customers/cards/cardservice.h"
+#include "customers/customerrecords.h"
+#include "store/blankdb.h"
 #include "store/ruleerror.h"
 #include "store/schema.h"
 #include "store/upgrade.h"
 
 #include "tests/support/fixtures.h"
+#include "tests/support/searchkeycheck.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -175,6 +179,73 @@ private slots:
         while (plan.next())
             detail += plan.value(3).toString();
         QVERIFY2(detail.contains(QStringLiteral("USING INDEX ix_客户信息表_10")), qPrintable(detail));
+    }
+
+    // Every service that writes a customer's name keeps its pinyin key in the same save: the
+    // entry form, the list's cells, a repair order and a settlement, a card opening, a delete.
+    // After each, the keys agree with the rows and the list finds by the initials.
+    void everyNameWriterKeepsTheSearchKey()
+    {
+        testsupport::TestDatabase t;
+        auto &db = t.db();
+        const QString plate = QStringLiteral("湘A10001");
+        const auto found = [&](const QString &text) { return plates(db, customerTyped(db, text)); };
+        const auto step = [&](const char *what, const std::function<void()> &write, const QString &initials) {
+            write();
+            QVERIFY2(testsupport::searchKeyFaults(db).isEmpty(), what);
+            QVERIFY2(found(initials) == QStringList{plate}, what);
+        };
+        CustomerRecord r = record(plate);
+        r.name = QStringLiteral("王建军");
+        r.phone = QStringLiteral("13912345678");
+        step("entry, new", [&] { addCustomer(db, r, testsupport::manager(), kToday); }, QStringLiteral("wjj"));
+        r.name = QStringLiteral("李明");
+        step("entry, changed", [&] { modifyCustomer(db, r, testsupport::manager(), kToday); }, QStringLiteral("lm"));
+        step("list cell", [&] { updateCustomerCells(db, plate, {{QStringLiteral("客户姓名"), QStringLiteral("赵六")}}); },
+             QStringLiteral("zl"));
+        VehicleOwner v;
+        v.plate = plate.toLower();   // found without case, written by the stored plate
+        v.owner = QStringLiteral("孙七");
+        v.phone = QStringLiteral("0731-88885678");   // a note writes the phone: its search text follows
+        step("repair order leaves the name, writes the phone", [&] {
+            store::Transaction tx(db);
+            createOrRefreshFromNote(db, v, NoteKind::RepairOrder, store::kHeadOfficeName, kToday);
+            tx.commit();
+        }, QStringLiteral("88885678"));
+        QCOMPARE(found(QStringLiteral("zl")), QStringList{plate});
+        step("settlement", [&] {
+            store::Transaction tx(db);
+            createOrRefreshFromNote(db, v, NoteKind::Settlement, store::kHeadOfficeName, kToday);
+            tx.commit();
+        }, QStringLiteral("sq"));
+        CardOpening c;
+        c.department = store::kHeadOfficeName;
+        c.number = QStringLiteral("K0001");
+        c.kind = kCountCard;
+        c.plate = plate;
+        c.typeName = QStringLiteral("洗车卡");
+        c.uses = QStringLiteral("10");
+        c.price = QStringLiteral("100");
+        c.payment = QStringLiteral("现金");
+        c.customer = QStringLiteral("周八");
+        c.phone = v.phone;
+        step("card opening", [&] { openCard(db, c, testsupport::manager(), kToday); }, QStringLiteral("zb"));
+        QCOMPARE(found(QStringLiteral("5678")), QStringList{plate});   // the phone's last four
+        deleteCustomer(db, plate, testsupport::manager());
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(count(db, QStringLiteral("检索简拼表")), 0);
+        // A new plate from a card opening and from a repair order gets its key as well.
+        c.number = QStringLiteral("K0002");
+        c.plate = QStringLiteral("湘B20002");
+        openCard(db, c, testsupport::manager(), kToday);
+        v.plate = QStringLiteral("湘C30003");
+        {
+            store::Transaction tx(db);
+            createOrRefreshFromNote(db, v, NoteKind::RepairOrder, store::kHeadOfficeName, kToday);
+            tx.commit();
+        }
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(found(QStringLiteral("sq")), QStringList{QStringLiteral("湘C30003")});
     }
 
     void search_data()

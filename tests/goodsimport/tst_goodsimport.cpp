@@ -120,6 +120,11 @@ private slots:
         QCOMPARE(goodsRow->value(3).toString(), kCategory);
         QCOMPARE(goodsRow->value(4).toDouble(), 100.0);
         QCOMPARE(testsupport::journalText(db()), QStringLiteral("导入物品资料:滤清器 3个物品到一分店"));
+        // The imported goods are found by their names' initials at once.
+        QCOMPARE(db().scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
+                             {QStringLiteral("物品"), QStringLiteral("1020007")}).toString(),
+                 QStringLiteral("jlc"));
+        QCOMPARE(count(db(), "检索简拼表", "编号 LIKE '102%'"), 3);
     }
 
     // A name holding "%1" is the user's text: it is not a place for the next argument.

@@ -1,4 +1,6 @@
 #include "store/ruleerror.h"
+#include "stock/goodssearch.h"
+#include "tests/support/searchkeycheck.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/testdb.h"
 
@@ -284,6 +286,34 @@ private slots:
         QCOMPARE(searchGoodsByNameOrBarcode(db, QStringLiteral("690")).first().name, QStringLiteral("美孚机油"));
         QCOMPARE(searchGoodsByName(db, QStringLiteral("0%")).size(), 1);          // '%' is a character
         QCOMPARE(searchGoodsByName(db, QStringLiteral("")).size(), 0);
+    }
+
+    // The goods' pinyin keys are written with every save that adds, renames or deletes goods
+    // (one goods or a category with its goods): after each the keys agree with the catalogue.
+    void theSearchKeysFollowTheGoods()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const auto found = [&](const QString &text) {
+            return testsupport::listColumn(db, typedGoods(db, {}, text), QStringLiteral("物品名称"));
+        };
+        const QString code = addOilGoods(db, QStringLiteral("机油"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(found(QStringLiteral("jy")), QStringList{QStringLiteral("机油")});
+        Goods g = *goodsByCode(db, code);
+        g.name = QStringLiteral("刹车片");
+        updateGoods(db, g, QStringLiteral("管理员"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(found(QStringLiteral("jy")), QStringList());
+        QCOMPARE(found(QStringLiteral("scp")), QStringList{QStringLiteral("刹车片")});
+        deleteGoods(db, code, manager());
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        addOilGoods(db, QStringLiteral("空气滤清器"));
+        addOilGoods(db, QStringLiteral("机油滤清器"));
+        QCOMPARE(found(QStringLiteral("lqq")).size(), 2);
+        deleteCategory(db, QStringLiteral("机油"), manager());
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(count(db, QStringLiteral("检索简拼表")), 0);
     }
 };
 

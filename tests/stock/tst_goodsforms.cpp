@@ -199,9 +199,12 @@ private slots:
         ui::type(chooser->searchBox(), QStringLiteral("MX01"));
         QVERIFY(ui::click(chooser, QStringLiteral("查找")));     // by name, then specs: nothing
         QCOMPARE(chooser->grid()->rowCount(), 0);
-        ui::pressEnter(chooser->searchBox());                    // by name or barcode
-        QCOMPARE(chooser->grid()->rowCount(), 1);
-        ui::doubleClickRow(chooser->grid(), 0);
+        // Typing narrows the goods as it goes (the bar code's beginning, without case), the
+        // blank box shows the category again, and Enter picks.
+        ui::type(chooser->searchBox(), QStringLiteral("mx0"));
+        QTRY_COMPARE(chooser->grid()->rowCount(), 1);
+        QCOMPARE(chooser->grid()->value(0, QStringLiteral("物品名称")).toString(), QStringLiteral("米其林轮胎"));
+        ui::pressEnter(chooser->searchBox());
         QCOMPARE(opener->text(QStringLiteral("goodsBox")), QStringLiteral("米其林轮胎"));
     }
 };

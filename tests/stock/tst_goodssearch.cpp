@@ -4,6 +4,7 @@
 #include "stock/goodspicking.h"
 #include "stock/stockin/stockinservice.h"
 #include "store/ruleerror.h"
+#include "store/searchkeys.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/testdb.h"
 
@@ -235,6 +236,37 @@ private slots:
         QCOMPARE(pickedAmount(QStringLiteral("4"), QStringLiteral("-2")), std::optional<Money>(Money::fromYuan(-8)));
         QVERIFY(!pickedAmount(QString(), QStringLiteral("3")));
         QVERIFY(!pickedAmount(QStringLiteral("12.5"), QStringLiteral("-")));
+    }
+
+    // Search as you type: any part of the code, name, bar code or specs, or of the name's
+    // pinyin initials, in the catalogue or in one warehouse's stock rows; a blank text none.
+    void typedGoods_data()
+    {
+        QTest::addColumn<bool>("warehouse");    // the head office's stock rows; else the catalogue
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("initials") << false << "jy" << QStringList{"1010001", "1010002", "1020001"};
+        QTest::newRow("initials, any part") << false << "lqq" << QStringList{"1020001"};
+        QTest::newRow("initials in the warehouse") << true << "jy" << QStringList{"1010001"};
+        QTest::newRow("code, any part") << false << "0003" << QStringList{"1010003"};
+        QTest::newRow("bar code, beginning") << false << "69000" << QStringList{"1010001", "1010002", "1010003"};
+        QTest::newRow("specs") << false << "5W-3" << QStringList{"1010002"};
+        QTest::newRow("name") << false << "嘉实" << QStringList{"1010003"};
+        QTest::newRow("percent is a character") << false << "0%" << QStringList{"1010003"};
+        QTest::newRow("blank") << false << " " << QStringList{};
+    }
+
+    void typedGoods()
+    {
+        QFETCH(bool, warehouse);
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        catalogue(db);
+        store::syncAllSearchKeys(db);
+        const GoodsScope scope = warehouse ? GoodsScope{GoodsSource::WarehouseStock, kWarehouse} : GoodsScope{};
+        QCOMPARE(codes(db, stock::typedGoods(db, scope, text)), found);
     }
 };
 

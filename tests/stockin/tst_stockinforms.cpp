@@ -242,6 +242,51 @@ private slots:
         QVERIFY(ui::click(form, QStringLiteral("退出")));
     }
 
+    // The keyboard path through the goods picker: typing the initials narrows the goods as it
+    // goes, Down goes into them, Enter picks; Esc empties the box and the category is back;
+    // Enter in the box keeps what the typing found and moves on.
+    void aGoodsIsPickedByItsInitialsFromTheKeyboard()
+    {
+        ui::FormFixture f(QStringLiteral("000101"), QStringLiteral("操作员"), QStringLiteral("库管小李"));
+        store::Db &db = f.db();
+        addGoods(f.db(), QStringLiteral("机油"), QString());
+        const QString filter = addGoods(db, QStringLiteral("机油滤清器"), QString());
+        addGoods(db, QStringLiteral("刹车片"), QString());
+        auto *form = qobject_cast<stock::TEnterInLibNoteForm *>(f.open(QStringLiteral("TEnterInLibNoteForm")));
+        QVERIFY(ui::click(form, QStringLiteral("新建")));
+        bool picked = false;
+        ui::onNextModal([&](QDialog *d) {
+            auto *picker = qobject_cast<stock::TListProduceToInLibForm *>(d);
+            QVERIFY(picker);
+            const int category = picker->goodsGrid()->rowCount();
+            ui::type(picker->searchBox(), QStringLiteral("jy"));
+            QTRY_COMPARE(picker->goodsGrid()->rowCount(), 2);
+            QTest::keyClick(picker->searchBox(), Qt::Key_Down);
+            QCOMPARE(QApplication::focusWidget(), picker->goodsGrid()->view());
+            QTest::keyClick(picker->goodsGrid()->view(), Qt::Key_Down);
+            QTest::keyClick(picker->goodsGrid()->view(), Qt::Key_Return);
+            QCOMPARE(ui::boxText(picker, QStringLiteral("物品编号")), filter);
+            QCOMPARE(QApplication::focusWidget(), ui::box(picker, QStringLiteral("实际单价")));
+
+            ui::type(picker->searchBox(), QStringLiteral("scp"));
+            QTRY_COMPARE(picker->goodsGrid()->rowCount(), 1);
+            QTest::keyClick(picker->searchBox(), Qt::Key_Escape);
+            QCOMPARE(picker->searchBox()->text(), QString());
+            QCOMPARE(picker->goodsGrid()->rowCount(), category);
+            ui::type(picker->searchBox(), QStringLiteral("SCP"));
+            QTRY_COMPARE(picker->goodsGrid()->rowCount(), 1);
+            ui::pressEnter(picker->searchBox());
+            QCOMPARE(picker->goodsGrid()->rowCount(), 1);
+            QCOMPARE(picker->goodsGrid()->value(0, QStringLiteral("物品名称")).toString(), QStringLiteral("刹车片"));
+            picked = true;
+            QVERIFY(ui::click(picker, QStringLiteral("返回")));
+        });
+        QTest::keyClick(form->lineGrid()->view(), Qt::Key_F1);
+        QVERIFY(picked);
+        f.messages().answerNext(QMessageBox::Yes);
+        QVERIFY(ui::click(form, QStringLiteral("退出")));
+    }
+
     // A return note: the picker refuses a positive quantity, the barcode gives -1.
     void returnNoteThroughTheForm()
     {

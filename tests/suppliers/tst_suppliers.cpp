@@ -10,6 +10,7 @@
 #include "shell/common/formregistry.h"
 #include "shell/common/gridview.h"
 #include "shell/core/linemodel.h"
+#include "tests/support/searchkeycheck.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 #include "tests/support/ui/formfixture.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -321,6 +323,32 @@ private slots:
         chooser->exec();
         QTRY_VERIFY(!setup);
         QTRY_VERIFY(!alive);
+    }
+
+    // The supplier saves keep the names' pinyin keys; the chooser's typed search finds by
+    // them and by any part of the code, name, contact and phones.
+    void theSearchKeysFollowTheSuppliers()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const auto found = [&](const QString &text) {
+            return testsupport::listColumn(db, supplierTyped(db, text), QStringLiteral("供销商名称"));
+        };
+        Supplier s = supplier(QStringLiteral("华通配件"));
+        s.phone = QStringLiteral("0731-88886666");
+        s.code = addSupplier(db, s, QStringLiteral("管理员"));
+        addSupplier(db, supplier(QStringLiteral("东方油品")), QStringLiteral("管理员"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(found(QStringLiteral("htpj")), QStringList{QStringLiteral("华通配件")});
+        QCOMPARE(found(QStringLiteral("6666")), QStringList{QStringLiteral("华通配件")});
+        s.name = QStringLiteral("长沙汽配城");
+        updateSuppliers(db, {s}, QStringLiteral("管理员"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(found(QStringLiteral("htpj")), QStringList());
+        QCOMPARE(found(QStringLiteral("qpc")), QStringList{QStringLiteral("长沙汽配城")});
+        deleteSupplier(db, s.code, testsupport::manager());
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(found(QString()), QStringList{QStringLiteral("东方油品")});
     }
 };
 

@@ -5,7 +5,10 @@
 #include "shell/common/operatorcontext.h"
 #include "store/blankdb.h"
 #include "store/db.h"
+#include "store/listquery.h"
 #include "store/ruleerror.h"
+
+#include <QSqlQuery>
 
 namespace testsupport {
 
@@ -23,6 +26,16 @@ inline int count(store::Db &db, const QString &table, const QString &where = QSt
                  const QVariantList &params = {})
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), params).toInt();
+}
+
+// One field of every row a list's statement gives, in its order.
+inline QStringList listColumn(store::Db &db, const store::ListQuery &q, const QString &field)
+{
+    QSqlQuery rows = db.exec(q.sql, q.params);
+    QStringList values;
+    while (rows.next())
+        values << rows.value(field).toString().trimmed();
+    return values;
 }
 
 // The text of the newest journal entry.

@@ -1,6 +1,7 @@
 #include "tests/support/olderschema.h"
 #include "store/boardtable.h"
 #include "store/ledgertotals.h"
+#include "store/searchkeys.h"
 #include "store/serviceestimates.h"
 #include "store/upgrade.h"
 
@@ -27,6 +28,8 @@ QStringList indexes(store::Db &db, bool partialOnly)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 11)
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kSearchKeys));
     if (version < 10)
         db.exec(QStringLiteral("DROP INDEX ix_物品库存表_4"));
     if (version < 9) {

@@ -1,9 +1,11 @@
+#include "tests/support/searchkeycheck.h"
 #include "tests/support/testdb.h"
 #include "tests/workshop/workshopfixture.h"
 #include "workshop/serviceitems.h"
 #include "workshop/workshoperror.h"
 
 #include <QApplication>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace workshop;
@@ -122,6 +124,39 @@ private slots:
         // A row that no longer holds what the form showed is not silently re-created.
         QVERIFY_THROWS_EXCEPTION(WorkshopError, updateServiceItem(db, dearer, wash, QStringLiteral("管理员")));
         QCOMPARE(serviceItems(db, QStringLiteral("保养")).size(), 1);
+    }
+
+    // Every item save keeps the names' pinyin keys (an item name held by two categories has
+    // one key, kept while either holds it), and the chooser's typed search finds by them.
+    void theSearchKeysFollowTheItems()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const auto found = [&](const QString &text) {
+            const store::ListQuery q = serviceItemsTyped(db, text);
+            QStringList items = testsupport::listColumn(db, q, QStringLiteral("服务项目类别"));
+            const QStringList names = testsupport::listColumn(db, q, QStringLiteral("服务项目名称"));
+            for (int i = 0; i < items.size(); ++i)
+                items[i] += QLatin1Char('/') + names.value(i);
+            return items;
+        };
+        addServiceCategory(db, QStringLiteral("保养"), QStringLiteral("管理员"));
+        addServiceCategory(db, QStringLiteral("快修"), QStringLiteral("管理员"));
+        const ServiceItem oil = item(QStringLiteral("保养"), QStringLiteral("更换机油"), 50);
+        addServiceItem(db, oil, QStringLiteral("管理员"));
+        addServiceItem(db, item(QStringLiteral("快修"), QStringLiteral("更换机油"), 60), QStringLiteral("管理员"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(found(QStringLiteral("jy")), QStringList({QStringLiteral("保养/更换机油"), QStringLiteral("快修/更换机油")}));
+        const ServiceItem align = item(QStringLiteral("保养"), QStringLiteral("四轮定位"), 50);
+        updateServiceItem(db, oil, align, QStringLiteral("管理员"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(found(QStringLiteral("sldw")), QStringList{QStringLiteral("保养/四轮定位")});
+        QCOMPARE(found(QStringLiteral("ghjy")), QStringList{QStringLiteral("快修/更换机油")});
+        deleteServiceCategory(db, QStringLiteral("快修"), manager());
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        deleteServiceItem(db, align, QStringLiteral("管理员"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(count(db, QStringLiteral("检索简拼表")), 0);
     }
 };
 

@@ -35,9 +35,6 @@ TListServiceItemForm::TListServiceItemForm(QWidget *opener)
 {
     resize(620, 420);
     m_categories = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目类别信息表"), kChooserCategory)}, this);
-    m_items = new shell::LineModel({shell::LineField::column(QStringLiteral("服务项目信息表"), kChooserItemName),
-                                    {kChooserFee, shell::LineField::Money}},
-                                   this);
 
     // Categories at the left of the item grid.
     auto *outer = qobject_cast<QBoxLayout *>(body()->layout());
@@ -51,13 +48,20 @@ TListServiceItemForm::TListServiceItemForm(QWidget *opener)
     row->addWidget(grid(), 2);
     outer->addLayout(row);
 
-    grid()->setModel(m_items);
     grid()->setColumns({{kChooserItemName, QStringLiteral("维修项目名称"), {}, {}, false, false, 220},
-                        {kChooserFee, QStringLiteral("工时费"), QStringLiteral("##0.00")}});
+                        {kChooserFee, QStringLiteral("工时费"), QStringLiteral("##0.00")},
+                        {kChooserCategory, QStringLiteral("服务类别")}});
     setHint(chooseButton(), QStringLiteral("按下本按钮将选择服务项目!"));
     setHint(exitButton(), QStringLiteral("按下本按钮将退出!"));
     setStatusBarHint(QStringLiteral("操作提示信息显示栏"));
 
+    // Typed, the items of every category; a blank box, the current category's again.
+    searchAsYouType([this](const QString &text) {
+        const int category = m_categoryGrid->currentRow();
+        if (text.trimmed().isEmpty() && category >= 0)
+            return serviceItemsQuery(m_categories->value(category, kChooserCategory).toString());
+        return serviceItemsTyped(shell::database(), text);
+    });
     shell::callService(this, [&] {
         for (const QString &name : serviceCategories(shell::database()))
             m_categories->appendLine({{kChooserCategory, name}});
@@ -69,15 +73,14 @@ TListServiceItemForm::TListServiceItemForm(QWidget *opener)
 
 void TListServiceItemForm::loadItems()
 {
-    m_items->clear();
     const int row = m_categoryGrid->currentRow();
     if (row < 0)
         return;
     shell::callService(this, [&] {
-        for (const ServiceItem &i : serviceItems(shell::database(), m_categories->value(row, kChooserCategory).toString()))
-            m_items->appendLine({{kChooserItemName, i.name}, {kChooserFee, i.fee ? i.fee->toVariant() : QVariant()}});
+        const store::ListQuery q = serviceItemsQuery(m_categories->value(row, kChooserCategory).toString());
+        grid()->showQuery(shell::database(), q.sql, q.params);
     });
-    if (m_items->lineCount() > 0)
+    if (!grid()->isEmpty())
         grid()->setCurrentRow(0);
 }
 

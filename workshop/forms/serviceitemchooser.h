@@ -27,7 +27,6 @@ private:
     void loadItems();
 
     shell::LineModel *m_categories;
-    shell::LineModel *m_items;
     shell::DataGrid *m_categoryGrid;
 };
 

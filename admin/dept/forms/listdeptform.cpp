@@ -59,6 +59,12 @@ TListDeptForm::TListDeptForm(QWidget *opener)
     setHint(exitButton(), QStringLiteral("按下本按钮将退出分支机构选择!"));
     grid()->setColumns({{QStringLiteral("部门编号")}, {QStringLiteral("部门名称")},
                         {QStringLiteral("部门电话")}, {QStringLiteral("联系人")}});
+    searchAsYouType([](const QString &text) {
+        return store::narrowList(shell::database(), departmentListQuery(),
+                                 {QStringLiteral("部门编号"), QStringLiteral("部门名称"), QStringLiteral("部门电话"),
+                                  QStringLiteral("联系人")},
+                                 text);
+    });
     shell::callService(this, [this] {
         const store::ListQuery query = departmentListQuery();
         grid()->showQuery(shell::database(), query.sql, query.params);

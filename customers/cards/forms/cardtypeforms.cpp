@@ -140,6 +140,10 @@ TListMemberObjectForm::TListMemberObjectForm(QWidget *opener)
     grid()->setColumns(typeColumns());
     grid()->setMinimumSize(420, 300);
     setHint(grid(), QStringLiteral("双击表中对应项加入会员信息中!"));
+    searchAsYouType([](const QString &text) {
+        return store::narrowList(shell::database(), cardTypeListQuery(), {QStringLiteral("会员类别"), QStringLiteral("会员描述")},
+                                 text);
+    });
     shell::callService(this, [&] {
         const store::ListQuery q = cardTypeListQuery();
         grid()->showQuery(shell::database(), q.sql, q.params);

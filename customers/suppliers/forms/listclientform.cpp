@@ -50,7 +50,8 @@ TListClientForm::TListClientForm(QWidget *opener)
         layout->insertLayout(0, searchRow);
     setHint(m_search, QStringLiteral("输入供销商名称的一部分,回车或按查找进行模糊查询!"));
     connect(searchButton, &QPushButton::clicked, this, &TListClientForm::runSearch);
-    connect(m_search, &QLineEdit::returnPressed, this, &TListClientForm::runSearch);
+    // Typing narrows the list (code, name, contact, phones, initials); Enter picks.
+    searchAsYouType([](const QString &text) { return supplierTyped(shell::database(), text); }, m_search);
 
     grid()->setColumns({{QStringLiteral("供销商编号")}, {QStringLiteral("供销商名称")}, {QStringLiteral("联系人")},
                         {QStringLiteral("联系电话")}});
@@ -76,6 +77,7 @@ void TListClientForm::search(const QString &text)
 
 void TListClientForm::runSearch()
 {
+    typeSearch()->cancel();
     shell::callService(this, [&] {
         const store::ListQuery q = supplierListQuery(shell::database(), m_search->text());
         grid()->showQuery(shell::database(), q.sql, q.params);

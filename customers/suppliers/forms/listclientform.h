@@ -1,6 +1,7 @@
 #pragma once
-// "供销商列表": the supplier chooser of the stock forms. It lists the suppliers, searches
-// them by name, opens the supplier setup through "新建" (for operators holding "物品查询"),
+// "供销商列表": the supplier chooser of the stock forms. It lists the suppliers, narrows
+// them as the clerk types (code, name, contact, phones, the name's pinyin initials; Enter
+// picks), searches them by name with "查找", opens the supplier setup through "新建" (for operators holding "物品查询"),
 // and hands the picked 供销商名称 to its opener's box named by the caller tag:
 //
 //   caller tag      opener's box (object name)   then
@@ -37,7 +38,7 @@ public:
     // Puts the text into the search box and lists the suppliers whose name contains it
     // (all of them for an empty text).
     Q_INVOKABLE void search(const QString &text);
-    void runSearch();           // the search button, or Enter in the search box
+    void runSearch();           // the search button
     void openSetup();           // "新建"
 
 private:

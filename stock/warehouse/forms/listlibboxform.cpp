@@ -34,6 +34,10 @@ TListLibBoxForm::TListLibBoxForm(QWidget *opener)
     setHint(grid(), QStringLiteral("双击表中对应的仓库将加入单据中!"));
     setHint(chooseButton(), QStringLiteral("按下本按钮将选择选中的仓库!"));
     setHint(exitButton(), QStringLiteral("按下本按钮将退出仓库选择!"));
+    searchAsYouType([](const QString &text) {
+        return store::narrowList(shell::database(), warehouseListQuery(),
+                                 {QStringLiteral("仓库编号"), QStringLiteral("仓库名称"), QStringLiteral("仓管员")}, text);
+    });
     shell::callService(this, [&] {
         const store::ListQuery q = warehouseListQuery();
         grid()->showQuery(shell::database(), q.sql, q.params);

@@ -1,0 +1,93 @@
+// Search as you type: one keystroke in a chooser or picker, the list narrowed to the typed
+// text's first screen (what the grid reads when it shows a statement; a chooser has no
+// footer, so no count). Each repetition types the next text of a clerk's sequence: the
+// initials of a customer's name letter by letter, the plate's beginning, a phone's last four
+// digits as they are typed, and a text found nowhere (the whole index read); for goods, the
+// initials of a name, a code's beginning, a bar code's last digits. p99 is over those keystrokes.
+
+#include "bench/cases.h"
+#include "customers/customerservice.h"
+#include "stock/goodssearch.h"
+#include "store/pinyin.h"
+#include "store/querymodel.h"
+
+namespace bench {
+
+namespace {
+
+// The texts typed, each prefix of each word in turn, up to four keys (a clerk stops typing
+// once the list is short).
+QStringList keystrokes(const QStringList &words)
+{
+    QStringList typed;
+    for (const QString &w : words)
+        for (int n = 1; n <= qMin(4, int(w.size())); ++n)
+            typed << w.left(n);
+    return typed;
+}
+
+Case keystrokeCase(store::Db &db, const QString &name, const QString &label, int reps, const QStringList &typed,
+                   std::function<store::ListQuery(const QString &)> statement)
+{
+    auto next = std::make_shared<int>(0);
+    auto nextFloor = std::make_shared<int>(0);
+    Case c;
+    c.name = name;
+    c.label = label;
+    c.kind = CaseKind::Query;
+    c.reps = reps;
+    c.program.run = [&db, typed, statement, next] {
+        const store::ListQuery q = statement(typed[(*next)++ % typed.size()]);
+        store::QueryModel model(db);
+        model.run(q.sql, q.params);
+        model.rowCount();
+    };
+    c.floor.run = [&db, typed, statement, nextFloor] {
+        // The same statement read by hand, its first screen only.
+        const store::ListQuery q = statement(typed[(*nextFloor)++ % typed.size()]);
+        QSqlQuery &rows = db.prepared(q.sql + QStringLiteral(" LIMIT 255"));
+        db.run(rows, q.params);
+        readAll(rows);
+        rows.finish();
+    };
+    c.note = QStringLiteral("typed in turn: %1").arg(typed.join(QLatin1Char(' ')));
+    return c;
+}
+
+} // namespace
+
+std::vector<Case> searchCases(BenchEnv &env)
+{
+    store::Db &db = env.db;
+    std::vector<Case> cases;
+    const auto customer = db.one(QStringLiteral("SELECT 车牌号码, 客户姓名, 手机号码, 联系电话 FROM 客户信息表 WHERE 车牌号码 = ?"),
+                                 {env.plateInMonth});
+    if (!customer)
+        throw store::DbError(QStringLiteral("no customer with repair orders in the month queried"));
+    const QString phone = customer->value(2).toString().isEmpty() ? customer->value(3).toString() : customer->value(2).toString();
+    const QStringList customerTexts = keystrokes({store::pinyinInitials(customer->value(1).toString()),
+                                                  customer->value(0).toString().left(4), phone.right(4),
+                                                  QStringLiteral("zqxj")});
+    cases.push_back(keystrokeCase(db, QStringLiteral("typed_customer"),
+                                  QStringLiteral("customer list: one keystroke (initials, plate, phone, none)"), env.reps,
+                                  customerTexts, [&db](const QString &t) { return customers::customerTyped(db, t); }));
+
+    const auto goods = db.one(QStringLiteral("SELECT s.物品编号, s.物品名称, s.条形码 FROM 物品库存表 s WHERE s.仓库 = ? "
+                                             "ORDER BY s.物品编号") + db.limitOne(),
+                              {env.branchName});
+    if (!goods)
+        throw store::DbError(QStringLiteral("no stock row in the bench operator's warehouse"));
+    const QStringList goodsTexts = keystrokes({store::pinyinInitials(goods->value(1).toString()),
+                                               goods->value(0).toString().left(3), goods->value(2).toString().right(4),
+                                               QStringLiteral("zqxj")});
+    cases.push_back(keystrokeCase(db, QStringLiteral("typed_goods"),
+                                  QStringLiteral("goods chooser: one keystroke (initials, code, bar code, none)"), env.reps,
+                                  goodsTexts, [&db](const QString &t) { return stock::typedGoods(db, {}, t); }));
+    const stock::GoodsScope warehouse{stock::GoodsSource::WarehouseStock, env.branchName};
+    cases.push_back(keystrokeCase(db, QStringLiteral("typed_stock"),
+                                  QStringLiteral("stock-out picker: one keystroke in a warehouse's stock"), env.reps,
+                                  goodsTexts, [&db, warehouse](const QString &t) { return stock::typedGoods(db, warehouse, t); }));
+    return cases;
+}
+
+} // namespace bench

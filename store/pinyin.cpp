@@ -1,0 +1,81 @@
+#include "store/pinyin.h"
+
+#include <QChar>
+
+#include <memory>
+#include <unicode/translit.h>
+#include <unicode/uscript.h>
+
+namespace store {
+
+namespace {
+
+bool isHan(char32_t c)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    return uscript_getScript(static_cast<UChar32>(c), &error) == USCRIPT_HAN && U_SUCCESS(error);
+}
+
+// One transliterator per thread: ICU's are not to be shared while they work, and making one
+// reads its rules (milliseconds), so it is made once.
+const icu::Transliterator *hanToAscii()
+{
+    thread_local std::unique_ptr<icu::Transliterator> made = [] {
+        UErrorCode error = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> t(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("Han-Latin; Latin-ASCII"), UTRANS_FORWARD, error));
+        return U_SUCCESS(error) ? std::move(t) : nullptr;
+    }();
+    return made.get();
+}
+
+// The first letter of each syllable of a run of Chinese characters. Transliterated as a run,
+// so ICU can read a character by its neighbours; the syllables come apart by blanks.
+QString initialsOfHan(const QString &run)
+{
+    const icu::Transliterator *t = hanToAscii();
+    if (!t)
+        return {};
+    icu::UnicodeString u(reinterpret_cast<const UChar *>(run.utf16()), static_cast<int32_t>(run.size()));
+    t->transliterate(u);
+    const QString latin = QString::fromUtf16(reinterpret_cast<const char16_t *>(u.getBuffer()), u.length());
+    QString out;
+    bool wordStart = true;
+    for (const QChar c : latin) {
+        const bool letter = c.unicode() < 0x80 && c.isLetter();
+        if (letter && wordStart)
+            out += c.toLower();
+        wordStart = !letter;
+    }
+    return out;
+}
+
+} // namespace
+
+QString pinyinInitials(const QString &text)
+{
+    QString out;
+    QString han;
+    const auto flushHan = [&] {
+        if (!han.isEmpty())
+            out += initialsOfHan(han);
+        han.clear();
+    };
+    for (char32_t c : text.toUcs4()) {
+        if (isHan(c)) {
+            han += QString::fromUcs4(&c, 1);
+            continue;
+        }
+        flushHan();
+        if (c >= 0xFF01 && c <= 0xFF5E)   // full-width forms of ASCII
+            c -= 0xFEE0;
+        if ((c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z'))
+            out += QChar(char16_t(c));
+        else if (c >= U'A' && c <= U'Z')
+            out += QChar(char16_t(c - U'A' + U'a'));
+    }
+    flushHan();
+    return out;
+}
+
+} // namespace store

@@ -1,0 +1,63 @@
+#pragma once
+// Search keys (检索简拼表): one row per customer, goods, supplier and service item, holding
+// the pinyin initials of its name (机油 -> "jy") and its search text: the columns a clerk
+// types to find it (customers: plate, name, phones; goods: code, name, bar code, specs;
+// suppliers: code, name, contact, phones; service items: the name), in lower case, with the
+// initials. A table of its own (the documented tables keep their columns), read by a narrow
+// covering index in code order, so a keystroke scans far less than the rows themselves and a
+// list of many matches ends at its first screen.
+//
+// Every service that inserts or changes such a row writes its key in the same transaction:
+// keepSearchKey when the name is written (the initials come from it), refreshSearchText when
+// only other searched columns are (a repair order's phone); dropSearchKey after a delete. A
+// writer of many rows at once (an import, a category deleted with its goods, initialisation,
+// the schema upgrade, the bench's loader) calls syncSearchKeys.
+//
+//   const store::ListQuery q = store::typedList(db, SearchKind::Goods, text, "t.*");
+
+#include "store/db.h"
+#include "store/listquery.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+
+namespace store {
+
+inline const QString kSearchKeys = QStringLiteral("检索简拼表");
+
+enum class SearchKind { Customer, Goods, Supplier, ServiceItem };
+inline constexpr SearchKind kSearchKinds[] = {SearchKind::Customer, SearchKind::Goods, SearchKind::Supplier,
+                                             SearchKind::ServiceItem};
+
+// "客户", "物品", "供销商", "服务项目": the 种类 of the key rows.
+QString searchKindName(SearchKind kind);
+
+// The key of one row whose name was written (an insert or a rename), from the row as now
+// stored (written before, in the same transaction) and the name's initials.
+void keepSearchKey(Db &db, SearchKind kind, const QString &code, const QString &name);
+// The search text of a row whose searched columns other than the name were written.
+void refreshSearchText(Db &db, SearchKind kind, const QString &code);
+// The keys of rows just inserted together (an import's goods): codes and names.
+void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>> &codesAndNames);
+// After a row is deleted: its key goes, unless a row of that code is still there (a service
+// item's name in another category).
+void dropSearchKey(Db &db, SearchKind kind, const QString &code);
+// Makes the keys of a kind agree with its table: a key for every row, made again where its
+// name changed, its search text where other columns did, none left without its row.
+// Returns the keys made.
+int syncSearchKeys(Db &db, SearchKind kind);
+int syncAllSearchKeys(Db &db);
+
+// The typed text as the search texts hold theirs: trimmed, lower case, full-width letters
+// and digits folded to half-width.
+QString foldedSearchText(const QString &text);
+
+// Search as you type: the rows of the kind's table (as "t") whose search text contains the
+// typed text, in code order; `columns` of t (e.g. "t.*"), and a further condition on t
+// with its values (a warehouse's stock rows: 物品库存表 "t.仓库 = ?"). A blank text finds
+// every row. Typed '%' and '_' are characters.
+ListQuery typedList(const Db &db, SearchKind kind, const QString &text, const QString &columns,
+                    const QString &table = {}, const QString &condition = {}, const QVariantList &values = {});
+
+} // namespace store

@@ -1,0 +1,193 @@
+// Pinyin initials and the search keys kept beside the named rows.
+#include "store/listquery.h"
+#include "store/pinyin.h"
+#include "store/schema.h"
+#include "store/searchkeys.h"
+#include "store/upgrade.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/olderschema.h"
+#include "tests/support/searchkeycheck.h"
+#include "tests/support/testdb.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace store;
+
+namespace {
+
+void addCustomerRow(Db &db, const QString &plate, const QString &name, const QString &phone = {}, const QString &mobile = {})
+{
+    db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话, 手机号码) VALUES (?, ?, ?, ?)"),
+                 {plate, name, phone, mobile});
+}
+
+// The plates a typed text finds among the customers.
+QStringList platesFound(Db &db, const QString &text)
+{
+    return testsupport::listColumn(db, typedList(db, SearchKind::Customer, text, QStringLiteral("t.车牌号码")),
+                                   QStringLiteral("车牌号码"));
+}
+
+} // namespace
+
+class SearchKeysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initialsOfNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("goods") << QStringLiteral("机油") << QStringLiteral("jy");
+        QTest::newRow("longer") << QStringLiteral("空气滤清器") << QStringLiteral("kqlqq");
+        QTest::newRow("polyphonic by its neighbour") << QStringLiteral("重庆") << QStringLiteral("cq");
+        QTest::newRow("polyphonic, ICU's common reading") << QStringLiteral("银行") << QStringLiteral("yx");
+        QTest::newRow("Latin and digits stay, lower case") << QStringLiteral("张三ABC123") << QStringLiteral("zsabc123");
+        QTest::newRow("signs and blanks left out") << QStringLiteral("美孚1号 5W-40") << QStringLiteral("mf1h5w40");
+        QTest::newRow("full-width letters and digits") << QStringLiteral("ＡＢｃ１２３机油") << QStringLiteral("abc123jy");
+        QTest::newRow("plate") << QStringLiteral("湘A12345") << QStringLiteral("xa12345");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("blank") << QStringLiteral("  ") << QString();
+    }
+
+    void initialsOfNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(pinyinInitials(name), initials);
+    }
+
+    // Typed text finds by any part of the plate, name, phones or initials, without case and
+    // with full-width letters and digits as half-width; '%' is a character.
+    void typedTextFindsByColumnsAndInitials_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("plates");
+        QTest::newRow("initials, beginning") << QStringLiteral("wj") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("initials, any part") << QStringLiteral("jj") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("initials, upper case") << QStringLiteral("WJJ") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("initials, full width") << QStringLiteral("ｗｊｊ") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("phone, last four") << QStringLiteral("5678")
+                                          << QStringList{QStringLiteral("湘A00001"), QStringLiteral("湘B00002")};
+        QTest::newRow("plate, any part") << QStringLiteral("b000") << QStringList{QStringLiteral("湘B00002")};
+        QTest::newRow("name, Chinese") << QStringLiteral("建军") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("Chinese is no initials") << QStringLiteral("机加") << QStringList{};
+        QTest::newRow("mobile") << QStringLiteral("139") << QStringList{QStringLiteral("湘A00001")};
+        QTest::newRow("percent is a character") << QStringLiteral("%") << QStringList{QStringLiteral("湘C00003")};
+        QTest::newRow("blank: everyone") << QStringLiteral(" ")
+                                         << QStringList{QStringLiteral("湘A00001"), QStringLiteral("湘B00002"),
+                                                        QStringLiteral("湘C00003")};
+    }
+
+    void typedTextFindsByColumnsAndInitials()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, plates);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"), QStringLiteral("0731-2345678"),
+                       QStringLiteral("13912345678"));
+        addCustomerRow(db, QStringLiteral("湘B00002"), QStringLiteral("李明"), QStringLiteral("0731-5678"));
+        addCustomerRow(db, QStringLiteral("湘C00003"), QStringLiteral("百分%之百"), QStringLiteral("110"));
+        QCOMPARE(syncAllSearchKeys(db), 3);
+        QCOMPARE(platesFound(db, text), plates);
+    }
+
+    // Rows written, renamed and deleted behind the keys' back (an older program, a bulk load):
+    // one sync puts the keys right; a second finds nothing to do.
+    void syncMendsKeysOfChangedRows()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"));
+        addCustomerRow(db, QStringLiteral("湘A00002"), QString());
+        db.execWrite(QStringLiteral("INSERT INTO 服务项目信息表 (服务项目类别, 服务项目名称) VALUES (?, ?), (?, ?)"),
+                     {QStringLiteral("保养"), QStringLiteral("换机油"), QStringLiteral("快修"), QStringLiteral("换机油")});
+        QCOMPARE(syncAllSearchKeys(db), 3);   // one key for the item name in two categories
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ? WHERE 车牌号码 = ?"), {QStringLiteral("李明"), QStringLiteral("湘A00001")});
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 联系电话 = ? WHERE 车牌号码 = ?"), {QStringLiteral("555"), QStringLiteral("湘A00001")});
+        db.execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = ?"), {QStringLiteral("湘A00002")});
+        QVERIFY(!testsupport::searchKeyFaults(db).isEmpty());
+        QCOMPARE(syncSearchKeys(db, SearchKind::Customer), 1);
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(platesFound(db, QStringLiteral("lm")), QStringList{QStringLiteral("湘A00001")});
+        QCOMPARE(platesFound(db, QStringLiteral("wjj")), QStringList());
+        QCOMPARE(platesFound(db, QStringLiteral("555")), QStringList{QStringLiteral("湘A00001")});
+        QCOMPARE(syncAllSearchKeys(db), 0);
+        // A phone changed behind the keys' back: the search text is made again.
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 联系电话 = ? WHERE 车牌号码 = ?"), {QStringLiteral("777"), QStringLiteral("湘A00001")});
+        QCOMPARE(syncAllSearchKeys(db), 0);
+        QCOMPARE(platesFound(db, QStringLiteral("777")), QStringList{QStringLiteral("湘A00001")});
+        // A service item's key stays while another category still holds the name.
+        db.execWrite(QStringLiteral("DELETE FROM 服务项目信息表 WHERE 服务项目类别 = ?"), {QStringLiteral("保养")});
+        dropSearchKey(db, SearchKind::ServiceItem, QStringLiteral("换机油"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        db.execWrite(QStringLiteral("DELETE FROM 服务项目信息表"));
+        dropSearchKey(db, SearchKind::ServiceItem, QStringLiteral("换机油"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+    }
+
+    // A shop's database from before the keys: the upgrade makes the table and a key for every
+    // row there is, and the initials find at once.
+    void anOlderDatabaseGetsKeysForEveryRow()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"));
+        db.execWrite(QStringLiteral("INSERT INTO 物品信息表 (物品编号, 物品名称) VALUES (?, ?)"),
+                     {QStringLiteral("1010001"), QStringLiteral("机油")});
+        db.execWrite(QStringLiteral("INSERT INTO 供销商信息表 (供销商编号, 供销商名称) VALUES (?, ?)"),
+                     {QStringLiteral("100001"), QStringLiteral("长沙汽配城")});
+        testsupport::makeOlderSchema(db, 10);
+        QVERIFY(!databaseTables(db).contains(kSearchKeys));
+        QVERIFY(checkSchema(db, SchemaAge::CurrentOrOlder).isEmpty());
+        QCOMPARE(upgradeSchema(db), QStringList{QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)")});
+        QVERIFY(checkSchema(db).isEmpty());
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
+                           {QStringLiteral("物品"), QStringLiteral("1010001")}).toString(),
+                 QStringLiteral("jy"));
+        QCOMPARE(platesFound(db, QStringLiteral("wjj")), QStringList{QStringLiteral("湘A00001")});
+    }
+
+    // A short list (departments, warehouses, card types) narrowed by the columns its chooser
+    // names, in the list's own order; its own bound values stay in front.
+    void aShortListIsNarrowedInItsOwnOrder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("blank: the list") << QString() << QStringList{"0001", "0002", "0003"};
+        QTest::newRow("name, any part") << QStringLiteral("河西") << QStringList{"0002"};
+        QTest::newRow("phone or code") << QStringLiteral("3") << QStringList{"0001", "0003"};
+        QTest::newRow("without case") << QStringLiteral("wy") << QStringList{"0003"};
+        QTest::newRow("underscore is a character") << QStringLiteral("_") << QStringList{};
+    }
+
+    void aShortListIsNarrowedInItsOwnOrder()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, codes);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        const auto add = [&](const char *code, const char *name, const char *phone) {
+            db.execWrite(QStringLiteral("INSERT INTO 部门信息 (部门编号, 部门名称, 部门电话) VALUES (?, ?, ?)"),
+                         {QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(phone)});
+        };
+        add("0003", "WY五一店", "1111");
+        add("0001", "芙蓉店", "3333");
+        add("0002", "河西店", "2222");
+        const ListQuery list{QStringLiteral("SELECT 部门编号, 部门名称, 部门电话 FROM 部门信息 WHERE 部门编号 > ? ORDER BY 部门编号"),
+                             {QStringLiteral("0000")}};
+        const ListQuery q = narrowList(db, list, {QStringLiteral("部门编号"), QStringLiteral("部门名称"), QStringLiteral("部门电话")}, text);
+        QSqlQuery rows = db.exec(q.sql, q.params);
+        QStringList found;
+        while (rows.next())
+            found << rows.value(0).toString();
+        QCOMPARE(found, codes);
+    }
+};
+
+JC_TEST_MAIN(SearchKeysTest)
+#include "tst_searchkeys.moc"

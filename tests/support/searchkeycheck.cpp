@@ -1,0 +1,50 @@
+#include "tests/support/searchkeycheck.h"
+#include "store/pinyin.h"
+
+#include <QMap>
+#include <QSqlQuery>
+
+namespace testsupport {
+
+QStringList searchKeyFaults(store::Db &db)
+{
+    // The columns a clerk finds each kind by, the name's first after the code.
+    struct Source { const char *kind, *table, *columns; };
+    const Source sources[] = {{"客户", "客户信息表", "车牌号码,客户姓名,联系电话,手机号码"},
+                              {"物品", "物品信息表", "物品编号,物品名称,条形码,物品规格"},
+                              {"供销商", "供销商信息表", "供销商编号,供销商名称,联系人,联系电话,手机号码"},
+                              {"服务项目", "服务项目信息表", "服务项目名称"}};
+    QStringList faults;
+    for (const Source &s : sources) {
+        const QString kind = QString::fromUtf8(s.kind);
+        const QStringList columns = QString::fromUtf8(s.columns).split(QLatin1Char(','));
+        const int nameColumn = columns.size() > 1 ? 1 : 0;
+        QMap<QString, QString> expected;   // code -> "name initials search-text"
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), QString::fromUtf8(s.table)));
+        while (rows.next()) {
+            const QString name = rows.value(nameColumn).toString();
+            QStringList text;
+            for (int i = 0; i < columns.size(); ++i)
+                text << rows.value(i).toString();
+            QString lower;
+            for (QChar c : text.join(QLatin1Char('|')))
+                lower += c.unicode() < 0x80 ? c.toLower() : c;
+            const QString initials = store::pinyinInitials(name);
+            expected.insert(rows.value(0).toString(), QStringList{name, initials, lower + QLatin1Char('|') + initials}.join(QLatin1Char(' ')));
+        }
+        QMap<QString, QString> stored;
+        QSqlQuery keys = db.exec(QStringLiteral("SELECT 编号, 名称, 简拼, 检索 FROM 检索简拼表 WHERE 种类 = ?"), {kind});
+        while (keys.next())
+            stored.insert(keys.value(0).toString(), QStringList{keys.value(1).toString(), keys.value(2).toString(),
+                                                                keys.value(3).toString()}.join(QLatin1Char(' ')));
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            if (stored.value(it.key()) != it.value())
+                faults << QStringLiteral("%1 %2: %3 应为 %4").arg(kind, it.key(), stored.value(it.key(), QStringLiteral("(无)")), it.value());
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            if (!expected.contains(it.key()))
+                faults << QStringLiteral("%1 %2: 多余 %3").arg(kind, it.key(), it.value());
+    }
+    return faults;
+}
+
+} // namespace testsupport

@@ -6,5 +6,5 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return app::runAdminCli(QCoreApplication::arguments());
+    return app::runAdminCli(QCoreApplication::arguments(), app::AdminLog::Write);
 }

@@ -1,4 +1,5 @@
 #include "app/admincli.h"
+#include "shell/core/errorlog.h"
 #include "app/commandline.h"
 #include "app/demodata.h"
 #include "app/pgrole.h"
@@ -285,9 +286,27 @@ int upgrade(const Args &a, QTextStream &out)
     return 0;
 }
 
+int runCommand(const Args &a, QTextStream &out, QTextStream &err)
+{
+    try {
+        if (a.command == QLatin1String("create")) return create(a, out);
+        if (a.command == QLatin1String("check")) return check(a, out);
+        if (a.command == QLatin1String("grant")) return grant(a, out);
+        if (a.command == QLatin1String("backup")) return backup(a, out);
+        if (a.command == QLatin1String("restore")) return restore(a, out);
+        if (a.command == QLatin1String("upgrade")) return upgrade(a, out);
+        err << QStringLiteral("不认识的命令 %1\n\n").arg(a.command) << QString::fromUtf8(kHelp);
+        return 2;
+    } catch (const store::DbError &e) {
+        shell::ErrorLog::write(shell::LogLevel::Error, e.message());
+        err << QStringLiteral("错误: %1\n").arg(e.message());
+        return 1;
+    }
+}
+
 } // namespace
 
-int runAdminCli(const QStringList &arguments)
+int runAdminCli(const QStringList &arguments, AdminLog log)
 {
     QTextStream out(stdout), err(stderr);
     QString error;
@@ -304,19 +323,21 @@ int runAdminCli(const QStringList &arguments)
         (a.help ? out : err) << QString::fromUtf8(kHelp);
         return a.help ? 0 : 2;
     }
-    try {
-        if (a.command == QLatin1String("create")) return create(a, out);
-        if (a.command == QLatin1String("check")) return check(a, out);
-        if (a.command == QLatin1String("grant")) return grant(a, out);
-        if (a.command == QLatin1String("backup")) return backup(a, out);
-        if (a.command == QLatin1String("restore")) return restore(a, out);
-        if (a.command == QLatin1String("upgrade")) return upgrade(a, out);
-        err << QStringLiteral("不认识的命令 %1\n\n").arg(a.command) << QString::fromUtf8(kHelp);
-        return 2;
-    } catch (const store::DbError &e) {
-        err << QStringLiteral("错误: %1\n").arg(e.message());
-        return 1;
+    // A command run on a database goes into the error log (its start, a failure, its end) for
+    // the support person; the answers and refusals above leave nothing behind.
+    const bool logged = log == AdminLog::Write && (!a.sqlite.isEmpty() || !a.pg.isEmpty());
+    if (logged) {
+        shell::ErrorLog::open();
+        shell::ErrorLog::addSecret(a.rolePassword);
+        shell::ErrorLog::logQtMessages();
+        shell::ErrorLog::write(shell::LogLevel::Info, QStringLiteral("juncheng-admin %1 开始: %2")
+                                                          .arg(a.command, a.sqlite.isEmpty() ? a.pg : a.sqlite));
     }
+    const int rc = runCommand(a, out, err);
+    if (logged)
+        shell::ErrorLog::write(rc == 0 ? shell::LogLevel::Info : shell::LogLevel::Error,
+                               QStringLiteral("juncheng-admin %1 结束, 退出代码 %2").arg(a.command).arg(rc));
+    return rc;
 }
 
 } // namespace app

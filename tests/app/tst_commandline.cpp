@@ -3,6 +3,7 @@
 // and exit status 2.
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +77,29 @@ private slots:
             QVERIFY2(hasLine(stdErr, err), qPrintable(both));
         // An answer or a refusal leaves nothing of the program's (settings, log) in the home.
         QVERIFY(!QFileInfo::exists(QDir(home.path()).filePath(QStringLiteral("juncheng"))));
+    }
+
+    // A command run on a database leaves its start and end in the user's error log, a role's
+    // password never.
+    void anAdminCommandIsLogged()
+    {
+        QTemporaryDir home;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+            env.insert(QString::fromLatin1(name), home.path());
+        p.setProcessEnvironment(env);
+        const QString db = QDir(home.path()).filePath(QStringLiteral("shop.db"));
+        p.start(QStringLiteral(JUNCHENG_ADMIN_TOOL), {QStringLiteral("create"), QStringLiteral("--sqlite"), db,
+                                                      QStringLiteral("--role-password"), QStringLiteral("s3cret-pw")});
+        QVERIFY(p.waitForFinished(120000));
+        QFile log(QDir(home.path()).filePath(QStringLiteral("juncheng/juncheng.log")));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(p.readAllStandardError())));
+        const QString text = QString::fromUtf8(log.readAll());
+        QVERIFY2(text.contains(QStringLiteral("juncheng-admin create 开始: ") + db), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("juncheng-admin create 结束, 退出代码 %1").arg(p.exitCode())), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("s3cret-pw")));
     }
 };
 

@@ -1,5 +1,4 @@
 #include "print/forms/preview.h"
-#include "print/forms/ticketprinter.h"
 #include "print/archive.h"
 #include "print/renderer.h"
 #include "shell/common/messages.h"
@@ -408,11 +407,6 @@ void previewPages(QWidget *parent, const std::function<std::optional<PageModel>(
         return;
     }
     showPreview(std::move(*pages), parent);
-}
-
-bool printToDefaultPrinter(const PageModel &model, QString *error)
-{
-    return printToPrinter(model, {}, error);
 }
 
 } // namespace print

@@ -127,8 +127,4 @@ void setArchiveFailureHandler(ArchiveFailure handler);
 // failure handler when it cannot. Returns the file written.
 QString archivePrinted(const PageModel &model, QWidget *parent = nullptr);
 
-// Sends the pages straight to the system's default printer, without a preview.
-// False with a message when there is no printer.
-bool printToDefaultPrinter(const PageModel &model, QString *error = nullptr);
-
 } // namespace print

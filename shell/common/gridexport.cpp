@@ -17,7 +17,6 @@
 #include <QFontMetrics>
 #include <QProgressDialog>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <charconv>
@@ -119,16 +118,6 @@ QString suggestedName(DataGrid *grid)
 }
 
 } // namespace
-
-QString exportFolder()
-{
-    QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (base.isEmpty())
-        base = QDir::homePath();
-    const QString folder = QDir(base).filePath(QStringLiteral("导出数据"));
-    QDir().mkpath(folder);
-    return folder;
-}
 
 void setFileOpener(FileOpener f)
 {

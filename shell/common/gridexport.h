@@ -57,9 +57,6 @@ WorkbookResult writeGridWorkbook(DataGrid *grid, const QString &path, const std:
 // The same as CSV (no sheet limit); the result's `truncated` is never set.
 WorkbookResult writeGridCsv(DataGrid *grid, const QString &path, const std::function<bool(int)> &progress = {});
 
-// Where the goods import's file dialog starts: "导出数据" in the user's documents folder.
-QString exportFolder();
-
 // Opens a written file with the desktop's program for it. Tests replace it.
 using FileOpener = std::function<bool(const QString &path)>;
 void setFileOpener(FileOpener opener);   // empty: the desktop's own

@@ -21,7 +21,7 @@ SavePathHook &savePathHook()
 
 QString foldersFile()
 {
-    return QFileInfo(userSettingsFile()).dir().filePath(QStringLiteral("最近文件夹.ini"));
+    return userConfigFolder() + QStringLiteral("/最近文件夹.ini");
 }
 
 const QString kLastSaveKey = QStringLiteral("Save/Folder");

@@ -9,6 +9,7 @@
 #include "shell/common/messages.h"
 #include "shell/common/modal.h"
 #include "shell/common/operatorcontext.h"
+#include "shell/common/savepath.h"
 #include "shell/common/servicecall.h"
 #include "shell/core/workbook.h"
 
@@ -243,7 +244,7 @@ void TInitFactoryInfoForm::importData()
     const QString path = fileChooser()
         ? fileChooser()(this)
         // Starts where the template was exported to.
-        : QFileDialog::getOpenFileName(this, QStringLiteral("报价文件导入"), shell::exportFolder(),
+        : QFileDialog::getOpenFileName(this, QStringLiteral("报价文件导入"), shell::lastSaveFolder(),
                                        QStringLiteral("EXCEL或CSV文件 (*.xlsx *.xls *.csv);;所有文件 (*)"));
     if (path.isEmpty())
         return;

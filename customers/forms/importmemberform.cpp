@@ -42,7 +42,7 @@ QVariant customerImportValue(const CustomerImportRow &r, int field)
 TImportMemberForm::TImportMemberForm(QWidget *parent)
     : ImportForm(parent, QStringLiteral("客户资料导入"), customerImportTexts())
 {
-    resize(1000, 600);
+    resize(900, 560);
     auto *layout = new QVBoxLayout(body());
     auto *note = new QLabel(QStringLiteral("按\"格式导出\"得到导入文件的格式,每行一辆车;车牌号码和客户名称必填,"
                                            "日期写成2026-03-05、2026/3/5或20260305。"),

@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -21,6 +22,8 @@ constexpr int kCustomerRows = 20000;
 
 struct CustomerImportState {
     QTemporaryDir dir;
+    // Plates new to a data set that earlier runs imported into too.
+    qint64 run = QDateTime::currentSecsSinceEpoch() % 1000000;
     int round = 0;
     QString file;       // this round's workbook
 };
@@ -41,7 +44,7 @@ void prepareCustomerSheet(CustomerImportState &st)
         worksheet_write_string(sheet, 0, lxw_col_t(c), titles[c].toUtf8().constData(), nullptr);
     static const char *const owners[] = {"王建国", "李秀英", "张伟", "陈静", "刘洋", "深圳市顺达物流有限公司"};
     for (int r = 1; r <= kCustomerRows; ++r) {
-        const QByteArray plate = QStringLiteral("导%1B%2").arg(st.round).arg(r, 5, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray plate = QStringLiteral("导%1-%2B%3").arg(st.run).arg(st.round).arg(r, 5, 10, QLatin1Char('0')).toUtf8();
         const QByteArray mobile = QStringLiteral("139%1").arg(r, 8, 10, QLatin1Char('0')).toUtf8();
         worksheet_write_string(sheet, lxw_row_t(r), customers::ImportPlate, plate.constData(), nullptr);
         worksheet_write_string(sheet, lxw_row_t(r), customers::ImportOwner, owners[r % 6], nullptr);

@@ -3,6 +3,7 @@
 #include "shell/core/vincheck.h"
 #include "store/rowinsert.h"
 #include "store/ruleerror.h"
+#include "store/schema.h"
 #include "store/searchkeys.h"
 
 #include <QSet>
@@ -72,6 +73,19 @@ QString plateRepeated(int earlier)
     return QStringLiteral("车牌号码与第%1行相同,不能重复导入!").arg(earlier);
 }
 
+// The widths of the text columns in GBK bytes (from the schema), by CustomerImportColumn;
+// 0 for the others.
+const QList<int> &importWidths()
+{
+    static const QList<int> widths = [] {
+        QList<int> w;
+        for (const ImportColumnSpec &c : importColumns())
+            w.append(c.kind == ValueKind::Text ? store::textWidth(QStringLiteral("客户信息表"), c.column) : 0);
+        return w;
+    }();
+    return widths;
+}
+
 // The checks of one row on its own (not against other rows or the file).
 QStringList customerFieldProblems(const CustomerImportRow &r)
 {
@@ -80,17 +94,10 @@ QStringList customerFieldProblems(const CustomerImportRow &r)
         problems.append(QStringLiteral("请输入车牌号码,车牌号码不能为空!"));
     if (r.owner().isEmpty())
         problems.append(QStringLiteral("请输入客户名称,客户名称不能为空!"));
-    const QList<ImportColumnSpec> &columns = importColumns();
-    for (int c = 0; c < columns.size(); ++c) {
-        if (columns[c].kind != ValueKind::Text)
-            continue;
-        try {
-            store::requireColumnWidths(QStringLiteral("客户信息表"), {columns[c].column}, {r.values.value(c)},
-                                       {{columns[c].column, columns[c].title}});
-        } catch (const store::RuleError &e) {
-            problems.append(e.message());
-        }
-    }
+    const QList<int> &widths = importWidths();
+    for (int c = 0; c < widths.size(); ++c)
+        if (widths[c] > 0 && store::gbkWidth(r.values.value(c).toString()) > widths[c])
+            problems.append(store::tooWideMessage(importColumns()[c].title, widths[c]));
     return problems;
 }
 

@@ -108,6 +108,11 @@ const std::vector<TableSpec> &tableSpecs()
          "流水号 ID!, 单据编号 T12, 部门名称 T50, 业务名称 T50, 收费时间 D, 服务收费金额 M, 材料成本金额 M, "
          "材料收费金额 M, 总收费金额 M, 收费人 T12, 收费标志 B, 收款时间 D, 收款方式 T24",
          {"单据编号", "收费时间", "收款时间"}, true},
+        // Per receipt day, department and business: the received rows of the cash book and
+        // their money sums, kept by every writer of the cash book (store/cashdaysums.h).
+        {"现金帐表日累计",
+         "收款时间 D!, 部门名称 T50!, 业务名称 T50!, 笔数 I, 服务收费金额 M, 材料成本金额 M, 材料收费金额 M, 总收费金额 M",
+         {}, true},
         {"服务项目类别信息表", "服务项目类别 T50!", {}, true},
         {"服务项目信息表", "服务项目类别 T50, 服务项目名称 T100, 服务收费金额 M, 最低收费金额 M",
          {"服务项目类别", "服务项目名称"}, false},

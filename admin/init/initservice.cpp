@@ -93,7 +93,7 @@ QStringList clearGroupTables(ClearGroup group)
                 QStringLiteral("装簧单子表"), QStringLiteral("托修单主表"), QStringLiteral("托修单子表"), QStringLiteral("车辆保养估算"),
                 QStringLiteral("维修看板状态表"),
                 QStringLiteral("结算单主表"), QStringLiteral("结算单子表"), QStringLiteral("美容单主表"),
-                QStringLiteral("现金帐表"), QStringLiteral("客户消费表")};
+                QStringLiteral("现金帐表"), QStringLiteral("现金帐表日累计"), QStringLiteral("客户消费表")};
     case ClearGroup::Customers:
         return {QStringLiteral("客户信息表"), QStringLiteral("洗车卡信息表")};
     case ClearGroup::Other:

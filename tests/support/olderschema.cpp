@@ -1,5 +1,6 @@
 #include "tests/support/olderschema.h"
 #include "store/boardtable.h"
+#include "store/cashdaysums.h"
 #include "store/ledgertotals.h"
 #include "store/searchkeys.h"
 #include "store/serviceestimates.h"
@@ -28,6 +29,8 @@ QStringList indexes(store::Db &db, bool partialOnly)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 12)
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kCashDaySums));
     if (version < 11)
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kSearchKeys));
     if (version < 10)

@@ -128,6 +128,9 @@ const std::vector<TableSpec> &tableSpecs()
         {"车辆保养估算",
          "车牌号码 T30!, 日均里程 F, 最近接车时间 D, 最近接车里程 I, 保养间隔里程 I, 预计保养日期 D, 预计保养里程 I",
          {"保养间隔里程,预计保养日期 DESC,车牌号码"}, true},
+        // The plates of 车辆保养估算 without a customer record of that plate (few or none), so
+        // the count of customers due by mileage reads the estimates alone and takes these off.
+        {"车辆保养估算无客户", "车牌号码 T30!", {}, true},
         {"洗车卡信息表",
          "流水号 ID!, 洗车卡号 T24, 印刷卡号 T50, 车牌号码 T20, 客户名称 T50, 联系电话 T50, 开卡日期 D, 开卡部门 T50, "
          "开卡金额 M, 付款标志 B, 洗车卡类别 T24, 洗车卡名称 T24, 洗车卡可使用次数 I, 洗车卡已使用次数 I, "

@@ -113,10 +113,13 @@ const std::vector<UpgradeStep> &upgradeSteps()
              syncAllSearchKeys(db);
          }},
         // The closings and the today page sum a month of receipts by day: the day sums of the
-        // cash book, made from the rows there are.
-        {12, "现金帐表日累计 表", [](Db &db) {
+        // cash book, made from the rows there are. The page counts the customers due by
+        // mileage from the estimates alone, less those of plates without a customer.
+        {12, "现金帐表日累计、车辆保养估算无客户 表", [](Db &db) {
              addTable(db, kCashDaySums);
              rebuildCashDaySums(db);
+             addTable(db, kEstimatesWithoutCustomer);
+             rebuildEstimatesWithoutCustomer(db);
          }},
     };
     return steps;
@@ -151,7 +154,8 @@ QStringList upgradeSchema(Db &db, const std::vector<UpgradeStep> &steps)
 QStringList tablesAddedAfter(int version)
 {
     // Step 5 made the month totals of the movement ledger, step 7 the service estimates, step 9
-    // the workshop board's states, step 11 the search keys, step 12 the cash book's day sums.
+    // the workshop board's states, step 11 the search keys, step 12 the cash book's day sums and
+    // the plates of estimates without a customer.
     QStringList added;
     if (version < 5)
         added << kLedgerMonthTotals;
@@ -162,7 +166,7 @@ QStringList tablesAddedAfter(int version)
     if (version < 11)
         added << kSearchKeys;
     if (version < 12)
-        added << kCashDaySums;
+        added << kCashDaySums << kEstimatesWithoutCustomer;
     return added;
 }
 

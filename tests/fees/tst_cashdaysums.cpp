@@ -157,7 +157,7 @@ private slots:
         store::Db &db = t.db();
         seedHistory(db, 30);
         testsupport::makeOlderSchema(db, 11);
-        QCOMPARE(store::upgradeSchema(db), QStringList{QStringLiteral("现金帐表日累计 表")});
+        QCOMPARE(store::upgradeSchema(db), QStringList{QStringLiteral("现金帐表日累计、车辆保养估算无客户 表")});
         QVERIFY(store::checkSchema(db).isEmpty());
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 现金帐表日累计")).toInt() > 30);
         QCOMPARE(store::cashDaySumsMismatches(db), qint64(0));

@@ -29,8 +29,10 @@ QStringList indexes(store::Db &db, bool partialOnly)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
-    if (version < 12)
+    if (version < 12) {
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kCashDaySums));
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kEstimatesWithoutCustomer));
+    }
     if (version < 11)
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kSearchKeys));
     if (version < 10)

@@ -161,14 +161,7 @@ private slots:
         QVERIFY(store::checkSchema(db).isEmpty());
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 现金帐表日累计")).toInt() > 30);
         QCOMPARE(store::cashDaySumsMismatches(db), qint64(0));
-        // Safe to run twice.
-        {
-            store::Transaction tx(db);
-            for (const store::UpgradeStep &step : store::upgradeSteps())
-                if (step.toVersion == 12)
-                    step.apply(db);
-            tx.commit();
-        }
+        testsupport::runUpgradeStepAgain(db, 12);   // safe to run twice
         QCOMPARE(store::cashDaySumsMismatches(db), qint64(0));
         compareEveryClosing(db);
     }

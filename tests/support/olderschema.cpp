@@ -57,4 +57,13 @@ void makeOlderSchema(store::Db &db, int version)
     tx.commit();
 }
 
+void runUpgradeStepAgain(store::Db &db, int version)
+{
+    store::Transaction tx(db);
+    for (const store::UpgradeStep &step : store::upgradeSteps())
+        if (step.toVersion == version)
+            step.apply(db);
+    tx.commit();
+}
+
 } // namespace testsupport

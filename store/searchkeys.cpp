@@ -10,6 +10,10 @@ namespace store {
 
 namespace {
 
+// Beyond this many customers written together, the estimates' plates without a customer are
+// made again whole rather than looked up plate by plate.
+constexpr qsizetype kPlatesRefreshedOneByOne = 200;
+
 // Where a kind's rows are: the table, the code the key goes by, the name, the searched columns.
 struct KeySource {
     QString table, code, name;
@@ -106,7 +110,9 @@ void refreshSearchText(Db &db, SearchKind kind, const QString &code)
                  {searchKindName(kind), code});
 }
 
-void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>> &codesAndNames)
+namespace {
+// The keys of rows just inserted, and nothing else (syncSearchKeys brings the rest in step itself).
+void insertSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>> &codesAndNames)
 {
     if (codesAndNames.isEmpty())
         return;
@@ -126,6 +132,26 @@ void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>>
     insertRows(db, kSearchKeys, {QStringLiteral("种类"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("简拼")},
                rows);
     db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND 检索 IS NULL").arg(searchTextQuery(db, s)), {k});
+    tx.commit();
+}
+} // namespace
+
+void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>> &codesAndNames)
+{
+    Transaction tx(db);
+    insertSearchKeys(db, kind, codesAndNames);
+    // Customers inserted together (an import): their estimates, plate by plate while they are
+    // few, else all at once.
+    if (kind == SearchKind::Customer) {
+        if (codesAndNames.size() > kPlatesRefreshedOneByOne) {
+            rebuildEstimatesWithoutCustomer(db);
+        } else {
+            QStringList plates;
+            for (const auto &codeAndName : codesAndNames)
+                plates << codeAndName.first;
+            refreshEstimatesWithoutCustomer(db, plates);
+        }
+    }
     tx.commit();
 }
 
@@ -157,7 +183,7 @@ int syncSearchKeys(Db &db, SearchKind kind)
     while (missing.next())
         rows.append({missing.value(0).toString(), missing.value(1).toString()});
     missing.finish();
-    addSearchKeys(db, kind, rows);
+    insertSearchKeys(db, kind, rows);
     // Searched columns written behind the keys' back (an older program, a bulk load).
     const QString made = searchTextQuery(db, s);
     db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND (检索 IS NULL OR 检索 <> %1)").arg(made), {k});

@@ -2,6 +2,7 @@
 #include "shell/core/csvtext.h"
 #include "customers/mileagereminders.h"
 #include "customers/customerservice.h"
+#include "store/searchkeys.h"
 
 #include "tests/extras/reminderfixture.h"
 #include "tests/support/fixtures.h"
@@ -147,6 +148,10 @@ private slots:
         checked(1);
         store::rebuildServiceEstimates(db, 5000);
         checked(1);
+        // Customers inserted in bulk (an import) announce themselves with their keys.
+        db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名) VALUES (?, ?)"), {plates[2], QStringLiteral("王五")});
+        store::addSearchKeys(db, store::SearchKind::Customer, {{plates[2], QStringLiteral("王五")}});
+        checked(2);
     }
 
     // The call list of a period: every date kind and the mileage estimate, by date.

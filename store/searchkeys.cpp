@@ -10,10 +10,6 @@ namespace store {
 
 namespace {
 
-// Beyond this many customers written together, the estimates' plates without a customer are
-// made again whole rather than looked up plate by plate.
-constexpr qsizetype kPlatesRefreshedOneByOne = 200;
-
 // Where a kind's rows are: the table, the code the key goes by, the name, the searched columns.
 struct KeySource {
     QString table, code, name;
@@ -140,17 +136,12 @@ void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>>
 {
     Transaction tx(db);
     insertSearchKeys(db, kind, codesAndNames);
-    // Customers inserted together (an import): their estimates, plate by plate while they are
-    // few, else all at once.
+    // Customers inserted together (an import, holding their plates' locks): their estimates.
     if (kind == SearchKind::Customer) {
-        if (codesAndNames.size() > kPlatesRefreshedOneByOne) {
-            rebuildEstimatesWithoutCustomer(db);
-        } else {
-            QStringList plates;
-            for (const auto &codeAndName : codesAndNames)
-                plates << codeAndName.first;
-            refreshEstimatesWithoutCustomer(db, plates);
-        }
+        QStringList plates;
+        for (const auto &codeAndName : codesAndNames)
+            plates << codeAndName.first;
+        refreshEstimatesWithoutCustomer(db, plates, false);
     }
     tx.commit();
 }

@@ -101,15 +101,17 @@ QVariantList rowOf(const QString &plate, const ServiceEstimate &e, int intervalK
 // The plates, each once, in one order (two writers naming the same two plates lock them
 // alike), each locked against another writer of its estimate until the commit; with the
 // "车牌号码 IN (...)" condition naming them.
-QStringList lockedPlates(Db &db, const QStringList &plates, QString *in)
+QStringList lockedPlates(Db &db, const QStringList &plates, QString *in, bool lock = true)
 {
     QStringList distinct;
     for (const QString &p : plates)
-        if (!p.isEmpty() && !distinct.contains(p))
+        if (!p.isEmpty())
             distinct << p;
     distinct.sort();
-    for (const QString &p : distinct)
-        db.lockKey(kServiceEstimates + QLatin1Char(':') + p);
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    if (lock)
+        for (const QString &p : distinct)
+            db.lockKey(kServiceEstimates + QLatin1Char(':') + p);
     *in = QStringLiteral("车牌号码 IN (%1)").arg(QStringList(distinct.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     return distinct;
 }
@@ -162,15 +164,19 @@ void refreshServiceEstimates(Db &db, const QStringList &plates)
     tx.commit();
 }
 
-void refreshEstimatesWithoutCustomer(Db &db, const QStringList &plates)
+void refreshEstimatesWithoutCustomer(Db &db, const QStringList &plates, bool lockPlates)
 {
-    QString in;
-    const QStringList distinct = lockedPlates(db, plates, &in);
-    if (distinct.isEmpty())
-        return;
-    const QVariantList params(distinct.begin(), distinct.end());
-    db.execLater(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kEstimatesWithoutCustomer, in), params);
-    db.execLater(withoutCustomerSql(QStringLiteral("e.") + in), params);
+    // An import's thousands of plates go a few hundred per statement.
+    constexpr qsizetype kPerStatement = 500;
+    for (qsizetype at = 0; at < plates.size(); at += kPerStatement) {
+        QString in;
+        const QStringList distinct = lockedPlates(db, plates.mid(at, kPerStatement), &in, lockPlates);
+        if (distinct.isEmpty())
+            continue;
+        const QVariantList params(distinct.begin(), distinct.end());
+        db.execLater(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kEstimatesWithoutCustomer, in), params);
+        db.execLater(withoutCustomerSql(QStringLiteral("e.") + in), params);
+    }
 }
 
 void rebuildEstimatesWithoutCustomer(Db &db)

@@ -65,8 +65,11 @@ void rebuildServiceEstimates(Db &db, int intervalKm, int ordersPerRead = 20000);
 void useServiceInterval(Db &db, int intervalKm);
 
 // Brings kEstimatesWithoutCustomer in step for the plates (after an estimate or a customer
-// of theirs was written), or for every plate (rebuildEstimatesWithoutCustomer).
-void refreshEstimatesWithoutCustomer(Db &db, const QStringList &plates);
+// of theirs was written), or for every plate (rebuildEstimatesWithoutCustomer). Each plate
+// is locked as its estimate's refresh locks it; lockPlates false: the caller holds the
+// customers' plate locks already, which every estimate refresh of those plates waits for too
+// (an import of thousands of plates, more than the server's lock table would hold).
+void refreshEstimatesWithoutCustomer(Db &db, const QStringList &plates, bool lockPlates = true);
 // (On an older database without the table, being upgraded, nothing.)
 void rebuildEstimatesWithoutCustomer(Db &db);
 

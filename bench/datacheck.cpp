@@ -1,6 +1,7 @@
 // The rules a generated data set must obey, checked with SQL on the loaded database.
 
 #include "bench/datagen.h"
+#include "store/cashdaysums.h"
 #include "store/ledgertotals.h"
 #include "store/serviceestimates.h"
 
@@ -92,6 +93,7 @@ QStringList checkDataSet(store::Db &db, const std::function<void(const QString &
     const std::pair<QString, std::function<qint64(store::Db &)>> kept[] = {
         {QStringLiteral("the ledger's month totals add up its rows"), store::ledgerMonthTotalsMismatches},
         {QStringLiteral("the service estimates are those of the repair orders' readings"), store::serviceEstimateMismatches},
+        {QStringLiteral("the cash book's day sums add up its received rows"), store::cashDaySumsMismatches},
     };
     for (const auto &[what, mismatches] : kept) {
         QElapsedTimer t;

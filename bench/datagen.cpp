@@ -1,11 +1,13 @@
 #include "bench/generator.h"
 #include "sampledata/vocab.h"
 #include "store/blankdb.h"
+#include "store/cashdaysums.h"
 #include "store/ledgertotals.h"
 #include "store/searchkeys.h"
 #include "store/serviceestimates.h"
 
 #include <QElapsedTimer>
+#include <functional>
 
 namespace bench {
 
@@ -88,33 +90,24 @@ DataSetReport Generator::run()
     m_log(QStringLiteral("  rows inserted: %1 in %2 s (%3 rows/s); building indexes ...")
               .arg(report.rows).arg(report.loadSeconds, 0, 'f', 1).arg(qint64(report.rows / qMax(report.loadSeconds, 0.001))));
     report.indexSeconds = m_loader.buildSecondaryIndexes();
-    {
-        // The ledger's month totals, built from the ledger as the schema upgrade does.
-        QElapsedTimer totals;
-        totals.start();
-        store::rebuildLedgerMonthTotals(m_db);
-        m_log(QStringLiteral("  ledger month totals: %1 rows in %2 s")
-                  .arg(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水月末累计")).toLongLong())
-                  .arg(totals.elapsed() / 1000.0, 0, 'f', 1));
-        report.indexSeconds += totals.elapsed() / 1000.0;
-    }
-    {
-        // The orders went in without the save that keeps the service estimates: all at once.
-        QElapsedTimer estimates;
-        estimates.start();
-        store::rebuildServiceEstimates(m_db, store::kDefaultServiceIntervalKm);
-        m_log(QStringLiteral("  service estimates: %1 rows in %2 s")
-                  .arg(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(store::kServiceEstimates)).toLongLong())
-                  .arg(estimates.elapsed() / 1000.0, 0, 'f', 1));
-        report.indexSeconds += estimates.elapsed() / 1000.0;
-    }
-    {
-        // The names' pinyin initials, made for every row as the schema upgrade makes them.
-        QElapsedTimer keys;
-        keys.start();
-        const int written = store::syncAllSearchKeys(m_db);
-        m_log(QStringLiteral("  search keys: %1 rows in %2 s").arg(written).arg(keys.elapsed() / 1000.0, 0, 'f', 1));
-        report.indexSeconds += keys.elapsed() / 1000.0;
+    // The tables the program keeps beside the notes, made from them as the schema upgrades do
+    // (the rows went in without the saves that keep them).
+    const auto rowsOf = [this](const QString &table) {
+        return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+    };
+    const std::vector<std::pair<QString, std::function<qint64()>>> derived{
+        {QStringLiteral("ledger month totals"), [&] { store::rebuildLedgerMonthTotals(m_db); return rowsOf(store::kLedgerMonthTotals); }},
+        {QStringLiteral("service estimates"),
+         [&] { store::rebuildServiceEstimates(m_db, store::kDefaultServiceIntervalKm); return rowsOf(store::kServiceEstimates); }},
+        {QStringLiteral("search keys"), [&] { return qint64(store::syncAllSearchKeys(m_db)); }},
+        {QStringLiteral("cash book day sums"), [&] { store::rebuildCashDaySums(m_db); return rowsOf(store::kCashDaySums); }},
+    };
+    for (const auto &[what, build] : derived) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 rows = build();
+        m_log(QStringLiteral("  %1: %2 rows in %3 s").arg(what).arg(rows).arg(timer.elapsed() / 1000.0, 0, 'f', 1));
+        report.indexSeconds += timer.elapsed() / 1000.0;
     }
     QElapsedTimer t;
     t.start();

@@ -56,4 +56,15 @@ store::ListQuery mileageDueReminderQuery(store::Db &db, int intervalKm, const QD
                     intervalKm, {}, today.addDays(kMileageLookAheadDays));
 }
 
+store::ListQuery mileageDueCountQuery(store::Db &db, int intervalKm, const QDate &today)
+{
+    store::useServiceInterval(db, intervalKm);
+    const QDate to = today.addDays(kMileageLookAheadDays);
+    return {QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 e WHERE e.保养间隔里程 = ? AND e.预计保养日期 <= ?) - "
+                           "(SELECT COUNT(*) FROM %2 o JOIN %1 e ON e.车牌号码 = o.车牌号码 "
+                           "WHERE e.保养间隔里程 = ? AND e.预计保养日期 <= ?) AS 客户数")
+                .arg(store::kServiceEstimates, store::kEstimatesWithoutCustomer),
+            {intervalKm, to, intervalKm, to}};
+}
+
 } // namespace customers

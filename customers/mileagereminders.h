@@ -32,4 +32,8 @@ QList<MileageDue> mileageDue(store::Db &db, int intervalKm, const QDate &from, c
 // 预计保养日期, 预计保养里程, 建档部门.
 store::ListQuery mileageDueReminderQuery(store::Db &db, int intervalKm, const QDate &today);
 
+// The number of that list's rows, in one column 客户数, without reading the customers: the
+// estimates due (an index range) less those of plates without a customer.
+store::ListQuery mileageDueCountQuery(store::Db &db, int intervalKm, const QDate &today);
+
 } // namespace customers

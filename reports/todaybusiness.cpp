@@ -63,8 +63,8 @@ void readCounts(store::Db &db, TodayFigures &t, int serviceIntervalKm)
     for (const customers::ReminderKindInfo &k : customers::reminderKinds())
         unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(kReminderBase + int(k.kind)),
                  customers::dueReminderQuery(db, k.kind, t.day), QStringLiteral("r"));
-    unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(int(kMileage)),
-             customers::mileageDueReminderQuery(db, serviceIntervalKm, t.day), QStringLiteral("m"));
+    unionAll(all, QStringLiteral("SELECT %1, m.客户数, NULL FROM").arg(int(kMileage)),
+             customers::mileageDueCountQuery(db, serviceIntervalKm, t.day), QStringLiteral("m"));
     t.statements[TodayPart::Counts] = all.sql;
     t.unpaid.clear();
     t.dueCustomers.clear();

@@ -1,5 +1,6 @@
 #include "store/cashbook.h"
 
+#include "store/cashdaysums.h"
 #include "store/db.h"
 #include "store/ruleerror.h"
 #include "store/rowinsert.h"
@@ -36,6 +37,7 @@ void insertCashBookRows(Db &db, const QList<CashBookRow> &rows, const QHash<QStr
                 QStringLiteral("总收费金额"), QStringLiteral("收费人"), QStringLiteral("收费标志"), QStringLiteral("收款时间"),
                 QStringLiteral("收款方式")},
                values);
+    addCashDaySums(db, rows);
 }
 
 void insertCashBookRow(Db &db, const CashBookRow &row, const QHash<QString, QString> &labels)

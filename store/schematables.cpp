@@ -108,6 +108,11 @@ const std::vector<TableSpec> &tableSpecs()
          "流水号 ID!, 单据编号 T12, 部门名称 T50, 业务名称 T50, 收费时间 D, 服务收费金额 M, 材料成本金额 M, "
          "材料收费金额 M, 总收费金额 M, 收费人 T12, 收费标志 B, 收款时间 D, 收款方式 T24",
          {"单据编号", "收费时间", "收款时间"}, true},
+        // Per receipt day, department and business: the received rows of the cash book and
+        // their money sums, kept by every writer of the cash book (store/cashdaysums.h).
+        {"现金帐表日累计",
+         "收款时间 D!, 部门名称 T50!, 业务名称 T50!, 笔数 I, 服务收费金额 M, 材料成本金额 M, 材料收费金额 M, 总收费金额 M",
+         {}, true},
         {"服务项目类别信息表", "服务项目类别 T50!", {}, true},
         {"服务项目信息表", "服务项目类别 T50, 服务项目名称 T100, 服务收费金额 M, 最低收费金额 M",
          {"服务项目类别", "服务项目名称"}, false},
@@ -123,6 +128,9 @@ const std::vector<TableSpec> &tableSpecs()
         {"车辆保养估算",
          "车牌号码 T30!, 日均里程 F, 最近接车时间 D, 最近接车里程 I, 保养间隔里程 I, 预计保养日期 D, 预计保养里程 I",
          {"保养间隔里程,预计保养日期 DESC,车牌号码"}, true},
+        // The plates of 车辆保养估算 without a customer record of that plate (few or none), so
+        // the count of customers due by mileage reads the estimates alone and takes these off.
+        {"车辆保养估算无客户", "车牌号码 T30!", {}, true},
         {"洗车卡信息表",
          "流水号 ID!, 洗车卡号 T24, 印刷卡号 T50, 车牌号码 T20, 客户名称 T50, 联系电话 T50, 开卡日期 D, 开卡部门 T50, "
          "开卡金额 M, 付款标志 B, 洗车卡类别 T24, 洗车卡名称 T24, 洗车卡可使用次数 I, 洗车卡已使用次数 I, "

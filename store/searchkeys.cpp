@@ -1,6 +1,7 @@
 #include "store/searchkeys.h"
 #include "store/pinyin.h"
 #include "store/rowinsert.h"
+#include "store/serviceestimates.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -94,6 +95,9 @@ void keepSearchKey(Db &db, SearchKind kind, const QString &code, const QString &
                                 "FROM %2 t WHERE t.%3 = ?%4")
                      .arg(searchTextOf(s), s.table, s.code, db.limitOne()),
                  {k, code, boundText(name), boundText(initials), boundText(initials), code});
+    // A customer inserted (or renamed): its plate's estimate has a customer now.
+    if (kind == SearchKind::Customer)
+        refreshEstimatesWithoutCustomer(db, {code});
 }
 
 void refreshSearchText(Db &db, SearchKind kind, const QString &code)
@@ -102,7 +106,9 @@ void refreshSearchText(Db &db, SearchKind kind, const QString &code)
                  {searchKindName(kind), code});
 }
 
-void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>> &codesAndNames)
+namespace {
+// The keys of rows just inserted, and nothing else (syncSearchKeys brings the rest in step itself).
+void insertSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>> &codesAndNames)
 {
     if (codesAndNames.isEmpty())
         return;
@@ -136,6 +142,21 @@ void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>>
     }
     tx.commit();
 }
+} // namespace
+
+void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>> &codesAndNames)
+{
+    Transaction tx(db);
+    insertSearchKeys(db, kind, codesAndNames);
+    // Customers inserted together (an import, holding their plates' locks): their estimates.
+    if (kind == SearchKind::Customer) {
+        QStringList plates;
+        for (const auto &codeAndName : codesAndNames)
+            plates << codeAndName.first;
+        refreshEstimatesWithoutCustomer(db, plates, false);
+    }
+    tx.commit();
+}
 
 void dropSearchKey(Db &db, SearchKind kind, const QString &code)
 {
@@ -143,6 +164,8 @@ void dropSearchKey(Db &db, SearchKind kind, const QString &code)
     db.execLater(QStringLiteral("DELETE FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ? AND NOT EXISTS "
                                 "(SELECT 1 FROM %1 WHERE %2 = ?)").arg(s.table, s.code),
                  {searchKindName(kind), code, code});
+    if (kind == SearchKind::Customer)
+        refreshEstimatesWithoutCustomer(db, {code});
 }
 
 int syncSearchKeys(Db &db, SearchKind kind)
@@ -163,10 +186,13 @@ int syncSearchKeys(Db &db, SearchKind kind)
     while (missing.next())
         rows.append({missing.value(0).toString(), missing.value(1).toString()});
     missing.finish();
-    addSearchKeys(db, kind, rows);
+    insertSearchKeys(db, kind, rows);
     // Searched columns written behind the keys' back (an older program, a bulk load).
     const QString made = searchTextQuery(db, s);
     db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND (检索 IS NULL OR 检索 <> %1)").arg(made), {k});
+    // Customers written or removed in bulk (initialisation, an older program): their estimates.
+    if (kind == SearchKind::Customer)
+        rebuildEstimatesWithoutCustomer(db);
     tx.commit();
     return int(rows.size());
 }

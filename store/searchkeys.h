@@ -11,7 +11,8 @@
 // keepSearchKey when the name is written (the initials come from it), refreshSearchText when
 // only other searched columns are (a repair order's phone); dropSearchKey after a delete. A
 // writer of many rows at once (an import, a category deleted with its goods, initialisation,
-// the schema upgrade, the bench's loader) calls syncSearchKeys.
+// the schema upgrade, the bench's loader) calls syncSearchKeys. The customers' key writers
+// also keep the estimates' list of plates without a customer (store/serviceestimates.h).
 //
 //   const store::ListQuery q = store::typedList(db, SearchKind::Goods, text, "t.*");
 

@@ -1,7 +1,9 @@
 #include "store/serviceestimates.h"
 #include "store/rowinsert.h"
+#include "store/schema.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -96,6 +98,32 @@ QVariantList rowOf(const QString &plate, const ServiceEstimate &e, int intervalK
     return {plate, e.kmPerDay, e.lastDate, e.lastKm, intervalKm, e.dueDate, e.dueKm};
 }
 
+// The plates, each once, in one order (two writers naming the same two plates lock them
+// alike), each locked against another writer of its estimate until the commit; with the
+// "车牌号码 IN (...)" condition naming them.
+QStringList lockedPlates(Db &db, const QStringList &plates, QString *in, bool lock = true)
+{
+    QStringList distinct;
+    for (const QString &p : plates)
+        if (!p.isEmpty())
+            distinct << p;
+    distinct.sort();
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    if (lock)
+        for (const QString &p : distinct)
+            db.lockKey(kServiceEstimates + QLatin1Char(':') + p);
+    *in = QStringLiteral("车牌号码 IN (%1)").arg(QStringList(distinct.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    return distinct;
+}
+
+// The estimates of the plates `where` picks that have no customer of their plate.
+QString withoutCustomerSql(const QString &where)
+{
+    return QStringLiteral("INSERT INTO %1 (车牌号码) SELECT e.车牌号码 FROM %2 e WHERE %3 AND NOT EXISTS "
+                          "(SELECT 1 FROM 客户信息表 c WHERE c.车牌号码 = e.车牌号码)")
+        .arg(kEstimatesWithoutCustomer, kServiceEstimates, where);
+}
+
 // PostgreSQL: a rebuild holds the table to itself, and a refresh waits for a rebuild to
 // end before it reads the interval (the two lock modes conflict, refreshes do not).
 void lockTable(Db &db, const char *mode)
@@ -114,21 +142,14 @@ int storedServiceInterval(Db &db)
 
 void refreshServiceEstimates(Db &db, const QStringList &plates)
 {
-    QStringList distinct;
-    for (const QString &p : plates)
-        if (!p.isEmpty() && !distinct.contains(p))
-            distinct << p;
-    if (distinct.isEmpty())
+    if (std::all_of(plates.begin(), plates.end(), [](const QString &p) { return p.isEmpty(); }))
         return;
-    // Two saves of the same plate queue here, so the second reads the first one's order;
-    // in one order, so two saves naming the same two plates cannot hold one each.
-    distinct.sort();
+    // Two saves of the same plate queue here, so the second reads the first one's order.
     Transaction tx(db);
     lockTable(db, "ROW EXCLUSIVE");
-    for (const QString &p : distinct)
-        db.lockKey(kServiceEstimates + QLatin1Char(':') + p);
+    QString in;
+    const QStringList distinct = lockedPlates(db, plates, &in);
     const int interval = storedServiceInterval(db);
-    const QString in = QStringLiteral("车牌号码 IN (%1)").arg(QStringList(distinct.size(), QStringLiteral("?")).join(QLatin1Char(',')));
     const QVariantList params(distinct.begin(), distinct.end());
     db.execLater(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kServiceEstimates, in), params);
     QList<QVariantList> rows;
@@ -139,6 +160,34 @@ void refreshServiceEstimates(Db &db, const QStringList &plates)
     });
     q.finish();
     insertRows(db, kServiceEstimates, kColumns, rows);
+    refreshEstimatesWithoutCustomer(db, distinct);
+    tx.commit();
+}
+
+void refreshEstimatesWithoutCustomer(Db &db, const QStringList &plates, bool lockPlates)
+{
+    // An import's thousands of plates go a few hundred per statement.
+    constexpr qsizetype kPerStatement = 500;
+    for (qsizetype at = 0; at < plates.size(); at += kPerStatement) {
+        QString in;
+        const QStringList distinct = lockedPlates(db, plates.mid(at, kPerStatement), &in, lockPlates);
+        if (distinct.isEmpty())
+            continue;
+        const QVariantList params(distinct.begin(), distinct.end());
+        db.execLater(QStringLiteral("DELETE FROM %1 WHERE %2").arg(kEstimatesWithoutCustomer, in), params);
+        db.execLater(withoutCustomerSql(QStringLiteral("e.") + in), params);
+    }
+}
+
+void rebuildEstimatesWithoutCustomer(Db &db)
+{
+    // The upgrade steps before the table's (7: the estimates, 11: the customers' keys) come
+    // here on an older database; the table's own step makes it afterwards.
+    if (!databaseTables(db).contains(kEstimatesWithoutCustomer))
+        return;
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM %1").arg(kEstimatesWithoutCustomer));
+    db.exec(withoutCustomerSql(QStringLiteral("1 = 1")));
     tx.commit();
 }
 
@@ -163,6 +212,7 @@ void rebuildServiceEstimates(Db &db, int intervalKm, int ordersPerRead)
             rows.remove(0, whole);
         });
     insertRows(db, kServiceEstimates, kColumns, rows);
+    rebuildEstimatesWithoutCustomer(db);
     tx.commit();
 }
 
@@ -202,6 +252,13 @@ qint64 serviceEstimateMismatches(Db &db)
         if (!same)
             ++mismatches;
     }
+    // And the plates without a customer: those and no others.
+    const QString without = QStringLiteral("SELECT e.车牌号码 FROM %1 e WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM 客户信息表 c WHERE c.车牌号码 = e.车牌号码)").arg(kServiceEstimates);
+    mismatches += db.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) x WHERE NOT EXISTS (SELECT 1 FROM %2 o WHERE o.车牌号码 = x.车牌号码)")
+                                .arg(without, kEstimatesWithoutCustomer)).toLongLong();
+    mismatches += db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 o WHERE o.车牌号码 NOT IN (%2)").arg(kEstimatesWithoutCustomer, without))
+                      .toLongLong();
     return mismatches + expected.size();
 }
 

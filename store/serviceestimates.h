@@ -20,6 +20,11 @@
 namespace store {
 
 inline const QString kServiceEstimates = QStringLiteral("车辆保养估算");
+// The plates of the estimates with no customer record of exactly that plate (a customer
+// deleted, a plate written in other letter case on the order): kept by the writers of the
+// estimates here and by those of the customers through their search keys
+// (store/searchkeys.h), in the same transaction.
+inline const QString kEstimatesWithoutCustomer = QStringLiteral("车辆保养估算无客户");
 
 // The interval when no workstation has set one.
 constexpr int kDefaultServiceIntervalKm = 5000;
@@ -58,6 +63,15 @@ void rebuildServiceEstimates(Db &db, int intervalKm, int ordersPerRead = 20000);
 // Rebuilds the table when it holds another interval than this one (a workstation whose
 // setting differs); otherwise nothing.
 void useServiceInterval(Db &db, int intervalKm);
+
+// Brings kEstimatesWithoutCustomer in step for the plates (after an estimate or a customer
+// of theirs was written), or for every plate (rebuildEstimatesWithoutCustomer). Each plate
+// is locked as its estimate's refresh locks it; lockPlates false: the caller holds the
+// customers' plate locks already, which every estimate refresh of those plates waits for too
+// (an import of thousands of plates, more than the server's lock table would hold).
+void refreshEstimatesWithoutCustomer(Db &db, const QStringList &plates, bool lockPlates = true);
+// (On an older database without the table, being upgraded, nothing.)
+void rebuildEstimatesWithoutCustomer(Db &db);
 
 // The plates whose row differs from what their orders give with the stored interval (a row
 // missing, extra or with other figures): 0 when the table is in step.

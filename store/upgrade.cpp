@@ -6,6 +6,7 @@
 #include "store/blankdb.h"
 #include "store/boardtable.h"
 #include "store/searchkeys.h"
+#include "store/cashdaysums.h"
 
 #include <algorithm>
 
@@ -111,6 +112,15 @@ const std::vector<UpgradeStep> &upgradeSteps()
              addTable(db, kSearchKeys);
              syncAllSearchKeys(db);
          }},
+        // The closings and the today page sum a month of receipts by day: the day sums of the
+        // cash book, made from the rows there are. The page counts the customers due by
+        // mileage from the estimates alone, less those of plates without a customer.
+        {12, "现金帐表日累计、车辆保养估算无客户 表", [](Db &db) {
+             addTable(db, kCashDaySums);
+             rebuildCashDaySums(db);
+             addTable(db, kEstimatesWithoutCustomer);
+             rebuildEstimatesWithoutCustomer(db);
+         }},
     };
     return steps;
 }
@@ -144,7 +154,8 @@ QStringList upgradeSchema(Db &db, const std::vector<UpgradeStep> &steps)
 QStringList tablesAddedAfter(int version)
 {
     // Step 5 made the month totals of the movement ledger, step 7 the service estimates, step 9
-    // the workshop board's states, step 11 the search keys.
+    // the workshop board's states, step 11 the search keys, step 12 the cash book's day sums and
+    // the plates of estimates without a customer.
     QStringList added;
     if (version < 5)
         added << kLedgerMonthTotals;
@@ -154,6 +165,8 @@ QStringList tablesAddedAfter(int version)
         added << kWorkshopBoardStates;
     if (version < 11)
         added << kSearchKeys;
+    if (version < 12)
+        added << kCashDaySums << kEstimatesWithoutCustomer;
     return added;
 }
 

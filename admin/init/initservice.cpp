@@ -90,10 +90,10 @@ QStringList clearGroupTables(ClearGroup group)
                 QStringLiteral("入库单子表"), QStringLiteral("入库单子表临时表"), QStringLiteral("出库单主表"),
                 QStringLiteral("出库单子表"), QStringLiteral("出库单子表临时表"), QStringLiteral("月报临时表"),
                 QStringLiteral("盘盈损单主表"), QStringLiteral("盘盈损单子表"), QStringLiteral("装簧单主表"),
-                QStringLiteral("装簧单子表"), QStringLiteral("托修单主表"), QStringLiteral("托修单子表"), QStringLiteral("车辆保养估算"),
+                QStringLiteral("装簧单子表"), QStringLiteral("托修单主表"), QStringLiteral("托修单子表"), QStringLiteral("车辆保养估算"), QStringLiteral("车辆保养估算无客户"),
                 QStringLiteral("维修看板状态表"),
                 QStringLiteral("结算单主表"), QStringLiteral("结算单子表"), QStringLiteral("美容单主表"),
-                QStringLiteral("现金帐表"), QStringLiteral("客户消费表")};
+                QStringLiteral("现金帐表"), QStringLiteral("现金帐表日累计"), QStringLiteral("客户消费表")};
     case ClearGroup::Customers:
         return {QStringLiteral("客户信息表"), QStringLiteral("洗车卡信息表")};
     case ClearGroup::Other:

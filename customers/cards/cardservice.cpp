@@ -4,6 +4,7 @@
 #include "customers/customerservice.h"
 
 #include "store/cashbook.h"
+#include "store/cashdaysums.h"
 #include "store/journal.h"
 #include "store/lettercase.h"
 #include "store/ruleerror.h"
@@ -438,8 +439,11 @@ void deleteCard(store::Db &db, int id, const store::OperatorContext &who)
     while (cash.next())
         if (store::Money::fromVariant(cash.value(1)) == price)
             charges.append(cash.value(0).toInt());
-    if (!charges.isEmpty())
-        db.execWrite(QStringLiteral("DELETE FROM 现金帐表 WHERE 流水号 = ?"), {charges.value(rank, charges.last())});
+    if (!charges.isEmpty()) {
+        const int charge = charges.value(rank, charges.last());
+        store::takeCashDaySums(db, QStringLiteral("流水号 = ?"), {charge});
+        db.execWrite(QStringLiteral("DELETE FROM 现金帐表 WHERE 流水号 = ?"), {charge});
+    }
     store::writeJournal(db, QStringLiteral("删除会员卡,卡号:") + number, who.name);
     db.execWrite(QStringLiteral("DELETE FROM 洗车卡信息表 WHERE 流水号 = ?"), {id});
     t.commit();

@@ -1,8 +1,11 @@
 #include "customers/calllist.h"
 #include "shell/core/csvtext.h"
 #include "customers/mileagereminders.h"
+#include "customers/customerservice.h"
+#include "store/searchkeys.h"
 
 #include "tests/extras/reminderfixture.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -106,6 +109,49 @@ private slots:
         QCOMPARE(listed(db, mileageDueReminderQuery(db, 5000, kToday)),
                  (QStringList{QStringLiteral("粤B10001 王五 %1 16500").arg(kToday.addDays(5).toString(Qt::ISODate)),
                               QStringLiteral("粤B10002 赵六 %1 29000").arg(kToday.addDays(-35).toString(Qt::ISODate))}));
+    }
+
+    // The count the today page shows reads the estimates alone: it stays the list's row count
+    // as customers come after their orders, go, or are filed under the plate in other letters.
+    void theCountIsTheListsRows()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        const auto counted = [&] {
+            const store::ListQuery q = mileageDueCountQuery(db, 5000, kToday);
+            return db.scalar(q.sql, q.params).toInt();
+        };
+        const auto checked = [&](int rows) {
+            QCOMPARE(listed(db, mileageDueReminderQuery(db, 5000, kToday)).size(), rows);
+            QCOMPARE(counted(), rows);
+            QCOMPARE(store::serviceEstimateMismatches(db), qint64(0));
+        };
+        const QStringList plates{QStringLiteral("粤B20001"), QStringLiteral("粤B20002"), QStringLiteral("粤B20003")};
+        for (int i = 0; i < plates.size(); ++i) {
+            addReceivedOrder(db, QStringLiteral("T%1a").arg(i), plates[i], kToday.addDays(-125), 10000);
+            addReceivedOrder(db, QStringLiteral("T%1b").arg(i), plates[i], kToday.addDays(-95), 11500);
+        }
+        checked(0);   // orders of cars with no customer record yet
+        CustomerRecord r;
+        r.name = QStringLiteral("王五");
+        for (const QString &plate : {plates[0], plates[1]}) {
+            r.plate = plate;
+            customers::addCustomer(db, r, testsupport::manager(), kToday);
+        }
+        checked(2);
+        r.plate = QStringLiteral("粤b20003");   // the same car, filed in other letters: not listed
+        customers::addCustomer(db, r, testsupport::manager(), kToday);
+        checked(2);
+        customers::deleteCustomer(db, plates[0], testsupport::manager());
+        checked(1);
+        addReceivedOrder(db, QStringLiteral("T0c"), plates[0], kToday.addDays(-90), 11800);   // its estimate anew
+        checked(1);
+        store::rebuildServiceEstimates(db, 5000);
+        checked(1);
+        // Customers inserted in bulk (an import) announce themselves with their keys.
+        db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名) VALUES (?, ?)"), {plates[2], QStringLiteral("王五")});
+        store::addSearchKeys(db, store::SearchKind::Customer, {{plates[2], QStringLiteral("王五")}});
+        checked(2);
     }
 
     // The call list of a period: every date kind and the mileage estimate, by date.

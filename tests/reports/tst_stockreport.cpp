@@ -10,6 +10,7 @@
 #include "store/schema.h"
 #include "store/upgrade.h"
 #include "tests/stock/stockfixture.h"
+#include "tests/support/olderschema.h"
 #include "tests/support/testdb.h"
 
 #include <QSet>
@@ -304,14 +305,7 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水 WHERE 入库数量 IS NULL")).toInt(), 0);
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水月末累计")).toInt() > 0);
         QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
-        // Safe to run twice.
-        {
-            store::Transaction tx(db);
-            for (const store::UpgradeStep &step : store::upgradeSteps())
-                if (step.toVersion == 5)
-                    step.apply(db);
-            tx.commit();
-        }
+        testsupport::runUpgradeStepAgain(db, 5);   // safe to run twice
         QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
         for (const NamedPeriod &p : periods())
             compareReports(stockInOutReport(db, p.from, p.to, ReportPath::MonthTotals),

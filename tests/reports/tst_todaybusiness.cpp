@@ -242,7 +242,8 @@ private slots:
         testsupport::makeOlderSchema(db, 9);
         QCOMPARE(db.scalar(present, {index}).toInt(), 0);
         QCOMPARE(store::upgradeSchema(db), QStringList({QStringLiteral("物品库存表(物品数量<最低库存限额) 加部分索引"),
-                                                        QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)")}));
+                                                        QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)"),
+                                                        QStringLiteral("现金帐表日累计、车辆保养估算无客户 表")}));
         QCOMPARE(db.scalar(present, {index}).toInt(), 1);
         QCOMPARE(todayFigures(db, kDay, kIntervalKm).lowStockRows, 1);
     }

@@ -18,7 +18,7 @@ private slots:
     void blankDatabaseHasEveryTableInDocumentedOrder()
     {
         testsupport::TestDatabase t;
-        QCOMPARE(Schema::instance().tables().size(), size_t(39));
+        QCOMPARE(Schema::instance().tables().size(), size_t(41));
         QCOMPARE(checkSchema(t.db()), QStringList());
         QStringList expected = Schema::instance().tableNames();
         QStringList actual = databaseTables(t.db());
@@ -140,9 +140,11 @@ private slots:
         const QString board = QStringLiteral("维修看板状态表、权限: 在修车辆看板");
         const QString lowStock = QStringLiteral("物品库存表(物品数量<最低库存限额) 加部分索引");
         const QString searchKeys = QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)");
+        const QString cashDaySums = QStringLiteral("现金帐表日累计、车辆保养估算无客户 表");
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
-                                    << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys};
-        QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8 << QStringList{board, lowStock, searchKeys};
+                                    << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums};
+        QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
+                                        << QStringList{board, lowStock, searchKeys, cashDaySums};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

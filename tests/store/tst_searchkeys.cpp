@@ -143,7 +143,8 @@ private slots:
         testsupport::makeOlderSchema(db, 10);
         QVERIFY(!databaseTables(db).contains(kSearchKeys));
         QVERIFY(checkSchema(db, SchemaAge::CurrentOrOlder).isEmpty());
-        QCOMPARE(upgradeSchema(db), QStringList{QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)")});
+        QCOMPARE(upgradeSchema(db), QStringList({QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)"),
+                                                 QStringLiteral("现金帐表日累计、车辆保养估算无客户 表")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),

@@ -1,5 +1,6 @@
 #include "tests/support/olderschema.h"
 #include "store/boardtable.h"
+#include "store/cashdaysums.h"
 #include "store/ledgertotals.h"
 #include "store/searchkeys.h"
 #include "store/serviceestimates.h"
@@ -28,6 +29,10 @@ QStringList indexes(store::Db &db, bool partialOnly)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 12) {
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kCashDaySums));
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kEstimatesWithoutCustomer));
+    }
     if (version < 11)
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kSearchKeys));
     if (version < 10)
@@ -49,6 +54,15 @@ void makeOlderSchema(store::Db &db, int version)
         for (const QString &ix : indexes(db, false))
             db.exec(QStringLiteral("DROP INDEX %1").arg(ix));
     store::setStoredSchemaVersion(db, version);
+    tx.commit();
+}
+
+void runUpgradeStepAgain(store::Db &db, int version)
+{
+    store::Transaction tx(db);
+    for (const store::UpgradeStep &step : store::upgradeSteps())
+        if (step.toVersion == version)
+            step.apply(db);
     tx.commit();
 }
 

@@ -9,4 +9,8 @@ namespace testsupport {
 
 void makeOlderSchema(store::Db &db, int version);
 
+// Runs the upgrade step to `version` once more, in its own transaction, on a database it has
+// already upgraded (a step must be safe to run twice).
+void runUpgradeStepAgain(store::Db &db, int version);
+
 } // namespace testsupport

@@ -1,5 +1,6 @@
 #include "workshop/fees/feequery.h"
 #include "store/moneysums.h"
+#include "store/cashdaysums.h"
 #include "workshop/workshoperror.h"
 #include "store/likepattern.h"
 
@@ -63,13 +64,16 @@ std::optional<store::ListQuery> feeQuery(store::Db &db, const FeeFilter &f)
 
 namespace {
 
+// Read from the day sums of the received rows (store/cashdaysums.h): a month is a few
+// hundred of them instead of every cash row. A business whose rows were all taken away
+// keeps rows of no count, and is not listed, as it would not be from the cash book.
 store::ListQuery closingQuery(store::Db &db, const QString &where, const QVariantList &params)
 {
     return {QStringLiteral("SELECT 业务名称, %1 AS 服务费总额, %2 AS 材料成本总额, %3 AS 材料收费总额, %4 AS 收费总额 "
-                           "FROM 现金帐表 WHERE %5 AND 收费标志 = 1 GROUP BY 业务名称 ORDER BY 业务名称")
+                           "FROM %6 WHERE %5 GROUP BY 业务名称 HAVING SUM(笔数) > 0 ORDER BY 业务名称")
                 .arg(store::moneySumSql(db, QStringLiteral("服务收费金额")), store::moneySumSql(db, QStringLiteral("材料成本金额")),
                      store::moneySumSql(db, QStringLiteral("材料收费金额")), store::moneySumSql(db, QStringLiteral("总收费金额")),
-                     where),
+                     where, store::kCashDaySums),
             params};
 }
 

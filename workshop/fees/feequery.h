@@ -2,7 +2,8 @@
 // The fee query and the closings over the cash book (现金帐表), where every chargeable note
 // leaves its rows. The query lists rows by charge date (收费时间) or receipt date
 // (收款时间); the closings total the money received (收费标志 = 1) by 业务名称 over one
-// receipt day or a range of days, optionally for one department. Nothing here writes.
+// receipt day or a range of days, optionally for one department, read from the cash book's
+// day sums (store/cashdaysums.h) that its writers keep. Nothing here writes.
 //
 //   const auto q = workshop::feeQuery(db, {from, to, FeeSearch::ByBusiness, "维修"});
 //   if (q) grid->showQuery(db, q->sql, q->params);

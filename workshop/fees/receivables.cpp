@@ -1,7 +1,10 @@
 #include "workshop/fees/receivables.h"
 #include "workshop/fees/feequery.h"
+#include "store/cashdaysums.h"
 #include "store/journal.h"
 #include "store/lettercase.h"
+
+#include <QSqlQuery>
 
 namespace workshop {
 
@@ -89,6 +92,29 @@ int markHeaderPaid(store::Db &db, const Receivable &r, const QDate &on)
     return 0;
 }
 
+// Runs an UPDATE of the cash book that marks rows received, and adds the rows it changed
+// to the day sums; the number of rows changed.
+int receiveCashRows(store::Db &db, const QString &update, const QVariantList &params, const QDate &on)
+{
+    QSqlQuery q = db.exec(update + QStringLiteral(" RETURNING 部门名称, 业务名称, 服务收费金额, 材料成本金额, 材料收费金额, 总收费金额"),
+                          params);
+    QList<store::CashBookRow> received;
+    while (q.next()) {
+        store::CashBookRow row;
+        row.department = q.value(0).toString();
+        row.business = q.value(1).toString();
+        row.serviceCharge = store::Money::fromVariant(q.value(2));
+        row.materialCost = store::Money::fromVariant(q.value(3));
+        row.materialCharge = store::Money::fromVariant(q.value(4));
+        row.total = store::Money::fromVariant(q.value(5));
+        row.received = true;
+        row.receivedOn = on;
+        received << row;
+    }
+    store::addCashDaySums(db, received);
+    return int(received.size());
+}
+
 // Marks the note's outstanding cash-book rows received; the number of rows changed.
 // 收款方式 is left as the note wrote it.
 int markCashBookReceived(store::Db &db, const Receivable &r, const QDate &on)
@@ -98,11 +124,11 @@ int markCashBookReceived(store::Db &db, const Receivable &r, const QDate &on)
     switch (r.kind) {
     case ReceivableKind::Settlement:
     case ReceivableKind::ServiceNote:
-        return db.execWrite(set + outstanding + QStringLiteral(" AND ") + kSameAmount,
-                            {on, r.number, business(r.kind), r.due.toVariant()});
+        return receiveCashRows(db, set + outstanding + QStringLiteral(" AND ") + kSameAmount,
+                               {on, r.number, business(r.kind), r.due.toVariant()}, on);
     case ReceivableKind::Sale:
         // A sale has one row per goods: all of them come in together.
-        return db.execWrite(set + outstanding, {on, r.number, business(r.kind)});
+        return receiveCashRows(db, set + outstanding, {on, r.number, business(r.kind)}, on);
     case ReceivableKind::Card: {
         // A renewed card has a row per opening; its opening date and price pick this one's,
         // and of two alike on one day only one row is taken. The row must still be
@@ -111,8 +137,8 @@ int markCashBookReceived(store::Db &db, const Receivable &r, const QDate &on)
         const QString statement = set + QStringLiteral("收费标志 = 0 AND 流水号 = (SELECT MIN(流水号) FROM 现金帐表 WHERE ")
                                   + outstanding + QStringLiteral(" AND 收费时间 = ? AND ") + kSameAmount + QStringLiteral(")");
         const QVariantList params{on, r.number, business(r.kind), r.date, r.due.toVariant()};
-        const int changed = db.execWrite(statement, params);
-        return changed != 0 ? changed : db.execWrite(statement, params);
+        const int changed = receiveCashRows(db, statement, params, on);
+        return changed != 0 ? changed : receiveCashRows(db, statement, params, on);
     }
     }
     return 0;

@@ -2,6 +2,7 @@
 #include "workshop/notetables.h"
 #include "workshop/workshoperror.h"
 #include "store/cashbook.h"
+#include "store/cashdaysums.h"
 #include "print/layouts/settlement.h"
 
 #include <algorithm>
@@ -108,7 +109,9 @@ void writeHeader(store::Db &db, const Settlement &s, const NoteTotals &t, const 
 store::Money writeCashBookRow(store::Db &db, const Settlement &s, const NoteTotals &t, const PaymentState &p,
                              const QString &department)
 {
-    db.execLater(QStringLiteral("DELETE FROM 现金帐表 WHERE 业务名称 = ? AND 单据编号 = ?"), {kBusiness, s.number});
+    const QString earlier = QStringLiteral("业务名称 = ? AND 单据编号 = ?");
+    store::takeCashDaySums(db, earlier, {kBusiness, s.number}, true);
+    db.execLater(QStringLiteral("DELETE FROM 现金帐表 WHERE ") + earlier, {kBusiness, s.number});
     const store::Money cost = store::Money::fromVariant(
         db.scalar(QStringLiteral("SELECT SUM(材料总成本) FROM 结算单子表 WHERE 结算单编号 = ?"), {s.number}));
     const bool cash = s.payment == PaymentKind::Cash;

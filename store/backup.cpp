@@ -1,4 +1,5 @@
 #include "store/backup.h"
+#include "store/searchkeys.h"
 #include "store/schema.h"
 #include "store/sqlitelease.h"
 #include "store/upgrade.h"
@@ -290,7 +291,9 @@ QString foreignDumpEntry(const QString &listing)
                                       QStringLiteral("SEQUENCE public "), QStringLiteral("INDEX public "),
                                       QStringLiteral("CONSTRAINT public "), QStringLiteral("DEFAULT public "),
                                       QStringLiteral("ACL public "), QStringLiteral("COMMENT public TABLE 部门信息 "),
-                                      QStringLiteral("COMMENT public TABLE \"部门信息\" ")};
+                                      QStringLiteral("COMMENT public TABLE \"部门信息\" "),
+                                      // the trigram index's extension (store/searchkeys.h)
+                                      QStringLiteral("EXTENSION - pg_trgm"), QStringLiteral("COMMENT - EXTENSION pg_trgm")};
     QStringList tables;
     for (const QString &t : Schema::instance().tableNames())
         tables << t.toLower();
@@ -328,7 +331,7 @@ QStringList checkSqliteDatabase(const QString &path, const QString &shownAs, Sch
             return {QStringLiteral("备份文件 %1: %2").arg(shownAs, newerSchemaMessage(v))};
         // Nothing but this program's tables and their indexes: a trigger or a view would run
         // or answer in place of the program once the file is the shop's database.
-        const QStringList tables = Schema::instance().tableNames();
+        const QStringList tables = Schema::instance().tableNames() + searchTrigramTables();
         QSqlQuery objects = probe.exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
         while (objects.next()) {
             const QString type = objects.value(0).toString(), name = objects.value(1).toString();

@@ -111,6 +111,11 @@ const std::vector<UpgradeStep> &upgradeSteps()
              addTable(db, kSearchKeys);
              syncAllSearchKeys(db);
          }},
+        // A text typed into a search matches inside the keys, which no b-tree answers: a
+        // trigram index, so a keystroke that finds little among years of customers is quick.
+        {12, "检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)", [](Db &db) {
+             addSearchTrigrams(db);
+         }},
     };
     return steps;
 }

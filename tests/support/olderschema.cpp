@@ -25,9 +25,17 @@ QStringList indexes(store::Db &db, bool partialOnly)
 }
 } // namespace
 
+void dropSearchTrigrams(store::Db &db)
+{
+    db.exec(db.isSqlite() ? QStringLiteral("DROP TABLE IF EXISTS %1").arg(store::kSearchTrigrams)
+                          : QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_三元组"));
+}
+
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 12)
+        dropSearchTrigrams(db);
     if (version < 11)
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kSearchKeys));
     if (version < 10)

@@ -8,5 +8,7 @@
 namespace testsupport {
 
 void makeOlderSchema(store::Db &db, int version);
+// The trigram index of the search keys taken away (the searches then run without it).
+void dropSearchTrigrams(store::Db &db);
 
 } // namespace testsupport

@@ -101,6 +101,23 @@ void trigramsOfKind(Db &db, const QString &kind)
                  {kind});
 }
 
+// A text the trigram table finds more often than this is looked for along the keys in code
+// order instead: its matches lie close together, so the first screen comes after a short
+// stretch of the index, sooner than all of them joined and sorted (a plate's "湘b7" among
+// 200,000 customers: 146 ms through the table, 93 ms along the keys; "2924": 11 against 148).
+constexpr int kTrigramFewRows = 2000;
+
+// Whether the trigram table answers the text quicker than the keys in code order do.
+bool trigramsAnswer(Db &db, SearchKind kind, const QString &typed)
+{
+    if (typed.toUcs4().size() < kTrigramMinChars || !trigramTableHere(db))
+        return false;
+    const int found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索三元组 WHERE 检索 MATCH ? AND 种类 = ? LIMIT ?)"),
+                                {ftsPhrase(typed), searchKindName(kind), kTrigramFewRows + 1})
+                          .toInt();
+    return found <= kTrigramFewRows;
+}
+
 // Beyond this many keys at once the kind's rows are made again in one pass.
 constexpr int kTrigramRowsOneByOne = 200;
 
@@ -243,10 +260,10 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
     const bool trigrams = typed.toUcs4().size() >= kTrigramMinChars;
     // The key rows are read in code order from their covering index and joined to their rows:
     // a text found often ends at the first screen, one found seldom reads the narrow index.
-    // Where the trigram table is, the keys it holds the text's trigrams of are read instead
-    // (the table first: a CROSS JOIN keeps SQLite to that order), and the same test as
-    // without it decides, so the rows are the same.
-    const bool viaTable = trigrams && trigramTableHere(db);
+    // Where the trigram table finds the text seldom, the keys it holds the text's trigrams of
+    // are read instead (the table first: a CROSS JOIN keeps SQLite to that order), and the
+    // same test as without it decides, so the rows are the same.
+    const bool viaTable = trigramsAnswer(db, kind, typed);
     QString sql = viaTable ? QStringLiteral("SELECT %1 FROM 检索三元组 f CROSS JOIN 检索简拼表 k ON k.种类 = f.种类 AND k.编号 = f.编号 "
                                             "JOIN %2 t ON t.%3 = k.编号 WHERE f.检索 MATCH ? AND f.种类 = ? AND k.种类 = ?")
                            : QStringLiteral("SELECT %1 FROM 检索简拼表 k JOIN %2 t ON t.%3 = k.编号 WHERE k.种类 = ?");

@@ -4,6 +4,7 @@
 #include "store/searchkeys.h"
 
 #include <QDate>
+#include <QHash>
 #include <algorithm>
 #include <QSet>
 #include <QSqlQuery>
@@ -117,6 +118,18 @@ FoundGroup foundTyped(store::Db &db, store::SearchKind kind, const QString &text
     return g;
 }
 
+// The initials of the commands' captions, made once (ICU transliterates each in turn).
+const QHash<QString, QString> &commandInitials()
+{
+    static const QHash<QString, QString> initials = [] {
+        QHash<QString, QString> h;
+        for (const Command &c : commands())
+            h.insert(c.caption, store::pinyinInitials(c.caption));
+        return h;
+    }();
+    return initials;
+}
+
 FoundGroup foundCommands(const QString &text, const std::function<bool(const Command &)> &available, int perKind)
 {
     FoundGroup g{QStringLiteral("功能"), {}};
@@ -129,7 +142,7 @@ FoundGroup foundCommands(const QString &text, const std::function<bool(const Com
             continue;
         const bool found = c.caption.contains(text, Qt::CaseInsensitive)
                            || (!c.function.isEmpty() && c.function.contains(text, Qt::CaseInsensitive))
-                           || store::pinyinInitials(c.caption).contains(lower);
+                           || commandInitials().value(c.caption).contains(lower);
         if (!found)
             continue;
         seen.insert(c.caption);

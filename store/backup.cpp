@@ -655,15 +655,34 @@ void restoreFromFile(Db &db, const QString &file, RestoreUpgrade upgrade)
         upgradeRestored();
         return;
     }
+    // The trigram index and its extension are left out and made again afterwards, where the
+    // server allows: a role that may restore the shop's tables but not make an extension
+    // still restores them.
+    const ToolRun listing = runPgTool(db, QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
+    if (listing.exitCode != 0)
+        throw DbError(listing.output.isEmpty() ? QStringLiteral("pg_restore 失败") : listing.output);
+    QTemporaryDir listDir;
+    QFile listFile(listDir.filePath(QStringLiteral("restore.list")));
+    if (!listDir.isValid() || !listFile.open(QIODevice::WriteOnly))
+        throw DbError(QStringLiteral("无法写入恢复清单 %1").arg(listFile.fileName()));
+    for (const QString &line : listing.output.split(QLatin1Char('\n')))
+        if (!isSearchTrigramDumpEntry(line))
+            listFile.write(line.toUtf8() + '\n');
+    listFile.close();
     db.close();
     const ToolRun r = runPgTool(db, QStringLiteral("pg_restore"),
                                 {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
                                  QStringLiteral("--no-privileges"), QStringLiteral("--single-transaction"),
-                                 QStringLiteral("--exit-on-error"), QStringLiteral("--dbname"), db.settings().database,
-                                 file});
+                                 QStringLiteral("--exit-on-error"), QStringLiteral("--use-list=") + listFile.fileName(),
+                                 QStringLiteral("--dbname"), db.settings().database, file});
     db.reopen();
     if (r.exitCode != 0)
         throw DbError(r.output.isEmpty() ? QStringLiteral("pg_restore 失败") : r.output);
+    if (databaseTables(db).contains(kSearchKeys)) {   // an older backup gets it with its keys' step
+        Transaction tx(db);
+        addSearchTrigrams(db);
+        tx.commit();
+    }
     upgradeRestored();
 }
 

@@ -329,6 +329,16 @@ bool hasSearchTrigrams(Db &db)
                   {kSearchTrigramIndex}).has_value();
 }
 
+bool isSearchTrigramDumpEntry(const QString &line)
+{
+    if (line.contains(QLatin1String(" EXTENSION - pg_trgm")) || line.contains(QLatin1String(" COMMENT - EXTENSION pg_trgm")))
+        return true;
+    // "<id>; <oid> <oid> INDEX public <name> <owner>", the owner perhaps empty
+    const QString index = QStringLiteral(" INDEX public ") + kSearchTrigramIndex;
+    const qsizetype at = line.indexOf(index);
+    return at >= 0 && (at + index.size() == line.size() || line.at(at + index.size()) == QLatin1Char(' '));
+}
+
 QStringList searchTrigramTables()
 {
     QStringList names{kSearchTrigrams};

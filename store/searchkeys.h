@@ -64,6 +64,9 @@ void rebuildSearchTrigrams(Db &db);
 bool hasSearchTrigrams(Db &db);
 // The names of the FTS5 table and of the tables SQLite keeps it in (a backup's check).
 QStringList searchTrigramTables();
+// Whether a line of a PostgreSQL dump's table of contents is the trigram index or its
+// extension (a restore leaves them out and makes them again).
+bool isSearchTrigramDumpEntry(const QString &line);
 
 // The typed text as the search texts hold theirs: trimmed, lower case, full-width letters
 // and digits folded to half-width.

@@ -182,6 +182,27 @@ private slots:
         QCOMPARE(platesFound(db, text), with);
     }
 
+    // A restore leaves the trigram index and its extension out of a dump's table of contents.
+    void trigramEntriesOfADump_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("trigram");
+        QTest::newRow("extension") << "2; 3079 16385 EXTENSION - pg_trgm " << true;
+        QTest::newRow("its comment") << "4210; 0 0 COMMENT - EXTENSION pg_trgm " << true;
+        QTest::newRow("the index") << "3990; 1259 17020 INDEX public ix_检索简拼表_三元组 postgres" << true;
+        QTest::newRow("the index, no owner") << "3990; 1259 17020 INDEX public ix_检索简拼表_三元组" << true;
+        QTest::newRow("the keys' own index") << "3989; 1259 17019 INDEX public ix_检索简拼表_1 postgres" << false;
+        QTest::newRow("a longer name") << "3991; 1259 17021 INDEX public ix_检索简拼表_三元组2 postgres" << false;
+        QTest::newRow("the keys' data") << "4100; 0 16800 TABLE DATA public 检索简拼表 postgres" << false;
+    }
+
+    void trigramEntriesOfADump()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, trigram);
+        QCOMPARE(isSearchTrigramDumpEntry(line), trigram);
+    }
+
     // The writers keep the trigram rows with the keys: a customer written, renamed, dropped.
     void writersKeepTheTrigrams()
     {

@@ -7,8 +7,10 @@
 
 #include "bench/cases.h"
 #include "customers/customerservice.h"
+#include "shell/core/globalsearch.h"
 #include "stock/goodssearch.h"
 #include "store/pinyin.h"
+#include "store/searchkeys.h"
 #include "store/querymodel.h"
 
 namespace bench {
@@ -87,6 +89,42 @@ std::vector<Case> searchCases(BenchEnv &env)
     cases.push_back(keystrokeCase(db, QStringLiteral("typed_stock"),
                                   QStringLiteral("stock-out picker: one keystroke in a warehouse's stock"), env.reps,
                                   goodsTexts, [&db, warehouse](const QString &t) { return stock::typedGoods(db, warehouse, t); }));
+
+    // The main window's search box: every kind looked for at each keystroke. Its floor is
+    // the customers' and the goods' first rows and one note looked up by its number, by hand.
+    const auto settlement = db.one(QStringLiteral("SELECT 结算单编号 FROM 结算单主表 WHERE 车牌号码 = ? ORDER BY 结算单编号")
+                                       + db.limitOne(),
+                                   {env.plateInMonth});
+    if (!settlement)
+        throw store::DbError(QStringLiteral("no settlement of the plate queried"));
+    const QStringList everywhereTexts = customerTexts + keystrokes({store::pinyinInitials(goods->value(1).toString())})
+                                        + QStringList{settlement->value(0).toString().left(8), settlement->value(0).toString()};
+    auto nextEverywhere = std::make_shared<int>(0);
+    auto nextEverywhereFloor = std::make_shared<int>(0);
+    Case everywhere;
+    everywhere.name = QStringLiteral("typed_everywhere");
+    everywhere.label = QStringLiteral("main window search box: one keystroke, every kind");
+    everywhere.kind = CaseKind::Query;
+    everywhere.reps = env.reps;
+    everywhere.program.run = [&db, everywhereTexts, nextEverywhere] {
+        shell::findEverywhere(db, everywhereTexts[(*nextEverywhere)++ % everywhereTexts.size()]);
+    };
+    everywhere.floor.run = [&db, everywhereTexts, nextEverywhereFloor] {
+        const QString text = everywhereTexts[(*nextEverywhereFloor)++ % everywhereTexts.size()];
+        for (store::SearchKind kind : {store::SearchKind::Customer, store::SearchKind::Goods}) {
+            const store::ListQuery q = store::typedList(db, kind, text, QStringLiteral("t.*"));
+            QSqlQuery &rows = db.prepared(q.sql + QStringLiteral(" LIMIT 5"));
+            db.run(rows, q.params);
+            readAll(rows);
+            rows.finish();
+        }
+        QSqlQuery &note = db.prepared(QStringLiteral("SELECT 结算单编号, 车牌号码, 完工时间 FROM 结算单主表 WHERE 结算单编号 = ?"));
+        db.run(note, {text});
+        readAll(note);
+        note.finish();
+    };
+    everywhere.note = QStringLiteral("typed in turn: %1").arg(everywhereTexts.join(QLatin1Char(' ')));
+    cases.push_back(everywhere);
     return cases;
 }
 

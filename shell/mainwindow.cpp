@@ -6,6 +6,7 @@
 #include "shell/autobackup.h"
 #include "shell/common/database.h"
 #include "shell/common/formframe.h"
+#include "shell/common/findeverywhere.h"
 #include "shell/common/formregistry.h"
 #include "shell/common/homepage.h"
 #include "shell/common/messages.h"
@@ -86,7 +87,13 @@ QWidget *TMainForm::buildSections()
     left->setFixedWidth(168);
     left->setObjectName(QStringLiteral("sectionButtons"));
     auto *lv = new QVBoxLayout(left);
-    m_stack = new QStackedWidget(area);
+    auto *right = new QWidget(area);
+    auto *rv = new QVBoxLayout(right);
+    rv->setContentsMargins(0, 0, 0, 0);
+    rv->setSpacing(0);
+    rv->addWidget(buildFindBar(right));
+    m_stack = new QStackedWidget(right);
+    rv->addWidget(m_stack, 1);
     m_stack->setStyleSheet(QStringLiteral("QStackedWidget > QWidget { background: white; }"));
 
     // The page of no section: the registered home page (今日营业), else the welcome line.
@@ -132,8 +139,32 @@ QWidget *TMainForm::buildSections()
     lv->addWidget(quit, 0, Qt::AlignHCenter);
     lv->addStretch(1);
     h->addWidget(left);
-    h->addWidget(m_stack, 1);
+    h->addWidget(right, 1);
     return area;
+}
+
+QWidget *TMainForm::buildFindBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(8, 4, 8, 4);
+    auto *label = new QLabel(QStringLiteral("查找："), bar);
+    m_find = new FindEverywhereBox(bar, [this](const FoundItem &f) { openFound(f); },
+                                   [](const Command &c) { return isAvailable(c); });
+    m_find->setMaximumWidth(420);
+    label->setBuddy(m_find);
+    h->addStretch(1);
+    h->addWidget(label);
+    h->addWidget(m_find, 1);
+    auto *focusFind = new QAction(this);
+    focusFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    focusFind->setShortcutContext(Qt::WindowShortcut);
+    addAction(focusFind);
+    connect(focusFind, &QAction::triggered, this, [this] {
+        m_find->setFocus(Qt::ShortcutFocusReason);
+        m_find->selectAll();
+    });
+    return bar;
 }
 
 void TMainForm::buildMenus()
@@ -225,25 +256,8 @@ bool TMainForm::runCommand(const QString &caption, bool fromButton)
         c = commandForFunction(caption);   // launchers and tests may name the function instead
     if (!c || !isAvailable(*c))
         return false;
-    // The gate reads the operator code from status panel 1, trimmed.
-    const QString code = m_panels[1]->text().trimmed();
-    if (c->action == CommandAction::SuperUserForm) {
-        if (code != store::kSuperUserCode) {
-            Messages::warning(this, kShortDenial);
-            return false;
-        }
-    } else if (!c->function.isEmpty()) {
-        bool granted = false;
-        if (!callService(this, [&] { granted = isGranted(database(), code, c->function); }))
-            return false;
-        if (!granted) {
-            QString denial = c->denial.isEmpty() ? kDefaultDenial : c->denial;
-            if (c->action == CommandAction::Backup && fromButton)
-                denial = kBackupDenialButton;
-            Messages::warning(this, denial);
-            return false;
-        }
-    }
+    if (!passesGate(*c, fromButton))
+        return false;
     switch (c->action) {
     case CommandAction::Backup: backupOnDemand(); return true;
     case CommandAction::UserGuide: openGuide(); return true;
@@ -262,10 +276,63 @@ bool TMainForm::runCommand(const QString &caption, bool fromButton)
     }
     if (!form)
         return false;
+    launch(form);
+    return true;
+}
+
+bool TMainForm::passesGate(const Command &c, bool fromButton)
+{
+    // The gate reads the operator code from status panel 1, trimmed.
+    const QString code = m_panels[1]->text().trimmed();
+    if (c.action == CommandAction::SuperUserForm) {
+        if (code != store::kSuperUserCode) {
+            Messages::warning(this, kShortDenial);
+            return false;
+        }
+    } else if (!c.function.isEmpty()) {
+        bool granted = false;
+        if (!callService(this, [&] { granted = isGranted(database(), code, c.function); }))
+            return false;
+        if (!granted) {
+            QString denial = c.denial.isEmpty() ? kDefaultDenial : c.denial;
+            if (c.action == CommandAction::Backup && fromButton)
+                denial = kBackupDenialButton;
+            Messages::warning(this, denial);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TMainForm::launch(QDialog *form)
+{
     if (m_launcher)
         m_launcher(form);
     else
         runModal(form);
+}
+
+bool TMainForm::openFound(const FoundItem &found)
+{
+    if (found.kind == FoundKind::Command)
+        return runCommand(found.key);
+    const Command *c = findCommand(found.command);
+    if (!c || !isAvailable(*c) || !passesGate(*c, false))
+        return false;
+    QDialog *form = nullptr;
+    const char *show = "showNote";
+    if (found.kind == FoundKind::Note) {
+        form = createForm(found.form, this);
+        if (form)
+            form->setAttribute(Qt::WA_DeleteOnClose, true);
+    } else {
+        form = createCommandForm(*c, this);
+        show = found.kind == FoundKind::Customer ? "queryPlate" : "showGoods";
+    }
+    if (!form)
+        return false;
+    QMetaObject::invokeMethod(form, show, Q_ARG(QString, found.key));
+    launch(form);
     return true;
 }
 

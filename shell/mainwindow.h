@@ -14,6 +14,8 @@ class QTimer;
 namespace shell {
 
 class HomePage;
+class FindEverywhereBox;
+struct FoundItem;
 
 // The main window: banner, section buttons and panels, main menu, pop-up menu, the
 // status bar with the operator and the clock. Every command passes the permission gate.
@@ -49,6 +51,13 @@ public:
     // The exit question and backup; true when the window may close.
     bool confirmExit();
 
+    // The search box over the work area (Ctrl+K puts the focus there).
+    FindEverywhereBox *findBox() const { return m_find; }
+    // Opens what the search box found: a command as its menu item, a customer in the
+    // customer query, a goods in the goods query, a note in its display, each after the gate
+    // of the command that shows it. False when refused or not available.
+    bool openFound(const FoundItem &found);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -57,6 +66,10 @@ private:
     void buildMenus();
     QWidget *buildSections();
     void buildStatusBar();
+    QWidget *buildFindBar(QWidget *parent);
+    // The permission gate of a command for the operator of status panel 1; shows the denial.
+    bool passesGate(const Command &command, bool fromButton);
+    void launch(QDialog *form);
     void tick();
     void backupOnDemand();
     void openGuide();
@@ -70,6 +83,7 @@ private:
     QList<QLabel *> m_panels;               // status-bar panels 0..6
     QTimer *m_clock = nullptr;
     QMenu *m_popup = nullptr;
+    FindEverywhereBox *m_find = nullptr;
     std::function<void(QDialog *)> m_launcher;
     std::function<bool(const QString &)> m_desktop;
     bool m_exitConfirmed = false;

@@ -53,4 +53,9 @@ store::ListQuery stockRowsQuery(store::Db &db, const QString &name, const QStrin
     return {sql + QStringLiteral(" ORDER BY 物品编号, 仓库"), params};
 }
 
+store::ListQuery stockRowsOfGoodsQuery(const QString &code)
+{
+    return {QStringLiteral("SELECT * FROM 物品库存表 WHERE 物品编号 = ? ORDER BY 物品编号, 仓库"), {code.trimmed()}};
+}
+
 } // namespace stock

@@ -21,5 +21,7 @@ store::ListQuery catalogueQuery(const QString &where, const QVariantList &params
 // The goods stock query: stock rows whose name contains the text or whose barcode
 // equals it, of the category when given; all rows when both are empty. Code order.
 store::ListQuery stockRowsQuery(store::Db &db, const QString &name, const QString &category);
+// The stock rows of one goods in every warehouse (the main window's search opens it so).
+store::ListQuery stockRowsOfGoodsQuery(const QString &code);
 
 } // namespace stock

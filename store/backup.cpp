@@ -1,4 +1,5 @@
 #include "store/backup.h"
+#include "store/searchkeys.h"
 #include "store/schema.h"
 #include "store/sqlitelease.h"
 #include "store/upgrade.h"
@@ -290,7 +291,9 @@ QString foreignDumpEntry(const QString &listing)
                                       QStringLiteral("SEQUENCE public "), QStringLiteral("INDEX public "),
                                       QStringLiteral("CONSTRAINT public "), QStringLiteral("DEFAULT public "),
                                       QStringLiteral("ACL public "), QStringLiteral("COMMENT public TABLE 部门信息 "),
-                                      QStringLiteral("COMMENT public TABLE \"部门信息\" ")};
+                                      QStringLiteral("COMMENT public TABLE \"部门信息\" "),
+                                      // the trigram index's extension (store/searchkeys.h)
+                                      QStringLiteral("EXTENSION - pg_trgm"), QStringLiteral("COMMENT - EXTENSION pg_trgm")};
     QStringList tables;
     for (const QString &t : Schema::instance().tableNames())
         tables << t.toLower();
@@ -328,7 +331,7 @@ QStringList checkSqliteDatabase(const QString &path, const QString &shownAs, Sch
             return {QStringLiteral("备份文件 %1: %2").arg(shownAs, newerSchemaMessage(v))};
         // Nothing but this program's tables and their indexes: a trigger or a view would run
         // or answer in place of the program once the file is the shop's database.
-        const QStringList tables = Schema::instance().tableNames();
+        const QStringList tables = Schema::instance().tableNames() + searchTrigramTables();
         QSqlQuery objects = probe.exec(QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
         while (objects.next()) {
             const QString type = objects.value(0).toString(), name = objects.value(1).toString();
@@ -652,15 +655,34 @@ void restoreFromFile(Db &db, const QString &file, RestoreUpgrade upgrade)
         upgradeRestored();
         return;
     }
+    // The trigram index and its extension are left out and made again afterwards, where the
+    // server allows: a role that may restore the shop's tables but not make an extension
+    // still restores them.
+    const ToolRun listing = runPgTool(db, QStringLiteral("pg_restore"), {QStringLiteral("--list"), file});
+    if (listing.exitCode != 0)
+        throw DbError(listing.output.isEmpty() ? QStringLiteral("pg_restore 失败") : listing.output);
+    QTemporaryDir listDir;
+    QFile listFile(listDir.filePath(QStringLiteral("restore.list")));
+    if (!listDir.isValid() || !listFile.open(QIODevice::WriteOnly))
+        throw DbError(QStringLiteral("无法写入恢复清单 %1").arg(listFile.fileName()));
+    for (const QString &line : listing.output.split(QLatin1Char('\n')))
+        if (!isSearchTrigramDumpEntry(line))
+            listFile.write(line.toUtf8() + '\n');
+    listFile.close();
     db.close();
     const ToolRun r = runPgTool(db, QStringLiteral("pg_restore"),
                                 {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
                                  QStringLiteral("--no-privileges"), QStringLiteral("--single-transaction"),
-                                 QStringLiteral("--exit-on-error"), QStringLiteral("--dbname"), db.settings().database,
-                                 file});
+                                 QStringLiteral("--exit-on-error"), QStringLiteral("--use-list=") + listFile.fileName(),
+                                 QStringLiteral("--dbname"), db.settings().database, file});
     db.reopen();
     if (r.exitCode != 0)
         throw DbError(r.output.isEmpty() ? QStringLiteral("pg_restore 失败") : r.output);
+    if (databaseTables(db).contains(kSearchKeys)) {   // an older backup gets it with its keys' step
+        Transaction tx(db);
+        addSearchTrigrams(db);
+        tx.commit();
+    }
     upgradeRestored();
 }
 

@@ -1,4 +1,5 @@
 #include "store/schema.h"
+#include "store/searchkeys.h"
 #include "store/schematables.h"
 #include "store/upgrade.h"
 
@@ -156,6 +157,7 @@ void createSchema(Db &db)
     Transaction tx(db);
     for (const QString &sql : Schema::instance().ddl(db.backend()))
         db.exec(sql);
+    addSearchTrigrams(db);
     setStoredSchemaVersion(db, Schema::version);
     tx.commit();
 }

@@ -3,6 +3,8 @@
 #include "store/rowinsert.h"
 #include "store/serviceestimates.h"
 
+#include "store/likepattern.h"
+
 #include <QHash>
 #include <QSqlQuery>
 
@@ -60,6 +62,65 @@ QString boundText(const QString &s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
+// The GIN index PostgreSQL keeps over the search texts.
+const QString kSearchTrigramIndex = QStringLiteral("ix_检索简拼表_三元组");
+
+// Trigrams need three characters: a shorter text is searched without them.
+constexpr int kTrigramMinChars = 3;
+
+// The FTS5 table is there (SQLite): made by the upgrade step or with a new database.
+bool trigramTableHere(Db &db)
+{
+    return db.isSqlite()
+           && db.one(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {kSearchTrigrams}).has_value();
+}
+
+// A text as one FTS5 phrase: between double quotes, its own doubled, so nothing typed is
+// read as the query language.
+QString ftsPhrase(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// The trigram row of one key made again from the key as now stored (none when it is gone).
+void trigramsOfKey(Db &db, const QString &kind, const QString &code)
+{
+    const QString key = kind + QLatin1Char('|') + code;
+    db.execLater(QStringLiteral("DELETE FROM 检索三元组 WHERE 键 MATCH ? AND 键 = ?"), {ftsPhrase(key), key});
+    db.execLater(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索, 种类, 编号, 种类 || '|' || 编号 "
+                                "FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
+                 {kind, code});
+}
+
+void trigramsOfKind(Db &db, const QString &kind)
+{
+    db.execWrite(QStringLiteral("DELETE FROM 检索三元组 WHERE 种类 = ?"), {kind});
+    db.execWrite(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索, 种类, 编号, 种类 || '|' || 编号 "
+                                "FROM 检索简拼表 WHERE 种类 = ?"),
+                 {kind});
+}
+
+// A text the trigram table finds more often than this is looked for along the keys in code
+// order instead: its matches lie close together, so the first screen comes after a short
+// stretch of the index, sooner than all of them joined and sorted (a plate's "湘b7" among
+// 200,000 customers: 146 ms through the table, 93 ms along the keys; "2924": 11 against 148).
+constexpr int kTrigramFewRows = 2000;
+
+// Whether the trigram table answers the text quicker than the keys in code order do.
+bool trigramsAnswer(Db &db, SearchKind kind, const QString &typed)
+{
+    if (typed.toUcs4().size() < kTrigramMinChars || !trigramTableHere(db))
+        return false;
+    const int found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索三元组 WHERE 检索 MATCH ? AND 种类 = ? LIMIT ?)"),
+                                {ftsPhrase(typed), searchKindName(kind), kTrigramFewRows + 1})
+                          .toInt();
+    return found <= kTrigramFewRows;
+}
+
+
+
 } // namespace
 
 QString searchKindName(SearchKind kind)
@@ -98,12 +159,16 @@ void keepSearchKey(Db &db, SearchKind kind, const QString &code, const QString &
     // A customer inserted (or renamed): its plate's estimate has a customer now.
     if (kind == SearchKind::Customer)
         refreshEstimatesWithoutCustomer(db, {code});
+    if (trigramTableHere(db))
+        trigramsOfKey(db, k, code);
 }
 
 void refreshSearchText(Db &db, SearchKind kind, const QString &code)
 {
     db.execLater(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND 编号 = ?").arg(searchTextQuery(db, sourceOf(kind))),
                  {searchKindName(kind), code});
+    if (trigramTableHere(db))
+        trigramsOfKey(db, searchKindName(kind), code);
 }
 
 namespace {
@@ -112,6 +177,7 @@ void insertSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QStrin
 {
     if (codesAndNames.isEmpty())
         return;
+    Transaction tx(db);
     const KeySource s = sourceOf(kind);
     const QString k = searchKindName(kind);
     // Names repeat (a customer's several cars): each is transliterated once.
@@ -124,21 +190,25 @@ void insertSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QStrin
             it = initials.insert(name, pinyinInitials(name));
         rows.append({k, code, boundText(name), boundText(*it)});
     }
-    Transaction tx(db);
     insertRows(db, kSearchKeys, {QStringLiteral("种类"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("简拼")},
                rows);
     // The search texts of the keys just made, looked up by their codes: a scan for the keys
     // without one would read every key of the kind for each batch of an import.
     const QString made = searchTextQuery(db, s);
+    // New keys have no trigram rows yet: theirs are added, by their codes as well.
+    const bool trigrams = trigramTableHere(db);
     const int perStatement = qMax(1, rowsPerStatement(db, 1) - 1);
     for (qsizetype at = 0; at < codesAndNames.size(); at += perStatement) {
         QVariantList params{k};
         const qsizetype end = qMin(codesAndNames.size(), at + perStatement);
         for (qsizetype i = at; i < end; ++i)
             params.append(codesAndNames[i].first);
-        db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND 编号 IN (%2)")
-                         .arg(made, QStringList(end - at, QStringLiteral("?")).join(QLatin1Char(','))),
-                     params);
+        const QString codes = QStringList(end - at, QStringLiteral("?")).join(QLatin1Char(','));
+        db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND 编号 IN (%2)").arg(made, codes), params);
+        if (trigrams)
+            db.execWrite(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索, 种类, 编号, 种类 || '|' || 编号 "
+                                        "FROM 检索简拼表 WHERE 种类 = ? AND 编号 IN (%1)").arg(codes),
+                         params);
     }
     tx.commit();
 }
@@ -166,6 +236,8 @@ void dropSearchKey(Db &db, SearchKind kind, const QString &code)
                  {searchKindName(kind), code, code});
     if (kind == SearchKind::Customer)
         refreshEstimatesWithoutCustomer(db, {code});
+    if (trigramTableHere(db))
+        trigramsOfKey(db, searchKindName(kind), code);
 }
 
 int syncSearchKeys(Db &db, SearchKind kind)
@@ -174,7 +246,7 @@ int syncSearchKeys(Db &db, SearchKind kind)
     const QString k = searchKindName(kind);
     Transaction tx(db);
     // Keys whose row is gone or renamed (a null name is held as the empty text).
-    db.execWrite(QStringLiteral("DELETE FROM 检索简拼表 WHERE 种类 = ? AND NOT EXISTS (SELECT 1 FROM %1 t "
+    int changed = db.execWrite(QStringLiteral("DELETE FROM 检索简拼表 WHERE 种类 = ? AND NOT EXISTS (SELECT 1 FROM %1 t "
                                 "WHERE t.%2 = 检索简拼表.编号 AND COALESCE(t.%3, '') = 检索简拼表.名称)")
                      .arg(s.table, s.code, s.name),
                  {k});
@@ -189,7 +261,10 @@ int syncSearchKeys(Db &db, SearchKind kind)
     insertSearchKeys(db, kind, rows);
     // Searched columns written behind the keys' back (an older program, a bulk load).
     const QString made = searchTextQuery(db, s);
-    db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND (检索 IS NULL OR 检索 <> %1)").arg(made), {k});
+    changed += int(rows.size());
+    changed += db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND (检索 IS NULL OR 检索 <> %1)").arg(made), {k});
+    if (changed > 0 && trigramTableHere(db))
+        trigramsOfKind(db, k);
     // Customers written or removed in bulk (initialisation, an older program): their estimates.
     if (kind == SearchKind::Customer)
         rebuildEstimatesWithoutCustomer(db);
@@ -205,19 +280,35 @@ int syncAllSearchKeys(Db &db)
     return written;
 }
 
-ListQuery typedList(const Db &db, SearchKind kind, const QString &text, const QString &columns, const QString &table,
+ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString &columns, const QString &table,
                     const QString &condition, const QVariantList &values)
 {
     const KeySource s = sourceOf(kind);
     const QString typed = foldedSearchText(text);
+    const bool trigrams = typed.toUcs4().size() >= kTrigramMinChars;
     // The key rows are read in code order from their covering index and joined to their rows:
     // a text found often ends at the first screen, one found seldom reads the narrow index.
-    QString sql = QStringLiteral("SELECT %1 FROM 检索简拼表 k JOIN %2 t ON t.%3 = k.编号 WHERE k.种类 = ?")
-                      .arg(columns, table.isEmpty() ? s.table : table, s.code);
-    QVariantList params{searchKindName(kind)};
+    // Where the trigram table finds the text seldom, the keys it holds the text's trigrams of
+    // are read instead (the table first: a CROSS JOIN keeps SQLite to that order), and the
+    // same test as without it decides, so the rows are the same.
+    const bool viaTable = trigramsAnswer(db, kind, typed);
+    QString sql = viaTable ? QStringLiteral("SELECT %1 FROM 检索三元组 f CROSS JOIN 检索简拼表 k ON k.种类 = f.种类 AND k.编号 = f.编号 "
+                                            "JOIN %2 t ON t.%3 = k.编号 WHERE f.检索 MATCH ? AND f.种类 = ? AND k.种类 = ?")
+                           : QStringLiteral("SELECT %1 FROM 检索简拼表 k JOIN %2 t ON t.%3 = k.编号 WHERE k.种类 = ?");
+    sql = sql.arg(columns, table.isEmpty() ? s.table : table, s.code);
+    QVariantList params;
+    if (viaTable)
+        params << ftsPhrase(typed) << searchKindName(kind);
+    params << searchKindName(kind);
     if (!typed.isEmpty()) {
         sql += db.isSqlite() ? QStringLiteral(" AND instr(k.检索, ?) > 0") : QStringLiteral(" AND strpos(k.检索, ?) > 0");
         params << typed;
+        // PostgreSQL: a LIKE its trigram index answers (the planner takes it where it pays);
+        // it holds for exactly the rows strpos does, so without the index nothing changes.
+        if (trigrams && !db.isSqlite()) {
+            sql += QStringLiteral(" AND k.检索 LIKE ? ESCAPE '\\'");
+            params << containsPattern(typed);
+        }
     }
     if (!condition.isEmpty()) {
         sql += QStringLiteral(" AND (%1)").arg(condition);
@@ -225,6 +316,63 @@ ListQuery typedList(const Db &db, SearchKind kind, const QString &text, const QS
     }
     sql += QStringLiteral(" ORDER BY k.编号");
     return {sql, params};
+}
+
+void rebuildSearchTrigrams(Db &db)
+{
+    if (!trigramTableHere(db))
+        return;
+    Transaction tx(db);
+    db.execWrite(QStringLiteral("DELETE FROM 检索三元组"));
+    db.execWrite(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索, 种类, 编号, 种类 || '|' || 编号 FROM 检索简拼表"));
+    tx.commit();
+}
+
+void addSearchTrigrams(Db &db)
+{
+    if (db.isSqlite()) {
+        db.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS 检索三元组 USING fts5(检索, 种类 UNINDEXED, 编号 UNINDEXED, 键, "
+                               "tokenize = 'trigram')"));
+        rebuildSearchTrigrams(db);
+        return;
+    }
+    // pg_trgm is a trusted extension: the database's owner may make it. Where it cannot be
+    // made the statements run without it; the step still goes through.
+    db.exec(QStringLiteral("SAVEPOINT search_trigrams"));
+    try {
+        db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON 检索简拼表 USING gin (检索 gin_trgm_ops)").arg(kSearchTrigramIndex));
+        db.exec(QStringLiteral("RELEASE SAVEPOINT search_trigrams"));
+    } catch (const DbError &e) {
+        db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT search_trigrams"));
+        qWarning("the trigram index of the search keys was not made, searches run without it: %s", qPrintable(e.message()));
+    }
+}
+
+bool hasSearchTrigrams(Db &db)
+{
+    if (db.isSqlite())
+        return trigramTableHere(db);
+    return db.one(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"),
+                  {kSearchTrigramIndex}).has_value();
+}
+
+bool isSearchTrigramDumpEntry(const QString &line)
+{
+    if (line.contains(QLatin1String(" EXTENSION - pg_trgm")) || line.contains(QLatin1String(" COMMENT - EXTENSION pg_trgm")))
+        return true;
+    // "<id>; <oid> <oid> INDEX public <name> <owner>", the owner perhaps empty
+    const QString index = QStringLiteral(" INDEX public ") + kSearchTrigramIndex;
+    const qsizetype at = line.indexOf(index);
+    return at >= 0 && (at + index.size() == line.size() || line.at(at + index.size()) == QLatin1Char(' '));
+}
+
+QStringList searchTrigramTables()
+{
+    QStringList names{kSearchTrigrams};
+    for (const char *shadow : {"_data", "_idx", "_content", "_docsize", "_config"})
+        names << kSearchTrigrams + QLatin1String(shadow);
+    return names;
 }
 
 } // namespace store

@@ -26,6 +26,12 @@
 namespace store {
 
 inline const QString kSearchKeys = QStringLiteral("检索简拼表");
+// The trigram index of the search texts, so a keystroke that finds few rows among years of
+// customers reads those rows and not every key: on SQLite an FTS5 table of its own (trigram
+// tokenizer; 检索, 种类 and 编号 of each key, and 键 = 种类|编号 to find a key's row again),
+// kept by the writers of the keys below; on PostgreSQL a pg_trgm GIN index on 检索 that the
+// server keeps (without the extension the plain statement runs, and the log says why).
+inline const QString kSearchTrigrams = QStringLiteral("检索三元组");
 
 enum class SearchKind { Customer, Goods, Supplier, ServiceItem };
 inline constexpr SearchKind kSearchKinds[] = {SearchKind::Customer, SearchKind::Goods, SearchKind::Supplier,
@@ -50,6 +56,19 @@ void dropSearchKey(Db &db, SearchKind kind, const QString &code);
 int syncSearchKeys(Db &db, SearchKind kind);
 int syncAllSearchKeys(Db &db);
 
+// Makes the trigram index (once; a PostgreSQL server without pg_trgm is logged and left
+// without it) and fills it from the keys as they are. Safe to run again.
+void addSearchTrigrams(Db &db);
+// The trigram rows made again from the keys (after the keys were emptied or bulk-written).
+void rebuildSearchTrigrams(Db &db);
+// Whether the index is there: the FTS5 table on SQLite, the GIN index on PostgreSQL.
+bool hasSearchTrigrams(Db &db);
+// The names of the FTS5 table and of the tables SQLite keeps it in (a backup's check).
+QStringList searchTrigramTables();
+// Whether a line of a PostgreSQL dump's table of contents is the trigram index or its
+// extension (a restore leaves them out and makes them again).
+bool isSearchTrigramDumpEntry(const QString &line);
+
 // The typed text as the search texts hold theirs: trimmed, lower case, full-width letters
 // and digits folded to half-width.
 QString foldedSearchText(const QString &text);
@@ -57,8 +76,9 @@ QString foldedSearchText(const QString &text);
 // Search as you type: the rows of the kind's table (as "t") whose search text contains the
 // typed text, in code order; `columns` of t (e.g. "t.*"), and a further condition on t
 // with its values (a warehouse's stock rows: 物品库存表 "t.仓库 = ?"). A blank text finds
-// every row. Typed '%' and '_' are characters.
-ListQuery typedList(const Db &db, SearchKind kind, const QString &text, const QString &columns,
+// every row. Typed '%' and '_' are characters. A text of three characters or more is looked
+// up through the trigram index where there is one; the rows are the same either way.
+ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString &columns,
                     const QString &table = {}, const QString &condition = {}, const QVariantList &values = {});
 
 } // namespace store

@@ -31,7 +31,16 @@ void addPartialIndexes(Db &db, const QString &table)
             && sql.contains(QStringLiteral(" WHERE ")))
             db.exec(sql.replace(0, 12, QStringLiteral("CREATE INDEX IF NOT EXISTS")));
 }
+
+// A new form's right for the shop's super user, once however often the step runs.
+void grantSuperUser(Db &db, const QString &function)
+{
+    db.execWrite(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) SELECT ?, ? WHERE NOT EXISTS "
+                                "(SELECT 1 FROM 权限信息表 WHERE 操作员代号 = ? AND 功能名称 = ?)"),
+                 {kSuperUserCode, function, kSuperUserCode, function});
+}
 } // namespace
+
 
 const std::vector<UpgradeStep> &upgradeSteps()
 {
@@ -88,18 +97,14 @@ const std::vector<UpgradeStep> &upgradeSteps()
         // The today page's form is a new right: a shop's super user gets it as a new
         // database's does (the others are granted it in 用户管理).
         {8, "权限: 今日营业", [](Db &db) {
-             db.execWrite(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) SELECT ?, ? WHERE NOT EXISTS "
-                                         "(SELECT 1 FROM 权限信息表 WHERE 操作员代号 = ? AND 功能名称 = ?)"),
-                          {kSuperUserCode, QStringLiteral("今日营业"), kSuperUserCode, QStringLiteral("今日营业")});
+             grantSuperUser(db, QStringLiteral("今日营业"));
          }},
         // The workshop board: its table, the index of the unfinished orders it reads, and its
         // right for a shop's super user.
         {9, "维修看板状态表、权限: 在修车辆看板", [](Db &db) {
              addTable(db, kWorkshopBoardStates);
              addPartialIndexes(db, QStringLiteral("托修单主表"));
-             db.execWrite(QStringLiteral("INSERT INTO 权限信息表 (操作员代号, 功能名称) SELECT ?, ? WHERE NOT EXISTS "
-                                         "(SELECT 1 FROM 权限信息表 WHERE 操作员代号 = ? AND 功能名称 = ?)"),
-                          {kSuperUserCode, QStringLiteral("在修车辆看板"), kSuperUserCode, QStringLiteral("在修车辆看板")});
+             grantSuperUser(db, QStringLiteral("在修车辆看板"));
          }},
         // The today page counts the stock rows under their low limit among a chain's hundreds
         // of thousands: an index holding those rows only.
@@ -120,6 +125,16 @@ const std::vector<UpgradeStep> &upgradeSteps()
              rebuildCashDaySums(db);
              addTable(db, kEstimatesWithoutCustomer);
              rebuildEstimatesWithoutCustomer(db);
+         }},
+        // A text typed into a search matches inside the keys, which no b-tree answers: a
+        // trigram index, so a keystroke that finds little among years of customers is quick.
+        {13, "检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)", [](Db &db) {
+             addSearchTrigrams(db);
+         }},
+        // The customer import is a new right: a shop's super user gets it as a new
+        // database's does (the others are granted it in 用户管理).
+        {14, "权限: 客户资料导入", [](Db &db) {
+             grantSuperUser(db, QStringLiteral("客户资料导入"));
          }},
     };
     return steps;

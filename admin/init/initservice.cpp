@@ -167,6 +167,7 @@ InitResult initialiseSystem(Db &db, const CompanyInfo &company, const QString &b
     for (const QString &table : initialisedTables())
         store::emptyTable(db, table);
     store::emptyTable(db, store::kSearchKeys);   // the rows they were kept for are gone
+    store::rebuildSearchTrigrams(db);
     if (oldName.toString() != c.name)
         carryDepartmentRename(db, oldName.toString(), c.name);
     // Warehouse '0000' and the head office's operators take the name whatever they held.

@@ -19,8 +19,8 @@ class TFindMemberForm : public shell::QueryForm {
 public:
     explicit TFindMemberForm(QWidget *parent);
 
-    // The customer list opens the query on a plate and runs it.
-    void queryPlate(const QString &plate);
+    // The customer list and the main window's search open the query on a plate and run it.
+    Q_INVOKABLE void queryPlate(const QString &plate);
     bool runQuery() override;
     shell::DataGrid *page(int index) const { return m_pages.at(index); }
     QTabWidget *tabs() const { return m_tabs; }

@@ -240,14 +240,40 @@ ColumnLayout DataGrid::columnLayout() const
     return {fieldNames(), m_view->horizontalHeader()->saveState()};
 }
 
+ColumnLayout DataGrid::savedLayout() const
+{
+    ColumnLayout saved = m_arranged ? columnLayout() : ColumnLayout{fieldNames(), {}};
+    saved.sortField = sortField();
+    saved.descending = sortOrder() == Qt::DescendingOrder;
+    return saved;
+}
+
 void DataGrid::restoreColumnLayout(const ColumnLayout &layout)
 {
-    if (layout.isEmpty())
+    if (!layout.sortField.isEmpty()) {
+        m_keptOrder = {layout.sortField, layout.descending};
+        restoreKeptOrder();   // the list read already (a form that lists when made)
+    }
+    if (layout.state.isEmpty())
         return;
     m_kept = layout;
     m_arranged = true;
     if (m_proxy->columnCount() > 0)
         applyLayout();
+}
+
+void DataGrid::restoreKeptOrder()
+{
+    if (m_keptOrder.field.isEmpty() || !isSortable() || m_proxy->columnCount() == 0)
+        return;
+    const store::ListOrder order = std::exchange(m_keptOrder, {});
+    // A column the list no longer has is not sorted by; the list stays in its own order.
+    if (!fieldNames().contains(order.field))
+        return;
+    // Read again once the first reading has finished.
+    QMetaObject::invokeMethod(this, [this, order] {
+        sortBy(order.field, order.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }, Qt::QueuedConnection);
 }
 
 bool DataGrid::restoreKeptLayout()
@@ -569,6 +595,7 @@ void DataGrid::applyLayout()
     QScopedValueRollback<int> arranging(m_arranging, m_arranging + 1);
     // The user's arrangement stays (put back after a reset); else the declared order and widths.
     const bool restored = restoreKeptLayout() || m_arranged;
+    restoreKeptOrder();
     if (!restored && m_columns.isEmpty())
         for (int col = 0; col < n; ++col)
             if (header->visualIndex(col) != col)

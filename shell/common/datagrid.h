@@ -20,6 +20,7 @@
 
 #include "shell/common/gridcolumn.h"
 #include "shell/common/layoutstore.h"
+#include "store/listquery.h"
 
 #include <QList>
 #include <QVariantMap>
@@ -114,8 +115,12 @@ public:
     // The columns as arranged: the user moved or widened one, or a saved layout was put back.
     bool isArranged() const { return m_arranged; }
     ColumnLayout columnLayout() const;
+    // What the next opening puts back: the arranged columns (none when not arranged) and the
+    // column the list is sorted by.
+    ColumnLayout savedLayout() const;
     // Puts a saved layout back, now or once the grid's columns are there; a layout saved over
-    // other fields (the list's columns changed since) is ignored.
+    // other fields (the list's columns changed since) is ignored. Its sort is put back once
+    // the list has first been read, when the list still has that column.
     void restoreColumnLayout(const ColumnLayout &layout);
     // "恢复默认布局": the declared columns, fitted widths and the statement's own order again;
     // layoutReset() tells the form.
@@ -159,9 +164,11 @@ private:
     bool m_findEnabled = false;
     // Set while the grid itself lays out its columns: only the user's changes arrange them.
     int m_arranging = 0;
+    void restoreKeptOrder();
     bool m_arranged = false;
     bool m_sorting = false;
     ColumnLayout m_kept;            // put back at the next layout (a reset, a saved one)
+    store::ListOrder m_keptOrder;   // a saved sort, put back once the list is first read
     RowWriter m_rowWriter;
     bool m_committing = false;
 };

@@ -239,8 +239,8 @@ void FunctionForm::saveLayouts()
     else
         m_layouts.setGeometry(saveGeometry());
     for (const auto &[grid, name] : namedGrids()) {
-        if (grid->isArranged())
-            m_layouts.setColumns(name, grid->columnLayout());
+        if (const ColumnLayout saved = grid->savedLayout(); !saved.isEmpty())
+            m_layouts.setColumns(name, saved);
         else
             m_layouts.forgetColumns(name);
     }

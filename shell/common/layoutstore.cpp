@@ -69,7 +69,8 @@ ColumnLayout LayoutStore::columns(const QString &grid) const
         return {};
     QSettings s = openLayoutSettings();
     s.beginGroup(m_group + QStringLiteral("/grids/") + layoutKeyPart(grid));
-    return {s.value(QStringLiteral("fields")).toStringList(), s.value(QStringLiteral("state")).toByteArray()};
+    return {s.value(QStringLiteral("fields")).toStringList(), s.value(QStringLiteral("state")).toByteArray(),
+            s.value(QStringLiteral("sort")).toString(), s.value(QStringLiteral("descending")).toBool()};
 }
 
 void LayoutStore::setColumns(const QString &grid, const ColumnLayout &layout)
@@ -80,6 +81,13 @@ void LayoutStore::setColumns(const QString &grid, const ColumnLayout &layout)
     s.beginGroup(m_group + QStringLiteral("/grids/") + layoutKeyPart(grid));
     s.setValue(QStringLiteral("fields"), layout.fields);
     s.setValue(QStringLiteral("state"), layout.state);
+    if (layout.sortField.isEmpty()) {
+        s.remove(QStringLiteral("sort"));
+        s.remove(QStringLiteral("descending"));
+    } else {
+        s.setValue(QStringLiteral("sort"), layout.sortField);
+        s.setValue(QStringLiteral("descending"), layout.descending);
+    }
 }
 
 void LayoutStore::forgetColumns(const QString &grid)

@@ -11,11 +11,14 @@
 namespace shell {
 
 // A grid's columns as the user left them: QHeaderView::saveState() and the fields it was
-// saved over, so a state saved before the list's columns changed is never applied.
+// saved over, so a state saved before the list's columns changed is never applied; and the
+// column the user sorted the list by (empty: the list's own order), kept beside them.
 struct ColumnLayout {
     QStringList fields;
-    QByteArray state;
-    bool isEmpty() const { return state.isEmpty(); }
+    QByteArray state;           // empty: the declared columns and fitted widths
+    QString sortField;
+    bool descending = false;
+    bool isEmpty() const { return state.isEmpty() && sortField.isEmpty(); }
 };
 
 class LayoutStore {

@@ -52,6 +52,11 @@ bool TFindProductInfoForm::runQuery()
     return showStatement([this] { return stockRowsQuery(shell::database(), m_name->text(), m_category->text()); });
 }
 
+bool TFindProductInfoForm::showGoods(const QString &code)
+{
+    return showStatement([&] { return stockRowsOfGoodsQuery(code); });
+}
+
 void TFindProductInfoForm::chooseCategory()
 {
     auto *chooser = new TListProDuctObjectForm(this);

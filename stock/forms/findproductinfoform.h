@@ -16,6 +16,8 @@ public:
 
     bool runQuery() override;   // "查找", or Enter in either box
     void chooseCategory();      // double-click on the category box
+    // The stock rows of one goods, by its code (the main window's search opens it so).
+    Q_INVOKABLE bool showGoods(const QString &code);
 
 private:
     QLineEdit *m_name;

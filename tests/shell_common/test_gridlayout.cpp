@@ -82,6 +82,7 @@ private slots:
     void titleClickSortsAndPagesStayInOrder();
     void layoutKeptAcrossOpeningsAndReset();
     void staleLayoutIgnored();
+    void sortKeptAcrossOpenings();
 };
 
 void TestGridLayout::orderedStatementText_data()
@@ -349,3 +350,47 @@ void TestGridLayout::staleLayoutIgnored()
 
 JC_TEST_MAIN(TestGridLayout)
 #include "test_gridlayout.moc"
+
+// The column the user sorted by comes back at the next opening, beside the widths; a sort on
+// a column the list no longer has is left out, and "恢复默认布局" forgets it.
+void TestGridLayout::sortKeptAcrossOpenings()
+{
+    ui::FormFixture f;
+    addFee(f.db(), "000000000001", QStringLiteral("汽车维修"), 12.5);
+    addFee(f.db(), "000000000002", QStringLiteral("汽车维修"), 40);
+    addFee(f.db(), "000000000003", QStringLiteral("汽车维修"), 7);
+    QPointer<sample::FeeListForm> form = f.show(new sample::FeeListForm(f.owner()));
+    clickTitle(form->grid, kAmount);
+    QTRY_COMPARE(form->grid->sortField(), kAmount);
+    clickTitle(form->grid, kAmount);
+    QTRY_COMPARE(form->grid->sortOrder(), Qt::DescendingOrder);
+    QVERIFY(!form->grid->isArranged());   // sorted only: the widths stay the fitted ones
+    form->close();
+    QTRY_VERIFY(!form);
+
+    form = f.show(new sample::FeeListForm(f.owner()));
+    QTRY_COMPARE(form->grid->sortField(), kAmount);
+    QCOMPARE(form->grid->sortOrder(), Qt::DescendingOrder);
+    QCOMPARE(form->grid->value(0, QStringLiteral("单据编号")).toString(), QStringLiteral("000000000002"));
+    QVERIFY(!form->grid->isArranged());
+    form->grid->resetLayout();
+    QVERIFY(form->grid->sortField().isEmpty());
+    form->close();
+    QTRY_VERIFY(!form);
+    const shell::LayoutStore store(QStringLiteral("sample::FeeListForm"));
+    QVERIFY(store.columns(QStringLiteral("表格")).isEmpty());
+
+    form = f.show(new sample::FeeListForm(f.owner()));
+    QTest::qWait(50);
+    QVERIFY(form->grid->sortField().isEmpty());
+    shell::ColumnLayout stale = form->grid->savedLayout();
+    stale.sortField = QStringLiteral("没有的列");
+    form->close();
+    QTRY_VERIFY(!form);
+    shell::LayoutStore(QStringLiteral("sample::FeeListForm")).setColumns(QStringLiteral("表格"), stale);
+    form = f.show(new sample::FeeListForm(f.owner()));
+    QTest::qWait(50);
+    QVERIFY(form->grid->sortField().isEmpty());
+    QVERIFY(f.messages().shown().isEmpty());
+    form->close();
+}

@@ -1,4 +1,5 @@
 #include "store/backup.h"
+#include "store/searchkeys.h"
 #include "store/schema.h"
 #include "store/upgrade.h"
 #include "tests/support/olderschema.h"
@@ -42,6 +43,7 @@ private slots:
         QCOMPARE(categories(db), 1);
         QCOMPARE(db.scalar(QStringLiteral("SELECT 部门名称 FROM 部门信息")).toString(), QStringLiteral("骏程汽车维修中心"));
         QCOMPARE(checkSchema(db), QStringList());
+        QVERIFY(hasSearchTrigrams(db));   // left out of the restore, made again after it
         addCategory(db, QStringLiteral("美容"));   // the reopened connection writes
         QCOMPARE(categories(db), 2);
     }
@@ -110,6 +112,7 @@ private slots:
         restoreFromFile(db, file);
         QCOMPARE(storedSchemaVersion(db), Schema::version);
         QCOMPARE(checkSchema(db), QStringList());
+        QVERIFY(hasSearchTrigrams(db));
         QCOMPARE(testsupport::snapshotDifference(rows, testsupport::snapshot(db)), QString());
     }
 

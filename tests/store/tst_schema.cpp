@@ -130,7 +130,8 @@ private slots:
     }
 
     // A shop's database from before a new form's right (the today page, step 8; the workshop
-    // board, step 9, which also adds its table and the index of the unfinished orders): its
+    // board, step 9, which also adds its table and the index of the unfinished orders; the
+    // customer import, step 14): its
     // super user gets the right once, however often the upgrade runs; another operator does not.
     void aNewRightIsGrantedToTheSuperUserOnce_data()
     {
@@ -141,10 +142,15 @@ private slots:
         const QString lowStock = QStringLiteral("物品库存表(物品数量<最低库存限额) 加部分索引");
         const QString searchKeys = QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)");
         const QString cashDaySums = QStringLiteral("现金帐表日累计、车辆保养估算无客户 表");
+        const QString trigrams = QStringLiteral("检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)");
+        const QString importRight = QStringLiteral("权限: 客户资料导入");
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
-                                    << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums};
+                                    << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums,
+                                                   trigrams, importRight};
         QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
-                                        << QStringList{board, lowStock, searchKeys, cashDaySums};
+                                        << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight};
+        QTest::newRow("customer import") << QStringLiteral("客户资料导入") << 8
+                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

@@ -143,14 +143,98 @@ private slots:
         testsupport::makeOlderSchema(db, 10);
         QVERIFY(!databaseTables(db).contains(kSearchKeys));
         QVERIFY(checkSchema(db, SchemaAge::CurrentOrOlder).isEmpty());
-        QCOMPARE(upgradeSchema(db), QStringList({QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)"),
-                                                 QStringLiteral("现金帐表日累计、车辆保养估算无客户 表")}));
+        QCOMPARE(upgradeSchema(db), (QStringList{QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)"),
+                                                 QStringLiteral("现金帐表日累计、车辆保养估算无客户 表"),
+                                                 QStringLiteral("检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)"),
+                                                 QStringLiteral("权限: 客户资料导入")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
                            {QStringLiteral("物品"), QStringLiteral("1010001")}).toString(),
                  QStringLiteral("jy"));
         QCOMPARE(platesFound(db, QStringLiteral("wjj")), QStringList{QStringLiteral("湘A00001")});
+    }
+
+    // The trigram index changes how the rows are found, never which: the same plates in the
+    // same order with and without it, for texts shorter than a trigram too.
+    void trigramsFindTheSameRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : {"w", "wj", "wjj", "5678", "0731-", "湘a", "湘A0000", "建军", "王建军|", "ＷＪＪ", "%之",
+                                 "a'b", "\"x", "___", "zqxj", "13912345678"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+
+    void trigramsFindTheSameRows()
+    {
+        QFETCH(QString, text);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        QVERIFY(hasSearchTrigrams(db));
+        for (int i = 0; i < 30; ++i)
+            addCustomerRow(db, QStringLiteral("湘A%1").arg(i, 5, 10, QLatin1Char('0')),
+                           i % 3 ? QStringLiteral("王建军") : QStringLiteral("百分%之百"), QStringLiteral("0731-%1").arg(5670 + i),
+                           i % 2 ? QStringLiteral("13912345678") : QString());
+        addCustomerRow(db, QStringLiteral("湘B\"X'1"), QStringLiteral("a'b"));
+        syncAllSearchKeys(db);
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        const QStringList with = platesFound(db, text);
+        testsupport::dropSearchTrigrams(db);
+        QVERIFY(!hasSearchTrigrams(db));
+        QCOMPARE(platesFound(db, text), with);
+    }
+
+    // A restore leaves the trigram index and its extension out of a dump's table of contents.
+    void trigramEntriesOfADump_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("trigram");
+        QTest::newRow("extension") << "2; 3079 16385 EXTENSION - pg_trgm " << true;
+        QTest::newRow("its comment") << "4210; 0 0 COMMENT - EXTENSION pg_trgm " << true;
+        QTest::newRow("the index") << "3990; 1259 17020 INDEX public ix_检索简拼表_三元组 postgres" << true;
+        QTest::newRow("the index, no owner") << "3990; 1259 17020 INDEX public ix_检索简拼表_三元组" << true;
+        QTest::newRow("the keys' own index") << "3989; 1259 17019 INDEX public ix_检索简拼表_1 postgres" << false;
+        QTest::newRow("a longer name") << "3991; 1259 17021 INDEX public ix_检索简拼表_三元组2 postgres" << false;
+        QTest::newRow("the keys' data") << "4100; 0 16800 TABLE DATA public 检索简拼表 postgres" << false;
+    }
+
+    void trigramEntriesOfADump()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, trigram);
+        QCOMPARE(isSearchTrigramDumpEntry(line), trigram);
+    }
+
+    // The writers keep the trigram rows with the keys: a customer written, renamed, dropped.
+    void writersKeepTheTrigrams()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"));
+        keepSearchKey(db, SearchKind::Customer, QStringLiteral("湘A00001"), QStringLiteral("王建军"));
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 手机号码 = ? WHERE 车牌号码 = ?"),
+                     {QStringLiteral("李明"), QStringLiteral("13800001111"), QStringLiteral("湘A00001")});
+        keepSearchKey(db, SearchKind::Customer, QStringLiteral("湘A00001"), QStringLiteral("李明"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(platesFound(db, QStringLiteral("0001111")), QStringList{QStringLiteral("湘A00001")});
+        QCOMPARE(platesFound(db, QStringLiteral("王建军")), QStringList());
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 手机号码 = ? WHERE 车牌号码 = ?"), {QStringLiteral("13922223333"), QStringLiteral("湘A00001")});
+        refreshSearchText(db, SearchKind::Customer, QStringLiteral("湘A00001"));
+        QCOMPARE(platesFound(db, QStringLiteral("2223333")), QStringList{QStringLiteral("湘A00001")});
+        QCOMPARE(platesFound(db, QStringLiteral("0001111")), QStringList());
+        QList<QPair<QString, QString>> many;
+        for (int i = 0; i < 250; ++i) {   // more than are written one by one
+            const QString plate = QStringLiteral("湘C%1").arg(i, 5, 10, QLatin1Char('0'));
+            addCustomerRow(db, plate, QStringLiteral("赵六"));
+            many.append({plate, QStringLiteral("赵六")});
+        }
+        addSearchKeys(db, SearchKind::Customer, many);
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(platesFound(db, QStringLiteral("c00249")), QStringList{QStringLiteral("湘C00249")});
+        db.execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = ?"), {QStringLiteral("湘A00001")});
+        dropSearchKey(db, SearchKind::Customer, QStringLiteral("湘A00001"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(platesFound(db, QStringLiteral("2223333")), QStringList());
     }
 
     // A short list (departments, warehouses, card types) narrowed by the columns its chooser

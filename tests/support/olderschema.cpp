@@ -26,9 +26,19 @@ QStringList indexes(store::Db &db, bool partialOnly)
 }
 } // namespace
 
+void dropSearchTrigrams(store::Db &db)
+{
+    db.exec(db.isSqlite() ? QStringLiteral("DROP TABLE IF EXISTS %1").arg(store::kSearchTrigrams)
+                          : QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_三元组"));
+}
+
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 14)
+        db.execWrite(QStringLiteral("DELETE FROM 权限信息表 WHERE 功能名称 = ?"), {QStringLiteral("客户资料导入")});
+    if (version < 13)
+        dropSearchTrigrams(db);
     if (version < 12) {
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kCashDaySums));
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kEstimatesWithoutCustomer));

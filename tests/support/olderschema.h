@@ -8,6 +8,8 @@
 namespace testsupport {
 
 void makeOlderSchema(store::Db &db, int version);
+// The trigram index of the search keys taken away (the searches then run without it).
+void dropSearchTrigrams(store::Db &db);
 
 // Runs the upgrade step to `version` once more, in its own transaction, on a database it has
 // already upgraded (a step must be safe to run twice).

@@ -1,5 +1,6 @@
 #include "tests/support/searchkeycheck.h"
 #include "store/pinyin.h"
+#include "store/searchkeys.h"
 
 #include <QMap>
 #include <QSqlQuery>
@@ -43,6 +44,22 @@ QStringList searchKeyFaults(store::Db &db)
         for (auto it = stored.cbegin(); it != stored.cend(); ++it)
             if (!expected.contains(it.key()))
                 faults << QStringLiteral("%1 %2: 多余 %3").arg(kind, it.key(), it.value());
+    }
+    // SQLite's trigram table holds each key's search text, and nothing else.
+    if (db.isSqlite() && db.one(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), {store::kSearchTrigrams})) {
+        const QString keyRows = QStringLiteral("SELECT 种类, 编号, 检索, 种类 || '|' || 编号 FROM 检索简拼表");
+        const QString trigramRows = QStringLiteral("SELECT 种类, 编号, 检索, 键 FROM 检索三元组");
+        for (const auto &[one, other] : {std::pair{keyRows, trigramRows}, std::pair{trigramRows, keyRows}}) {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM (%1 EXCEPT %2) LIMIT 3").arg(one, other));
+            while (q.next())
+                faults << QStringLiteral("%1 %2: 三元组%3 %4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                                 one == keyRows ? QStringLiteral("缺少") : QStringLiteral("多余"),
+                                                                 q.value(2).toString());
+        }
+        if (const int rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 检索三元组")).toInt(),
+            keys = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 检索简拼表")).toInt();
+            rows != keys)
+            faults << QStringLiteral("三元组 %1 行, 检索键 %2 行").arg(rows).arg(keys);
     }
     return faults;
 }

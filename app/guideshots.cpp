@@ -39,7 +39,8 @@ QStringList shootGuideForms(QWidget *window, const QString &folder)
         {"收费月报表", "monthclose.png", true},      {"单据统计", "notestatistics.png", true},
         {"物品入库", "stockin.png", false},          {"仓库盘点", "stocktake.png", false},
         {"物品价格调整", "priceadjust.png", false},  {"仓库数据导入", "goodsimport.png", false},
-        {"客户信息录入", "customer.png", false},     {"客户到期提醒", "reminders.png", false},
+        {"客户信息录入", "customer.png", false},     {"客户资料导入", "customerimport.png", false},
+        {"客户到期提醒", "reminders.png", false},
         {"在修车辆看板", "board.png", false},        {"系统设置", "settings.png", false},
         {"用户管理", "operators.png", false},
     };

@@ -33,6 +33,7 @@ std::vector<Case> adminCases(BenchEnv &env);
 std::vector<Case> customerCases(BenchEnv &env);
 std::vector<Case> cardCases(BenchEnv &env);
 std::vector<Case> goodsImportCases(BenchEnv &env);
+std::vector<Case> customerImportCases(BenchEnv &env);
 std::vector<Case> reportCases(BenchEnv &env);
 std::vector<Case> feesCases(BenchEnv &env);
 std::vector<Case> extrasCases(BenchEnv &env);

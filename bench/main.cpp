@@ -199,6 +199,7 @@ void openRun(Run &run, const Options &base)
     for (auto &c : customerCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : cardCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : goodsImportCases(*run.env)) run.cases.push_back(std::move(c));
+    for (auto &c : customerImportCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : reportCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : feesCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : extrasCases(*run.env)) run.cases.push_back(std::move(c));

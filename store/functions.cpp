@@ -23,7 +23,7 @@ const std::vector<RightTab> &rightTabs()
                         {"出入库流水帐", nullptr}, {"仓库盘点", nullptr}, {"盘盈盘损", nullptr}, {"盘盈损查询", nullptr},
                         {"物品价格调整", nullptr}, {"库存初始化", nullptr}, {"库存量警告", nullptr}}),
         tab("客户管理", {{"客户信息录入", nullptr}, {"客户信息查询", nullptr}, {"客户消费积分", nullptr}, {"会员卡开卡", nullptr},
-                        {"客户清单", nullptr}, {"会员卡查询", nullptr}, {"客户到期提醒", nullptr}}),
+                        {"客户清单", nullptr}, {"会员卡查询", nullptr}, {"客户到期提醒", nullptr}, {"客户资料导入", nullptr}}),
         tab("统计报表", {{"单据统计", nullptr}, {"收费日报表", nullptr}, {"收费月报表", nullptr}, {"出入库报表", nullptr},
                         {"维修业务统计", nullptr}, {"分类汇总报表", nullptr}, {"今日营业", nullptr}}),
         tab("基础资料", {{"服务类别设置", nullptr}, {"维修项目设置", "服务项目设置"}, {"员工信息设置", nullptr},

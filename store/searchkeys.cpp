@@ -121,7 +121,19 @@ void addSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QString>>
     Transaction tx(db);
     insertRows(db, kSearchKeys, {QStringLiteral("种类"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("简拼")},
                rows);
-    db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND 检索 IS NULL").arg(searchTextQuery(db, s)), {k});
+    // The search texts of the keys just made, looked up by their codes: a scan for the keys
+    // without one would read every key of the kind for each batch of an import.
+    const QString made = searchTextQuery(db, s);
+    const int perStatement = qMax(1, rowsPerStatement(db, 1) - 1);
+    for (qsizetype at = 0; at < codesAndNames.size(); at += perStatement) {
+        QVariantList params{k};
+        const qsizetype end = qMin(codesAndNames.size(), at + perStatement);
+        for (qsizetype i = at; i < end; ++i)
+            params.append(codesAndNames[i].first);
+        db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND 编号 IN (%2)")
+                         .arg(made, QStringList(end - at, QStringLiteral("?")).join(QLatin1Char(','))),
+                     params);
+    }
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 #include "customers/forms/alterclientform.h"
 #include "customers/forms/entermemberform.h"
 #include "customers/forms/findmemberform.h"
+#include "customers/forms/importmemberform.h"
 #include "customers/forms/listmemberform.h"
 #include "customers/forms/memberpayinfoform.h"
 
@@ -16,6 +17,7 @@ void registerCustomerForms()
     shell::registerFormClass<TFindMemberForm>({"TFindMemberForm", "客户信息查询"});
     shell::registerFormClass<TMemberPayInfoForm>({"TMemberPayInfoForm", "客户消费积分"});
     shell::registerFormClass<TAlterClientForm>({"TAlterClientForm", "客户到期提醒"});
+    shell::registerFormClass<TImportMemberForm>({"TImportMemberForm", "客户资料导入"});
 }
 
 } // namespace customers

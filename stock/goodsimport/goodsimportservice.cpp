@@ -3,15 +3,13 @@
 #include "stock/categoryservice.h"
 #include "stock/goodsservice.h"
 #include "stock/stockrules.h"
-#include "store/journal.h"
 #include "store/ruleerror.h"
 #include "store/rowinsert.h"
 
-#include <QHash>
 #include <QSet>
+#include <optional>
 #include <cmath>
 
-using shell::WorkbookCell;
 using store::Db;
 using store::Money;
 
@@ -19,7 +17,7 @@ namespace stock {
 
 namespace {
 
-enum Column { Name, Specs, Unit, Quantity, Cost, Upper, Lower, Barcode, ColumnCount };
+enum Column { Name, Specs, Unit, Quantity, Cost, Upper, Lower, Barcode };
 
 // How the problems name a column.
 const QStringList &labels()
@@ -34,47 +32,11 @@ const QStringList &labels()
 constexpr double kMoneyLimit = 9e14;
 
 const QString kCancelledCheck = QStringLiteral("已取消导入,没有读入任何资料。");
-const QString kCancelledSave = QStringLiteral("已取消保存,没有写入任何资料。");
 
 double rounded(double value, int decimals)
 {
     const double f = std::pow(10.0, decimals);
     return std::round(value * f) / f;
-}
-
-// What is wrong with a cell before its value is used, if anything.
-QString cellProblem(const WorkbookCell &cell, int column)
-{
-    if (cell.kind == WorkbookCell::Error)
-        return QStringLiteral("%1是错误值%2,请在电子表格中改正!").arg(labels()[column], cell.text);
-    if (cell.kind == WorkbookCell::Empty && cell.formula)
-        return QStringLiteral("%1是没有计算结果的公式,请在电子表格程序中重新计算并保存后再导入!").arg(labels()[column]);
-    return {};
-}
-
-QString textOf(const WorkbookCell &cell)
-{
-    return cell.kind == WorkbookCell::Text || cell.kind == WorkbookCell::Number ? cell.text.trimmed() : QString();
-}
-
-// A number column: a number cell, or text that is wholly a number once blanks are
-// taken off. Empty gives nothing.
-std::optional<double> numberOf(const WorkbookCell &cell, int column, QStringList *problems)
-{
-    if (cell.kind == WorkbookCell::Number)
-        return cell.number;
-    if (cell.kind != WorkbookCell::Text)
-        return std::nullopt;
-    const QString text = cell.text.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (ok && std::isfinite(value))
-        return value;
-    const QString shown = text.size() > 20 ? text.left(20) + QStringLiteral("…") : text;
-    problems->append(QStringLiteral("%1\"%2\"不是数字,请在电子表格中改正!").arg(labels()[column], shown));
-    return std::nullopt;
 }
 
 // The checks of one row on its own (not against other rows or the catalogue).
@@ -109,25 +71,9 @@ QString nameInCatalogue(const QString &name)
 
 const QString kBarcodeInCatalogue = QStringLiteral("资料表内已存在该相同条形码或编码的物品，条形码或编码不能重复!");
 
-// Which of the values the catalogue's column already holds, asked in batches.
 QSet<QString> inCatalogue(Db &db, const QString &column, const QStringList &values)
 {
-    QSet<QString> found;
-    constexpr int kBatch = 400;
-    for (qsizetype at = 0; at < values.size(); at += kBatch) {
-        const QStringList batch = values.mid(at, kBatch);
-        QStringList marks;
-        QVariantList params;
-        for (const QString &v : batch) {
-            marks.append(QStringLiteral("?"));
-            params.append(v);
-        }
-        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM 物品信息表 WHERE %1 IN (%2)").arg(column, marks.join(QLatin1Char(','))),
-                              params);
-        while (q.next())
-            found.insert(q.value(0).toString().trimmed());
-    }
-    return found;
+    return shell::valuesInTable(db, QStringLiteral("物品信息表"), column, values);
 }
 
 // The sequences of a category's codes any table keeping goods codes holds: the catalogue,
@@ -212,87 +158,53 @@ QStringList goodsImportTitles()
             QStringLiteral("最低库存限额"), QStringLiteral("条形码")};
 }
 
-int ImportPreview::savable() const
-{
-    int n = 0;
-    for (const ImportRow &r : rows)
-        n += r.ok() ? 1 : 0;
-    return n;
-}
-
 ImportPreview previewGoodsImport(Db &db, const ImportTarget &target, const QList<shell::WorkbookRow> &sheet,
                                  const ImportProgress &progress)
 {
     requireTarget(target);
     const Category category = requireCategory(db, target.category, false);
-    const int total = int(sheet.size()) * 2;
-    int done = 0;
-    auto step = [&] {
-        ++done;
-        if (progress && done % 200 == 0 && !progress(done, total))
-            throw store::RuleError(kCancelledCheck);
-    };
+    shell::ImportSteps steps(progress, int(sheet.size()) * 2, kCancelledCheck);
+    const shell::SheetColumns columns(labels());
 
     ImportPreview preview;
     QList<QStringList> problems;
     for (const shell::WorkbookRow &source : sheet) {
-        step();
-        if (source.number < 2)
-            continue;   // the titles
-        bool blank = true;
-        for (int c = 0; c < ColumnCount; ++c)
-            blank = blank && source.cell(c).isBlank();
-        if (blank)
-            continue;   // a row of the used range that holds nothing takes no code
+        steps.step();
+        if (columns.skipped(source))
+            continue;   // the titles, and a row of the used range that holds nothing (it takes no code)
         ImportRow r;
-        QStringList p;
+        QStringList p = columns.cellProblems(source);
         r.sheetRow = source.number;
-        for (int c = 0; c < ColumnCount; ++c) {
-            const QString problem = cellProblem(source.cell(c), c);
-            if (!problem.isEmpty())
-                p.append(problem);
-        }
-        r.name = textOf(source.cell(Name));
-        r.specs = textOf(source.cell(Specs));
-        r.unit = textOf(source.cell(Unit));
-        r.barcode = textOf(source.cell(Barcode));
-        r.quantity = numberOf(source.cell(Quantity), Quantity, &p).value_or(0);
-        r.cost = numberOf(source.cell(Cost), Cost, &p).value_or(0);
-        r.upperLimit = rounded(numberOf(source.cell(Upper), Upper, &p).value_or(kDefaultUpperLimit), 3);
-        r.lowerLimit = rounded(numberOf(source.cell(Lower), Lower, &p).value_or(kDefaultLowerLimit), 3);
+        r.name = columns.text(source.cell(Name));
+        r.specs = columns.text(source.cell(Specs));
+        r.unit = columns.text(source.cell(Unit));
+        r.barcode = columns.text(source.cell(Barcode));
+        r.quantity = columns.number(source.cell(Quantity), Quantity, &p).value_or(0);
+        r.cost = columns.number(source.cell(Cost), Cost, &p).value_or(0);
+        r.upperLimit = rounded(columns.number(source.cell(Upper), Upper, &p).value_or(kDefaultUpperLimit), 3);
+        r.lowerLimit = rounded(columns.number(source.cell(Lower), Lower, &p).value_or(kDefaultLowerLimit), 3);
         p += fieldProblems(r);
         preview.rows.append(r);
         problems.append(p);
     }
 
     // Within the sheet: the later row of a name or barcode names the earlier one.
-    QHash<QString, int> names, barcodes;
-    QStringList nameList, barcodeList;
+    shell::SheetRepeats names, barcodes;
     for (qsizetype i = 0; i < preview.rows.size(); ++i) {
         const ImportRow &r = preview.rows[i];
-        if (!r.name.isEmpty()) {
-            if (const auto seen = names.constFind(r.name); seen != names.constEnd())
-                problems[i].append(QStringLiteral("物品名称与第%1行相同,不能重复导入!").arg(*seen));
-            else {
-                names.insert(r.name, r.sheetRow);
-                nameList.append(r.name);
-            }
-        }
-        if (!r.barcode.isEmpty()) {
-            if (const auto seen = barcodes.constFind(r.barcode); seen != barcodes.constEnd())
-                problems[i].append(QStringLiteral("条形码与第%1行相同,条形码或编码不能重复!").arg(*seen));
-            else {
-                barcodes.insert(r.barcode, r.sheetRow);
-                barcodeList.append(r.barcode);
-            }
-        }
+        if (!r.name.isEmpty())
+            if (const int seen = names.earlier(r.name, r.sheetRow))
+                problems[i].append(QStringLiteral("物品名称与第%1行相同,不能重复导入!").arg(seen));
+        if (!r.barcode.isEmpty())
+            if (const int seen = barcodes.earlier(r.barcode, r.sheetRow))
+                problems[i].append(QStringLiteral("条形码与第%1行相同,条形码或编码不能重复!").arg(seen));
     }
-    const QSet<QString> knownNames = inCatalogue(db, QStringLiteral("物品名称"), nameList);
-    const QSet<QString> knownBarcodes = inCatalogue(db, QStringLiteral("条形码"), barcodeList);
+    const QSet<QString> knownNames = inCatalogue(db, QStringLiteral("物品名称"), names.values());
+    const QSet<QString> knownBarcodes = inCatalogue(db, QStringLiteral("条形码"), barcodes.values());
 
     CodeSource codes(db, category);
     for (qsizetype i = 0; i < preview.rows.size(); ++i) {
-        step();
+        steps.step();
         ImportRow &r = preview.rows[i];
         if (knownNames.contains(r.name))
             problems[i].append(nameInCatalogue(r.name));
@@ -303,10 +215,9 @@ ImportPreview previewGoodsImport(Db &db, const ImportTarget &target, const QList
             if (r.code.isEmpty())
                 problems[i].append(codes.usedUp());
         }
-        r.problem = problems[i].join(QStringLiteral("；"));
+        r.problem = shell::joinedProblems(problems[i]);
     }
-    if (progress && !progress(total, total))
-        throw store::RuleError(kCancelledCheck);
+    steps.finish();
     return preview;
 }
 
@@ -325,66 +236,55 @@ ImportSaved saveGoodsImport(Db &db, const ImportTarget &target, const QList<Impo
                             const ImportProgress &progress)
 {
     checkGoodsImport(target, rows);
-    QList<ImportRow> saved;
-    for (const ImportRow &r : rows) {
-        if (!r.ok())
-            continue;
-        const QStringList p = fieldProblems(r);
-        if (!p.isEmpty())
-            throw store::RuleError(QStringLiteral("第%1行: %2").arg(r.sheetRow).arg(p.first()));
-        saved.append(r);
-    }
+    const QList<ImportRow> saved = shell::rowsToSave(rows, fieldProblems);
     const QString warehouse = target.warehouse.trimmed();
-    const int total = int(saved.size());
-
-    store::Transaction tx(db);
-    if (!db.exists(QStringLiteral("SELECT 1 FROM 仓库信息表 WHERE 仓库名称 = ?"), {warehouse}))
-        throw store::RuleError(QStringLiteral("没有找到仓库\"%1\",请重新双击选择所在仓库!").arg(warehouse), QStringLiteral("所在仓库"));
-    // Locked first: a second import or goods entry into the category waits for this one.
-    const Category category = requireCategory(db, target.category, true);
-
-    // Checked again now: another workstation may have added them since the preview.
-    QHash<QString, int> names, barcodes;
-    QStringList nameList, barcodeList;
-    for (const ImportRow &r : saved) {
-        if (names.contains(r.name))
-            throw store::RuleError(QStringLiteral("第%1行: 物品名称与第%2行相同,不能重复导入!").arg(r.sheetRow).arg(names[r.name]));
-        names.insert(r.name, r.sheetRow);
-        nameList.append(r.name);
-        if (!r.barcode.isEmpty()) {
-            if (barcodes.contains(r.barcode))
-                throw store::RuleError(QStringLiteral("第%1行: 条形码与第%2行相同,条形码或编码不能重复!").arg(r.sheetRow).arg(barcodes[r.barcode]));
-            barcodes.insert(r.barcode, r.sheetRow);
-            barcodeList.append(r.barcode);
-        }
-    }
-    const QSet<QString> knownNames = inCatalogue(db, QStringLiteral("物品名称"), nameList);
-    const QSet<QString> knownBarcodes = inCatalogue(db, QStringLiteral("条形码"), barcodeList);
-    for (const ImportRow &r : saved) {
-        if (knownNames.contains(r.name))
-            throw store::RuleError(QStringLiteral("第%1行: %2").arg(r.sheetRow).arg(nameInCatalogue(r.name)));
-        if (knownBarcodes.contains(r.barcode))
-            throw store::RuleError(QStringLiteral("第%1行: %2").arg(r.sheetRow).arg(kBarcodeInCatalogue));
-    }
 
     ImportSaved out;
-    CodeSource codes(db, category);
+    Category category;
+    std::optional<CodeSource> codes;
     const QStringList goodsColumns{QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("物品规格"),
                                    QStringLiteral("物品类别"), QStringLiteral("物品单位"), QStringLiteral("品牌"),
                                    QStringLiteral("参考进货价"), QStringLiteral("参考销售价"), QStringLiteral("最低销售价"),
                                    QStringLiteral("最高库存限额"), QStringLiteral("最低库存限额"), QStringLiteral("条形码")};
-    // Written five hundred goods at a time in multi-row statements, so the progress bar moves
-    // and a cancel is heard between them.
-    constexpr int kPerStep = 500;
-    for (qsizetype from = 0; from < saved.size(); from += kPerStep) {
+    shell::ImportSave save;
+    save.rows = int(saved.size());
+    save.operatorName = operatorName;
+    save.progress = progress;
+    save.begin = [&] {
+        if (!db.exists(QStringLiteral("SELECT 1 FROM 仓库信息表 WHERE 仓库名称 = ?"), {warehouse}))
+            throw store::RuleError(QStringLiteral("没有找到仓库\"%1\",请重新双击选择所在仓库!").arg(warehouse), QStringLiteral("所在仓库"));
+        // Locked first: a second import or goods entry into the category waits for this one.
+        category = requireCategory(db, target.category, true);
+
+        // Checked again now: another workstation may have added them since the preview.
+        shell::SheetRepeats names, barcodes;
+        for (const ImportRow &r : saved) {
+            if (const int seen = names.earlier(r.name, r.sheetRow))
+                throw shell::rowRefusal(r.sheetRow, QStringLiteral("物品名称与第%1行相同,不能重复导入!").arg(seen));
+            if (!r.barcode.isEmpty())
+                if (const int seen = barcodes.earlier(r.barcode, r.sheetRow))
+                    throw shell::rowRefusal(r.sheetRow, QStringLiteral("条形码与第%1行相同,条形码或编码不能重复!").arg(seen));
+        }
+        const QSet<QString> knownNames = inCatalogue(db, QStringLiteral("物品名称"), names.values());
+        const QSet<QString> knownBarcodes = inCatalogue(db, QStringLiteral("条形码"), barcodes.values());
+        for (const ImportRow &r : saved) {
+            if (knownNames.contains(r.name))
+                throw shell::rowRefusal(r.sheetRow, nameInCatalogue(r.name));
+            if (knownBarcodes.contains(r.barcode))
+                throw shell::rowRefusal(r.sheetRow, kBarcodeInCatalogue);
+        }
+        codes.emplace(db, category);
+    };
+    // Multi-row statements a chunk at a time.
+    save.write = [&](int from, int to) {
         QList<QVariantList> goods;
         QList<QPair<QString, QString>> keys;
         QList<NewStockRow> stock;
-        for (qsizetype i = from; i < qMin(saved.size(), from + kPerStep); ++i) {
+        for (int i = from; i < to; ++i) {
             const ImportRow &r = saved[i];
-            const QString code = codes.next();
+            const QString code = codes->next();
             if (code.isEmpty())
-                throw store::RuleError(codes.usedUp());
+                throw store::RuleError(codes->usedUp());
             const QVariant price = Money::fromDouble(r.cost).toVariant();
             goods.append({code, r.name, r.specs, category.name, r.unit, QString(), price, price, price, r.upperLimit,
                           r.lowerLimit, r.barcode});
@@ -395,14 +295,13 @@ ImportSaved saveGoodsImport(Db &db, const ImportTarget &target, const QList<Impo
         store::insertRows(db, QStringLiteral("物品信息表"), goodsColumns, goods);
         store::addSearchKeys(db, store::SearchKind::Goods, keys);
         createStockRows(db, warehouse, stock, operatorName);
-        if (progress && !progress(int(out.codes.size()), total))
-            throw store::RuleError(kCancelledSave);
-    }
-    out.lastSequence = codes.sequence();
-    db.execWrite(QStringLiteral("UPDATE 物品类别 SET 最后编号 = ? WHERE 物品类别编号 = ?"), {out.lastSequence, category.code});
-    store::writeJournal(db, QStringLiteral("导入物品资料:%1 %2个物品到%3").arg(category.name, QString::number(out.codes.size()), warehouse),
-                        operatorName);
-    tx.commit();
+    };
+    save.finish = [&] {
+        out.lastSequence = codes->sequence();
+        db.execWrite(QStringLiteral("UPDATE 物品类别 SET 最后编号 = ? WHERE 物品类别编号 = ?"), {out.lastSequence, category.code});
+        return QStringLiteral("导入物品资料:%1 %2个物品到%3").arg(category.name, QString::number(out.codes.size()), warehouse);
+    };
+    shell::saveImport(db, save);
     return out;
 }
 

@@ -10,12 +10,10 @@
 // catalogue, and the goods and stock rows, 最后编号 and one journal entry are written, or
 // nothing at all. Stock rows are the opening stock: no ledger rows.
 
-#include "shell/core/workbookcell.h"
+#include "shell/core/sheetimport.h"
 #include "stock/goodsservice.h"
 #include "store/db.h"
 #include "store/money.h"
-
-#include <functional>
 
 namespace stock {
 
@@ -27,8 +25,7 @@ struct ImportTarget {
     QString warehouse;  // 仓库名称
 };
 
-struct ImportRow {
-    int sheetRow = 0;           // the row's number in the sheet
+struct ImportRow : shell::ImportRecord {
     QString code;               // the provisional code (empty for a row with a problem)
     QString name;               // 物品名称
     QString specs;              // 物品规格
@@ -38,20 +35,12 @@ struct ImportRow {
     double upperLimit = kDefaultUpperLimit;   // empty cells take the catalogue's defaults
     double lowerLimit = kDefaultLowerLimit;
     QString barcode;            // 条形码
-    QString problem;            // why the row is left out; empty when it is saved
 
-    bool ok() const { return problem.isEmpty(); }
     store::Money totalCost() const { return store::Money::fromDouble(cost * quantity); }
 };
 
-struct ImportPreview {
-    QList<ImportRow> rows;      // every row of the sheet that holds anything, in order
-    int savable() const;
-    int problems() const { return int(rows.size()) - savable(); }
-};
-
-// Progress of the checks and the save: done of total; false cancels.
-using ImportProgress = std::function<bool(int done, int total)>;
+using ImportPreview = shell::ImportPreviewOf<ImportRow>;
+using shell::ImportProgress;
 
 // Checks the sheet's rows (row 1 is the titles) for the category. store::RuleError when
 // the category or warehouse is missing, or ("已取消导入,没有读入任何资料。") when cancelled.

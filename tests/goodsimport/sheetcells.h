@@ -1,65 +1,10 @@
 #pragma once
-// Sheet rows of the goods import made cell by cell, as the workbook readers hand them over
-// (no workbook file needed).
+// Sheet rows of the goods import (the cells come from tests/support/sheetcells.h).
 
-#include "shell/core/workbookcell.h"
 #include "stock/goodsimport/goodsimportservice.h"
-
-#include <QString>
-#include <QVariant>
-#include <optional>
+#include "tests/support/sheetcells.h"
 
 namespace importtest {
-
-using shell::WorkbookCell;
-using shell::WorkbookRow;
-
-inline WorkbookCell text(const QString &t)
-{
-    WorkbookCell c;
-    c.kind = t.isEmpty() ? WorkbookCell::Empty : WorkbookCell::Text;
-    c.text = t;
-    return c;
-}
-
-inline WorkbookCell number(double v)
-{
-    WorkbookCell c;
-    c.kind = WorkbookCell::Number;
-    c.number = v;
-    c.text = QString::number(v, 'g', 15);
-    return c;
-}
-
-inline WorkbookCell error(const QString &t)
-{
-    WorkbookCell c;
-    c.kind = WorkbookCell::Error;
-    c.text = t;
-    return c;
-}
-
-inline WorkbookCell formula(std::optional<double> cached)
-{
-    WorkbookCell c = cached ? number(*cached) : WorkbookCell();
-    c.formula = true;
-    return c;
-}
-
-// A cell from a plain value: a number, a text, or nothing (an invalid QVariant).
-inline WorkbookCell cell(const QVariant &v)
-{
-    if (!v.isValid())
-        return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return number(v.toDouble());
-    return text(v.toString());
-}
-
-inline WorkbookRow row(int number, const QList<WorkbookCell> &cells)
-{
-    return {number, cells};
-}
 
 // The title row the template holds.
 inline WorkbookRow titles()
@@ -76,15 +21,6 @@ inline WorkbookRow goods(int number, const QString &name, double quantity = 2, d
 {
     return {number, {text(name), text(QStringLiteral("4L")), text(QStringLiteral("桶")), importtest::number(quantity),
                      importtest::number(cost), importtest::number(100), importtest::number(1), text(barcode)}};
-}
-
-// A row of plain values (see cell()).
-inline WorkbookRow valuesRow(int number, const QVariantList &values)
-{
-    QList<WorkbookCell> cells;
-    for (const QVariant &v : values)
-        cells.append(cell(v));
-    return {number, cells};
 }
 
 } // namespace importtest

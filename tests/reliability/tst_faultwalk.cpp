@@ -11,6 +11,7 @@
 #include "admin/init/initservice.h"
 #include "admin/operators/operatorservice.h"
 #include "customers/cards/cardservice.h"
+#include "customers/customerimport.h"
 #include "customers/customerservice.h"
 #include "customers/servicenotes/servicenotes.h"
 #include "customers/suppliers/supplierservice.h"
@@ -216,6 +217,15 @@ const std::vector<NamedCase> &saveCases()
                                                                             QStringLiteral("6900000000031")})})
                      .rows;
              return [&db, target, rows] { stock::saveGoodsImport(db, target, rows, QStringLiteral("管理员")); };
+         }},
+        {"customer import", [](store::Db &db) -> SaveAction {
+             const QList<customers::CustomerImportRow> rows =
+                 customers::previewCustomerImport(
+                     db, {importtest::valuesRow(1, {QStringLiteral("车牌号码"), QStringLiteral("客户名称")}),
+                          importtest::valuesRow(2, {QStringLiteral("粤A10001"), QStringLiteral("张三")}),
+                          importtest::valuesRow(3, {QStringLiteral("粤A10002"), QStringLiteral("李四")})})
+                     .rows;
+             return [&db, rows] { customers::saveCustomerImport(db, rows, QStringLiteral("管理员"), QDate(2026, 5, 20)); };
          }},
         {"goods with opening stock", [](store::Db &db) -> SaveAction {
              stockintest::addGoods(db, QStringLiteral("已有物品"));   // makes the category

@@ -175,11 +175,11 @@ private slots:
         }
     }
 
-    void rightsPanelHoldsFiftySevenBoxes()
+    void rightsPanelHoldsFiftyEightBoxes()
     {
         size_t boxes = 0;
         for (const RightTab &t : rightTabs()) boxes += t.boxes.size();
-        QCOMPARE(boxes, size_t(57));
+        QCOMPARE(boxes, size_t(58));
         QVERIFY(grantableFunctions().contains(QStringLiteral("服务项目设置")));
         QVERIFY(!grantableFunctions().contains(QStringLiteral("维修项目设置")));
     }

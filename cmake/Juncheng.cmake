@@ -94,11 +94,11 @@ function(jc_add_library name srcs deps pch)
   endif()
 endfunction()
 
-# jc_test(name SOURCES ... DEPS ... [PG]): a Qt Test suite run by CTest offscreen.
-# A suite whose source ends in JC_TEST_MAIN joins jc_tests, the one program the suites share
-# (tests/CMakeLists.txt): its CTest entry runs that program with --test-source, one suite per
-# process as before, and the build compiles and links one program instead of ninety. Other
-# suites (their own main) are programs of their own.
+# jc_test(name SOURCES ... DEPS ... [PG] [OWN_MAIN]): a Qt Test suite run by CTest offscreen.
+# The suite's first source ends with JC_TEST_MAIN (tests/support/testdb.h): it joins jc_tests,
+# the one program the suites share (tests/CMakeLists.txt), and its CTest entry runs that
+# program with --test-source, one suite per process as before; the build compiles and links
+# one program instead of ninety. OWN_MAIN: a program of its own (a main() of its own).
 # With PG, a second CTest entry runs the same suite on the PostgreSQL server named by
 # JUNCHENG_TEST_PG (the test script provides it); the entry skips itself when it is unset.
 # In the sanitizer build both entries also get the sanitizers' run-time options.
@@ -107,21 +107,16 @@ endfunction()
 # Sets <name>_program in the caller's scope: the target to give the suite's own definitions
 # and dependencies.
 function(jc_test name)
-  cmake_parse_arguments(ARG "PG" "COST" "SOURCES;DEPS" ${ARGN})
-  set(suite "")
+  cmake_parse_arguments(ARG "PG;OWN_MAIN" "COST" "SOURCES;DEPS" ${ARGN})
   foreach(src ${ARG_SOURCES})
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src})
       message(WARNING "${name}: ${src} does not exist yet; test not added")
       return()
     endif()
-    if(src MATCHES "\\.cpp$")
-      file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${src} entry REGEX "^JC_TEST_MAIN\\(")
-      if(entry)
-        file(RELATIVE_PATH suite ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/${src})
-      endif()
-    endif()
   endforeach()
-  if(suite)
+  list(GET ARG_SOURCES 0 first)
+  file(RELATIVE_PATH suite ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/${first})
+  if(NOT ARG_OWN_MAIN)
     set(program jc_tests)
     list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     get_target_property(joined jc_tests SOURCES)

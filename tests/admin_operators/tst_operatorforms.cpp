@@ -72,7 +72,7 @@ private slots:
         QVERIFY(form);
         RightsPanel *panel = form->rightsPanel();
         QCOMPARE(panel->count(), 7);
-        QCOMPARE(panel->boxes().size(), 57);
+        QCOMPARE(panel->boxes().size(), 58);
         QCOMPARE(panel->tickedFunctions(), QStringList{QStringLiteral("修改密码")});
         QCOMPARE(panel->boxesCaptioned(QStringLiteral("托修单查询")).size(), 2);
         QCOMPARE(panel->tabText(0), QStringLiteral("业务录入"));

@@ -94,39 +94,59 @@ function(jc_add_library name srcs deps pch)
   endif()
 endfunction()
 
-# jc_test(name SOURCES ... DEPS ... [PG]): a Qt Test executable run by CTest offscreen.
+# jc_test(name SOURCES ... DEPS ... [PG] [OWN_MAIN]): a Qt Test suite run by CTest offscreen.
+# The suite's first source ends with JC_TEST_MAIN (tests/support/testdb.h): it joins jc_tests,
+# the one program the suites share (tests/CMakeLists.txt), and its CTest entry runs that
+# program with --test-source, one suite per process as before; the build compiles and links
+# one program instead of ninety. OWN_MAIN: a program of its own (a main() of its own).
 # With PG, a second CTest entry runs the same suite on the PostgreSQL server named by
 # JUNCHENG_TEST_PG (the test script provides it); the entry skips itself when it is unset.
 # In the sanitizer build both entries also get the sanitizers' run-time options.
+# TIMED: a suite whose checks wait on the clock (a listener's delay, a server's restart, a
+# time limit): it takes two of CTest's slots, so that the test script's -j3 runs at most one
+# other suite beside it, as -j2 did.
 # COST seconds: a long suite; CTest starts it first, also in a fresh clone that has no
 # timings yet, so that it does not run alone at the end of the run.
+# Sets <name>_program in the caller's scope: the target to give the suite's own definitions
+# and dependencies.
 function(jc_test name)
-  cmake_parse_arguments(ARG "PG" "COST" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PG;OWN_MAIN;TIMED" "COST" "SOURCES;DEPS" ${ARGN})
   foreach(src ${ARG_SOURCES})
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src})
       message(WARNING "${name}: ${src} does not exist yet; test not added")
       return()
     endif()
   endforeach()
-  add_executable(${name} ${ARG_SOURCES})
-  # Every test links the same Qt modules, so that all compile alike and share one
-  # precompiled header (jc_test_pch, tests/CMakeLists.txt).
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport jc_qttest Qt6::PrintSupport Qt6::Widgets Qt6::Sql)
-  if(JUNCHENG_PCH)
-    target_precompile_headers(${name} REUSE_FROM jc_test_pch)
-    # A test's moc output goes into its own source (#include "x.moc"), so the file the build
-    # generates for the rest is empty: loading the header for it cost a second per test.
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
-                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  list(GET ARG_SOURCES 0 first)
+  file(RELATIVE_PATH suite ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/${first})
+  if(NOT ARG_OWN_MAIN)
+    set(program jc_tests)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    get_target_property(joined jc_tests SOURCES)
+    list(REMOVE_ITEM ARG_SOURCES ${joined})   # a helper source two suites share, once
+    target_sources(jc_tests PRIVATE ${ARG_SOURCES})
+    target_link_libraries(jc_tests PRIVATE ${ARG_DEPS})
+    set(command jc_tests --test-source ${suite})
+  else()
+    set(program ${name})
+    jc_test_program(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    set(command ${name})
   endif()
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name})
+  set(${name}_program ${program} PARENT_SCOPE)
+  add_test(NAME ${name} COMMAND ${command})
   set(env "QT_QPA_PLATFORM=offscreen" ${JUNCHENG_SANITIZER_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};JUNCHENG_TEST_BACKEND=sqlite" TIMEOUT 600)
   if(ARG_PG)
-    add_test(NAME ${name}_pg COMMAND ${name})
+    add_test(NAME ${name}_pg COMMAND ${command})
     set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${env};JUNCHENG_TEST_BACKEND=pg"
                          SKIP_RETURN_CODE 77 TIMEOUT 600)
+  endif()
+  if(ARG_TIMED)
+    set_tests_properties(${name} PROPERTIES PROCESSORS 2)
+    if(ARG_PG)
+      set_tests_properties(${name}_pg PROPERTIES PROCESSORS 2)
+    endif()
   endif()
   if(ARG_COST)
     set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
@@ -134,4 +154,20 @@ function(jc_test name)
       set_tests_properties(${name}_pg PROPERTIES COST ${ARG_COST})
     endif()
   endif()
+endfunction()
+
+# A test program: Qt Test, the test support, and the precompiled test header.
+function(jc_test_program name)
+  add_executable(${name} ${ARGN})
+  # Every test links the same Qt modules, so that all compile alike and share one
+  # precompiled header (jc_test_pch, tests/support/CMakeLists.txt).
+  target_link_libraries(${name} PRIVATE testsupport jc_qttest Qt6::PrintSupport Qt6::Widgets Qt6::Sql)
+  if(JUNCHENG_PCH)
+    target_precompile_headers(${name} REUSE_FROM jc_test_pch)
+    # A suite's moc output goes into its own source (#include "x.moc"), so the file the build
+    # generates for the rest is empty: loading the header for it cost a second per program.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endfunction()

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include "tests/support/testdb.h"
 
 class CommandLineTest : public QObject {
     Q_OBJECT
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CommandLineTest)
+JC_TEST_MAIN(CommandLineTest)
 #include "tst_commandline.moc"

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTest>
+#include "tests/support/testdb.h"
 
 namespace ui = testsupport::ui;
 using testsupport::count;
@@ -96,10 +97,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    CustomerImportFormTest tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+JC_TEST_MAIN(CustomerImportFormTest)
 #include "tst_customerimportform.moc"

@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include "tests/support/testdb.h"
 
 namespace {
 
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(NoteArchiveTest)
+JC_TEST_MAIN(NoteArchiveTest)
 #include "tst_notearchive.moc"

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include "tests/support/testdb.h"
 
 using namespace customers;
 namespace ui = testsupport::ui;
@@ -95,5 +96,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReminderFormsTest)
+JC_TEST_MAIN(ReminderFormsTest)
 #include "tst_reminderforms.moc"

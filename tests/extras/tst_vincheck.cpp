@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include "tests/support/testdb.h"
 
 namespace ui = testsupport::ui;
 
@@ -88,5 +89,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(VinCheckTest)
+JC_TEST_MAIN(VinCheckTest)
 #include "tst_vincheck.moc"

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include "tests/support/testdb.h"
 
 namespace ui = testsupport::ui;
 using testsupport::count;
@@ -214,10 +215,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    GoodsImportFormTest tc;
-    return QTest::qExec(&tc, argc, argv);
-}
+JC_TEST_MAIN(GoodsImportFormTest)
 #include "tst_goodsimportform.moc"

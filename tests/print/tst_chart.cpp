@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "tests/support/testdb.h"
 
 using namespace print;
 
@@ -254,11 +255,6 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    TestChart t;
-    return QTest::qExec(&t, argc, argv);
-}
+JC_TEST_MAIN(TestChart)
 
 #include "tst_chart.moc"

@@ -4,6 +4,7 @@
 #include "shell/core/periodpresets.h"
 
 #include <QTest>
+#include "tests/support/testdb.h"
 
 using shell::DateSpan;
 using shell::PeriodPreset;
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPeriodPresets)
+JC_TEST_MAIN(TestPeriodPresets)
 #include "tst_periodpresets.moc"

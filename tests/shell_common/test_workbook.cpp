@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "tests/support/testdb.h"
 
 using shell::WorkbookCell;
 using shell::WorkbookRead;
@@ -311,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WorkbookTest)
+JC_TEST_MAIN(WorkbookTest)
 #include "test_workbook.moc"

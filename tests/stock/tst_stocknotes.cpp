@@ -108,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StockNotesTest)
+JC_TEST_MAIN(StockNotesTest)
 #include "tst_stocknotes.moc"

@@ -394,5 +394,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(StockOutTest)
+JC_TEST_MAIN(StockOutTest)
 #include "tst_stockout.moc"

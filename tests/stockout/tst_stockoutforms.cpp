@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include "tests/support/testdb.h"
 
 using namespace stockouttest;
 namespace ui = testsupport::ui;
@@ -209,5 +210,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StockOutFormTest)
+JC_TEST_MAIN(StockOutFormTest)
 #include "tst_stockoutforms.moc"

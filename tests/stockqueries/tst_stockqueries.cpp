@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include "tests/support/testdb.h"
 
 using namespace stock;
 using namespace stockouttest;
@@ -314,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StockQueryTest)
+JC_TEST_MAIN(StockQueryTest)
 #include "tst_stockqueries.moc"

@@ -1,8 +1,11 @@
 #include "tests/support/testclasses.h"
 
+#include <QDir>
 #include <QTest>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -12,7 +15,48 @@ std::map<std::string, TestClassMaker> &testClasses()
     static std::map<std::string, TestClassMaker> classes;
     return classes;
 }
+std::vector<std::pair<QString, std::unique_ptr<QObject> (*)()>> &testSources()
+{
+    static std::vector<std::pair<QString, std::unique_ptr<QObject> (*)()>> sources;
+    return sources;
+}
 } // namespace
+
+bool registerTestSource(const char *file, std::unique_ptr<QObject> (*make)())
+{
+    testSources().emplace_back(QDir::fromNativeSeparators(QString::fromUtf8(file)), make);
+    return true;
+}
+
+int runTestSource(int argc, char **argv)
+{
+    std::vector<char *> args(argv, argv + argc);
+    QString wanted;
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (qstrcmp(*it, "--test-source") == 0 && it + 1 != args.end()) {
+            wanted = QString::fromLocal8Bit(*(it + 1));
+            args.erase(it, it + 2);
+            break;
+        }
+    }
+    std::unique_ptr<QObject> (*make)() = nullptr;
+    int matches = 0;
+    for (const auto &[file, maker] : testSources()) {
+        if (!wanted.isEmpty() && (file == wanted || file.endsWith(QLatin1Char('/') + wanted))) {
+            make = maker;
+            ++matches;
+        }
+    }
+    if (matches != 1) {
+        qWarning("%s: --test-source names %d of the %d suites; give one source, e.g. stock/tst_goods.cpp",
+                 argv[0], matches, int(testSources().size()));
+        return 2;
+    }
+    if (!backendAvailable())
+        return 77;
+    std::unique_ptr<QObject> test = make();
+    return QTest::qExec(test.get(), int(args.size()), args.data());
+}
 
 bool registerTestClass(const char *name, TestClassMaker make)
 {

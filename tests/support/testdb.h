@@ -4,10 +4,19 @@
 
 #include "store/db.h"
 
+#include <QApplication>
+#include <QObject>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 namespace testsupport {
+
+// The suites of the shared test program, by the source file that holds each (JC_TEST_MAIN).
+bool registerTestSource(const char *file, std::unique_ptr<QObject> (*make)());
+// Runs the suite that --test-source names (a path ending the registered file's) with the
+// rest of the command line: 2 when no suite or several match.
+int runTestSource(int argc, char **argv);
 
 store::Backend testBackend();
 // Whether the chosen backend can run here (PostgreSQL needs JUNCHENG_TEST_PG).
@@ -35,12 +44,12 @@ private:
 
 } // namespace testsupport
 
-// main() of a test: exits with 77 (skipped) when the backend of this run is not available.
-#define JC_TEST_MAIN(TestObject)                                         \
-    int main(int argc, char **argv)                                      \
-    {                                                                    \
-        QApplication app(argc, argv);                                    \
-        if (!testsupport::backendAvailable()) return 77;                 \
-        TestObject tc;                                                   \
-        return QTest::qExec(&tc, argc, argv);                            \
+// A suite's entry: it joins the one test program the suites share (tests/testmain.cpp),
+// registered under its source file; each CTest entry runs one suite in a process of its own
+// (--test-source), as a program of its own did, and skips (77) when the backend of its run
+// is not available.
+#define JC_TEST_MAIN(TestObject)                                                                    \
+    namespace {                                                                                     \
+    const bool TestObject##Registered = testsupport::registerTestSource(                            \
+        __FILE__, [] { return std::unique_ptr<QObject>(std::make_unique<TestObject>()); });        \
     }

@@ -182,7 +182,12 @@ QStringList databaseTables(Db &db)
         ? db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"))
         : db.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
                                  "WHERE table_schema = current_schema() AND table_type='BASE TABLE' ORDER BY table_name"));
-    while (q.next()) names << q.value(0).toString();
+    // The search keys' trigram index is an FTS5 table on SQLite, with tables of its own: an
+    // index, as PostgreSQL's GIN index is, not tables of the shop's.
+    const QStringList trigramIndex = db.isSqlite() ? searchTrigramTables() : QStringList();
+    while (q.next())
+        if (!trigramIndex.contains(q.value(0).toString()))
+            names << q.value(0).toString();
     return names;
 }
 

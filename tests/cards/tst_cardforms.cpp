@@ -256,13 +256,6 @@ private slots:
         QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         const auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
-        QString askedTitle;
-        ui::onNextModal([&](QDialog *asked) {
-            askedTitle = asked->windowTitle();
-            auto *paper = qobject_cast<QComboBox *>(ui::box(asked, QStringLiteral("小票纸张")));
-            paper->setCurrentIndex(paper->findText(QStringLiteral("80mm")));
-            QVERIFY(ui::click(asked, QStringLiteral("确定")));
-        });
         QDialog *form = f.open(QStringLiteral("其它服务收费"));
         qobject_cast<QCheckBox *>(form->findChildren<QCheckBox *>().value(0))->setChecked(true);
         QVERIFY(ui::click(form, QStringLiteral("新增")));
@@ -270,6 +263,15 @@ private slots:
         ui::leave(ui::edit(form, QStringLiteral("车牌号码")));
         radio(form, QStringLiteral("其他"))->click();
         QCOMPARE(ui::edit(form, QStringLiteral("金额"))->text(), QStringLiteral("0"));
+        // Armed only now: under load the entry form itself could be the next modal it meets.
+        QString askedTitle;
+        ui::onNextModal([&](QDialog *asked) {
+            askedTitle = asked->windowTitle();
+            auto *paper = qobject_cast<QComboBox *>(ui::box(asked, QStringLiteral("小票纸张")));
+            QVERIFY(paper);
+            paper->setCurrentIndex(paper->findText(QStringLiteral("80mm")));
+            QVERIFY(ui::click(asked, QStringLiteral("确定")));
+        });
         QVERIFY(ui::click(form, QStringLiteral("保存")));
         QCOMPARE(count(f.db(), QStringLiteral("美容单主表"), QStringLiteral("类型 = '其他' AND 摘要 = '洗车票或其他...'")), 1);
         QVERIFY2(f.messages().lastText().startsWith(QStringLiteral("小票打印失败,洗车单已经保存")), qPrintable(f.messages().lastText()));

@@ -35,8 +35,6 @@ void dropSearchTrigrams(store::Db &db)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
-    if (version < 14)
-        db.execWrite(QStringLiteral("DELETE FROM 权限信息表 WHERE 功能名称 = ?"), {QStringLiteral("客户资料导入")});
     if (version < 13)
         dropSearchTrigrams(db);
     if (version < 12) {

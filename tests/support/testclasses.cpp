@@ -1,6 +1,8 @@
 #include "tests/support/testclasses.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <map>
 #include <string>
@@ -40,10 +42,12 @@ int runTestSource(int argc, char **argv)
         }
     }
     std::unique_ptr<QObject> (*make)() = nullptr;
+    QString suite;
     int matches = 0;
     for (const auto &[file, maker] : testSources()) {
         if (!wanted.isEmpty() && (file == wanted || file.endsWith(QLatin1Char('/') + wanted))) {
             make = maker;
+            suite = QFileInfo(file).completeBaseName();
             ++matches;
         }
     }
@@ -54,6 +58,9 @@ int runTestSource(int argc, char **argv)
     }
     if (!backendAvailable())
         return 77;
+    // Suites run side by side: each keeps its settings and state files under a name of its
+    // own, as when each was a program of its own.
+    QCoreApplication::setApplicationName(suite);
     std::unique_ptr<QObject> test = make();
     return QTest::qExec(test.get(), int(args.size()), args.data());
 }

@@ -13,7 +13,7 @@
 # set (one run per count), each a busy counter at --pace times its real pace.
 # PostgreSQL: the server named by JUNCHENG_BENCH_PG or JUNCHENG_TEST_PG (libpq keywords),
 # else a private one in build-bench/pg (scripts/pg-server.sh), stopped at the end unless
-# --keep-pg; a kept server is used again by the next run, with its data set still loaded.
+# --keep-pg; a kept or stopped server is used again by the next run, with its data sets still loaded.
 # The private server runs with fsync on, as a real server does (--pg-fsync off: the tests'
 # setting, for comparing with earlier figures); a kept server keeps the setting it started with.
 # Figures go to build-bench/results/bench-y<scale>.json (stations: stations-y<scale>.json);
@@ -58,7 +58,8 @@ if [ "$backend" != sqlite ]; then
     else
       fsyncarg=()
       [ "$fsync" = on ] && fsyncarg=(--fsync)
-      conninfo="$("$top/scripts/pg-server.sh" start "$build/pg" "${fsyncarg[@]}")"
+      # A server stopped by an earlier run (or by the machine) comes back with its data sets.
+      conninfo="$("$top/scripts/pg-server.sh" resume "$build/pg" "${fsyncarg[@]}")"
     fi
     [ -n "$keep" ] || trap '"$top/scripts/pg-server.sh" stop "$build/pg"' EXIT
   fi

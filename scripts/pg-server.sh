@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts or stops a private PostgreSQL server for the tests.
 #   pg-server.sh start DIR [--fsync]   -> prints the connection string (libpq keywords) on stdout
+#   pg-server.sh resume DIR [--fsync]  -> the server kept in DIR started again with its data
+#                                          (the bench's loaded data sets); a new one when DIR has none
 #   pg-server.sh stop DIR
 # The tests' server runs with fsync=off (nothing of it needs to survive a crash); --fsync
 # runs it as a real server does, for timing saves.
@@ -45,11 +47,26 @@ case "$cmd" in
     chmod 755 "$dir" "$dir/socket" 2>/dev/null || true
     echo "host=$dir/socket port=$port user=postgres dbname=postgres"
     ;;
+  resume)
+    [ -L "$dir/server" ] && kept="$(readlink "$dir/server")" || kept="$dir/server"
+    if [ -f "$kept/data/PG_VERSION" ]; then
+      if ! as_owner "$bindir/pg_ctl" -D "$kept/data" status >/dev/null 2>&1; then
+        as_owner mkdir -p "$kept/socket"
+        # A server that was killed replays its log first: give it time.
+        as_owner "$bindir/pg_ctl" -D "$kept/data" -l "$kept/server.log" -w -t 600 \
+          -o "-c listen_addresses='' -k $kept/socket -p $port -c fsync=$fsync -c max_connections=200" start >/dev/null \
+          || { tail -n 20 "$kept/server.log" >&2; exit 1; }
+      fi
+      echo "host=$kept/socket port=$port user=postgres dbname=postgres"
+      exit 0
+    fi
+    exec "$0" start "$dir" ${3:+"$3"}
+    ;;
   stop)
     [ -L "$dir/server" ] && dir="$(readlink "$dir/server")" || dir="$dir/server"
     if [ -d "$dir/data" ]; then
       as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
     fi
     ;;
-  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+  *) echo "usage: $0 start|resume|stop DIR" >&2; exit 2 ;;
 esac

@@ -102,15 +102,12 @@ endfunction()
 # With PG, a second CTest entry runs the same suite on the PostgreSQL server named by
 # JUNCHENG_TEST_PG (the test script provides it); the entry skips itself when it is unset.
 # In the sanitizer build both entries also get the sanitizers' run-time options.
-# TIMED: a suite whose checks wait on the clock (a listener's delay, a server's restart, a
-# time limit): it takes two of CTest's slots, so that the test script's -j3 runs at most one
-# other suite beside it, as -j2 did.
 # COST seconds: a long suite; CTest starts it first, also in a fresh clone that has no
 # timings yet, so that it does not run alone at the end of the run.
 # Sets <name>_program in the caller's scope: the target to give the suite's own definitions
 # and dependencies.
 function(jc_test name)
-  cmake_parse_arguments(ARG "PG;OWN_MAIN;TIMED" "COST" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PG;OWN_MAIN" "COST" "SOURCES;DEPS" ${ARGN})
   foreach(src ${ARG_SOURCES})
     if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${src})
       message(WARNING "${name}: ${src} does not exist yet; test not added")
@@ -141,12 +138,6 @@ function(jc_test name)
     add_test(NAME ${name}_pg COMMAND ${command})
     set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${env};JUNCHENG_TEST_BACKEND=pg"
                          SKIP_RETURN_CODE 77 TIMEOUT 600)
-  endif()
-  if(ARG_TIMED)
-    set_tests_properties(${name} PROPERTIES PROCESSORS 2)
-    if(ARG_PG)
-      set_tests_properties(${name}_pg PROPERTIES PROCESSORS 2)
-    endif()
   endif()
   if(ARG_COST)
     set_tests_properties(${name} PROPERTIES COST ${ARG_COST})

@@ -22,7 +22,7 @@ export PATH="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1):$PATH"
 
 status=0
 start=$SECONDS
-(cd "$build" && ctest --output-on-failure -j3 "$@") || status=1
+(cd "$build" && ctest --output-on-failure -j2 "$@") || status=1
 echo "Tests of the normal build: $((SECONDS - start)) s"
 
 if [ "${JUNCHENG_SKIP_SANITIZERS:-0}" = 1 ]; then
@@ -32,7 +32,7 @@ else
   JUNCHENG_SANITIZE=1 JUNCHENG_BUILD_DIR="$asan_build" "$top/scripts/build.sh"
   echo "Sanitizer build: $((SECONDS - start)) s"
   start=$SECONDS
-  (cd "$asan_build" && ctest --output-on-failure -j3 "$@") || status=1
+  (cd "$asan_build" && ctest --output-on-failure -j2 "$@") || status=1
   echo "Tests of the sanitizer build: $((SECONDS - start)) s"
 fi
 exit $status

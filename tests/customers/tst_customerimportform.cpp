@@ -9,6 +9,7 @@
 #include "shell/core/csvtext.h"
 #include "shell/core/workbook.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/importtemplate.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 
@@ -32,17 +33,11 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("客户资料导入"));
 
         // "格式导出": the titles of the sheet, nothing else.
-        QString exported;
-        shell::setFileOpener([&](const QString &path) { exported = path; return true; });
-        QVERIFY(ui::click(form, QStringLiteral("格式导出")));
-        shell::setFileOpener({});
-        const shell::WorkbookRead templ = shell::readWorkbook(exported);
-        QVERIFY2(templ.ok(), qPrintable(templ.error));
-        QCOMPARE(templ.rows.size(), 1);
-        QStringList titles;
-        for (const shell::WorkbookCell &c : templ.rows[0].cells)
-            titles.append(c.text);
-        QCOMPARE(titles, customers::customerImportTitles());
+        const importtest::ExportedTemplate templ = importtest::exportTemplate(form);
+        QVERIFY(!templ.path.isEmpty());
+        QVERIFY2(templ.read.ok(), qPrintable(templ.read.error));
+        QCOMPARE(templ.read.rows.size(), 1);
+        QCOMPARE(templ.titles, customers::customerImportTitles());
 
         // Five cars, two with mistakes, one with a mistyped VIN.
         auto row = [](const QString &plate, const QString &owner, const QString &annual = {}, const QString &vin = {}) {
@@ -56,7 +51,7 @@ private slots:
         const QString path = f.database().tempPath(QStringLiteral("customers.csv"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(shell::csvBytes(titles, {row(QStringLiteral("粤A10001"), QStringLiteral("张三"), QStringLiteral("2026/9/1")),
+        file.write(shell::csvBytes(templ.titles, {row(QStringLiteral("粤A10001"), QStringLiteral("张三"), QStringLiteral("2026/9/1")),
                                             row(QStringLiteral("粤A10002"), QStringLiteral("李四"), QStringLiteral("2026-13-01")),
                                             row(QStringLiteral("粤A10003"), QStringLiteral("王五"), {}, QStringLiteral("1HGCM82633A004353")),
                                             row(QStringLiteral("粤A10001"), QStringLiteral("赵六")),

@@ -9,6 +9,7 @@
 #include "tests/goodsimport/importfixture.h"
 #include "tests/shell_common/zipbuilder.h"
 #include "tests/stock/stockfixture.h"
+#include "tests/support/importtemplate.h"
 #include "tests/support/ui/formfixture.h"
 #include "tests/support/ui/uidriver.h"
 
@@ -49,18 +50,12 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("仓库数据导入"));
 
         // "格式导出": the eight titles, the barcode column formatted as text.
-        QString exported;
-        shell::setFileOpener([&](const QString &path) { exported = path; return true; });
-        QVERIFY(ui::click(form, QStringLiteral("格式导出")));
-        shell::setFileOpener({});
+        const importtest::ExportedTemplate templ = importtest::exportTemplate(form);
+        const QString exported = templ.path;
         QVERIFY(!exported.isEmpty());
-        const shell::WorkbookRead templ = shell::readWorkbook(exported);
-        QVERIFY2(templ.ok(), qPrintable(templ.error));
-        QCOMPARE(templ.rows.size(), 1);
-        QStringList titles;
-        for (const shell::WorkbookCell &c : templ.rows[0].cells)
-            titles.append(c.text);
-        QCOMPARE(titles, stock::goodsImportTitles());
+        QVERIFY2(templ.read.ok(), qPrintable(templ.read.error));
+        QCOMPARE(templ.read.rows.size(), 1);
+        QCOMPARE(templ.titles, stock::goodsImportTitles());
         {
             QFile file(exported);
             QVERIFY(file.open(QIODevice::ReadOnly));

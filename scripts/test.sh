@@ -14,8 +14,20 @@ asan_build="${JUNCHENG_ASAN_BUILD_DIR:-$top/build-asan}"
 start=$SECONDS
 "$top/scripts/build.sh"
 echo "Normal build: $((SECONDS - start)) s"
-pgdir="$build/pg"
-trap '"$top/scripts/pg-server.sh" stop "$pgdir"' EXIT
+# The tests' server and temporary files live in memory where there is room: on a disk, the
+# hundreds of files each test database makes and removes, and SQLite's syncs, were most of
+# the tests' time. Without room there they stay in the build folder and /tmp as before.
+scratch=""
+if [ -d /dev/shm ] && [ -w /dev/shm ] \
+   && [ "$(df -Pk /dev/shm | awk 'NR == 2 {print $4}')" -gt $((4 * 1024 * 1024)) ]; then
+  scratch="$(mktemp -d /dev/shm/juncheng-test.XXXXXX)"
+  chmod 755 "$scratch"   # the server's own user must reach its folder
+  mkdir -m 1777 "$scratch/tmp"
+  export TMPDIR="$scratch/tmp"
+  echo "Test databases and temporary files in memory: $scratch"
+fi
+pgdir="${scratch:-$build}/pg"
+trap '"$top/scripts/pg-server.sh" stop "$pgdir"; [ -z "$scratch" ] || rm -rf "$scratch"' EXIT
 export JUNCHENG_TEST_PG="$("$top/scripts/pg-server.sh" start "$pgdir")"
 echo "PostgreSQL for tests: $JUNCHENG_TEST_PG"
 export PATH="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1):$PATH"

@@ -190,8 +190,9 @@ void addShortPieces(Db &db)
 
 // A piece in more keys than this is looked for along the keys in code order: the first
 // screen comes sooner than all of its keys gathered and sorted (ten years, 200,000 keys:
-// "胡" in 4,000 keys 8 ms along the keys, 16 ms from the index; "胡鹏" in 62: 117 against 2).
-constexpr int kShortPiecesFewRows = 1000;
+// "胡" in 4,000 keys 8 ms along the keys, 16 ms from the index; "hp" in 1,900: 62 against
+// about 8; "胡鹏" in 62: 117 against 2).
+constexpr int kShortPiecesFewRows = 3000;
 
 // Whether the pieces' index answers a text of one or two characters quicker than the keys in
 // code order do, by the server's statistics of the pieces: the keys holding the piece, as

@@ -5,7 +5,9 @@
 
 #include "store/likepattern.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QSqlQuery>
 
 namespace store {
@@ -194,22 +196,50 @@ void addShortPieces(Db &db)
 // about 8; "胡鹏" in 62: 117 against 2).
 constexpr int kShortPiecesFewRows = 3000;
 
+// The keys holding each of the most common pieces, from the server's statistics, and at most
+// how many hold any other piece (the least of those): read once in a while per database, since
+// they change with ANALYZE only and pg_stats takes 4–16 ms to answer, a keystroke's budget.
+struct PieceCounts {
+    QHash<QString, double> keys;
+    double otherKeys = -1;   // no statistics yet: every piece counts as rare
+    QDateTime read;
+};
+
+constexpr int kPieceCountsSeconds = 300;
+
+double keysWithPiece(Db &db, const QString &piece)
+{
+    static QMutex mutex;
+    static QHash<QString, PieceCounts> byDatabase;
+    const QMutexLocker lock(&mutex);
+    PieceCounts &counts = byDatabase[db.settings().describe()];
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!counts.read.isValid() || counts.read.secsTo(now) > kPieceCountsSeconds) {
+        counts = {};
+        counts.read = now;
+        // After the common pieces' frequencies come the least and the greatest of them.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT e.v, e.f * c.reltuples FROM pg_stats s CROSS JOIN LATERAL "
+                                             "unnest(s.most_common_elems::text::text[], s.most_common_elem_freqs) WITH ORDINALITY AS e(v, f, n) "
+                                             "CROSS JOIN pg_class c WHERE s.schemaname = current_schema() AND s.tablename = ? "
+                                             "AND c.oid = to_regclass(?) ORDER BY e.n"),
+                              {kShortPiecesIndex, kSearchKeys});
+        while (q.next()) {
+            if (!q.value(0).isNull())
+                counts.keys.insert(q.value(0).toString(), q.value(1).toDouble());
+            else if (counts.otherKeys < 0)
+                counts.otherKeys = q.value(1).toDouble();
+        }
+    }
+    return counts.keys.value(piece, counts.otherKeys);
+}
+
 // Whether the pieces' index answers a text of one or two characters quicker than the keys in
-// code order do, by the server's statistics of the pieces: the keys holding the piece, as
-// often as it is among the most common ones, else at most as often as the least of those.
-// No statistics yet (a new database, few keys): the index.
+// code order do: it is there, and the statistics put the text in few keys.
 bool shortPiecesAnswer(Db &db, const QString &typed)
 {
-    const auto row = db.one(
-        QStringLiteral("SELECT (SELECT COALESCE((SELECT e.f FROM unnest(s.most_common_elems::text::text[], s.most_common_elem_freqs) "
-                       "AS e(v, f) WHERE e.v = ?), s.most_common_elem_freqs[array_length(s.most_common_elem_freqs, 1) - 2]) "
-                       "FROM pg_stats s WHERE s.schemaname = current_schema() AND s.tablename = i.relname) "
-                       "* (SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)) "
-                       "FROM pg_class i WHERE i.relname = ? AND i.relnamespace = to_regnamespace(current_schema())"),
-        {typed, kSearchKeys, kShortPiecesIndex});
-    if (!row)
-        return false;
-    return row->value(0).isNull() || row->value(0).toDouble() <= kShortPiecesFewRows;
+    return db.exists(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relnamespace = to_regnamespace(current_schema())"),
+                     {kShortPiecesIndex})
+           && keysWithPiece(db, typed) <= kShortPiecesFewRows;
 }
 
 } // namespace

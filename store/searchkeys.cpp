@@ -126,8 +126,10 @@ bool trigramTermsHere(Db &db)
 }
 
 // A text of one or two characters begins every trigram it is part of (the rows' texts end in
-// two characters more), so the trigrams beginning with it find its rows. More of them than
-// this and the OR of them costs more than the keys in code order do.
+// two characters more), so the trigrams beginning with it find its rows. A bound on their OR:
+// more than this (a Latin letter or a digit begins hundreds) and the keys in code order answer.
+// (Ten years: a Chinese character in under 2,000 rows begins at most 40 trigrams; 1,749 goods
+// rows through the table 19 ms, along the keys 2 ms; 62 customers 1 ms against 44.)
 constexpr int kShortTextMostTrigrams = 400;
 
 // The FTS5 query that finds the rows of a text of one or two characters: the OR of the

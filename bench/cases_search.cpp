@@ -1,7 +1,8 @@
 // Search as you type: one keystroke in a chooser or picker, the list narrowed to the typed
 // text's first screen (what the grid reads when it shows a statement; a chooser has no
 // footer, so no count). Each repetition types the next text of a clerk's sequence: the
-// initials of a customer's name letter by letter, the plate's beginning, a phone's last four
+// initials of a customer's name letter by letter, the name itself and its last two characters
+// (one and two characters at a name's start and end), the plate's beginning, a phone's last four
 // digits as they are typed, and a text found nowhere (the whole index read); for goods, the
 // initials of a name, a code's beginning, a bar code's last digits. p99 is over those keystrokes.
 
@@ -67,7 +68,8 @@ std::vector<Case> searchCases(BenchEnv &env)
     if (!customer)
         throw store::DbError(QStringLiteral("no customer with repair orders in the month queried"));
     const QString phone = customer->value(2).toString().isEmpty() ? customer->value(3).toString() : customer->value(2).toString();
-    const QStringList customerTexts = keystrokes({store::pinyinInitials(customer->value(1).toString()),
+    const QString name = customer->value(1).toString();
+    const QStringList customerTexts = keystrokes({store::pinyinInitials(name), name, name.right(2),
                                                   customer->value(0).toString().left(4), phone.right(4),
                                                   QStringLiteral("zqxj")});
     cases.push_back(keystrokeCase(db, QStringLiteral("typed_customer"),

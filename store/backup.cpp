@@ -291,16 +291,14 @@ QString foreignDumpEntry(const QString &listing)
                                       QStringLiteral("SEQUENCE public "), QStringLiteral("INDEX public "),
                                       QStringLiteral("CONSTRAINT public "), QStringLiteral("DEFAULT public "),
                                       QStringLiteral("ACL public "), QStringLiteral("COMMENT public TABLE 部门信息 "),
-                                      QStringLiteral("COMMENT public TABLE \"部门信息\" "),
-                                      // the trigram index's extension (store/searchkeys.h)
-                                      QStringLiteral("EXTENSION - pg_trgm"), QStringLiteral("COMMENT - EXTENSION pg_trgm")};
+                                      QStringLiteral("COMMENT public TABLE \"部门信息\" ")};
     QStringList tables;
     for (const QString &t : Schema::instance().tableNames())
         tables << t.toLower();
     for (const QString &line : listing.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = entry.match(line.trimmed());
-        if (!m.hasMatch())
-            continue;   // the header's comment lines
+        if (!m.hasMatch() || isSearchTrigramDumpEntry(line.trimmed()))
+            continue;   // the header's comment lines; the search indexes, left out and made again
         const QString what = m.captured(1);
         const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const QString &k) { return what.startsWith(k); });
         if (kind == kinds.end())

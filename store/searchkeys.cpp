@@ -5,7 +5,9 @@
 
 #include "store/likepattern.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QSqlQuery>
 
 namespace store {
@@ -84,22 +86,27 @@ QString ftsPhrase(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// The trigram rows of the keys the condition picks, from the keys as stored: every writer of
+// the rows goes through here, so each row's text ends the same way.
+void insertTrigramRows(Db &db, const QString &condition, const QVariantList &values)
+{
+    db.execWrite(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索 || ?, 种类, 编号, 种类 || '|' || 编号 "
+                                "FROM 检索简拼表%1").arg(condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition),
+                 QVariantList{kSearchTrigramTextEnd} + values);
+}
+
 // The trigram row of one key made again from the key as now stored (none when it is gone).
 void trigramsOfKey(Db &db, const QString &kind, const QString &code)
 {
     const QString key = kind + QLatin1Char('|') + code;
-    db.execLater(QStringLiteral("DELETE FROM 检索三元组 WHERE 键 MATCH ? AND 键 = ?"), {ftsPhrase(key), key});
-    db.execLater(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索, 种类, 编号, 种类 || '|' || 编号 "
-                                "FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
-                 {kind, code});
+    db.execWrite(QStringLiteral("DELETE FROM 检索三元组 WHERE 键 MATCH ? AND 键 = ?"), {ftsPhrase(key), key});
+    insertTrigramRows(db, QStringLiteral("种类 = ? AND 编号 = ?"), {kind, code});
 }
 
 void trigramsOfKind(Db &db, const QString &kind)
 {
     db.execWrite(QStringLiteral("DELETE FROM 检索三元组 WHERE 种类 = ?"), {kind});
-    db.execWrite(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索, 种类, 编号, 种类 || '|' || 编号 "
-                                "FROM 检索简拼表 WHERE 种类 = ?"),
-                 {kind});
+    insertTrigramRows(db, QStringLiteral("种类 = ?"), {kind});
 }
 
 // A text the trigram table finds more often than this is looked for along the keys in code
@@ -108,18 +115,134 @@ void trigramsOfKind(Db &db, const QString &kind)
 // 200,000 customers: 146 ms through the table, 93 ms along the keys; "2924": 11 against 148).
 constexpr int kTrigramFewRows = 2000;
 
-// Whether the trigram table answers the text quicker than the keys in code order do.
-bool trigramsAnswer(Db &db, SearchKind kind, const QString &typed)
+// The vocabulary of the trigram table (SQLite), made with it since the texts end in
+// kSearchTrigramTextEnd: without it the rows are of the older kind, without that end.
+const QString kSearchTrigramTerms = QStringLiteral("检索三元组词");
+
+bool trigramTermsHere(Db &db)
 {
-    if (typed.toUcs4().size() < kTrigramMinChars || !trigramTableHere(db))
-        return false;
+    return db.isSqlite()
+           && db.one(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {kSearchTrigramTerms}).has_value();
+}
+
+// A text of one or two characters begins every trigram it is part of (the rows' texts end in
+// two characters more), so the trigrams beginning with it find its rows. A bound on their OR:
+// more than this (a Latin letter or a digit begins hundreds) and the keys in code order answer.
+// (Ten years: a Chinese character in under 2,000 rows begins at most 40 trigrams; 1,749 goods
+// rows through the table 19 ms, along the keys 2 ms; 62 customers 1 ms against 44.)
+constexpr int kShortTextMostTrigrams = 400;
+
+// The FTS5 query that finds the rows of a text of one or two characters: the OR of the
+// trigrams beginning with it, read off the vocabulary, each a phrase. Empty when they are in
+// more rows than kTrigramFewRows (their rows counted per trigram: at least the text's).
+QString shortTextMatch(Db &db, const QString &typed)
+{
+    const QList<uint> chars = typed.toUcs4();
+    // Every trigram beginning with the text sorts between it and it followed by the last
+    // character there is, as often as a trigram has characters left.
+    QString last = typed;
+    for (qsizetype n = chars.size(); n < kTrigramMinChars; ++n)
+        last += QString::fromUcs4(U"\U0010FFFF");
+    QSqlQuery terms = db.exec(QStringLiteral("SELECT term, doc FROM 检索三元组词 WHERE term >= ? AND term <= ? AND col = ?"),
+                              {typed, last, QStringLiteral("检索")});
+    QStringList phrases;
+    qint64 rows = 0;
+    while (terms.next()) {
+        rows += terms.value(1).toLongLong();
+        if (rows > kTrigramFewRows || phrases.size() >= kShortTextMostTrigrams)
+            return {};
+        phrases << ftsPhrase(terms.value(0).toString());
+    }
+    // Found nowhere: the text's own phrase, too short for a trigram, finds no row.
+    return phrases.isEmpty() ? ftsPhrase(typed) : phrases.join(QStringLiteral(" OR "));
+}
+
+// The FTS5 query through which the trigram table answers the typed text, when it answers
+// quicker than the keys in code order do; empty when not.
+QString trigramMatch(Db &db, SearchKind kind, const QString &typed)
+{
+    const qsizetype chars = typed.toUcs4().size();
+    if (chars == 0 || !trigramTableHere(db))
+        return {};
+    if (chars < kTrigramMinChars)
+        return trigramTermsHere(db) ? shortTextMatch(db, typed) : QString();
     const int found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索三元组 WHERE 检索 MATCH ? AND 种类 = ? LIMIT ?)"),
                                 {ftsPhrase(typed), searchKindName(kind), kTrigramFewRows + 1})
                           .toInt();
-    return found <= kTrigramFewRows;
+    return found <= kTrigramFewRows ? ftsPhrase(typed) : QString();
 }
 
+// PostgreSQL: the one- and two-character pieces of each search text (an IMMUTABLE function
+// of the text) in a GIN index, for the texts too short for the trigram index.
+const QString kShortPieces = QStringLiteral("检索短片");
+const QString kShortPiecesIndex = QStringLiteral("ix_检索简拼表_短片");
 
+void addShortPieces(Db &db)
+{
+    // Each character, and each pair of neighbours: those from the first and from the second
+    // character on, two at a time.
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1(t text) RETURNS text[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
+                           "$$SELECT string_to_array(t, NULL) || ARRAY(SELECT m[1] FROM regexp_matches(t, '(..)', 'g') m) "
+                           "|| ARRAY(SELECT m[1] FROM regexp_matches(substr(t, 2), '(..)', 'g') m)$$")
+                .arg(kShortPieces));
+    if (!db.exists(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"), {kShortPiecesIndex})) {
+        db.exec(QStringLiteral("CREATE INDEX %1 ON 检索简拼表 USING gin (%2(检索))").arg(kShortPiecesIndex, kShortPieces));
+        // The frequencies of the pieces, which decide whether the index is read.
+        db.exec(QStringLiteral("ANALYZE 检索简拼表"));
+    }
+}
+
+// A piece in more keys than this is looked for along the keys in code order: the first
+// screen comes sooner than all of its keys gathered and sorted (ten years, 200,000 keys:
+// "胡" in 4,000 keys 8 ms along the keys, 16 ms from the index; "hp" in 1,900: 62 against
+// about 8; "胡鹏" in 62: 117 against 2).
+constexpr int kShortPiecesFewRows = 3000;
+
+// The keys holding each of the most common pieces, from the server's statistics, and at most
+// how many hold any other piece (the least of those): read once in a while per database, since
+// they change with ANALYZE only and pg_stats takes 4–16 ms to answer, a keystroke's budget.
+struct PieceCounts {
+    QHash<QString, double> keys;
+    double otherKeys = -1;   // no statistics yet: every piece counts as rare
+    QDateTime read;
+};
+
+constexpr int kPieceCountsSeconds = 300;
+
+double keysWithPiece(Db &db, const QString &piece)
+{
+    static QMutex mutex;
+    static QHash<QString, PieceCounts> byDatabase;
+    const QMutexLocker lock(&mutex);
+    PieceCounts &counts = byDatabase[db.settings().describe()];
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!counts.read.isValid() || counts.read.secsTo(now) > kPieceCountsSeconds) {
+        counts = {};
+        counts.read = now;
+        // After the common pieces' frequencies come the least and the greatest of them.
+        QSqlQuery q = db.exec(QStringLiteral("SELECT e.v, e.f * c.reltuples FROM pg_stats s CROSS JOIN LATERAL "
+                                             "unnest(s.most_common_elems::text::text[], s.most_common_elem_freqs) WITH ORDINALITY AS e(v, f, n) "
+                                             "CROSS JOIN pg_class c WHERE s.schemaname = current_schema() AND s.tablename = ? "
+                                             "AND c.oid = to_regclass(?) ORDER BY e.n"),
+                              {kShortPiecesIndex, kSearchKeys});
+        while (q.next()) {
+            if (!q.value(0).isNull())
+                counts.keys.insert(q.value(0).toString(), q.value(1).toDouble());
+            else if (counts.otherKeys < 0)
+                counts.otherKeys = q.value(1).toDouble();
+        }
+    }
+    return counts.keys.value(piece, counts.otherKeys);
+}
+
+// Whether the pieces' index answers a text of one or two characters quicker than the keys in
+// code order do: it is there, and the statistics put the text in few keys.
+bool shortPiecesAnswer(Db &db, const QString &typed)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relnamespace = to_regnamespace(current_schema())"),
+                     {kShortPiecesIndex})
+           && keysWithPiece(db, typed) <= kShortPiecesFewRows;
+}
 
 } // namespace
 
@@ -206,9 +329,7 @@ void insertSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QStrin
         const QString codes = QStringList(end - at, QStringLiteral("?")).join(QLatin1Char(','));
         db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND 编号 IN (%2)").arg(made, codes), params);
         if (trigrams)
-            db.execWrite(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索, 种类, 编号, 种类 || '|' || 编号 "
-                                        "FROM 检索简拼表 WHERE 种类 = ? AND 编号 IN (%1)").arg(codes),
-                         params);
+            insertTrigramRows(db, QStringLiteral("种类 = ? AND 编号 IN (%1)").arg(codes), params);
     }
     tx.commit();
 }
@@ -285,29 +406,36 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
 {
     const KeySource s = sourceOf(kind);
     const QString typed = foldedSearchText(text);
-    const bool trigrams = typed.toUcs4().size() >= kTrigramMinChars;
+    const qsizetype chars = typed.toUcs4().size();
     // The key rows are read in code order from their covering index and joined to their rows:
     // a text found often ends at the first screen, one found seldom reads the narrow index.
     // Where the trigram table finds the text seldom, the keys it holds the text's trigrams of
     // are read instead (the table first: a CROSS JOIN keeps SQLite to that order), and the
     // same test as without it decides, so the rows are the same.
-    const bool viaTable = trigramsAnswer(db, kind, typed);
+    const QString match = trigramMatch(db, kind, typed);
+    const bool viaTable = !match.isEmpty();
     QString sql = viaTable ? QStringLiteral("SELECT %1 FROM 检索三元组 f CROSS JOIN 检索简拼表 k ON k.种类 = f.种类 AND k.编号 = f.编号 "
                                             "JOIN %2 t ON t.%3 = k.编号 WHERE f.检索 MATCH ? AND f.种类 = ? AND k.种类 = ?")
                            : QStringLiteral("SELECT %1 FROM 检索简拼表 k JOIN %2 t ON t.%3 = k.编号 WHERE k.种类 = ?");
     sql = sql.arg(columns, table.isEmpty() ? s.table : table, s.code);
     QVariantList params;
     if (viaTable)
-        params << ftsPhrase(typed) << searchKindName(kind);
+        params << match << searchKindName(kind);
     params << searchKindName(kind);
     if (!typed.isEmpty()) {
         sql += db.isSqlite() ? QStringLiteral(" AND instr(k.检索, ?) > 0") : QStringLiteral(" AND strpos(k.检索, ?) > 0");
         params << typed;
         // PostgreSQL: a LIKE its trigram index answers (the planner takes it where it pays);
         // it holds for exactly the rows strpos does, so without the index nothing changes.
-        if (trigrams && !db.isSqlite()) {
+        if (chars >= kTrigramMinChars && !db.isSqlite()) {
             sql += QStringLiteral(" AND k.检索 LIKE ? ESCAPE '\\'");
             params << containsPattern(typed);
+        }
+        // A shorter text found seldom: the keys whose short pieces hold it, from their index;
+        // every key holding the text holds it as a piece, so nothing changes but the speed.
+        if (chars < kTrigramMinChars && !db.isSqlite() && shortPiecesAnswer(db, typed)) {
+            sql += QStringLiteral(" AND %1(k.检索) @> ARRAY[CAST(? AS text)]").arg(kShortPieces);
+            params << typed;
         }
     }
     if (!condition.isEmpty()) {
@@ -324,18 +452,29 @@ void rebuildSearchTrigrams(Db &db)
         return;
     Transaction tx(db);
     db.execWrite(QStringLiteral("DELETE FROM 检索三元组"));
-    db.execWrite(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索, 种类, 编号, 种类 || '|' || 编号 FROM 检索简拼表"));
+    insertTrigramRows(db, {}, {});
     tx.commit();
 }
 
 void addSearchTrigrams(Db &db)
 {
     if (db.isSqlite()) {
-        db.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS 检索三元组 USING fts5(检索, 种类 UNINDEXED, 编号 UNINDEXED, 键, "
-                               "tokenize = 'trigram')"));
-        rebuildSearchTrigrams(db);
+        // A table of the older kind (its texts without their end, trigrams without case) is
+        // made again: the vocabulary of short texts would miss rows in it.
+        const bool older = trigramTableHere(db) && !trigramTermsHere(db);
+        if (older)
+            db.exec(QStringLiteral("DROP TABLE 检索三元组"));
+        if (older || !trigramTableHere(db)) {
+            // With case: the typed text and the keys are folded alike already, and the
+            // vocabulary's terms must be the texts' own characters.
+            db.exec(QStringLiteral("CREATE VIRTUAL TABLE 检索三元组 USING fts5(检索, 种类 UNINDEXED, 编号 UNINDEXED, 键, "
+                                   "tokenize = 'trigram case_sensitive 1')"));
+            db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5vocab(检索三元组, 'col')").arg(kSearchTrigramTerms));
+            rebuildSearchTrigrams(db);
+        }
         return;
     }
+    addShortPieces(db);
     // pg_trgm is a trusted extension: the database's owner may make it. Where it cannot be
     // made the statements run without it; the step still goes through.
     db.exec(QStringLiteral("SAVEPOINT search_trigrams"));
@@ -361,15 +500,20 @@ bool isSearchTrigramDumpEntry(const QString &line)
 {
     if (line.contains(QLatin1String(" EXTENSION - pg_trgm")) || line.contains(QLatin1String(" COMMENT - EXTENSION pg_trgm")))
         return true;
-    // "<id>; <oid> <oid> INDEX public <name> <owner>", the owner perhaps empty
-    const QString index = QStringLiteral(" INDEX public ") + kSearchTrigramIndex;
-    const qsizetype at = line.indexOf(index);
-    return at >= 0 && (at + index.size() == line.size() || line.at(at + index.size()) == QLatin1Char(' '));
+    // "<id>; <oid> <oid> INDEX public <name> <owner>", the owner perhaps empty; the short
+    // pieces' function, which their index needs, as "FUNCTION public <name>(text) <owner>"
+    for (const QString &object : {QStringLiteral(" INDEX public ") + kSearchTrigramIndex, QStringLiteral(" INDEX public ") + kShortPiecesIndex,
+                                  QStringLiteral(" FUNCTION public ") + kShortPieces + QStringLiteral("(text)")}) {
+        const qsizetype at = line.indexOf(object);
+        if (at >= 0 && (at + object.size() == line.size() || line.at(at + object.size()) == QLatin1Char(' ')))
+            return true;
+    }
+    return false;
 }
 
 QStringList searchTrigramTables()
 {
-    QStringList names{kSearchTrigrams};
+    QStringList names{kSearchTrigrams, kSearchTrigramTerms};
     for (const char *shadow : {"_data", "_idx", "_content", "_docsize", "_config"})
         names << kSearchTrigrams + QLatin1String(shadow);
     return names;

@@ -32,6 +32,11 @@ inline const QString kSearchKeys = QStringLiteral("检索简拼表");
 // kept by the writers of the keys below; on PostgreSQL a pg_trgm GIN index on 检索 that the
 // server keeps (without the extension the plain statement runs, and the log says why).
 inline const QString kSearchTrigrams = QStringLiteral("检索三元组");
+// What each text of the FTS5 table ends in after the key's own: two characters nobody types,
+// so one or two characters at a text's end begin a trigram too, as everywhere else, and the
+// table's vocabulary finds every row of a text that short. On PostgreSQL a GIN index over the
+// texts' one- and two-character pieces does that.
+inline const QString kSearchTrigramTextEnd = QStringLiteral("\u0001\u0001");
 
 enum class SearchKind { Customer, Goods, Supplier, ServiceItem };
 inline constexpr SearchKind kSearchKinds[] = {SearchKind::Customer, SearchKind::Goods, SearchKind::Supplier,
@@ -66,7 +71,8 @@ bool hasSearchTrigrams(Db &db);
 // The names of the FTS5 table and of the tables SQLite keeps it in (a backup's check).
 QStringList searchTrigramTables();
 // Whether a line of a PostgreSQL dump's table of contents is the trigram index or its
-// extension (a restore leaves them out and makes them again).
+// extension, or the short pieces' index or function (a restore leaves them out and makes
+// them again).
 bool isSearchTrigramDumpEntry(const QString &line);
 
 // The typed text as the search texts hold theirs: trimmed, lower case, full-width letters

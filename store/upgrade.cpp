@@ -136,6 +136,12 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {14, "权限: 客户资料导入", [](Db &db) {
              grantSuperUser(db, QStringLiteral("客户资料导入"));
          }},
+        // A text of one or two characters has no trigram: on SQLite the trigram rows are made
+        // again with an end that makes one begin with it, and a vocabulary to find those;
+        // on PostgreSQL an index of the texts' one- and two-character pieces.
+        {15, "检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)", [](Db &db) {
+             addSearchTrigrams(db);
+         }},
     };
     return steps;
 }

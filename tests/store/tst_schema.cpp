@@ -144,13 +144,14 @@ private slots:
         const QString cashDaySums = QStringLiteral("现金帐表日累计、车辆保养估算无客户 表");
         const QString trigrams = QStringLiteral("检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)");
         const QString importRight = QStringLiteral("权限: 客户资料导入");
+        const QString shortTexts = QStringLiteral("检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)");
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
                                     << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums,
-                                                   trigrams, importRight};
+                                                   trigrams, importRight, shortTexts};
         QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
-                                        << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight};
+                                        << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts};
         QTest::newRow("customer import") << QStringLiteral("客户资料导入") << 8
-                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight};
+                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

@@ -146,7 +146,8 @@ private slots:
         QCOMPARE(upgradeSchema(db), (QStringList{QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)"),
                                                  QStringLiteral("现金帐表日累计、车辆保养估算无客户 表"),
                                                  QStringLiteral("检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)"),
-                                                 QStringLiteral("权限: 客户资料导入")}));
+                                                 QStringLiteral("权限: 客户资料导入"),
+                                                 QStringLiteral("检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
@@ -156,18 +157,27 @@ private slots:
     }
 
     // The trigram index changes how the rows are found, never which: the same plates in the
-    // same order with and without it, for texts shorter than a trigram too.
+    // same order with and without it, for texts shorter than a trigram too (one or two
+    // characters at a text's start, middle and end: the keys end in the initials).
     void trigramsFindTheSameRows_data()
     {
         QTest::addColumn<QString>("text");
-        for (const char *text : {"w", "wj", "wjj", "5678", "0731-", "湘a", "湘A0000", "建军", "王建军|", "ＷＪＪ", "%之",
-                                 "a'b", "\"x", "___", "zqxj", "13912345678"})
-            QTest::newRow(text) << QString::fromUtf8(text);
+        QTest::addColumn<int>("found");
+        const std::pair<const char *, int> cases[] = {
+            {"w", 20}, {"wj", 20}, {"wjj", 20}, {"5678", 16}, {"0731-", 30}, {"湘a", 30}, {"湘A0000", 10}, {"建军", 20},
+            {"王建军|", 20}, {"ＷＪＪ", 20}, {"%之", 10}, {"a'b", 1}, {"\"x", 1}, {"___", 0}, {"zqxj", 0},
+            {"13912345678", 15},
+            {"湘", 32}, {"王", 20}, {"建", 20}, {"军", 20}, {"j", 20}, {"jj", 20}, {"fz", 10}, {"zb", 10}, {"b", 12},
+            {"ab", 2}, {"修_", 1}, {"_", 1}, {"%", 10}, {"7", 30}, {"79", 1}, {"56", 30}, {"ｗ", 20}, {"ＡＢ", 2},
+            {"庞", 0}, {"qz", 0}, {"'", 1}, {"\"", 1}};
+        for (const auto &[text, found] : cases)
+            QTest::newRow(text) << QString::fromUtf8(text) << found;
     }
 
     void trigramsFindTheSameRows()
     {
         QFETCH(QString, text);
+        QFETCH(int, found);
         testsupport::TestDatabase t;
         Db &db = t.db();
         QVERIFY(hasSearchTrigrams(db));
@@ -176,12 +186,38 @@ private slots:
                            i % 3 ? QStringLiteral("王建军") : QStringLiteral("百分%之百"), QStringLiteral("0731-%1").arg(5670 + i),
                            i % 2 ? QStringLiteral("13912345678") : QString());
         addCustomerRow(db, QStringLiteral("湘B\"X'1"), QStringLiteral("a'b"));
+        addCustomerRow(db, QStringLiteral("湘C00001"), QStringLiteral("AB汽修_"));
         syncAllSearchKeys(db);
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         const QStringList with = platesFound(db, text);
+        QCOMPARE(with.size(), found);
         testsupport::dropSearchTrigrams(db);
         QVERIFY(!hasSearchTrigrams(db));
         QCOMPARE(platesFound(db, text), with);
+    }
+
+    // A shop's database of the version before: the step makes the short texts' index and the
+    // trigram rows again, finds as before, and runs twice without harm.
+    void shortTextsAfterTheUpgrade()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"));
+        addCustomerRow(db, QStringLiteral("湘A00002"), QStringLiteral("李明"), QStringLiteral("0731-5678"));
+        syncAllSearchKeys(db);
+        testsupport::makeOlderSchema(db, 14);
+        QCOMPARE(upgradeSchema(db).size(), qsizetype(1));
+        for (int run = 0; run < 2; ++run) {
+            if (run == 1)
+                testsupport::runUpgradeStepAgain(db, 15);
+            QVERIFY(checkSchema(db).isEmpty());
+            QVERIFY(hasSearchTrigrams(db));
+            QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+            QCOMPARE(platesFound(db, QStringLiteral("军")), QStringList{QStringLiteral("湘A00001")});
+            QCOMPARE(platesFound(db, QStringLiteral("lm")), QStringList{QStringLiteral("湘A00002")});
+            QCOMPARE(platesFound(db, QStringLiteral("78")), QStringList{QStringLiteral("湘A00002")});
+            QCOMPARE(platesFound(db, QStringLiteral("a0")), (QStringList{QStringLiteral("湘A00001"), QStringLiteral("湘A00002")}));
+        }
     }
 
     // A restore leaves the trigram index and its extension out of a dump's table of contents.
@@ -196,6 +232,9 @@ private slots:
         QTest::newRow("the keys' own index") << "3989; 1259 17019 INDEX public ix_检索简拼表_1 postgres" << false;
         QTest::newRow("a longer name") << "3991; 1259 17021 INDEX public ix_检索简拼表_三元组2 postgres" << false;
         QTest::newRow("the keys' data") << "4100; 0 16800 TABLE DATA public 检索简拼表 postgres" << false;
+        QTest::newRow("the short pieces' index") << "3992; 1259 17022 INDEX public ix_检索简拼表_短片 postgres" << true;
+        QTest::newRow("their function") << "250; 1255 17001 FUNCTION public 检索短片(text) postgres" << true;
+        QTest::newRow("another function") << "251; 1255 17002 FUNCTION public 检索短片2(text) postgres" << false;
     }
 
     void trigramEntriesOfADump()
@@ -218,6 +257,10 @@ private slots:
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(platesFound(db, QStringLiteral("0001111")), QStringList{QStringLiteral("湘A00001")});
         QCOMPARE(platesFound(db, QStringLiteral("王建军")), QStringList());
+        // texts too short for a trigram: the old name's gone, the new one's found
+        QCOMPARE(platesFound(db, QStringLiteral("军")), QStringList());
+        QCOMPARE(platesFound(db, QStringLiteral("明")), QStringList{QStringLiteral("湘A00001")});
+        QCOMPARE(platesFound(db, QStringLiteral("lm")), QStringList{QStringLiteral("湘A00001")});
         db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 手机号码 = ? WHERE 车牌号码 = ?"), {QStringLiteral("13922223333"), QStringLiteral("湘A00001")});
         refreshSearchText(db, SearchKind::Customer, QStringLiteral("湘A00001"));
         QCOMPARE(platesFound(db, QStringLiteral("2223333")), QStringList{QStringLiteral("湘A00001")});

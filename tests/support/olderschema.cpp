@@ -26,15 +26,39 @@ QStringList indexes(store::Db &db, bool partialOnly)
 }
 } // namespace
 
+namespace {
+// The short texts' index taken away; SQLite's trigram rows as the older program made them
+// (the keys' own texts, trigrams without case).
+void makeOlderTrigrams(store::Db &db)
+{
+    if (!db.isSqlite()) {
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_短片"));
+        db.exec(QStringLiteral("DROP FUNCTION IF EXISTS 检索短片(text)"));
+        return;
+    }
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS 检索三元组词"));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(store::kSearchTrigrams));
+    db.exec(QStringLiteral("CREATE VIRTUAL TABLE 检索三元组 USING fts5(检索, 种类 UNINDEXED, 编号 UNINDEXED, 键, tokenize = 'trigram')"));
+    db.exec(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索, 种类, 编号, 种类 || '|' || 编号 FROM 检索简拼表"));
+}
+} // namespace
+
 void dropSearchTrigrams(store::Db &db)
 {
-    db.exec(db.isSqlite() ? QStringLiteral("DROP TABLE IF EXISTS %1").arg(store::kSearchTrigrams)
-                          : QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_三元组"));
+    if (db.isSqlite()) {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS 检索三元组词"));
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(store::kSearchTrigrams));
+        return;
+    }
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_三元组"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_短片"));
 }
 
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 15)
+        makeOlderTrigrams(db);
     if (version < 13)
         dropSearchTrigrams(db);
     if (version < 12) {

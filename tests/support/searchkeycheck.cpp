@@ -47,10 +47,11 @@ QStringList searchKeyFaults(store::Db &db)
     }
     // SQLite's trigram table holds each key's search text, and nothing else.
     if (db.isSqlite() && db.one(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), {store::kSearchTrigrams})) {
-        const QString keyRows = QStringLiteral("SELECT 种类, 编号, 检索, 种类 || '|' || 编号 FROM 检索简拼表");
+        // bound: its text ends in what the trigram table's texts end in
+        const QString keyRows = QStringLiteral("SELECT 种类, 编号, 检索 || ?, 种类 || '|' || 编号 FROM 检索简拼表");
         const QString trigramRows = QStringLiteral("SELECT 种类, 编号, 检索, 键 FROM 检索三元组");
         for (const auto &[one, other] : {std::pair{keyRows, trigramRows}, std::pair{trigramRows, keyRows}}) {
-            QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM (%1 EXCEPT %2) LIMIT 3").arg(one, other));
+            QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM (%1 EXCEPT %2) LIMIT 3").arg(one, other), {store::kSearchTrigramTextEnd});
             while (q.next())
                 faults << QStringLiteral("%1 %2: 三元组%3 %4").arg(q.value(0).toString(), q.value(1).toString(),
                                                                  one == keyRows ? QStringLiteral("缺少") : QStringLiteral("多余"),

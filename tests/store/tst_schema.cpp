@@ -18,7 +18,7 @@ private slots:
     void blankDatabaseHasEveryTableInDocumentedOrder()
     {
         testsupport::TestDatabase t;
-        QCOMPARE(Schema::instance().tables().size(), size_t(41));
+        QCOMPARE(Schema::instance().tables().size(), size_t(42));
         QCOMPARE(checkSchema(t.db()), QStringList());
         QStringList expected = Schema::instance().tableNames();
         QStringList actual = databaseTables(t.db());
@@ -144,13 +144,14 @@ private slots:
         const QString cashDaySums = QStringLiteral("现金帐表日累计、车辆保养估算无客户 表");
         const QString trigrams = QStringLiteral("检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)");
         const QString importRight = QStringLiteral("权限: 客户资料导入");
+        const QString reminderDays = QStringLiteral("客户提醒日累计 表");
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
                                     << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums,
-                                                   trigrams, importRight};
+                                                   trigrams, importRight, reminderDays};
         QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
-                                        << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight};
+                                        << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, reminderDays};
         QTest::newRow("customer import") << QStringLiteral("客户资料导入") << 8
-                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight};
+                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, reminderDays};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

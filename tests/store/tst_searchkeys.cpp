@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(upgradeSchema(db), (QStringList{QStringLiteral("检索简拼表 (客户、物品、供销商、服务项目的拼音首字母)"),
                                                  QStringLiteral("现金帐表日累计、车辆保养估算无客户 表"),
                                                  QStringLiteral("检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)"),
-                                                 QStringLiteral("权限: 客户资料导入")}));
+                                                 QStringLiteral("权限: 客户资料导入"), QStringLiteral("客户提醒日累计 表")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),

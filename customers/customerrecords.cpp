@@ -88,9 +88,9 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
 void setNextServiceDate(store::Db &db, const QString &plate, const QDate &date)
 {
     if (const auto stored = storedPlate(db, plate)) {
-        store::takeReminderDaysOf(db, *stored, true);
+        store::takeReminderDaysOf(db, *stored);
         db.execLater(QStringLiteral("UPDATE 客户信息表 SET 换机油时间 = ? WHERE 车牌号码 = ?"), {date, *stored});
-        store::addReminderDaysOf(db, *stored, true);
+        store::addReminderDaysOf(db, *stored);
     }
 }
 

@@ -28,15 +28,12 @@ QVariantList reminderDayParams(const QVariantList &params)
 }
 
 // Adds the groups of `where` (sign "" or "-") to the rows already there.
-void upsertReminderDays(Db &db, const QString &where, const QVariantList &params, const QString &sign, bool later)
+void upsertReminderDays(Db &db, const QString &where, const QVariantList &params, const QString &sign)
 {
-    const QString sql = QStringLiteral("INSERT INTO %1 (种类, 日期, 客户数) %2 ON CONFLICT (种类, 日期) "
-                                       "DO UPDATE SET 客户数 = %1.客户数 + excluded.客户数")
-                            .arg(kReminderDays, reminderDayGroupsSql(db, where, sign));
-    if (later)
-        db.execLater(sql, reminderDayParams(params));
-    else
-        db.execWrite(sql, reminderDayParams(params));
+    db.execLater(QStringLiteral("INSERT INTO %1 (种类, 日期, 客户数) %2 ON CONFLICT (种类, 日期) "
+                                "DO UPDATE SET 客户数 = %1.客户数 + excluded.客户数")
+                     .arg(kReminderDays, reminderDayGroupsSql(db, where, sign)),
+                 reminderDayParams(params));
 }
 
 } // namespace
@@ -49,33 +46,28 @@ const QStringList &reminderDateColumns()
     return columns;
 }
 
-void takeReminderDays(Db &db, const QString &where, const QVariantList &params, bool later)
+void takeReminderDays(Db &db, const QString &where, const QVariantList &params)
 {
     // Another workstation changing the same customer waits until this one commits, and a
     // waiting take reads the dates that one committed.
-    if (!db.isSqlite()) {
-        const QString lock = QStringLiteral("SELECT 1 FROM 客户信息表 WHERE %1%2").arg(where, db.forUpdate());
-        if (later)
-            db.execLater(lock, params);
-        else
-            db.exec(lock, params);
-    }
-    upsertReminderDays(db, where, params, QStringLiteral("-"), later);
+    if (!db.isSqlite())
+        db.execLater(QStringLiteral("SELECT 1 FROM 客户信息表 WHERE %1%2").arg(where, db.forUpdate()), params);
+    upsertReminderDays(db, where, params, QStringLiteral("-"));
 }
 
-void addReminderDays(Db &db, const QString &where, const QVariantList &params, bool later)
+void addReminderDays(Db &db, const QString &where, const QVariantList &params)
 {
-    upsertReminderDays(db, where, params, QString(), later);
+    upsertReminderDays(db, where, params, QString());
 }
 
-void takeReminderDaysOf(Db &db, const QString &plate, bool later)
+void takeReminderDaysOf(Db &db, const QString &plate)
 {
-    takeReminderDays(db, QStringLiteral("车牌号码 = ?"), {plate}, later);
+    takeReminderDays(db, QStringLiteral("车牌号码 = ?"), {plate});
 }
 
-void addReminderDaysOf(Db &db, const QString &plate, bool later)
+void addReminderDaysOf(Db &db, const QString &plate)
 {
-    addReminderDays(db, QStringLiteral("车牌号码 = ?"), {plate}, later);
+    addReminderDays(db, QStringLiteral("车牌号码 = ?"), {plate});
 }
 
 ListQuery reminderDueCount(const QString &column, const QDate &limit)

@@ -25,12 +25,14 @@ inline const QString kReminderDays = QStringLiteral("客户提醒日累计");
 const QStringList &reminderDateColumns();
 
 // Takes away (before the write) or adds (after it) the dates of the customers `where` picks
-// (a condition on 客户信息表's columns). `later`: sent with Db::execLater, as the caller's write.
-void takeReminderDays(Db &db, const QString &where, const QVariantList &params, bool later = false);
-void addReminderDays(Db &db, const QString &where, const QVariantList &params, bool later = false);
+// (a condition on 客户信息表's columns). Sent with Db::execLater: on PostgreSQL they go with
+// the transaction's other queued writes, so a save waits for no more round trips than the
+// one before its next answered statement.
+void takeReminderDays(Db &db, const QString &where, const QVariantList &params);
+void addReminderDays(Db &db, const QString &where, const QVariantList &params);
 // The same for the one customer of `plate` (his key as stored).
-void takeReminderDaysOf(Db &db, const QString &plate, bool later = false);
-void addReminderDaysOf(Db &db, const QString &plate, bool later = false);
+void takeReminderDaysOf(Db &db, const QString &plate);
+void addReminderDaysOf(Db &db, const QString &plate);
 
 // The count of customers whose `column` is on or before `limit`, as one row of 客户数.
 ListQuery reminderDueCount(const QString &column, const QDate &limit);

@@ -13,6 +13,7 @@
 #include "store/functions.h"
 #include "store/numbering.h"
 #include "store/password.h"
+#include "store/reminderdays.h"
 #include "workshop/repairorders.h"
 #include "workshop/serviceitems.h"
 #include "workshop/settlements/settlements.h"
@@ -550,6 +551,8 @@ void loadDemoData(store::Db &db, const DemoOptions &options)
     addDueDates(db, options.today);
     addDecorationNotes(db, options.today);
     addMileageCustomers(db, options.today, clerks.value(store::kHeadOfficeName));
+    // The due dates above are set as the counter staff would have, straight on the cards.
+    store::rebuildReminderDays(db);
     tx.commit();
 }
 

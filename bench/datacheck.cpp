@@ -2,6 +2,7 @@
 
 #include "bench/datagen.h"
 #include "store/cashdaysums.h"
+#include "store/reminderdays.h"
 #include "store/ledgertotals.h"
 #include "store/serviceestimates.h"
 
@@ -94,6 +95,7 @@ QStringList checkDataSet(store::Db &db, const std::function<void(const QString &
         {QStringLiteral("the ledger's month totals add up its rows"), store::ledgerMonthTotalsMismatches},
         {QStringLiteral("the service estimates are those of the repair orders' readings"), store::serviceEstimateMismatches},
         {QStringLiteral("the cash book's day sums add up its received rows"), store::cashDaySumsMismatches},
+        {QStringLiteral("the reminder day counts are those of the customers' dates"), store::reminderDaysMismatches},
     };
     for (const auto &[what, mismatches] : kept) {
         QElapsedTimer t;

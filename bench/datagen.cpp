@@ -2,6 +2,7 @@
 #include "sampledata/vocab.h"
 #include "store/blankdb.h"
 #include "store/cashdaysums.h"
+#include "store/reminderdays.h"
 #include "store/ledgertotals.h"
 #include "store/searchkeys.h"
 #include "store/serviceestimates.h"
@@ -101,6 +102,7 @@ DataSetReport Generator::run()
          [&] { store::rebuildServiceEstimates(m_db, store::kDefaultServiceIntervalKm); return rowsOf(store::kServiceEstimates); }},
         {QStringLiteral("search keys"), [&] { return qint64(store::syncAllSearchKeys(m_db)); }},
         {QStringLiteral("cash book day sums"), [&] { store::rebuildCashDaySums(m_db); return rowsOf(store::kCashDaySums); }},
+        {QStringLiteral("customer reminder day counts"), [&] { store::rebuildReminderDays(m_db); return rowsOf(store::kReminderDays); }},
     };
     for (const auto &[what, build] : derived) {
         QElapsedTimer timer;

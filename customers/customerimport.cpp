@@ -5,6 +5,7 @@
 #include "store/ruleerror.h"
 #include "store/schema.h"
 #include "store/searchkeys.h"
+#include "store/reminderdays.h"
 
 #include <QSet>
 #include <algorithm>
@@ -225,12 +226,16 @@ int saveCustomerImport(store::Db &db, const QList<CustomerImportRow> &rows, cons
     save.write = [&](int from, int to) {
         QList<QVariantList> values;
         QList<QPair<QString, QString>> keys;
+        QVariantList plates;
         for (int i = from; i < to; ++i) {
             const CustomerImportRow &r = saved[i];
             values.append(r.values + QVariantList{today, headOffice});
             keys.append({r.plate(), r.owner()});
+            plates.append(r.plate());
         }
         store::insertRows(db, QStringLiteral("客户信息表"), insertColumns, values);
+        store::addReminderDays(db, QStringLiteral("车牌号码 IN (%1)").arg(QStringList(plates.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                               plates);
         // The keys the customer entry keeps, for many rows at once.
         store::addSearchKeys(db, store::SearchKind::Customer, keys);
     };

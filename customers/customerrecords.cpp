@@ -1,5 +1,6 @@
 #include "customers/customerrecords.h"
 #include "store/searchkeys.h"
+#include "store/reminderdays.h"
 #include "customers/customerservice.h"
 #include "store/ruleerror.h"
 
@@ -86,8 +87,11 @@ RecordWrite createOrRefreshFromNote(store::Db &db, const VehicleOwner &n, NoteKi
 
 void setNextServiceDate(store::Db &db, const QString &plate, const QDate &date)
 {
-    if (const auto stored = storedPlate(db, plate))
+    if (const auto stored = storedPlate(db, plate)) {
+        store::takeReminderDaysOf(db, *stored);
         db.execLater(QStringLiteral("UPDATE 客户信息表 SET 换机油时间 = ? WHERE 车牌号码 = ?"), {date, *stored});
+        store::addReminderDaysOf(db, *stored);
+    }
 }
 
 } // namespace customers

@@ -1,5 +1,6 @@
 #include "customers/customerservice.h"
 #include "store/searchkeys.h"
+#include "store/reminderdays.h"
 #include "customers/customerrecords.h"
 #include "store/journal.h"
 #include "store/lettercase.h"
@@ -130,6 +131,7 @@ void addCustomer(store::Db &db, const CustomerRecord &r, const store::OperatorCo
                      .arg(kWriteColumns.join(QStringLiteral(", ")),
                           QStringList(values.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                  values);
+    store::addReminderDaysOf(db, r.plate);
     store::keepSearchKey(db, store::SearchKind::Customer, r.plate, r.name);
     store::writeJournal(db, QStringLiteral("建立客户档案,车牌号码:%1").arg(r.plate), who.name);
     tx.commit();
@@ -144,9 +146,11 @@ void modifyCustomer(store::Db &db, const CustomerRecord &r, const store::Operato
     QVariantList values = writeValues(r, mileage, today);
     values << r.plate;
     store::Transaction tx(db);
+    store::takeReminderDaysOf(db, r.plate);
     if (db.execWrite(QStringLiteral("UPDATE 客户信息表 SET %1 WHERE 车牌号码 = ?").arg(sets.join(QStringLiteral(", "))),
                      values) == 0)
         throw store::RuleError(kCustomerGone);
+    store::addReminderDaysOf(db, r.plate);
     store::keepSearchKey(db, store::SearchKind::Customer, r.plate, r.name);
     store::writeJournal(db, QStringLiteral("修改客户信息,车牌号码:%1").arg(r.plate), who.name);
     tx.commit();
@@ -221,10 +225,16 @@ void updateCustomerCells(store::Db &db, const QString &plate, const QVariantMap 
         return;
     store::requireColumnWidths(kTable, textColumns, texts, kListTitles);
     values << plate;
+    const bool dates = std::any_of(edited.keyBegin(), edited.keyEnd(),
+                                   [](const QString &c) { return store::reminderDateColumns().contains(c); });
     store::Transaction tx(db);
+    if (dates)
+        store::takeReminderDaysOf(db, plate);
     if (db.execWrite(QStringLiteral("UPDATE 客户信息表 SET %1 WHERE 车牌号码 = ?").arg(sets.join(QStringLiteral(", "))),
                      values) == 0)
         throw store::RuleError(kCustomerGone);
+    if (dates)
+        store::addReminderDaysOf(db, plate);
     if (edited.contains(QStringLiteral("客户姓名")))
         store::keepSearchKey(db, store::SearchKind::Customer, plate, edited.value(QStringLiteral("客户姓名")).toString());
     else if (edited.contains(QStringLiteral("联系电话")) || edited.contains(QStringLiteral("手机号码")))
@@ -242,6 +252,7 @@ void deleteCustomer(store::Db &db, const QString &plate, const store::OperatorCo
 {
     requireCustomerDeleteRight(who);
     store::Transaction tx(db);
+    store::takeReminderDaysOf(db, plate);
     // A record gone already (deleted again after a reply that was lost, or by another
     // workstation) leaves no second journal entry.
     if (db.execWrite(QStringLiteral("DELETE FROM 客户信息表 WHERE 车牌号码 = ?"), {plate}) > 0) {
@@ -294,6 +305,14 @@ const ReminderKindInfo &reminderKind(ReminderKind kind)
     return reminderKinds().at(static_cast<int>(kind));
 }
 
+namespace {
+// The last date of a kind's list: today and its look-ahead.
+QDate dueLimit(ReminderKind kind, const QDate &today)
+{
+    return today.addDays(reminderKind(kind).lookAheadDays);
+}
+} // namespace
+
 store::ListQuery dueReminderQuery(store::Db &db, ReminderKind kind, const QDate &today)
 {
     const QString c = reminderKind(kind).column;
@@ -303,7 +322,12 @@ store::ListQuery dueReminderQuery(store::Db &db, ReminderKind kind, const QDate 
                            "换机油时间, 打腊时间, 封釉时间, 二保时间, 冼车卡时间, 建档部门 FROM 客户信息表 "
                            "WHERE %1 <= ?%2 ORDER BY %1 DESC, 车牌号码")
                 .arg(c, notEmpty),
-            {today.addDays(reminderKind(kind).lookAheadDays)}};
+            {dueLimit(kind, today)}};
+}
+
+store::ListQuery dueReminderCountQuery(ReminderKind kind, const QDate &today)
+{
+    return store::reminderDueCount(reminderKind(kind).column, dueLimit(kind, today));
 }
 
 } // namespace customers

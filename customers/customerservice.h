@@ -111,6 +111,9 @@ const ReminderKindInfo &reminderKind(ReminderKind kind);
 // The records whose date of the kind is on or before today + look-ahead, overdue ones
 // included, the latest date first; an empty date is never listed.
 store::ListQuery dueReminderQuery(store::Db &db, ReminderKind kind, const QDate &today);
+// How many records that list holds, as one row of 客户数: a sum over the day counts of the
+// dates (store/reminderdays.h), not a walk over every record whose date has passed.
+store::ListQuery dueReminderCountQuery(ReminderKind kind, const QDate &today);
 
 } // namespace customers
 

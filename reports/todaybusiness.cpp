@@ -61,8 +61,8 @@ void readCounts(store::Db &db, TodayFigures &t, int serviceIntervalKm)
     unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(int(kLowStock)), stock::underLowLimitQuery(),
              QStringLiteral("s"));
     for (const customers::ReminderKindInfo &k : customers::reminderKinds())
-        unionAll(all, QStringLiteral("SELECT %1, COUNT(*), NULL FROM").arg(kReminderBase + int(k.kind)),
-                 customers::dueReminderQuery(db, k.kind, t.day), QStringLiteral("r"));
+        unionAll(all, QStringLiteral("SELECT %1, r.客户数, NULL FROM").arg(kReminderBase + int(k.kind)),
+                 customers::dueReminderCountQuery(k.kind, t.day), QStringLiteral("r"));
     unionAll(all, QStringLiteral("SELECT %1, m.客户数, NULL FROM").arg(int(kMileage)),
              customers::mileageDueCountQuery(db, serviceIntervalKm, t.day), QStringLiteral("m"));
     t.statements[TodayPart::Counts] = all.sql;

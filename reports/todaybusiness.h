@@ -56,7 +56,7 @@ struct TodayFigures {
     ReceiptSpan lastMonthSameSpan;          // the same days of the month before
     QMap<workshop::ReceivableKind, PendingFigure> unpaid;  // settlements, service notes, cards
     int lowStockRows = 0;                   // stock rows under their low limit
-    QMap<customers::ReminderKind, int> dueCustomers;       // every reminder kind, due ones counted
+    QMap<customers::ReminderKind, int> dueCustomers;       // every reminder kind: the rows of its list
     int dueByMileage = 0;                   // the reminder form's "按里程保养到期"
     QList<CarInShop> carsInShop;            // by 接车时间, then number
     QMap<TodayPart, QString> statements;    // what each part was last read by

@@ -190,7 +190,7 @@ void sealBackup(const QString &path)
 {
     const auto seal = computeSeal(path);
     QFile f(path);
-    if (!seal || !f.open(QIODevice::ReadWrite) || !f.seek(kSealOffset))
+    if (!seal || !f.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !f.seek(kSealOffset))
         throw DbError(QStringLiteral("无法写入备份文件 %1").arg(path));
     char b[4];
     qToBigEndian(*seal, b);
@@ -243,7 +243,9 @@ void sealDump(const QString &path)
 {
     const auto hash = hashOfStart(path, QFileInfo(path).size());
     QFile f(path);
-    if (!hash || !f.open(QIODevice::Append) || f.write(kDumpSealMarker + *hash) != kDumpSealSize)
+    // Unbuffered: a disk that fills up under the seal fails this write. A buffered one only
+    // failed in the close, unread, and the cut copy then replaced the earlier backup.
+    if (!hash || !f.open(QIODevice::Append | QIODevice::Unbuffered) || f.write(kDumpSealMarker + *hash) != kDumpSealSize)
         throw DbError(QStringLiteral("无法写入备份文件 %1").arg(path));
 }
 

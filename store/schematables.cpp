@@ -123,6 +123,9 @@ const std::vector<TableSpec> &tableSpecs()
          "联系人 T20, 手机号码 T12, 地址 T100, 邮编 T6, 传真 T20, 备注 T100, 购保险信息 T200, 年审时间 D, 购保险时间 D, "
          "换机油时间 D, 打腊时间 D, 封釉时间 D, 二保时间 D, 冼车卡时间 D, 建档时间 D, 建档部门 T50, 会员级别 T24",
          {"客户姓名", "建档部门", "年审时间", "购保险时间", "换机油时间", "打腊时间", "封釉时间", "二保时间", "冼车卡时间", "upper(车牌号码)"}, true},
+        // Per due-date column of 客户信息表 (种类, the column's name) and date as stored: how
+        // many customers hold it, kept by every writer of those dates (store/reminderdays.h).
+        {"客户提醒日累计", "种类 T12!, 日期 D!, 客户数 I", {}, true},
         // Per plate, the next service by mileage estimated from its repair orders' readings
         // for one interval (store/serviceestimates.h); kept with every repair order save.
         {"车辆保养估算",

@@ -7,6 +7,7 @@
 #include "store/boardtable.h"
 #include "store/searchkeys.h"
 #include "store/cashdaysums.h"
+#include "store/reminderdays.h"
 
 #include <algorithm>
 
@@ -142,6 +143,12 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {15, "检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)", [](Db &db) {
              addSearchTrigrams(db);
          }},
+        // The today page counts the customers due for each reminder from day counts of their
+        // dates instead of every customer whose date has passed: made from the customers.
+        {16, "客户提醒日累计 表", [](Db &db) {
+             addTable(db, kReminderDays);
+             rebuildReminderDays(db);
+         }},
     };
     return steps;
 }
@@ -176,7 +183,7 @@ QStringList tablesAddedAfter(int version)
 {
     // Step 5 made the month totals of the movement ledger, step 7 the service estimates, step 9
     // the workshop board's states, step 11 the search keys, step 12 the cash book's day sums and
-    // the plates of estimates without a customer.
+    // the plates of estimates without a customer, step 16 the customers' reminder day counts.
     QStringList added;
     if (version < 5)
         added << kLedgerMonthTotals;
@@ -188,6 +195,8 @@ QStringList tablesAddedAfter(int version)
         added << kSearchKeys;
     if (version < 12)
         added << kCashDaySums << kEstimatesWithoutCustomer;
+    if (version < 16)
+        added << kReminderDays;
     return added;
 }
 

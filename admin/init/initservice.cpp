@@ -95,7 +95,7 @@ QStringList clearGroupTables(ClearGroup group)
                 QStringLiteral("结算单主表"), QStringLiteral("结算单子表"), QStringLiteral("美容单主表"),
                 QStringLiteral("现金帐表"), QStringLiteral("现金帐表日累计"), QStringLiteral("客户消费表")};
     case ClearGroup::Customers:
-        return {QStringLiteral("客户信息表"), QStringLiteral("洗车卡信息表")};
+        return {QStringLiteral("客户信息表"), QStringLiteral("客户提醒日累计"), QStringLiteral("洗车卡信息表")};
     case ClearGroup::Other:
         return {QStringLiteral("登录日志表"), QStringLiteral("服务项目信息表"), QStringLiteral("员工信息表"),
                 QStringLiteral("供销商信息表"), QStringLiteral("会员类别信息表")};

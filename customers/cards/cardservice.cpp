@@ -1,5 +1,6 @@
 #include "customers/cards/cardservice.h"
 #include "store/searchkeys.h"
+#include "store/reminderdays.h"
 #include "customers/customerrecords.h"
 #include "customers/customerservice.h"
 
@@ -224,10 +225,12 @@ int openCard(store::Db &db, const CardOpening &opening, const store::OperatorCon
     // workstations opening cards for a new plate queue on the plate; the second finds the record.
     lockCustomerPlate(db, c.plate);
     if (const auto stored = storedPlate(db, c.plate)) {
-        if (period)
+        if (period) {
+            store::takeReminderDaysOf(db, *stored);
             db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ?, 冼车卡时间 = ? WHERE 车牌号码 = ?"),
                          {c.customer, c.phone, end, *stored});
-        else
+            store::addReminderDaysOf(db, *stored);
+        } else
             db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ? WHERE 车牌号码 = ?"),
                          {c.customer, c.phone, *stored});
         store::keepSearchKey(db, store::SearchKind::Customer, *stored, c.customer);
@@ -237,6 +240,7 @@ int openCard(store::Db &db, const CardOpening &opening, const store::OperatorCon
                      {c.plate, c.customer, c.phone, today, c.department,
                       c.kind == kTimeCard ? textOrNull(c.remark) : QVariant(QMetaType::fromType<QString>()),
                       period ? QVariant(end) : nullDate()});
+        store::addReminderDaysOf(db, c.plate);
         store::keepSearchKey(db, store::SearchKind::Customer, c.plate, c.customer);
     }
 

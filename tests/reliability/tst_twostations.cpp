@@ -7,6 +7,7 @@
 #include "customers/customerservice.h"
 #include "customers/suppliers/supplierservice.h"
 #include "stock/stockin/stockinservice.h"
+#include "store/reminderdays.h"
 #include "store/serviceestimates.h"
 #include "tests/fees/feesfixture.h"
 #include "tests/stockin/stockinfixture.h"
@@ -318,6 +319,30 @@ private slots:
         verifyClean(stations);
         QCOMPARE(store::serviceEstimateMismatches(t.db()), qint64(0));
         QCOMPARE(t.db().scalar(QStringLiteral("SELECT COUNT(*) FROM 车辆保养估算")).toInt(), 1);
+    }
+
+    // Both change the due dates of the same customers, each its own dates: the day counts of
+    // the dates stay those of the records, whoever saved last.
+    void oneCustomersDatesChangedFromBothKeepTheirCounts()
+    {
+        testsupport::TestDatabase t;
+        const QStringList plates{QStringLiteral("粤F10001"), QStringLiteral("粤F10002")};
+        for (const QString &plate : plates) {
+            customers::CustomerRecord r;
+            r.plate = plate;
+            customers::addCustomer(t.db(), r, clerk(), kReceipt);
+        }
+        const auto stations = race(t.settings(), [&](store::Db &db, int i, Station &st) {
+            for (int n = 0; n < 3 * kRounds; ++n) {
+                customers::CustomerRecord r;
+                r.plate = plates[n % 2];
+                r.annualCheck = kReceipt.addDays(100 * i + n);
+                r.oilChange = n % 3 ? kReceipt.addDays(-n) : QDate();
+                attempt(st, {}, [&] { customers::modifyCustomer(db, r, clerk(), kReceipt); });
+            }
+        });
+        verifyClean(stations);
+        QCOMPARE(store::reminderDaysMismatches(t.db()), qint64(0));
     }
 
     // Both add suppliers at once, each with the code its form proposed (the same next code):

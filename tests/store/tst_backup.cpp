@@ -24,6 +24,26 @@ void addCategory(Db &db, const QString &name)
 {
     db.execWrite(QStringLiteral("INSERT INTO 服务项目类别信息表 (服务项目类别) VALUES (?)"), {name});
 }
+
+// The message of a backup taken while files may grow to `limit` bytes and no further (a
+// disk that fills up), or empty when it went through.
+QString backupMessageUnder(Db &db, const QString &folder, const QDate &day, qint64 limit)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = rlim_t(limit);
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString message;
+    try {
+        takeBackup(db, folder, BackupKind::OnExit, day);
+    } catch (const DbError &e) {
+        message = e.message();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    return message;
+}
 } // namespace
 
 class BackupTest : public QObject {
@@ -228,19 +248,7 @@ private slots:
             tx.commit();
         }
         // Files may grow no further than the earlier backup (the database file is larger).
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old {};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = rlim_t(earlierBytes.size() + 4096);
-        setrlimit(RLIMIT_FSIZE, &small);
-        QString message;
-        try {
-            takeBackup(db, folder, BackupKind::OnExit, day);
-        } catch (const DbError &e) {
-            message = e.message();
-        }
-        setrlimit(RLIMIT_FSIZE, &old);
+        const QString message = backupMessageUnder(db, folder, day, earlierBytes.size() + 4096);
         QVERIFY2(message.startsWith(QStringLiteral("备份没有完成, 没有留下不完整的文件")), qPrintable(message));
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(earlier).fileName()});
         QVERIFY(read.open(QIODevice::ReadOnly));
@@ -254,6 +262,26 @@ private slots:
             QVERIFY2(e.message().contains(QStringLiteral("剩余空间不足")) && e.message().contains(QStringLiteral(" MB")),
                      qPrintable(e.message()));
         }
+    }
+
+    // The same database backed up again where the disk fills up one byte short of the copy's
+    // end: the last bytes written are those of its seal. The failure is reported and the
+    // earlier backup of the name stays as it was.
+    void aDiskFullUnderTheSealLeavesTheEarlierBackup()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        const QString folder = t.tempPath(QStringLiteral("bk"));
+        const QDate day(2026, 5, 1);
+        QFile earlier(takeBackup(db, folder, BackupKind::OnExit, day));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        const QByteArray earlierBytes = earlier.readAll();
+        earlier.close();
+        const QString message = backupMessageUnder(db, folder, day, earlierBytes.size() - 1);
+        QVERIFY2(message.startsWith(QStringLiteral("备份没有完成, 没有留下不完整的文件")), qPrintable(message));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(earlier).fileName()});
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), earlierBytes);
     }
 };
 

@@ -18,7 +18,7 @@ private slots:
     void blankDatabaseHasEveryTableInDocumentedOrder()
     {
         testsupport::TestDatabase t;
-        QCOMPARE(Schema::instance().tables().size(), size_t(41));
+        QCOMPARE(Schema::instance().tables().size(), size_t(42));
         QCOMPARE(checkSchema(t.db()), QStringList());
         QStringList expected = Schema::instance().tableNames();
         QStringList actual = databaseTables(t.db());
@@ -145,13 +145,16 @@ private slots:
         const QString trigrams = QStringLiteral("检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)");
         const QString importRight = QStringLiteral("权限: 客户资料导入");
         const QString shortTexts = QStringLiteral("检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)");
+        const QString reminderDays = QStringLiteral("客户提醒日累计 表");
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
                                     << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums,
-                                                   trigrams, importRight, shortTexts};
+                                                   trigrams, importRight, shortTexts, reminderDays};
         QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
-                                        << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts};
+                                        << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
+                                                       reminderDays};
         QTest::newRow("customer import") << QStringLiteral("客户资料导入") << 8
-                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts};
+                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
+                                                        reminderDays};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

@@ -147,7 +147,8 @@ private slots:
                                                  QStringLiteral("现金帐表日累计、车辆保养估算无客户 表"),
                                                  QStringLiteral("检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)"),
                                                  QStringLiteral("权限: 客户资料导入"),
-                                                 QStringLiteral("检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)")}));
+                                                 QStringLiteral("检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)"),
+                                                 QStringLiteral("客户提醒日累计 表")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
@@ -206,7 +207,7 @@ private slots:
         addCustomerRow(db, QStringLiteral("湘A00002"), QStringLiteral("李明"), QStringLiteral("0731-5678"));
         syncAllSearchKeys(db);
         testsupport::makeOlderSchema(db, 14);
-        QCOMPARE(upgradeSchema(db).size(), qsizetype(1));
+        QCOMPARE(upgradeSchema(db).size(), qsizetype(Schema::version - 14));   // this step and any later
         for (int run = 0; run < 2; ++run) {
             if (run == 1)
                 testsupport::runUpgradeStepAgain(db, 15);

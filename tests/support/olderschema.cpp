@@ -2,6 +2,7 @@
 #include "store/boardtable.h"
 #include "store/cashdaysums.h"
 #include "store/ledgertotals.h"
+#include "store/reminderdays.h"
 #include "store/searchkeys.h"
 #include "store/serviceestimates.h"
 #include "store/upgrade.h"
@@ -57,6 +58,8 @@ void dropSearchTrigrams(store::Db &db)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 16)
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kReminderDays));
     if (version < 15)
         makeOlderTrigrams(db);
     if (version < 13)

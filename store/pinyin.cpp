@@ -29,6 +29,18 @@ const icu::Transliterator *hanToAscii()
     return made.get();
 }
 
+// Characters ICU reads by their rarer reading in the names a repair shop writes, whatever
+// their neighbours: 长 as zhǎng (长沙, 长安, 长城 are cháng), 调 as diào (空调, 调整 are tiáo).
+// Their initial is the common reading's. Kept to what was seen wrong, not a character table.
+char16_t commonReadingInitial(char32_t c)
+{
+    switch (c) {
+    case U'长': return u'c';
+    case U'调': return u't';
+    default: return 0;
+    }
+}
+
 // The first letter of each syllable of a run of Chinese characters. Transliterated as a run,
 // so ICU can read a character by its neighbours; the syllables come apart by blanks.
 QString initialsOfHan(const QString &run)
@@ -47,10 +59,21 @@ QString initialsOfHan(const QString &run)
             out += c.toLower();
         wordStart = !letter;
     }
+    // One syllable a character: the common readings go in their characters' places.
+    const QList<uint> chars = run.toUcs4();
+    if (out.size() == chars.size())
+        for (qsizetype i = 0; i < chars.size(); ++i)
+            if (const char16_t initial = commonReadingInitial(chars[i]))
+                out[i] = QChar(initial);
     return out;
 }
 
 } // namespace
+
+QString charactersOfCommonReading()
+{
+    return QStringLiteral("长调");
+}
 
 QString pinyinInitials(const QString &text)
 {

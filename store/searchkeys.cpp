@@ -393,6 +393,17 @@ int syncSearchKeys(Db &db, SearchKind kind)
     return int(rows.size());
 }
 
+int remakeSearchKeysHolding(Db &db, const QString &characters)
+{
+    Transaction tx(db);
+    for (char32_t c : characters.toUcs4())
+        db.execWrite(QStringLiteral("DELETE FROM 检索简拼表 WHERE 名称 LIKE ? ESCAPE '\\'"),
+                     {containsPattern(QString::fromUcs4(&c, 1))});
+    const int made = syncAllSearchKeys(db);
+    tx.commit();
+    return made;
+}
+
 int syncAllSearchKeys(Db &db)
 {
     int written = 0;

@@ -60,6 +60,9 @@ void dropSearchKey(Db &db, SearchKind kind, const QString &code);
 // Returns the keys made.
 int syncSearchKeys(Db &db, SearchKind kind);
 int syncAllSearchKeys(Db &db);
+// The keys of the names holding any of these characters made again (their initials are read
+// another way now); returns the keys made.
+int remakeSearchKeysHolding(Db &db, const QString &characters);
 
 // Makes the trigram index (once; a PostgreSQL server without pg_trgm is logged and left
 // without it) and fills it from the keys as they are. Safe to run again.

@@ -5,6 +5,7 @@
 #include "store/backup.h"
 #include "store/blankdb.h"
 #include "store/boardtable.h"
+#include "store/pinyin.h"
 #include "store/searchkeys.h"
 #include "store/cashdaysums.h"
 #include "store/reminderdays.h"
@@ -148,6 +149,11 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {16, "客户提醒日累计 表", [](Db &db) {
              addTable(db, kReminderDays);
              rebuildReminderDays(db);
+         }},
+        // 长 and 调 take their common readings' initials (长沙 cs, 空调 kt): the keys of the
+        // names holding them are made again.
+        {17, "检索简拼表 长、调 按常用读音", [](Db &db) {
+             remakeSearchKeysHolding(db, charactersOfCommonReading());
          }},
     };
     return steps;

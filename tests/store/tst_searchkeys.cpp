@@ -43,6 +43,9 @@ private slots:
         QTest::newRow("longer") << QStringLiteral("空气滤清器") << QStringLiteral("kqlqq");
         QTest::newRow("polyphonic by its neighbour") << QStringLiteral("重庆") << QStringLiteral("cq");
         QTest::newRow("polyphonic, ICU's common reading") << QStringLiteral("银行") << QStringLiteral("yx");
+        QTest::newRow("长 as in 长沙, not ICU's zhǎng") << QStringLiteral("长安CS75") << QStringLiteral("cacs75");
+        QTest::newRow("调 as in 空调, not ICU's diào") << QStringLiteral("空调滤芯") << QStringLiteral("ktlx");
+        QTest::newRow("syllables of a word ICU joins") << QStringLiteral("本田离合器") << QStringLiteral("btlhq");
         QTest::newRow("Latin and digits stay, lower case") << QStringLiteral("张三ABC123") << QStringLiteral("zsabc123");
         QTest::newRow("signs and blanks left out") << QStringLiteral("美孚1号 5W-40") << QStringLiteral("mf1h5w40");
         QTest::newRow("full-width letters and digits") << QStringLiteral("ＡＢｃ１２３机油") << QStringLiteral("abc123jy");
@@ -148,7 +151,7 @@ private slots:
                                                  QStringLiteral("检索简拼表 三元组索引 (SQLite FTS5 检索三元组, PostgreSQL pg_trgm)"),
                                                  QStringLiteral("权限: 客户资料导入"),
                                                  QStringLiteral("检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)"),
-                                                 QStringLiteral("客户提醒日累计 表")}));
+                                                 QStringLiteral("客户提醒日累计 表"), QStringLiteral("检索简拼表 长、调 按常用读音")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
@@ -219,6 +222,29 @@ private slots:
             QCOMPARE(platesFound(db, QStringLiteral("78")), QStringList{QStringLiteral("湘A00002")});
             QCOMPARE(platesFound(db, QStringLiteral("a0")), (QStringList{QStringLiteral("湘A00001"), QStringLiteral("湘A00002")}));
         }
+    }
+
+    // Keys made by an older program with ICU's readings of 长 and 调 are made again.
+    void commonReadingsAfterTheUpgrade()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addCustomerRow(db, QStringLiteral("湘A00003"), QStringLiteral("长沙汽运"));
+        db.execWrite(QStringLiteral("INSERT INTO 物品信息表 (物品编号, 物品名称) VALUES (?, ?)"),
+                     {QStringLiteral("1010002"), QStringLiteral("空调滤芯")});
+        syncAllSearchKeys(db);
+        // As the older program wrote them: ICU's zhǎng and diào.
+        db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 简拼 = CASE 种类 WHEN '客户' THEN 'zsqy' ELSE 'kdlx' END, 检索 = NULL "
+                                    "WHERE 编号 IN ('湘A00003', '1010002')"));
+        syncAllSearchKeys(db);
+        QCOMPARE(platesFound(db, QStringLiteral("zsqy")), QStringList{QStringLiteral("湘A00003")});
+        QVERIFY(!testsupport::searchKeyFaults(db).isEmpty());
+        testsupport::makeOlderSchema(db, 16);
+        QCOMPARE(upgradeSchema(db).size(), qsizetype(Schema::version - 16));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(platesFound(db, QStringLiteral("csqy")), QStringList{QStringLiteral("湘A00003")});
+        QCOMPARE(platesFound(db, QStringLiteral("zsqy")), QStringList());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 编号 = '1010002'")).toString(), QStringLiteral("ktlx"));
     }
 
     // A restore leaves the trigram index and its extension out of a dump's table of contents.

@@ -64,6 +64,11 @@ void insertNoteLines(store::Db &db, const NoteLineTable &t, const QString &numbe
 QList<StockNoteLine> noteLines(store::Db &db, const NoteLineTable &t, const store::ListQuery &linesQuery)
 {
     QSqlQuery rows = db.exec(linesQuery.sql, linesQuery.params);
+    return noteLines(t, rows);
+}
+
+QList<StockNoteLine> noteLines(const NoteLineTable &t, QSqlQuery &rows)
+{
     QList<StockNoteLine> lines;
     while (rows.next())
         lines << noteLineFromRecord(t, rows.record());

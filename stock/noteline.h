@@ -57,6 +57,8 @@ void insertNoteLine(store::Db &db, const NoteLineTable &t, const QString &number
 void insertNoteLines(store::Db &db, const NoteLineTable &t, const QString &number, const QList<StockNoteLine> &lines);
 // The lines a note's line statement lists, in its order.
 QList<StockNoteLine> noteLines(store::Db &db, const NoteLineTable &t, const store::ListQuery &linesQuery);
+// The lines of rows already read (e.g. with the header's lock, store::lockNoteHeader).
+QList<StockNoteLine> noteLines(const NoteLineTable &t, QSqlQuery &rows);
 int noteLineCount(store::Db &db, const NoteLineTable &t, const QString &number);
 
 // A new note: its number reserved from the head office's counter of the kind and its empty

@@ -143,14 +143,13 @@ void writeLevels(Db &db, const QString &warehouse, const std::vector<LevelWrite>
             params << writes[i].code << writes[i].level.quantity << writes[i].level.totalCost.toVariant()
                    << writes[i].level.averageCost;
         params << warehouse;
-        const int written = db.execWrite(
+        // Its row count is checked where it runs (on PostgreSQL with the next round trip).
+        db.execLaterExpecting(
             QStringLiteral("UPDATE 物品库存表 SET %1 FROM (VALUES %2) AS v WHERE 物品库存表.物品编号 = v.column1 AND 物品库存表.仓库 = ?")
                 .arg(set, QStringList(qsizetype(to - from), QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), "
                                                                           "CAST(? AS NUMERIC(19,4)), CAST(? AS DOUBLE PRECISION))"))
                               .join(QLatin1Char(','))),
-            params);
-        if (written != int(to - from))
-            throw store::DbError(QStringLiteral("仓库\"%1\"中有%2个物品的库存记录不见了").arg(warehouse).arg(int(to - from) - written));
+            params, int(to - from), QStringLiteral("仓库\"%1\"中有物品的库存记录不见了").arg(warehouse));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "store/changewatcher.h"
 #include "store/cursorreader.h"
 #include "store/money.h"
+#include "store/pgtrip.h"
 #include "store/sqlitelease.h"
 
 #include <QAtomicInt>
@@ -29,6 +30,8 @@ QString errorText(const QSqlError &e)
 
 namespace {
 QAtomicInt g_connectionCounter;
+// The SQLSTATE of a queued write that touched other than the rows it must (execLaterExpecting).
+const QString kRowsState = QStringLiteral("JCROW");
 
 // Another workstation held what the statement needed: past SQLite's busy timeout, or a
 // PostgreSQL lock wait given up (lock timeout, deadlock broken, serialization failure).
@@ -396,6 +399,7 @@ void Db::close()
     QSqlDatabase::removeDatabase(m_name);
     m_lease.reset();
     m_depth = 0;
+    m_beginPending = false;
 }
 
 void Db::reopen()
@@ -409,6 +413,7 @@ void Db::reconnect()
     // The list reader's connection finds out for itself (it may well be alive).
     m_readerFailed = false;
     m_depth = 0;
+    m_beginPending = false;
     dropLater();
     QSqlDatabase db = handle();
     // The connection is closed first, so the statements prepared on it are freed with it
@@ -496,19 +501,33 @@ QVariant Db::toBindable(const QVariant &value) const
 
 void Db::failOn(const QSqlQuery &q, const QString &sql, const QVariantList *bound)
 {
-    if (auto tooLong = tooLongError(q.lastError(), sql, bound ? *bound : q.boundValues()))
+    failWith(q.lastError(), !isSqlite() && isConnectionFailure(q), errorText(q), sql, bound ? *bound : q.boundValues());
+}
+
+void Db::failWith(const QSqlError &error, bool connectionGone, const QString &text, const QString &sql,
+                  const QVariantList &bound)
+{
+    if (auto tooLong = tooLongError(error, sql, bound))
         throw *tooLong;
-    if (waitedOnAnotherWorkstation(q.lastError(), isSqlite()))
-        throw DbError(kBusyMessage, sql, {}, errorText(q));
-    if (!isSqlite() && isConnectionFailure(q)) {
+    if (error.nativeErrorCode() == kRowsState) {
+        // A queued write's own words (execLaterExpecting): the first line, without the
+        // server's "ERROR:" before it.
+        QString words = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+        words.remove(QRegularExpression(QStringLiteral("^[A-Z]+:\\s*")));
+        words.remove(QRegularExpression(QStringLiteral("\\(%1\\)$").arg(kRowsState)));
+        throw DbError(words.trimmed(), sql);
+    }
+    if (waitedOnAnotherWorkstation(error, isSqlite()))
+        throw DbError(kBusyMessage, sql, {}, text);
+    if (connectionGone) {
         // The session is gone, and with it whatever transaction it had open: the server rolled
         // it back. The connection is opened again by the next statement outside a transaction.
         m_broken = true;
-        qWarning("connection to %s lost: %s", qPrintable(m_settings.describe()), qPrintable(errorText(q)));
+        qWarning("connection to %s lost: %s", qPrintable(m_settings.describe()), qPrintable(text));
         const QString message = m_depth > 0 ? kConnectionLostMessage : kServerAwayMessage;
-        throw DbError(message, sql, {}, errorText(q));
+        throw DbError(message, sql, {}, text);
     }
-    throw DbError(errorText(q), sql);
+    throw DbError(text, sql);
 }
 
 void Db::countStatement()
@@ -524,7 +543,7 @@ void Db::countStatement()
 
 void Db::run(QSqlQuery &query, const QVariantList &params)
 {
-    sendLater();
+    flushWaiting();
     countStatement();
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, toBindable(params[i]));
@@ -540,33 +559,37 @@ QSqlQuery Db::exec(const QString &sql, const QVariantList &params)
 
 QSqlQuery Db::execOnce(const QString &sql, const QVariantList &params)
 {
-    if (!m_controlStatement)
-        sendLater();
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    if (params.isEmpty()) {
-        countStatement();
-        if (!q.exec(sql))
-            failOn(q, sql);
-        noteWritten(sql);
-        return q;
-    }
     // PostgreSQL: a one-off statement goes with its values written in, one round trip
     // instead of three (the driver's PREPARE, EXECUTE and, when the query is dropped,
     // DEALLOCATE): what a branch on a long link waits for.
-    if (!isSqlite()) {
-        QVariantList bound;
-        bound.reserve(params.size());
-        for (const QVariant &p : params)
-            bound << toBindable(p);
-        const QString inlined = statementWithLiterals(handle().driver(), sql, bound);
-        if (!inlined.isEmpty()) {
-            countStatement();
-            if (!q.exec(inlined))
-                failOn(q, sql, &bound);
-            noteWritten(sql);
-            return q;
+    QVariantList bound;
+    const QString text = inlined(sql, params, &bound);
+    const QVariantList *values = params.isEmpty() ? nullptr : &bound;
+    if (!text.isEmpty() && !m_controlStatement && tripWaiting()) {
+        // The transaction's BEGIN and queued writes go in the same round trip.
+        countStatement();
+        std::vector<QSqlQuery> rows;
+        if (!sendTrip({text}, {sql}, {bound}, &rows)) {
+            flushWaiting();
+            QSqlQuery q(handle());
+            q.setForwardOnly(true);
+            if (!q.exec(text))
+                failOn(q, sql, values);
+            rows.push_back(std::move(q));
         }
+        noteWritten(sql);
+        return std::move(rows.front());
+    }
+    if (!m_controlStatement)
+        flushWaiting();
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!text.isEmpty()) {
+        countStatement();
+        if (!q.exec(text))
+            failOn(q, sql, values);
+        noteWritten(sql);
+        return q;
     }
     if (!q.prepare(sql))
         failOn(q, sql);
@@ -574,8 +597,83 @@ QSqlQuery Db::execOnce(const QString &sql, const QVariantList &params)
     return q;
 }
 
+QString Db::inlined(const QString &sql, const QVariantList &params, QVariantList *bound) const
+{
+    if (params.isEmpty())
+        return sql;
+    if (isSqlite())
+        return {};
+    bound->clear();
+    bound->reserve(params.size());
+    for (const QVariant &p : params)
+        *bound << toBindable(p);
+    return statementWithLiterals(handle().driver(), sql, *bound);
+}
+
+std::vector<QSqlQuery> Db::execTogether(const QList<QPair<QString, QVariantList>> &statements)
+{
+    std::vector<QSqlQuery> out;
+    QStringList texts, sqls;
+    QList<QVariantList> bound;
+    if (!isSqlite() && m_depth > 0) {
+        for (const auto &[sql, params] : statements) {
+            QVariantList values;
+            texts << inlined(sql, params, &values);
+            if (texts.last().isEmpty())
+                break;
+            sqls << sql;
+            bound << values;
+        }
+    }
+    if (!texts.isEmpty() && texts.size() == statements.size()) {
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            countStatement();
+        if (sendTrip(texts, sqls, bound, &out)) {
+            for (const QString &sql : sqls)
+                noteWritten(sql);
+            return out;
+        }
+        // Qt's driver is busy on the connection: one by one (already counted).
+        flushWaiting();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QSqlQuery q(handle());
+            q.setForwardOnly(true);
+            if (!q.exec(texts[i]))
+                failOn(q, sqls[i], &bound[i]);
+            noteWritten(sqls[i]);
+            out.push_back(std::move(q));
+        }
+        return out;
+    }
+    for (const auto &[sql, params] : statements)
+        out.push_back(exec(sql, params));
+    return out;
+}
+
 namespace {
 const QString kLaterTag = QStringLiteral("$jc_later$");
+}
+
+void Db::execLaterExpecting(const QString &sql, const QVariantList &params, int rows, const QString &message)
+{
+    QVariantList bound;
+    const QString text = inlined(sql, params, &bound);
+    if (isSqlite() || m_depth <= 0 || m_broken || text.isEmpty() || text.contains(kLaterTag)) {
+        if (execWrite(sql, params) != rows)
+            throw DbError(message, sql);
+        return;
+    }
+    QSqlField field(QString(), QMetaType::fromType<QString>());
+    field.setValue(message);
+    countStatement();
+    noteWritten(sql);
+    const QString check = QStringLiteral("%1; GET DIAGNOSTICS jc_rows = ROW_COUNT; IF jc_rows <> %2 THEN "
+                                         "RAISE EXCEPTION USING ERRCODE = '%3', MESSAGE = %4; END IF")
+                              .arg(text, QString::number(rows), kRowsState, handle().driver()->formatValue(field));
+    m_laterSize += check.size();
+    m_later << check;
+    if (m_laterSize > (1 << 20))
+        flushWaiting();
 }
 
 void Db::execLater(const QString &sql, const QVariantList &params)
@@ -602,7 +700,7 @@ void Db::execLater(const QString &sql, const QVariantList &params)
     m_later << text;
     // A big import goes in blocks of about a megabyte rather than one that grows without end.
     if (m_laterSize > (1 << 20))
-        sendLater();
+        flushWaiting();
 }
 
 void Db::dropLater()
@@ -611,11 +709,92 @@ void Db::dropLater()
     m_laterSize = 0;
 }
 
+QString Db::laterBlock() const
+{
+    return QStringLiteral("DO %1DECLARE jc_rows bigint; BEGIN %2; END%1").arg(kLaterTag, m_later.join(QStringLiteral("; ")));
+}
+
+bool Db::tripWaiting() const
+{
+    return !isSqlite() && m_depth > 0 && (m_beginPending || !m_later.isEmpty());
+}
+
+bool Db::sendTrip(const QStringList &statements, const QStringList &sqls, const QList<QVariantList> &bound,
+                  std::vector<QSqlQuery> *rows, QString *tag, bool commits)
+{
+    const bool withBegin = m_beginPending;
+    QStringList texts;
+    if (withBegin)
+        texts << QStringLiteral("BEGIN");
+    const int queueAt = m_later.isEmpty() ? -1 : int(texts.size());
+    const QString block = m_later.isEmpty() ? QString() : laterBlock();
+    if (queueAt >= 0)
+        texts << block;
+    const int statementAt = int(texts.size());
+    texts += statements;
+    if (texts.isEmpty())
+        return true;
+    PgTrip trip;
+    for (int attempt = 0;; ++attempt) {
+        pg_conn *connection = idlePgConnection(handle());
+        if (!connection)
+            return false;
+        if (trip.run(connection, texts))
+            break;
+        // The transaction's first round trip (its BEGIN with it, never its COMMIT) found the
+        // connection gone: nothing of the transaction is kept anywhere, so it goes once more
+        // on a new connection, as a BEGIN on a broken connection always did.
+        if (withBegin && !commits && attempt == 0 && trip.connectionGone() && !m_reconnecting) {
+            const int depth = m_depth;
+            m_beginPending = false;
+            try {
+                reconnect();
+            } catch (const DbError &e) {
+                m_depth = depth;
+                dropLater();
+                throw DbError(kConnectionLostMessage, QStringLiteral("BEGIN"), {}, e.serverText());
+            }
+            m_depth = depth;
+            m_beginPending = true;
+            continue;
+        }
+        m_beginPending = false;
+        dropLater();
+        const QString text = errorText(trip.error());
+        if (commits && trip.connectionGone() && trip.sent()) {
+            m_broken = true;
+            qWarning("connection to %s lost at the commit: %s", qPrintable(m_settings.describe()), qPrintable(text));
+            throw DbError(kCommitUnknownMessage, QStringLiteral("COMMIT"), {}, text);
+        }
+        const int failed = trip.failedAt();
+        const int own = failed - statementAt;
+        const QString failedSql = own >= 0 ? sqls.value(own) : failed == queueAt ? block : texts.value(failed);
+        failWith(trip.error(), trip.connectionGone(), text, failedSql, own >= 0 ? bound.value(own) : QVariantList());
+    }
+    m_beginPending = false;
+    dropLater();
+    if (tag)
+        *tag = trip.commandTag(int(texts.size()) - 1);
+    for (qsizetype i = 0; rows && i < statements.size(); ++i)
+        rows->push_back(queryOver(handle().driver(), trip.take(statementAt + int(i)), sqls.value(i)));
+    return true;
+}
+
+void Db::flushWaiting()
+{
+    if (!tripWaiting() || sendTrip({}, {}, {}, nullptr))
+        return;
+    // Qt's driver is still reading a statement's rows: what waits goes its way.
+    if (std::exchange(m_beginPending, false))
+        controlStatement(QStringLiteral("BEGIN"));
+    sendLater();
+}
+
 void Db::sendLater()
 {
     if (m_later.isEmpty())
         return;
-    const QString block = QStringLiteral("DO %1BEGIN %2; END%1").arg(kLaterTag, m_later.join(QStringLiteral("; ")));
+    const QString block = laterBlock();
     dropLater();
     QSqlQuery q(handle());
     q.setForwardOnly(true);
@@ -650,7 +829,7 @@ QSqlQuery &Db::prepared(const QString &sql)
 int Db::execWrite(const QString &sql, const QVariantList &params)
 {
     return retried([&]() -> int {
-        QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
+        QSqlQuery *q = params.isEmpty() || tripWaiting() ? nullptr : cachedQuery(sql);
         if (!q)
             return execOnce(sql, params).numRowsAffected();
         run(*q, params);
@@ -663,7 +842,7 @@ int Db::execWrite(const QString &sql, const QVariantList &params)
 QVariant Db::scalar(const QString &sql, const QVariantList &params)
 {
     return retried([&]() -> QVariant {
-        QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
+        QSqlQuery *q = params.isEmpty() || tripWaiting() ? nullptr : cachedQuery(sql);
         if (!q) {
             QSqlQuery own = execOnce(sql, params);
             return own.next() ? own.value(0) : QVariant();
@@ -678,7 +857,7 @@ QVariant Db::scalar(const QString &sql, const QVariantList &params)
 std::optional<QSqlRecord> Db::one(const QString &sql, const QVariantList &params)
 {
     return retried([&]() -> std::optional<QSqlRecord> {
-        QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
+        QSqlQuery *q = params.isEmpty() || tripWaiting() ? nullptr : cachedQuery(sql);
         if (!q) {
             QSqlQuery own = execOnce(sql, params);
             if (own.next())
@@ -697,7 +876,7 @@ std::optional<QSqlRecord> Db::one(const QString &sql, const QVariantList &params
 bool Db::exists(const QString &sql, const QVariantList &params)
 {
     return retried([&]() -> bool {
-        QSqlQuery *q = params.isEmpty() ? nullptr : cachedQuery(sql);
+        QSqlQuery *q = params.isEmpty() || tripWaiting() ? nullptr : cachedQuery(sql);
         if (!q)
             return execOnce(sql, params).next();
         run(*q, params);
@@ -722,8 +901,11 @@ void Db::begin()
         // nothing of the transaction has run yet.
         if (m_broken)
             reconnect();
+        // PostgreSQL: the BEGIN goes with the transaction's first round trip (sendTrip).
+        m_beginPending = !isSqlite();
         try {
-            controlStatement(sql);
+            if (!m_beginPending)
+                controlStatement(sql);
         } catch (const DbError &) {
             if (!m_broken)
                 throw;
@@ -743,45 +925,67 @@ void Db::commit()
 {
     if (m_depth <= 0)
         throw DbError(QStringLiteral("没有进行中的事务"));
-    if (m_depth == 1 && !m_failed) {
-        // The other workstations hear of the work when it commits (NOTIFY waits for the
-        // COMMIT), at no round trip of its own: it goes with the queued writes.
-        if (!isSqlite() && !m_written.isEmpty())
-            m_later << QStringLiteral("PERFORM pg_notify('%1', '%2')")
-                           .arg(QLatin1String(kChangeChannel), changePayload(m_written).replace(QLatin1Char('\''), QStringLiteral("''")));
-        // The queued writes go first, still inside the transaction: a failure of theirs is a
-        // save that did not happen, not a commit of unknown fate.
-        try {
-            sendLater();
-        } catch (const DbError &) {
-            m_depth = 0;
-            if (!m_broken) {
-                try { controlStatement(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
-            }
-            throw;
-        }
-    }
-    if (--m_depth > 0)
+    if (m_depth > 1) {
+        --m_depth;
         return;
-    if (m_failed) {
-        m_failed = false;
-        dropLater();
-        if (!m_broken) {
+    }
+    const auto rollbackSent = [this] {
+        if (!std::exchange(m_beginPending, false) && !m_broken) {
             try { controlStatement(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}
         }
+    };
+    if (m_failed) {
+        m_failed = false;
+        m_depth = 0;
+        dropLater();
+        rollbackSent();
         throw DbError(QStringLiteral("事务中的一步失败，全部改动已撤销"));
     }
+    // The other workstations hear of the work when it commits (NOTIFY waits for the
+    // COMMIT), at no round trip of its own: it goes with the queued writes.
+    if (!isSqlite() && !m_written.isEmpty())
+        m_later << QStringLiteral("PERFORM pg_notify('%1', '%2')")
+                       .arg(QLatin1String(kChangeChannel), changePayload(m_written).replace(QLatin1Char('\''), QStringLiteral("''")));
+    if (m_beginPending && m_later.isEmpty()) {
+        m_beginPending = false;   // nothing of it reached the server: nothing to commit
+        m_depth = 0;
+        return;
+    }
+    QString tag = QStringLiteral("COMMIT");
     try {
+        // The first round trip (with the BEGIN) never carries the COMMIT: it may be sent again
+        // on a new connection, and a COMMIT must not be.
+        if (m_beginPending)
+            flushWaiting();
         if (m_faultAt > 0 && m_statements + 1 == m_faultAt)
             throw DbError(QStringLiteral("注入的故障: 提交"));
-        controlStatement(QStringLiteral("COMMIT"));
+        // The queued writes and the COMMIT in one round trip, each result checked: a failure of
+        // the writes is a save that did not happen, not a commit of unknown fate.
+        if (isSqlite() || !sendTrip({QStringLiteral("COMMIT")}, {QStringLiteral("COMMIT")}, {}, nullptr, &tag, true)) {
+            sendLater();
+            try {
+                controlStatement(QStringLiteral("COMMIT"));
+            } catch (const DbError &e) {
+                // The connection broke with the COMMIT on its way: whether the server kept the
+                // work is not known here. Saving again is safe (every save refuses a note already saved).
+                if (m_broken)
+                    throw DbError(kCommitUnknownMessage, QStringLiteral("COMMIT"), {}, e.serverText());
+                throw;
+            }
+        }
     } catch (const DbError &e) {
-        // The connection broke with the COMMIT on its way: whether the server kept the work is
-        // not known here. Saving again is safe (every save refuses a note already saved).
-        if (m_broken)
-            throw DbError(kCommitUnknownMessage, QStringLiteral("COMMIT"), {}, e.serverText());
-        try { controlStatement(QStringLiteral("ROLLBACK")); } catch (...) {}
+        m_depth = 0;
+        dropLater();
+        if (e.message() != kCommitUnknownMessage)
+            rollbackSent();
+        m_beginPending = false;
         throw;
+    }
+    m_depth = 0;
+    // A transaction the server had already given up answers a COMMIT with ROLLBACK.
+    if (tag != QLatin1String("COMMIT")) {
+        m_written.clear();
+        throw DbError(QStringLiteral("事务中的一步失败，全部改动已撤销"), QStringLiteral("COMMIT"));
     }
     if (m_lostReply) {
         m_lostReply = false;
@@ -833,6 +1037,8 @@ void Db::rollback()
     }
     m_failed = false;
     dropLater();   // never sent: nothing of them to undo
+    if (std::exchange(m_beginPending, false))
+        return;   // nor was the BEGIN: nothing reached the server
     if (m_broken)
         return;   // the session is gone, and its transaction with it
     try { controlStatement(QStringLiteral("ROLLBACK")); } catch (const DbError &) {}

@@ -16,6 +16,7 @@
 #include <optional>
 #include <unordered_map>
 #include <stdexcept>
+#include <vector>
 
 namespace store {
 
@@ -157,6 +158,14 @@ public:
     // outside a transaction and when its values cannot be written into the text.
     // A SELECT (a lock taken for its effect) is run for its effect only.
     void execLater(const QString &sql, const QVariantList &params = {});
+    // execLater of a write that must touch exactly `rows` rows: otherwise the transaction
+    // fails with DbError(message), where the write stands or (PostgreSQL) when the queue goes.
+    void execLaterExpecting(const QString &sql, const QVariantList &params, int rows, const QString &message);
+    // Statements whose answers are all wanted, none depending on another's answer: on
+    // PostgreSQL inside a transaction one round trip (with its BEGIN and the queued writes),
+    // every result checked in order; one by one elsewhere. A failure throws for the statement
+    // that failed (those after it do not run). Each query is positioned before its first row.
+    std::vector<QSqlQuery> execTogether(const QList<QPair<QString, QVariantList>> &statements);
 
     // A statement prepared once per connection, for hot loops (bulk loads, bench).
     // Do not nest two uses of the same text. The reference stays valid until close().
@@ -242,13 +251,33 @@ private:
     // Runs f; a connection found broken outside a transaction is opened again and f run once more.
     template <class F> auto retried(F &&f) -> decltype(f());
     QSqlQuery execOnce(const QString &sql, const QVariantList &params);
-    // Sends the writes execLater queued (one DO block); a no-op when none are queued.
+    // The statement with its values written in (PostgreSQL), or empty when they cannot be.
+    QString inlined(const QString &sql, const QVariantList &params, QVariantList *bound) const;
+    // Sends the writes execLater queued (one DO block) through Qt's driver; a no-op when none are queued.
     void sendLater();
     void dropLater();
+    QString laterBlock() const;
+    // PostgreSQL, inside a transaction: whether its BEGIN or queued writes wait to go with the
+    // next round trip.
+    bool tripWaiting() const;
+    // Sends what waits (the BEGIN, the queued writes) and then the statements (none when empty)
+    // as one round trip, every result checked: a failure throws as failOn does, for the
+    // statement that failed. rows takes the statements' rows, tag the last one's command tag.
+    // commits: the last statement is the COMMIT (a connection lost on the way leaves its fate
+    // unknown). False, with nothing sent, while Qt's driver still reads another statement's
+    // rows on the connection.
+    // statements: the texts as sent, sqls and bound as written (for messages).
+    bool sendTrip(const QStringList &statements, const QStringList &sqls, const QList<QVariantList> &bound,
+                  std::vector<QSqlQuery> *rows, QString *tag = nullptr, bool commits = false);
+    // Sends what waits, in a round trip of its own.
+    void flushWaiting();
     // A statement that went through: a write's table is kept for the commit's notice.
     void noteWritten(const QString &sql);
     // bound: the values of a statement sent with them written in (the query holds none).
     [[noreturn]] void failOn(const QSqlQuery &q, const QString &sql, const QVariantList *bound = nullptr);
+    // connectionGone: the session is lost; text: the words of the failure.
+    [[noreturn]] void failWith(const QSqlError &error, bool connectionGone, const QString &text, const QString &sql,
+                               const QVariantList &bound);
     ConnectionSettings m_settings;
     OpenMode m_mode;
     QString m_name;
@@ -257,6 +286,7 @@ private:
     int m_faultAt = 0;
     int m_statements = 0;
     bool m_controlStatement = false;    // BEGIN, COMMIT, ROLLBACK: not counted
+    bool m_beginPending = false;        // PostgreSQL: BEGIN goes with the transaction's first round trip
     QStringList m_later;                // writes queued by execLater, values written in
     qsizetype m_laterSize = 0;
     // Prepared statements by SQL text. execWrite, scalar, one and exists run through

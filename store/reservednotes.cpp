@@ -35,19 +35,28 @@ const QList<ReservedNoteKind> &reservedNoteKinds()
     return kinds;
 }
 
-NoteState lockNoteHeader(Db &db, const QString &headerTable, const QString &number)
+NoteState lockNoteHeader(Db &db, const QString &headerTable, const QString &number, const ListQuery *then,
+                         QSqlQuery *thenRows)
 {
     const auto kind = std::find_if(reservedNoteKinds().begin(), reservedNoteKinds().end(),
                                    [&](const ReservedNoteKind &k) { return k.header == headerTable; });
     if (kind == reservedNoteKinds().end())
         throw DbError(QStringLiteral("未知的单据表 %1").arg(headerTable));
-    const auto row = db.one(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-                                .arg(kind->savedColumns.join(QStringLiteral(", ")), kind->header, kind->key, db.forUpdate()),
-                            {number});
-    if (!row)
+    QList<QPair<QString, QVariantList>> statements{
+        {QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+             .arg(kind->savedColumns.join(QStringLiteral(", ")), kind->header, kind->key, db.forUpdate()),
+         {number}}};
+    if (then)
+        statements.append({then->sql, then->params});
+    std::vector<QSqlQuery> answers = db.execTogether(statements);
+    if (then && thenRows)
+        *thenRows = std::move(answers.back());
+    QSqlQuery &lock = answers.front();
+    if (!lock.next())
         return NoteState::Missing;
-    for (int i = 0; i < row->count(); ++i)
-        if (!row->value(i).isNull())
+    const QSqlRecord row = lock.record();
+    for (int i = 0; i < row.count(); ++i)
+        if (!row.value(i).isNull())
             return NoteState::Saved;
     return NoteState::Reserved;
 }

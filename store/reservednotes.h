@@ -10,6 +10,7 @@
 // entry per note. A number given again (the gain/loss counter) starts unmarked.
 
 #include "store/db.h"
+#include "store/listquery.h"
 
 #include <QDateTime>
 
@@ -35,7 +36,10 @@ enum class NoteState {
 // its header row stays locked to the end of the caller's transaction (SQLite's write
 // transaction holds the whole file), so the same note saved twice at once, or saved again
 // after a reply that was lost, is seen saved by the second save.
-NoteState lockNoteHeader(Db &db, const QString &headerTable, const QString &number);
+// then: a read sent in the same round trip right after the lock (the note's lines), its rows
+// left in *thenRows.
+NoteState lockNoteHeader(Db &db, const QString &headerTable, const QString &number, const ListQuery *then = nullptr,
+                         QSqlQuery *thenRows = nullptr);
 
 // "kind.header: number" of every header reserved and never saved, for checks and tests.
 QStringList unsavedReservedNotes(Db &db);

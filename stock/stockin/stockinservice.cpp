@@ -230,12 +230,15 @@ std::vector<GoodsMovement> saveStockInNote(Db &db, const StockInHeader &header, 
     store::Transaction tx(db);
     // Held to the end: the same note saved twice (at once, or again after a reply that was
     // lost) moves the stock once.
-    if (store::lockNoteHeader(db, kStockInHeader, header.number) == store::NoteState::Saved)
+    // The lines are read in the same round trip, after the lock.
+    const store::ListQuery linesQuery = stockInLinesQuery(header.number);
+    QSqlQuery lineRows;
+    if (store::lockNoteHeader(db, kStockInHeader, header.number, &linesQuery, &lineRows) == store::NoteState::Saved)
         throw store::RuleError(kStockInAlreadySaved);
     const QString transferFrom = header.actualNumber.trimmed();
     if (header.inType == kTransferIn && !transferFrom.isEmpty())
         checkTransferSource(db, header.number, transferFrom, true);
-    const QList<StockInLine> lines = stockInLines(db, header.number);
+    const QList<StockInLine> lines = noteLines(kStockInLineTable, lineRows);
     StockNote note;
     note.movement = Movement::In;
     note.number = header.number;

@@ -207,10 +207,13 @@ std::vector<GoodsMovement> saveStockOutNote(Db &db, const StockOutHeader &header
     store::Transaction tx(db);
     // Held to the end: the same note saved twice (at once, or again after a reply that was
     // lost) moves the stock once.
-    if (store::lockNoteHeader(db, kStockOutHeader, header.number) == store::NoteState::Saved)
+    // The lines are read in the same round trip, after the lock.
+    const store::ListQuery linesQuery = stockOutLinesQuery(header.number);
+    QSqlQuery lineRows;
+    if (store::lockNoteHeader(db, kStockOutHeader, header.number, &linesQuery, &lineRows) == store::NoteState::Saved)
         throw store::RuleError(kStockOutAlreadySaved);
     QList<StockOutLine> lines;
-    for (const StockOutLine &l : stockOutLines(db, header.number)) {
+    for (const StockOutLine &l : noteLines(kStockOutLineTable, lineRows)) {
         if (l.quantity == 0)
             continue;
         if (header.outType == kOutReturn && l.quantity > 0)

@@ -206,6 +206,121 @@ private slots:
         QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM 操作流水表 WHERE 业务内容 = ?"), {QStringLiteral("之后的保存")}).toInt(), 1);
     }
 
+    // The BEGIN, the queued writes and the next statement go together (and the last queue with
+    // the COMMIT): whichever of them fails, its own error is what the save reports, and
+    // nothing of the transaction is kept.
+    void eachStatementOfATripFailsWithItsOwnError_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("queued write") << QStringLiteral("queued") << QStringLiteral("部门信息");
+        QTest::newRow("statement after the queue") << QStringLiteral("statement") << QStringLiteral("jc_missing");
+        QTest::newRow("second of statements sent together") << QStringLiteral("together") << QStringLiteral("jc_missing");
+        QTest::newRow("queued write touching too few rows") << QStringLiteral("rows") << QStringLiteral("库存记录不见了");
+        QTest::newRow("queued write with the commit") << QStringLiteral("queued at commit") << QStringLiteral("部门信息");
+        QTest::newRow("commit") << QStringLiteral("commit") << QStringLiteral("jc_deferred");
+        QTest::newRow("commit after a failure the save let pass") << QStringLiteral("caught") << QString();
+    }
+    void eachStatementOfATripFailsWithItsOwnError()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, words);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        auto other = t.connect();
+        if (db.isSqlite() && (failing == QLatin1String("commit") || failing == QLatin1String("caught")))
+            QSKIP("SQLite checks every constraint at once, and a failed statement leaves its transaction usable");
+        if (failing == QLatin1String("commit")) {
+            db.exec(QStringLiteral("CREATE TABLE jc_deferred (k int CONSTRAINT jc_deferred_k UNIQUE DEFERRABLE INITIALLY DEFERRED)"));
+        }
+        const QString insertDept = QStringLiteral("INSERT INTO 部门信息 (部门编号, 部门名称) VALUES (?, ?)");
+        QString refusal;
+        try {
+            Transaction tx(db);
+            db.execLater(insertDept, {QStringLiteral("9801"), QStringLiteral("先写的")});
+            if (failing == QLatin1String("queued") || failing == QLatin1String("queued at commit"))
+                db.execLater(insertDept, {QStringLiteral("9801"), QStringLiteral("重复的")});
+            if (failing == QLatin1String("commit"))
+                db.execLater(QStringLiteral("INSERT INTO jc_deferred (k) VALUES (1), (1)"));
+            if (failing == QLatin1String("rows"))
+                db.execLaterExpecting(QStringLiteral("UPDATE 部门信息 SET 部门地址 = ? WHERE 部门编号 IN ('9801', '9899')"),
+                                      {QStringLiteral("地址")}, 2, QStringLiteral("仓库\"总库\"中有物品的库存记录不见了"));
+            if (failing == QLatin1String("together"))
+                db.execTogether({{QStringLiteral("SELECT COUNT(*) FROM 部门信息"), {}},
+                                 {QStringLiteral("SELECT COUNT(*) - ? FROM jc_missing"), {1}}});
+            if (failing == QLatin1String("caught")) {
+                db.scalar(QStringLiteral("SELECT COUNT(*) FROM 部门信息"));
+                try {
+                    db.scalar(QStringLiteral("SELECT COUNT(*) FROM jc_missing"));
+                } catch (const DbError &) {
+                }
+            } else if (failing != QLatin1String("queued at commit") && failing != QLatin1String("commit")) {
+                db.scalar(QStringLiteral("SELECT COUNT(*) - ? FROM %1")
+                              .arg(failing == QLatin1String("statement") ? QStringLiteral("jc_missing") : QStringLiteral("部门信息")),
+                          {1});
+            }
+            db.execLater(insertDept, {QStringLiteral("9802"), QStringLiteral("后写的")});
+            tx.commit();
+        } catch (const DbError &e) {
+            refusal = e.message();
+        }
+        QVERIFY2(!refusal.isEmpty() && refusal.contains(words), qPrintable(refusal));
+        if (failing == QLatin1String("rows"))
+            QCOMPARE(refusal, QStringLiteral("仓库\"总库\"中有物品的库存记录不见了"));
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM 部门信息 WHERE 部门编号 IN ('9801', '9802')")).toInt(), 0);
+        // The connection goes on as before.
+        {
+            Transaction tx(db);
+            db.execLater(insertDept, {QStringLiteral("9803"), QStringLiteral("之后的")});
+            db.execLaterExpecting(QStringLiteral("UPDATE 部门信息 SET 部门地址 = ? WHERE 部门编号 = ?"),
+                                  {QStringLiteral("地址"), QStringLiteral("9803")}, 1, QStringLiteral("不会出现"));
+            std::vector<QSqlQuery> both = db.execTogether(
+                {{QStringLiteral("SELECT 部门地址 FROM 部门信息 WHERE 部门编号 = ?"), {QStringLiteral("9803")}},
+                 {QStringLiteral("SELECT COUNT(*) FROM 部门信息 WHERE 部门编号 IN (?, ?)"), {QStringLiteral("9803"), QStringLiteral("9801")}}});
+            QVERIFY(both[0].next() && both[1].next());
+            QCOMPARE(both[0].value(0).toString(), QStringLiteral("地址"));
+            QCOMPARE(both[1].value(0).toInt(), 1);
+            tx.commit();
+        }
+        QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM 部门信息 WHERE 部门编号 = '9803'")).toInt(), 1);
+    }
+
+    // A statement read in the round trip of the transaction's BEGIN and queued writes gives
+    // the same rows, kinds of value and column names as one run on its own.
+    void rowsReadInATripEqualRowsReadAlone()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        QString sql = QStringLiteral("SELECT ? AS 文本, ? AS 日期, ? AS 时间, ? AS 金额, ? AS 整数, ? AS 真假, NULL AS 空");
+        if (!db.isSqlite())
+            sql += QStringLiteral(", CAST(? AS numeric(12,4)) AS 小数, CAST(? AS bigint) AS 大数, CAST(? AS smallint) AS 小整数,"
+                                  " CAST(NULL AS date) AS 空日期, CAST(NULL AS int) AS 空整数, CAST(? AS double precision) AS 浮点,"
+                                  " CAST(? AS varchar(20)) AS 变长, DATE '2026-02-28' + 1 AS 算出的日期, now() = now() AS 相等");
+        QVariantList values{QStringLiteral("O'Brien 引号 ?"), QDate(2026, 2, 28), QDateTime(QDate(2026, 2, 28), QTime(23, 59, 58)),
+                            Money::parse(QStringLiteral("-12345678.9012")), 42, true};
+        if (!db.isSqlite())
+            values << QStringLiteral("3.1416") << qlonglong(9007199254740993LL) << 7 << 2.5 << QStringLiteral("湘A·12345");
+        const auto alone = db.one(sql, values);
+        QVERIFY(alone);
+        std::optional<QSqlRecord> inTrip;
+        {
+            Transaction tx(db);
+            db.execLater(QStringLiteral("INSERT INTO 部门信息 (部门编号, 部门名称) VALUES ('9804', ?)"), {QStringLiteral("行")});
+            inTrip = db.one(sql, values);
+            tx.commit();
+        }
+        QVERIFY(inTrip);
+        QCOMPARE(inTrip->count(), alone->count());
+        for (int i = 0; i < alone->count(); ++i) {
+            const QString name = alone->fieldName(i);
+            QCOMPARE(inTrip->fieldName(i), name);
+            QVERIFY2(inTrip->value(i).metaType() == alone->value(i).metaType(), qPrintable(name));
+            QCOMPARE(inTrip->value(i).isNull(), alone->value(i).isNull());
+            QVERIFY2(inTrip->value(i) == alone->value(i), qPrintable(name + u' ' + inTrip->value(i).toString()));
+        }
+    }
+
     // On the server a queued lock is taken only when the queue goes: proof that it waits.
     void aQueuedWriteReachesTheServerWithTheNextAnswer()
     {

@@ -24,9 +24,18 @@ pg_conn *idlePgConnection(const QSqlDatabase &db)
     PGconn *connection = pq ? *static_cast<PGconn *const *>(handle.constData()) : nullptr;
     if (!connection || PQstatus(connection) != CONNECTION_OK)
         return connection;   // a broken one is for the trip to find out (and say so)
-    if (PQtransactionStatus(connection) == PQTRANS_ACTIVE || PQisBusy(connection))
-        return nullptr;
-    return connection;
+    // The driver leaves the end of a finished statement's results unread; it discards what is
+    // left before it sends anything, and so does this.
+    while (PQtransactionStatus(connection) == PQTRANS_ACTIVE) {
+        PGresult *left = PQgetResult(connection);
+        if (!left)
+            break;
+        const ExecStatusType status = PQresultStatus(left);
+        PQclear(left);
+        if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH)
+            return nullptr;
+    }
+    return PQtransactionStatus(connection) == PQTRANS_ACTIVE || PQisBusy(connection) ? nullptr : connection;
 }
 
 void PgResultFree::operator()(pg_result *r) const
@@ -172,7 +181,8 @@ protected:
         const char *value = PQgetvalue(m_result.get(), at(), field);
         switch (type) {
         case kBool: return QVariant(value[0] == 't');
-        case kInt8: return QString::fromLatin1(value).toLongLong();
+        case kInt8:   // as the driver reads one: unsigned unless negative
+            return value[0] == '-' ? QVariant(QByteArray(value).toLongLong()) : QVariant(QByteArray(value).toULongLong());
         case kInt2: case kInt4: return QString::fromLatin1(value).toInt();
         case kOid: case kRegproc: case kXid: case kCid: return QString::fromLatin1(value).toUInt();
         case kNumeric: case kFloat4: case kFloat8: return number(type, value);

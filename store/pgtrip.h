@@ -16,8 +16,9 @@ struct pg_result;
 
 namespace store {
 
-// The libpq connection of a Qt PostgreSQL connection when nothing of the driver's is still
-// under way on it (no statement with results left to read); null otherwise.
+// The libpq connection of a Qt PostgreSQL connection, made idle: results of the driver's last
+// statement left unread are discarded, as the driver itself does before its next statement.
+// Null when it is not a PostgreSQL connection or cannot be made idle.
 pg_conn *idlePgConnection(const QSqlDatabase &db);
 
 struct PgResultFree {

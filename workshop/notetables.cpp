@@ -94,18 +94,20 @@ void abandonNote(store::Db &db, const NoteTables &t, const QString &number)
     tx.commit();
 }
 
-void guardNoteSave(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode,
+bool guardNoteSave(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode,
                    const store::OperatorContext &who)
 {
     if (mode == SaveMode::New) {
-        if (store::lockNoteHeader(db, t.header, number) == store::NoteState::Saved)
+        const store::NoteState state = store::lockNoteHeader(db, t.header, number);
+        if (state == store::NoteState::Saved)
             throw WorkshopError(QStringLiteral("该%1已经保存,不能重复保存!").arg(t.noun));
-        return;
+        return state != store::NoteState::Missing;
     }
     const auto row = db.one(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4").arg(t.completedFlag, t.header, t.key, db.forUpdate()),
                             {number});
     if (row && store::toBool(row->value(0)) && !who.canDeleteOrModifyCompleted())
         throw WorkshopError(t.completedRefusal);
+    return row.has_value();
 }
 
 QList<NoteLine> readNoteLines(store::Db &db, const NoteTables &t, const QString &number)
@@ -159,7 +161,8 @@ int writeNoteLines(store::Db &db, const NoteTables &t, const QString &number, co
     return stored;
 }
 
-void writeNoteHeader(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode, const HeaderWrite &w)
+void writeNoteHeader(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode, const HeaderWrite &w,
+                     bool headerThere)
 {
     requireColumnWidths(t.header, w.columns + w.insertOnlyColumns, w.values + w.insertOnlyValues, boxLabels());
     QStringList assignments;
@@ -169,12 +172,19 @@ void writeNoteHeader(store::Db &db, const NoteTables &t, const QString &number, 
         assignments << flag + QStringLiteral(" = 0");
     QVariantList params = w.values;
     params << number;
+    const QString missing = QStringLiteral("没有找到%1%2,该%1可能已经被删除!").arg(t.noun, number);
+    if (headerThere) {
+        db.execLaterExpecting(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                  .arg(t.header, assignments.join(QStringLiteral(", ")), t.key),
+                              params, 1, missing);
+        return;
+    }
     if (db.execWrite(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                          .arg(t.header, assignments.join(QStringLiteral(", ")), t.key),
                      params) > 0)
         return;
     if (mode == SaveMode::Modify)
-        throw WorkshopError(QStringLiteral("没有找到%1%2,该%1可能已经被删除!").arg(t.noun, number));
+        throw WorkshopError(missing);
     // The reserved header row is gone (removed from elsewhere).
     const QStringList columns = w.columns + w.insertOnlyColumns + QStringList{t.key};
     QStringList values(columns.size(), QStringLiteral("?"));

@@ -37,8 +37,9 @@ void abandonNote(store::Db &db, const NoteTables &t, const QString &number);
 // end of it, a new note must still be the unsaved one "新增" reserved ("该托修单已经保存,不能
 // 重复保存!" otherwise: the same save again after a reply that was lost), and a modification of
 // a completed note is refused to a clerk (t.completedRefusal), as the query form refuses to
-// open one: another workstation may have completed it since the form opened.
-void guardNoteSave(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode,
+// open one: another workstation may have completed it since the form opened. Returns whether
+// the header row is there (then held locked).
+bool guardNoteSave(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode,
                    const store::OperatorContext &who);
 
 QList<NoteLine> readNoteLines(store::Db &db, const NoteTables &t, const QString &number);
@@ -58,8 +59,10 @@ struct HeaderWrite {
 // Updates the reserved header row; a text too wide for its column is refused first
 // (WorkshopError naming the box by the entry form's label). When it is gone, a modification is refused
 // ("没有找到…,该…可能已经被删除!") and a new note is inserted under its number rather
-// than losing what the clerk entered.
-void writeNoteHeader(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode, const HeaderWrite &w);
+// than losing what the clerk entered. headerThere: guardNoteSave found the row and holds it
+// locked, so the update is sent with the save's next round trip.
+void writeNoteHeader(store::Db &db, const NoteTables &t, const QString &number, SaveMode mode, const HeaderWrite &w,
+                     bool headerThere = false);
 
 // 车牌号码, 车型, ..., 传真 and their values, in the same order.
 QStringList vehicleColumns();

@@ -8,7 +8,7 @@ namespace workshop {
 
 namespace {
 
-void writeHeader(store::Db &db, const RepairOrder &o, const SaveOptions &opt)
+void writeHeader(store::Db &db, const RepairOrder &o, const SaveOptions &opt, bool headerThere)
 {
     HeaderWrite w;
     w.columns = QStringList{QStringLiteral("服务部门"), QStringLiteral("接车时间"), QStringLiteral("预计完工时间"),
@@ -25,7 +25,7 @@ void writeHeader(store::Db &db, const RepairOrder &o, const SaveOptions &opt)
     if (opt.mode == SaveMode::New)
         w.zeroFlags = {QStringLiteral("审核标志"), QStringLiteral("取车标志"), QStringLiteral("完成标志"),
                        QStringLiteral("付款标志")};
-    writeNoteHeader(db, repairOrderTables(), o.number, opt.mode, w);
+    writeNoteHeader(db, repairOrderTables(), o.number, opt.mode, w, headerThere);
 }
 
 } // namespace
@@ -107,13 +107,13 @@ SaveResult saveRepairOrder(store::Db &db, const RepairOrder &order, const SaveOp
     SaveResult result;
     result.totals = order.totals();
     store::Transaction tx(db);
-    guardNoteSave(db, repairOrderTables(), order.number, options.mode, options.who);
+    const bool headerThere = guardNoteSave(db, repairOrderTables(), order.number, options.mode, options.who);
     // A changed plate moves the order's reading from one vehicle's estimate to another's (a
     // new order's reserved header has no plate yet).
     const QString earlierPlate = options.mode == SaveMode::Modify
         ? db.scalar(QStringLiteral("SELECT 车牌号码 FROM 托修单主表 WHERE 托修单编号 = ?"), {order.number}).toString()
         : QString();
-    writeHeader(db, order, options);
+    writeHeader(db, order, options, headerThere);
     store::refreshServiceEstimates(db, {earlierPlate, order.plate});
     result.linesStored = writeNoteLines(db, repairOrderTables(), order.number, order.lines);
     const customers::RecordWrite write = customers::createOrRefreshFromNote(

@@ -211,13 +211,14 @@ int openCard(store::Db &db, const CardOpening &opening, const store::OperatorCon
     if (!c.renewal)
         checkCardNumberFree(db, c.number);
 
-    db.execWrite(QStringLiteral(
+    db.execLater(QStringLiteral(
         "INSERT INTO 洗车卡信息表 (车牌号码, 洗车卡号, 开卡金额, 开卡日期, 洗车卡名称, 客户名称, 开卡部门, 过期标志, "
         "联系电话, 备注, 付款标志, 洗车卡类别, 洗车卡可使用次数, 洗车卡已使用次数, 洗车卡开始使用时间, 洗车卡结束使用时间) "
         "VALUES (?,?,?,?,?,?,?,0,?,?,?,?,?,0,?,?)"),
         {c.plate, c.number, price.toVariant(), openedOn, c.typeName, c.customer, c.department, c.phone,
          textOrNull(c.remark), paid ? 1 : 0, c.kind, counts ? QVariant(uses) : store::nullInteger(),
          period ? QVariant(start) : nullDate(), period ? QVariant(end) : nullDate()});
+    // Its id is read with the next round trip, the insert sent along (lastval of this session).
     const int id = lastInsertedId(db);
 
     // The plate's record is found as every look-up finds it (without case), and written by
@@ -227,15 +228,15 @@ int openCard(store::Db &db, const CardOpening &opening, const store::OperatorCon
     if (const auto stored = storedPlate(db, c.plate)) {
         if (period) {
             store::takeReminderDaysOf(db, *stored);
-            db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ?, 冼车卡时间 = ? WHERE 车牌号码 = ?"),
+            db.execLater(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ?, 冼车卡时间 = ? WHERE 车牌号码 = ?"),
                          {c.customer, c.phone, end, *stored});
             store::addReminderDaysOf(db, *stored);
         } else
-            db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ? WHERE 车牌号码 = ?"),
+            db.execLater(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ?, 联系电话 = ? WHERE 车牌号码 = ?"),
                          {c.customer, c.phone, *stored});
         store::keepSearchKey(db, store::SearchKind::Customer, *stored, c.customer);
     } else {
-        db.execWrite(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话, 建档时间, 建档部门, 备注, 冼车卡时间) "
+        db.execLater(QStringLiteral("INSERT INTO 客户信息表 (车牌号码, 客户姓名, 联系电话, 建档时间, 建档部门, 备注, 冼车卡时间) "
                                     "VALUES (?,?,?,?,?,?,?)"),
                      {c.plate, c.customer, c.phone, today, c.department,
                       c.kind == kTimeCard ? textOrNull(c.remark) : QVariant(QMetaType::fromType<QString>()),

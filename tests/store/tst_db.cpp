@@ -298,16 +298,21 @@ private slots:
                                   " CAST(NULL AS date) AS 空日期, CAST(NULL AS int) AS 空整数, CAST(? AS double precision) AS 浮点,"
                                   " CAST(? AS varchar(20)) AS 变长, DATE '2026-02-28' + 1 AS 算出的日期, now() = now() AS 相等");
         QVariantList values{QStringLiteral("O'Brien 引号 ?"), QDate(2026, 2, 28), QDateTime(QDate(2026, 2, 28), QTime(23, 59, 58)),
-                            Money::parse(QStringLiteral("-12345678.9012")), 42, true};
+                            Money::parse(QStringLiteral("-12345678.9012")).toVariant(), 42, true};
         if (!db.isSqlite())
             values << QStringLiteral("3.1416") << qlonglong(9007199254740993LL) << 7 << 2.5 << QStringLiteral("湘A·12345");
-        const auto alone = db.one(sql, values);
+        // Both one-off statements with their values written in: only the reader differs.
+        const auto rowOf = [&] {
+            QSqlQuery q = db.exec(sql, values);
+            return q.next() ? std::optional<QSqlRecord>(q.record()) : std::nullopt;
+        };
+        const auto alone = rowOf();
         QVERIFY(alone);
         std::optional<QSqlRecord> inTrip;
         {
             Transaction tx(db);
             db.execLater(QStringLiteral("INSERT INTO 部门信息 (部门编号, 部门名称) VALUES ('9804', ?)"), {QStringLiteral("行")});
-            inTrip = db.one(sql, values);
+            inTrip = rowOf();
             tx.commit();
         }
         QVERIFY(inTrip);
@@ -315,7 +320,9 @@ private slots:
         for (int i = 0; i < alone->count(); ++i) {
             const QString name = alone->fieldName(i);
             QCOMPARE(inTrip->fieldName(i), name);
-            QVERIFY2(inTrip->value(i).metaType() == alone->value(i).metaType(), qPrintable(name));
+            QVERIFY2(inTrip->value(i).metaType() == alone->value(i).metaType(),
+                     qPrintable(name + u' ' + QString::fromLatin1(inTrip->value(i).typeName()) + u' '
+                                + QString::fromLatin1(alone->value(i).typeName())));
             QCOMPARE(inTrip->value(i).isNull(), alone->value(i).isNull());
             QVERIFY2(inTrip->value(i) == alone->value(i), qPrintable(name + u' ' + inTrip->value(i).toString()));
         }

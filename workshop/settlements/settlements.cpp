@@ -32,6 +32,20 @@ struct PaymentState {
     QVariant receivedBy;                // 收款方式
 };
 
+QPair<QString, QVariantList> otherSettlementQuery(store::Db &db, const QString &repairOrder, const QString &except)
+{
+    return {QStringLiteral("SELECT 结算单编号 FROM 结算单主表 WHERE 托修单编号 = ? AND 结算单编号 <> ? ORDER BY 结算单编号")
+                + db.limitOne(),
+            {repairOrder, except}};
+}
+
+std::optional<QString> settlementNumber(QSqlQuery &q)
+{
+    if (!q.next() || q.value(0).isNull())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
 PaymentState storedPayment(store::Db &db, const Settlement &s, SaveMode mode)
 {
     PaymentState p;
@@ -73,15 +87,19 @@ void markRepairOrder(store::Db &db, const QString &repairOrder, bool finished, c
 {
     if (repairOrder.trimmed().isEmpty())
         throw WorkshopError(kRepairOrderRequired, QStringLiteral("对应托修单号"));
-    if (db.execWrite(QStringLiteral("UPDATE 托修单主表 SET 完成标志 = ? WHERE 托修单编号 = ?"),
-                     {finished ? 1 : 0, repairOrder}) == 0)
+    // The order's row is locked by the update before the other settlement is looked for: one
+    // round trip for both.
+    std::vector<QSqlQuery> answers =
+        db.execTogether({{QStringLiteral("UPDATE 托修单主表 SET 完成标志 = ? WHERE 托修单编号 = ?"), {finished ? 1 : 0, repairOrder}},
+                         otherSettlementQuery(db, repairOrder, settlement)});
+    if (answers[0].numRowsAffected() == 0)
         throw WorkshopError(unknownOrderMessage(), QStringLiteral("对应托修单号"));
-    if (const auto other = settlementOfRepairOrder(db, repairOrder, settlement))
+    if (const auto other = settlementNumber(answers[1]))
         throw AlreadySettled(*other);
 }
 
 void writeHeader(store::Db &db, const Settlement &s, const NoteTotals &t, const PaymentState &p,
-                 const SettlementSaveOptions &opt)
+                 const SettlementSaveOptions &opt, bool headerThere)
 {
     const bool cash = s.payment == PaymentKind::Cash;
     const QString type = p.collected ? kCollected : paymentWord(s.payment);
@@ -103,7 +121,7 @@ void writeHeader(store::Db &db, const Settlement &s, const NoteTotals &t, const 
     // The reserving department stays; a header inserted again takes the saver's.
     w.insertOnlyColumns = {QStringLiteral("服务部门")};
     w.insertOnlyValues = {opt.who.department};
-    writeNoteHeader(db, settlementTables(), s.number, opt.mode, w);
+    writeNoteHeader(db, settlementTables(), s.number, opt.mode, w, headerThere);
 }
 
 store::Money writeCashBookRow(store::Db &db, const Settlement &s, const NoteTotals &t, const PaymentState &p,
@@ -253,13 +271,9 @@ std::optional<Settlement> loadSettlement(store::Db &db, const QString &number)
 
 std::optional<QString> settlementOfRepairOrder(store::Db &db, const QString &repairOrder, const QString &except)
 {
-    const QVariant no = db.scalar(QStringLiteral("SELECT 结算单编号 FROM 结算单主表 WHERE 托修单编号 = ? AND 结算单编号 <> ? "
-                                                 "ORDER BY 结算单编号")
-                                      + db.limitOne(),
-                                  {repairOrder, except});
-    if (!no.isValid() || no.isNull())
-        return std::nullopt;
-    return no.toString();
+    const auto [sql, params] = otherSettlementQuery(db, repairOrder, except);
+    QSqlQuery q = db.exec(sql, params);
+    return settlementNumber(q);
 }
 
 RepairOrder repairOrderToSettle(store::Db &db, const QString &repairOrder, const QString &settlement)
@@ -303,10 +317,10 @@ SettlementSaveResult saveSettlement(store::Db &db, const Settlement &s, const Se
     result.totals = s.totals();
     const QString department = options.who.department;
     store::Transaction tx(db);
-    guardNoteSave(db, settlementTables(), s.number, options.mode, options.who);
+    const bool headerThere = guardNoteSave(db, settlementTables(), s.number, options.mode, options.who);
     const PaymentState payment = storedPayment(db, s, options.mode);
     markRepairOrder(db, s.repairOrder, payment.collected || s.payment == PaymentKind::Cash, s.number);
-    writeHeader(db, s, result.totals, payment, options);
+    writeHeader(db, s, result.totals, payment, options, headerThere);
     result.linesStored = writeNoteLines(db, settlementTables(), s.number, s.lines);
     result.materialCost = writeCashBookRow(db, s, result.totals, payment, department);
     writeConsumptionRow(db, s, result.totals, department);

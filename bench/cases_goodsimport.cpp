@@ -31,7 +31,10 @@ struct ImportState {
 // Writes this round's sheets and adds their categories (untimed).
 void prepareRound(store::Db &db, ImportState &st)
 {
-    ++st.round;
+    // A kept data set holds the categories of earlier runs: their names are not taken again.
+    do
+        ++st.round;
+    while (stock::categoryByName(db, QStringLiteral("导入%1-0").arg(st.round)));
     st.files.clear();
     st.categories.clear();
     int written = 0;

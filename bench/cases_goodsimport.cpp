@@ -6,6 +6,7 @@
 #include "stock/categoryservice.h"
 #include "stock/goodsimport/goodsimportservice.h"
 #include "store/money.h"
+#include "store/rowinsert.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,10 @@ struct ImportState {
 // Writes this round's sheets and adds their categories (untimed).
 void prepareRound(store::Db &db, ImportState &st)
 {
-    ++st.round;
+    // A kept data set holds the categories of earlier runs: their names are not taken again.
+    do
+        ++st.round;
+    while (stock::categoryByName(db, QStringLiteral("导入%1-0").arg(st.round)));
     st.files.clear();
     st.categories.clear();
     int written = 0;
@@ -65,32 +69,34 @@ void prepareRound(store::Db &db, ImportState &st)
     }
 }
 
-// The same rows written by hand: read, then one transaction of prepared inserts.
+// The same rows written by hand: read, then one transaction of multi-row inserts (arrays on
+// PostgreSQL), as the program writes them.
 void floorImport(store::Db &db, const ImportState &st)
 {
+    static const QStringList goodsColumns = QStringLiteral("物品编号,物品名称,物品规格,物品类别,物品单位,品牌,参考进货价,参考销售价,最低销售价,"
+                                                           "最高库存限额,最低库存限额,条形码").split(QLatin1Char(','));
+    static const QStringList stockColumns = QStringLiteral("物品编号,仓库,物品名称,物品类型,物品规格,品牌,物品单位,条形码,建议销售价,最低销售价,"
+                                                           "最高库存限额,最低库存限额,物品数量,总成本,平均成本,最后修改人").split(QLatin1Char(','));
     store::Transaction tx(db);
-    QSqlQuery &goods = db.prepared(QStringLiteral(
-        "INSERT INTO 物品信息表 (物品编号, 物品名称, 物品规格, 物品类别, 物品单位, 品牌, 参考进货价, 参考销售价, 最低销售价, "
-        "最高库存限额, 最低库存限额, 条形码) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
-    QSqlQuery &stock = db.prepared(QStringLiteral(
-        "INSERT INTO 物品库存表 (物品编号, 仓库, 物品名称, 物品类型, 物品规格, 品牌, 物品单位, 条形码, 建议销售价, 最低销售价, "
-        "最高库存限额, 最低库存限额, 物品数量, 总成本, 平均成本, 最后修改人) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     for (int i = 0; i < st.files.size(); ++i) {
         const shell::WorkbookRead read = shell::readWorkbook(st.files[i], {8, {}});
         const auto category = stock::categoryByName(db, st.categories[i]);
         int sequence = 0;
+        QList<QVariantList> goods, stock;
         for (const shell::WorkbookRow &row : read.rows) {
             if (row.number < 2)
                 continue;
             const QString code = category->code + QStringLiteral("%1").arg(++sequence, 4, 10, QLatin1Char('0'));
             const double quantity = row.cell(3).number, cost = row.cell(4).number;
             const QVariant price = store::Money::fromDouble(cost).toVariant();
-            db.run(goods, {code, row.cell(0).text, row.cell(1).text, category->name, row.cell(2).text, QString(), price, price,
-                           price, row.cell(5).number, row.cell(6).number, row.cell(7).text});
-            db.run(stock, {code, st.warehouse, row.cell(0).text, category->name, row.cell(1).text, QString(), row.cell(2).text,
-                           row.cell(7).text, price, price, row.cell(5).number, row.cell(6).number, quantity,
-                           store::Money::fromDouble(cost * quantity).toVariant(), cost, QStringLiteral("bench")});
+            goods.append({code, row.cell(0).text, row.cell(1).text, category->name, row.cell(2).text, QString(), price, price,
+                          price, row.cell(5).number, row.cell(6).number, row.cell(7).text});
+            stock.append({code, st.warehouse, row.cell(0).text, category->name, row.cell(1).text, QString(), row.cell(2).text,
+                          row.cell(7).text, price, price, row.cell(5).number, row.cell(6).number, quantity,
+                          store::Money::fromDouble(cost * quantity).toVariant(), cost, QStringLiteral("bench")});
         }
+        store::insertRows(db, QStringLiteral("物品信息表"), goodsColumns, goods);
+        store::insertRows(db, QStringLiteral("物品库存表"), stockColumns, stock);
         db.execWrite(QStringLiteral("UPDATE 物品类别 SET 最后编号 = ? WHERE 物品类别编号 = ?"),
                      {QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0')), category->code});
     }

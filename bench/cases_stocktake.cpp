@@ -10,6 +10,7 @@
 #include "stock/views/stockviewsservice.h"
 #include "store/likepattern.h"
 #include "store/querymodel.h"
+#include "store/rowinsert.h"
 
 #include <cmath>
 #include <memory>
@@ -116,8 +117,8 @@ void beginCheck(store::Db &db, CheckState &st)
     tx.commit();
 }
 
-// The loss booked by hand: the stock rows updated 400 goods a statement (UPDATE ... FROM
-// VALUES ... RETURNING, the new levels computed by the server), the ledger rows in
+// The loss booked by hand: the stock rows updated a set of goods a statement (UPDATE ...
+// FROM the set ... RETURNING, the new levels computed by the server), the ledger rows in
 // multi-row inserts, header, journal.
 void floorLoss(store::Db &db, const CheckState &st, const BenchEnv &env)
 {
@@ -142,30 +143,29 @@ void floorLoss(store::Db &db, const CheckState &st, const BenchEnv &env)
     QHash<QString, const Sum *> byCode;
     for (const Sum &g : goods)
         byCode.insert(g.code, &g);
-    constexpr size_t kChunk = 400;
-    QVariantList ledger;
-    for (size_t from = 0; from < goods.size(); from += kChunk) {
-        const size_t to = qMin(goods.size(), from + kChunk);
-        QVariantList params{env.operatorName};
-        for (size_t i = from; i < to; ++i)
-            params << goods[i].code << goods[i].qty << goods[i].amount.toVariant();
-        params << st.warehouse;
+    // The goods as one set a statement (arrays on PostgreSQL), as the program gives them.
+    QList<QVariantList> moves;
+    for (const Sum &g : goods)
+        moves.append({g.code, g.qty, g.amount.toVariant()});
+    const QStringList types = {QStringLiteral("VARCHAR"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC(19,4)")};
+    const int chunk = store::rowsPerSet(db, 3, 2);
+    QList<QVariantList> ledger;
+    for (qsizetype from = 0; from < moves.size(); from += chunk) {
+        const store::RowSet set = store::rowSet(db, types, moves, from, qMin(moves.size(), from + chunk));
         QSqlQuery q = db.exec(QStringLiteral(
             "UPDATE 物品库存表 SET 物品数量 = 物品数量 - v.column2, 总成本 = 总成本 - v.column3, 平均成本 = CASE WHEN 物品数量 - v.column2 <> 0 "
             "THEN ROUND(CAST((总成本 - v.column3) / (物品数量 - v.column2) AS NUMERIC), 6) ELSE 平均成本 END, 最后修改人 = ? "
-            "FROM (VALUES %1) AS v WHERE 物品库存表.物品编号 = v.column1 AND 物品库存表.仓库 = ? "
-            "RETURNING 物品库存表.物品编号, 物品数量, 总成本, 平均成本, 物品单位")
-            .arg(QStringList(int(to - from), QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)))")).join(QLatin1Char(','))),
-            params);
+            "FROM %1 WHERE 物品库存表.物品编号 = v.column1 AND 物品库存表.仓库 = ? "
+            "RETURNING 物品库存表.物品编号, 物品数量, 总成本, 平均成本, 物品单位").arg(set.sql),
+            QVariantList{env.operatorName} + set.params + QVariantList{st.warehouse});
         while (q.next()) {
             const Sum &g = *byCode.value(q.value(0).toString());
-            ledger << st.number << g.code << g.name << g.spec << q.value(4) << business << business << today << st.warehouse
-                   << 0.0 << store::Money().toVariant() << g.qty << g.amount.toVariant() << st.handler << q.value(1)
-                   << store::Money::fromVariant(q.value(2)).toVariant() << store::Money::fromDouble(q.value(3).toDouble()).toVariant();
+            ledger.append({st.number, g.code, g.name, g.spec, q.value(4), business, business, today, st.warehouse,
+                           0.0, store::Money().toVariant(), g.qty, g.amount.toVariant(), st.handler, q.value(1),
+                           store::Money::fromVariant(q.value(2)).toVariant(), store::Money::fromDouble(q.value(3).toDouble()).toVariant()});
         }
-        insertRows(db, QStringLiteral("业务流水"), ledgerColumns, ledger);
-        ledger.clear();
     }
+    store::insertRows(db, QStringLiteral("业务流水"), ledgerColumns, ledger);
     QSqlQuery &head = db.prepared(QStringLiteral(
         "UPDATE 盘盈损单主表 SET 盘点日期 = ?, 仓库 = ?, 盘损状态 = ?, 实际单号 = ?, 摘要 = ?, 制单人 = ?, 经办人 = ? WHERE 盘点单编号 = ?"));
     db.run(head, {today, st.warehouse, QStringLiteral("盘损"), QString(), QString(), env.operatorName, st.handler, st.number});

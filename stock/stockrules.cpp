@@ -67,21 +67,29 @@ StockRow rowFrom(const QSqlRecord &r, int first = 0)
     return row;
 }
 
+// Codes as one-column rows for store::rowSet.
+QList<QVariantList> codeRows(const QStringList &codes)
+{
+    QList<QVariantList> rows;
+    rows.reserve(codes.size());
+    for (const QString &c : codes)
+        rows.append({c});
+    return rows;
+}
+
 // The stock rows of many goods of one warehouse (codes sorted, each once) read FOR UPDATE in
 // as few statements as the backend's limit of bound values allows, in goods order.
 QHash<QString, StockRow> selectRowsForUpdate(Db &db, const QStringList &codes, const QString &warehouse)
 {
     QHash<QString, StockRow> rows;
-    const int chunk = store::rowsPerStatement(db, 1) - 1;
-    for (qsizetype from = 0; from < codes.size(); from += chunk) {
-        const QStringList part = codes.mid(from, chunk);
-        QVariantList params{warehouse};
-        for (const QString &c : part)
-            params << c;
-        QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号, %1 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (%2) ORDER BY 物品编号%3")
-                                  .arg(kRowColumns, QStringLiteral("?,").repeated(part.size() - 1) + QStringLiteral("?"),
-                                       db.forUpdate()),
-                              params);
+    const QList<QVariantList> keys = codeRows(codes);
+    const int chunk = store::rowsPerSet(db, 1, 1);
+    for (qsizetype from = 0; from < keys.size(); from += chunk) {
+        const store::RowSet set = store::rowSet(db, {QStringLiteral("VARCHAR")}, keys, from, qMin(keys.size(), from + chunk));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT 物品编号, %1 FROM 物品库存表 WHERE 仓库 = ? AND 物品编号 IN (SELECT v.column1 FROM %2) "
+                                             "ORDER BY 物品编号%3")
+                                  .arg(kRowColumns, set.sql, db.forUpdate()),
+                              QVariantList{warehouse} + set.params);
         while (q.next())
             rows.insert(q.value(0).toString().trimmed(), rowFrom(q.record(), 1));
     }
@@ -128,27 +136,31 @@ struct LevelWrite {
     StockLevel level;
 };
 
+// A goods code and a level: quantity, total, average.
+const QStringList kLevelTypes = {QStringLiteral("VARCHAR"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC(19,4)"),
+                                 QStringLiteral("DOUBLE PRECISION")};
+
 void writeLevels(Db &db, const QString &warehouse, const std::vector<LevelWrite> &writes, const QString &operatorName,
                  bool touchOperator)
 {
-    const int chunk = store::rowsPerStatement(db, 4) - 1;
+    const int chunk = store::rowsPerSet(db, 4, 2);
     const QString set = touchOperator ? QStringLiteral("物品数量 = v.column2, 总成本 = v.column3, 平均成本 = v.column4, 最后修改人 = ?")
                                       : QStringLiteral("物品数量 = v.column2, 总成本 = v.column3");
     for (size_t from = 0; from < writes.size(); from += size_t(chunk)) {
         const size_t to = qMin(writes.size(), from + size_t(chunk));
+        QList<QVariantList> levels;
+        for (size_t i = from; i < to; ++i)
+            levels.append({writes[i].code, writes[i].level.quantity, writes[i].level.totalCost.toVariant(),
+                           writes[i].level.averageCost});
+        const store::RowSet rows = store::rowSet(db, kLevelTypes, levels, 0, levels.size());
         QVariantList params;
         if (touchOperator)
             params << store::gbkTruncate(operatorName, 12);
-        for (size_t i = from; i < to; ++i)
-            params << writes[i].code << writes[i].level.quantity << writes[i].level.totalCost.toVariant()
-                   << writes[i].level.averageCost;
-        params << warehouse;
+        params << rows.params << warehouse;
         // Its row count is checked where it runs (on PostgreSQL with the next round trip).
         db.execLaterExpecting(
-            QStringLiteral("UPDATE 物品库存表 SET %1 FROM (VALUES %2) AS v WHERE 物品库存表.物品编号 = v.column1 AND 物品库存表.仓库 = ?")
-                .arg(set, QStringList(qsizetype(to - from), QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), "
-                                                                          "CAST(? AS NUMERIC(19,4)), CAST(? AS DOUBLE PRECISION))"))
-                              .join(QLatin1Char(','))),
+            QStringLiteral("UPDATE 物品库存表 SET %1 FROM %2 WHERE 物品库存表.物品编号 = v.column1 AND 物品库存表.仓库 = ?")
+                .arg(set, rows.sql),
             params, int(to - from), QStringLiteral("仓库\"%1\"中有物品的库存记录不见了").arg(warehouse));
     }
 }
@@ -186,34 +198,34 @@ void addToMonthTotals(Db &db, const QString &warehouse, const QDate &date, const
     if (!date.isValid() || deltas.empty())
         return;
     const int month = store::ledgerMonth(date);
-    const int chunk = store::rowsPerStatement(db, 5) - 1;
+    static const QStringList types = {QStringLiteral("VARCHAR"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC(19,4)"),
+                                      QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC(19,4)")};
+    const int chunk = store::rowsPerSet(db, 5, 3);
     for (size_t from = 0; from < deltas.size(); from += size_t(chunk)) {
         const size_t to = qMin(deltas.size(), from + size_t(chunk));
-        QStringList codeRows, deltaRows;
-        QVariantList codes, values;
+        QList<QVariantList> codes, values;
         for (size_t i = from; i < to; ++i) {
             const MonthDelta &d = deltas[i];
-            codeRows << QStringLiteral("(?)");
-            codes << d.code;
-            deltaRows << QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)), "
-                                        "CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)))");
-            values << d.code << d.inQuantity << d.inAmount.toVariant() << d.outQuantity << d.outAmount.toVariant();
+            codes.append({d.code});
+            values.append({d.code, d.inQuantity, d.inAmount.toVariant(), d.outQuantity, d.outAmount.toVariant()});
         }
+        const store::RowSet codeSet = store::rowSet(db, {QStringLiteral("VARCHAR")}, codes, 0, codes.size());
+        const store::RowSet deltaSet = store::rowSet(db, types, values, 0, values.size());
         db.execLater(QStringLiteral(
                          "INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
                          "SELECT v.column1, ?, CAST(? AS INTEGER), COALESCE(p.入库数量, 0), COALESCE(p.入库金额, 0), "
-                         "COALESCE(p.出库数量, 0), COALESCE(p.出库金额, 0) FROM (VALUES %1) AS v "
+                         "COALESCE(p.出库数量, 0), COALESCE(p.出库金额, 0) FROM %1 "
                          "LEFT JOIN 业务流水月末累计 p ON p.物品编号 = v.column1 AND p.仓库 = ? AND p.月份 = "
                          "(SELECT MAX(x.月份) FROM 业务流水月末累计 x WHERE x.物品编号 = v.column1 AND x.仓库 = ? AND x.月份 < ?) "
                          "WHERE 1 = 1 ON CONFLICT (物品编号, 仓库, 月份) DO NOTHING")
-                         .arg(codeRows.join(QLatin1Char(','))),
-                     QVariantList{warehouse, month} + codes + QVariantList{warehouse, warehouse, month});
+                         .arg(codeSet.sql),
+                     QVariantList{warehouse, month} + codeSet.params + QVariantList{warehouse, warehouse, month});
         db.execLater(QStringLiteral(
                          "UPDATE 业务流水月末累计 SET 入库数量 = 入库数量 + v.column2, 入库金额 = 入库金额 + v.column3, "
-                         "出库数量 = 出库数量 + v.column4, 出库金额 = 出库金额 + v.column5 FROM (VALUES %1) AS v "
+                         "出库数量 = 出库数量 + v.column4, 出库金额 = 出库金额 + v.column5 FROM %1 "
                          "WHERE 业务流水月末累计.物品编号 = v.column1 AND 业务流水月末累计.仓库 = ? AND 业务流水月末累计.月份 >= ?")
-                         .arg(deltaRows.join(QLatin1Char(','))),
-                     values + QVariantList{warehouse, month});
+                         .arg(deltaSet.sql),
+                     deltaSet.params + QVariantList{warehouse, month});
     }
 }
 
@@ -268,23 +280,22 @@ void createStockRow(Db &db, const QString &goodsCode, const QString &warehouse, 
 
 void createStockRows(Db &db, const QString &warehouse, const QList<NewStockRow> &rows, const QString &operatorName)
 {
-    const int chunk = store::rowsPerStatement(db, 4) - 2;
+    const int chunk = store::rowsPerSet(db, 4, 2);
     for (qsizetype from = 0; from < rows.size(); from += chunk) {
         const qsizetype to = qMin(rows.size(), from + chunk);
-        QVariantList params{warehouse, store::gbkTruncate(operatorName, 12)};
+        QList<QVariantList> levels;
         for (qsizetype i = from; i < to; ++i)
-            params << rows[i].code << rows[i].level.quantity << rows[i].level.totalCost.toVariant() << rows[i].level.averageCost;
+            levels.append({rows[i].code, rows[i].level.quantity, rows[i].level.totalCost.toVariant(), rows[i].level.averageCost});
+        const store::RowSet set = store::rowSet(db, kLevelTypes, levels, 0, levels.size());
         // The goods' own columns come from their records, as insertStockRow reads them.
         const int written = db.execWrite(
             QStringLiteral("INSERT INTO 物品库存表 (物品编号, 仓库, 物品名称, 物品类型, 物品规格, 品牌, 物品单位, 条形码, 建议销售价, "
                            "最低销售价, 最高库存限额, 最低库存限额, 物品数量, 总成本, 平均成本, 最后修改人) "
                            "SELECT g.物品编号, ?, g.物品名称, g.物品类别, g.物品规格, g.品牌, g.物品单位, g.条形码, "
                            "COALESCE(g.参考销售价, 0), COALESCE(g.最低销售价, 0), g.最高库存限额, g.最低库存限额, "
-                           "v.column2, v.column3, v.column4, ? FROM (VALUES %1) AS v JOIN 物品信息表 g ON g.物品编号 = v.column1")
-                .arg(QStringList(to - from, QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)), "
-                                                            "CAST(? AS DOUBLE PRECISION))"))
-                         .join(QLatin1Char(','))),
-            params);
+                           "v.column2, v.column3, v.column4, ? FROM %1 JOIN 物品信息表 g ON g.物品编号 = v.column1")
+                .arg(set.sql),
+            QVariantList{warehouse, store::gbkTruncate(operatorName, 12)} + set.params);
         if (written != int(to - from))
             throw store::RuleError(QStringLiteral("物品信息表中缺少%1个物品,无法建立它们的库存记录!").arg(int(to - from) - written));
     }
@@ -296,15 +307,15 @@ namespace {
 // taken in goods order, makes the second wait and then find the row.
 void lockStockKeys(Db &db, const QString &warehouse, const QStringList &sortedCodes)
 {
-    QStringList keyMarks;
-    QVariantList keys;
-    for (const QString &c : sortedCodes) {
-        keyMarks << QStringLiteral("(?)");
-        keys << c + QLatin1Char('\x1f') + warehouse;
+    QList<QVariantList> keys;
+    for (const QString &c : sortedCodes)
+        keys.append({c + QLatin1Char('\x1f') + warehouse});
+    const int chunk = store::rowsPerSet(db, 1);
+    for (qsizetype from = 0; from < keys.size(); from += chunk) {
+        // Taken in the order of the rows given (an unnested array's).
+        const store::RowSet set = store::rowSet(db, {QStringLiteral("VARCHAR")}, keys, from, qMin(keys.size(), from + chunk));
+        db.execLater(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(v.column1)) FROM %1").arg(set.sql), set.params);
     }
-    db.execLater(QStringLiteral("SELECT pg_advisory_xact_lock(7301, hashtext(k)) FROM (VALUES %1) AS v(k)")
-                .arg(keyMarks.join(QLatin1Char(','))),
-            keys);
 }
 
 // The warehouse's stock rows of these goods, locked in goods-code order with the places of
@@ -330,28 +341,38 @@ QString stockShortage(const QString &goodsName, const QString &goodsCode, double
         .arg(goodsName, goodsCode, quantityText(stock), quantityText(quantity), movement);
 }
 
+namespace {
+// The first goods whose sum times `sign` is more than its stock row holds (none: 0) refuses.
+void refuseShortages(const std::vector<GoodsSum> &sums, int sign, const QHash<QString, StockRow> &rows,
+                     const QString &movement, const QString &field)
+{
+    for (const GoodsSum &s : sums) {
+        const double leaving = s.quantity * sign;
+        if (leaving <= 0)
+            continue;
+        const auto row = rows.constFind(s.code);
+        const double onHand = row != rows.constEnd() ? row->level.quantity : 0;
+        // Quantities are kept to 3 decimals: what rounds to the stock is the stock.
+        if (leaving - onHand > 0.0005)
+            throw store::RuleError(stockShortage(s.name, s.code, onHand, leaving, movement), field);
+    }
+}
+} // namespace
+
 void requireStockOnHand(Db &db, const QString &warehouse, const std::vector<MovementLine> &lines, int sign,
                         const QString &movement, const QString &field)
 {
     const QString w = warehouse.trimmed();
     std::vector<GoodsSum> leaving;
     for (GoodsSum &s : sumPerGoods(lines)) {
-        s.quantity *= sign;
-        if (s.quantity > 0)
+        if (s.quantity * sign > 0)
             leaving.push_back(std::move(s));
     }
     QStringList codes;
     for (const GoodsSum &s : leaving)
         codes << s.code;
     // Locked and read at once, not one statement per goods.
-    const QHash<QString, StockRow> rows = lockedRows(db, w, codes);
-    for (const GoodsSum &s : leaving) {
-        const auto row = rows.constFind(s.code);
-        const double onHand = row != rows.constEnd() ? row->level.quantity : 0;
-        // Quantities are kept to 3 decimals: what rounds to the stock is the stock.
-        if (s.quantity - onHand > 0.0005)
-            throw store::RuleError(stockShortage(s.name, s.code, onHand, s.quantity, movement), field);
-    }
+    refuseShortages(leaving, sign, lockedRows(db, w, codes), movement, field);
 }
 
 std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
@@ -374,6 +395,9 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
     for (const GoodsSum &sum : sums)
         codes << sum.code;
     const QHash<QString, StockRow> before = lockedRows(db, warehouse, codes);
+    if (note.refuseShortage)
+        refuseShortages(sums, note.movement == Movement::Out || note.movement == Movement::Loss ? 1 : -1, before,
+                        note.refuseShortage->movement, note.refuseShortage->field);
     std::vector<GoodsMovement> result;
     QList<QVariantList> ledger;
     std::vector<MonthDelta> monthDeltas;

@@ -55,6 +55,13 @@ struct StockNote {
     QString handler;            // 经办人
     QString operatorName;       // 最后修改人 of the rows an In, Gain or Loss changes
     std::vector<MovementLine> lines;
+    // When set, the note is refused as requireStockOnHand(movement, field) refuses it (what
+    // leaves: positive sums of Out and Loss, negative ones of In and Gain), checked on the
+    // rows the movement itself locks and reads, so a big note reads them once.
+    struct Shortage {
+        QString movement, field;
+    };
+    std::optional<Shortage> refuseShortage;
 };
 
 struct StockLevel {

@@ -51,11 +51,13 @@ QString searchTextOf(const KeySource &s)
 }
 
 // The search text of a key row from its row (t), with its initials; the first row of a
-// service item's name (every row of it gives the same text).
-QString searchTextQuery(const Db &db, const KeySource &s)
+// service item's name (every row of it gives the same text). The key's code and initials
+// are the stored row's unless given (a key being inserted).
+QString searchTextQuery(const Db &db, const KeySource &s, const QString &code = QStringLiteral("检索简拼表.编号"),
+                        const QString &initials = QStringLiteral("检索简拼表.简拼"))
 {
-    return QStringLiteral("(SELECT %1 || '|' || COALESCE(检索简拼表.简拼, '') FROM %2 t WHERE t.%3 = 检索简拼表.编号%4)")
-        .arg(searchTextOf(s), s.table, s.code, db.limitOne());
+    return QStringLiteral("(SELECT %1 || '|' || COALESCE(%5, '') FROM %2 t WHERE t.%3 = %6%4)")
+        .arg(searchTextOf(s), s.table, s.code, db.limitOne(), initials, code);
 }
 
 // Bound as text, never as NULL (a concatenation with NULL is NULL).
@@ -313,23 +315,27 @@ void insertSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QStrin
             it = initials.insert(name, pinyinInitials(name));
         rows.append({k, code, boundText(name), boundText(*it)});
     }
-    insertRows(db, kSearchKeys, {QStringLiteral("种类"), QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("简拼")},
-               rows);
-    // The search texts of the keys just made, looked up by their codes: a scan for the keys
-    // without one would read every key of the kind for each batch of an import.
-    const QString made = searchTextQuery(db, s);
-    // New keys have no trigram rows yet: theirs are added, by their codes as well.
-    const bool trigrams = trigramTableHere(db);
-    const int perStatement = qMax(1, rowsPerStatement(db, 1) - 1);
-    for (qsizetype at = 0; at < codesAndNames.size(); at += perStatement) {
-        QVariantList params{k};
-        const qsizetype end = qMin(codesAndNames.size(), at + perStatement);
-        for (qsizetype i = at; i < end; ++i)
-            params.append(codesAndNames[i].first);
-        const QString codes = QStringList(end - at, QStringLiteral("?")).join(QLatin1Char(','));
-        db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND 编号 IN (%2)").arg(made, codes), params);
-        if (trigrams)
-            insertTrigramRows(db, QStringLiteral("种类 = ? AND 编号 IN (%1)").arg(codes), params);
+    // Each key goes in with its search text made from its row: an update after the insert
+    // wrote every key twice, its trigram index entries too (PostgreSQL).
+    const QString made = searchTextQuery(db, s, QStringLiteral("v.column2"), QStringLiteral("v.column4"));
+    const int perSet = rowsPerSet(db, 4);
+    for (qsizetype at = 0; at < rows.size(); at += perSet) {
+        const RowSet set = rowSet(db, QStringList(4, QStringLiteral("VARCHAR")), rows, at, qMin(rows.size(), at + perSet));
+        db.execLater(QStringLiteral("INSERT INTO %1 (种类, 编号, 名称, 简拼, 检索) SELECT v.column1, v.column2, v.column3, v.column4, %2 FROM %3")
+                         .arg(kSearchKeys, made, set.sql),
+                     set.params);
+    }
+    // New keys have no trigram rows yet (SQLite): theirs are added by their codes.
+    if (trigramTableHere(db)) {
+        const int perStatement = qMax(1, rowsPerStatement(db, 1) - 1);
+        for (qsizetype at = 0; at < codesAndNames.size(); at += perStatement) {
+            QVariantList params{k};
+            const qsizetype end = qMin(codesAndNames.size(), at + perStatement);
+            for (qsizetype i = at; i < end; ++i)
+                params.append(codesAndNames[i].first);
+            insertTrigramRows(db, QStringLiteral("种类 = ? AND 编号 IN (%1)").arg(QStringList(end - at, QStringLiteral("?")).join(QLatin1Char(','))),
+                              params);
+        }
     }
     tx.commit();
 }

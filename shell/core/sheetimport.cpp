@@ -1,5 +1,6 @@
 #include "shell/core/sheetimport.h"
 #include "store/journal.h"
+#include "store/rowinsert.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -119,17 +120,18 @@ QSet<QString> valuesInTable(store::Db &db, const QString &table, const QString &
                             bool caseless)
 {
     QSet<QString> found;
-    constexpr int kBatch = 400;
     const QString target = caseless ? QStringLiteral("upper(%1)").arg(column) : column;
-    const QString mark = caseless ? QStringLiteral("upper(?)") : QStringLiteral("?");
-    for (qsizetype at = 0; at < values.size(); at += kBatch) {
-        const QStringList batch = values.mid(at, kBatch);
-        QVariantList params;
-        for (const QString &v : batch)
-            params.append(v);
-        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (%3)")
-                                  .arg(target, table, QStringList(batch.size(), mark).join(QLatin1Char(','))),
-                              params);
+    const QString given = caseless ? QStringLiteral("upper(v.column1)") : QStringLiteral("v.column1");
+    QList<QVariantList> rows;
+    rows.reserve(values.size());
+    for (const QString &v : values)
+        rows.append({v});
+    // A set of values a statement (one array on PostgreSQL), not one mark each.
+    const int chunk = store::rowsPerSet(db, 1);
+    for (qsizetype at = 0; at < rows.size(); at += chunk) {
+        const store::RowSet set = store::rowSet(db, {QStringLiteral("VARCHAR")}, rows, at, qMin(rows.size(), at + chunk));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IN (SELECT %3 FROM %4)").arg(target, table, given, set.sql),
+                              set.params);
         while (q.next())
             found.insert(q.value(0).toString().trimmed());
     }

@@ -248,6 +248,8 @@ ImportSaved saveGoodsImport(Db &db, const ImportTarget &target, const QList<Impo
                                    QStringLiteral("最高库存限额"), QStringLiteral("最低库存限额"), QStringLiteral("条形码")};
     shell::ImportSave save;
     save.rows = int(saved.size());
+    // Fewer, larger statements (a set of 2,000 goods a chunk); the progress still moves.
+    save.chunk = 2000;
     save.operatorName = operatorName;
     save.progress = progress;
     save.begin = [&] {

@@ -222,7 +222,7 @@ std::vector<GoodsMovement> saveCheckNote(Db &db, const CheckHeader &header, cons
         throw store::RuleError(kCheckNoLines);
     // A loss takes no more than the warehouse holds, checked against the rows held locked.
     if (header.kind == CheckKind::Loss)
-        requireStockOnHand(db, warehouse, note.lines, 1, QStringLiteral("盘亏"), QStringLiteral("盘点物品"));
+        note.refuseShortage = StockNote::Shortage{QStringLiteral("盘亏"), QStringLiteral("盘点物品")};
 
     dropZeroLines(db, kGainLossLineTable, header.number);
     std::vector<GoodsMovement> moved = applyStockNote(db, note);

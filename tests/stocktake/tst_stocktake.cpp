@@ -5,6 +5,8 @@
 #include "print/layouts/checknote.h"
 #include "print/layouts/countsheet.h"
 #include "stock/stocktake/stocktakeservice.h"
+#include "store/ledgertotals.h"
+#include "store/rowinsert.h"
 #include "store/ruleerror.h"
 #include "tests/stocktake/stocktakefixture.h"
 #include "tests/support/testdb.h"
@@ -159,6 +161,78 @@ private slots:
         addCheckLine(db, gain, checkLine(db, oil, 4.5, 20));
         saveCheckNote(db, checkHeader(gain, CheckKind::Gain), kOperator);
         QCOMPARE(level(db, oil).quantity, 20.0);
+    }
+
+    // Notes of more goods than one statement takes, each goods on two lines (as an older
+    // program wrote them) under a name with quotes, braces and a backslash: stock rows, ledger
+    // and month totals agree after a gain and a loss, and a loss of more than the last goods
+    // holds refuses the whole note.
+    void bigNotesKeepStockLedgerAndMonthTotalsInStep()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        constexpr int kGoods = 5003;
+        const auto code = [](int i) { return QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')); };
+        const auto name = [](int i) { return QStringLiteral("机油\"%1\"{,}\\'").arg(i); };
+        QList<QVariantList> goods;
+        QList<NewStockRow> rows;
+        for (int i = 0; i < kGoods; ++i) {
+            goods.append({code(i), name(i), QStringLiteral("桶")});
+            const double quantity = 10 + i % 5;
+            rows.append({code(i), {quantity, Money::fromYuan(45 + i), averageCost(Money::fromYuan(45 + i), quantity)}});
+        }
+        store::insertRows(db, QStringLiteral("物品信息表"), {QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("物品单位")},
+                          goods);
+        createStockRows(db, kWarehouse, rows, kOperator);
+        // A note's lines: per goods the quantities `first` and `second(i)`, at 4.50.
+        const auto noteOf = [&](CheckKind kind, QDate date, double first, const std::function<double(int)> &second) {
+            const QString number = beginCheckNote(db);
+            QList<QVariantList> lines;
+            for (int i = 0; i < kGoods; ++i)
+                for (const double q : {first, second(i)})
+                    lines.append({number, code(i), name(i), QStringLiteral("桶"), 4.5, q, Money::fromDouble(4.5 * q).toVariant()});
+            store::insertRows(db, QStringLiteral("盘盈损单子表"),
+                              {QStringLiteral("盘点单编号"), QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("物品单位"),
+                               QStringLiteral("物品单价"), QStringLiteral("物品数量"), QStringLiteral("金额合计")},
+                              lines);
+            CheckHeader h = checkHeader(number, kind);
+            h.date = date;
+            return h;
+        };
+        saveCheckNote(db, noteOf(CheckKind::Gain, QDate(2024, 5, 31), 1, [](int) { return 2.0; }), kOperator);
+        const CheckHeader loss = noteOf(CheckKind::Loss, QDate(2024, 6, 30), 1, [](int i) { return 1.0 + i % 2; });
+        saveCheckNote(db, loss, kOperator);
+
+        const auto stockNow = [](int i) { return 11.0 + i % 5 - i % 2; };
+        QSqlQuery stock = db.exec(QStringLiteral("SELECT 物品编号, 物品数量, 总成本 FROM 物品库存表 WHERE 仓库 = ? ORDER BY 物品编号"), {kWarehouse});
+        int i = 0;
+        for (; stock.next(); ++i) {
+            QCOMPARE(stock.value(0).toString(), code(i));
+            QCOMPARE(stock.value(1).toDouble(), stockNow(i));
+            QCOMPARE(Money::fromVariant(stock.value(2)), Money::fromYuan(45 + i) + Money::fromDouble(13.5) - Money::fromDouble(4.5 * (2 + i % 2)));
+        }
+        QCOMPARE(i, kGoods);
+        // One ledger row a goods and note, holding the stock row as the note left it.
+        QCOMPARE(count(db, QStringLiteral("业务流水")), 2 * kGoods);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水 l JOIN 物品库存表 s ON s.物品编号 = l.物品编号 AND s.仓库 = l.部门名称 "
+                                          "WHERE l.单据编号 = ? AND l.当时库存 = s.物品数量 AND l.当时库存金额 = s.总成本 AND l.物品名称 = s.物品名称"),
+                           {loss.number}).toInt(), kGoods);
+        QCOMPARE(lastLedgerRow(db, code(kGoods - 1)).value(QStringLiteral("出库数量")).toDouble(), 2.0 + (kGoods - 1) % 2);
+        QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
+        QCOMPARE(testsupport::journalText(db), QStringLiteral("增加盘损单 %1").arg(loss.number));
+
+        // The last goods short by a little: nothing moves, no ledger row, no month total.
+        const int ledger = count(db, QStringLiteral("业务流水")), journal = count(db, QStringLiteral("操作流水表"));
+        const CheckHeader tooMuch = noteOf(CheckKind::Loss, QDate(2024, 6, 30), 1, [&](int i) {
+            return i == kGoods - 1 ? stockNow(i) - 1 + 0.001 : 0.0;
+        });
+        QCOMPARE(testsupport::refusal([&] { saveCheckNote(db, tooMuch, kOperator); }),
+                 QStringLiteral("物品\"%1\"(%2)库存不足够盘亏: 库存数量13,本单盘亏13.001,请修改盘亏数量!").arg(name(kGoods - 1), code(kGoods - 1)));
+        QCOMPARE(count(db, QStringLiteral("业务流水")), ledger);
+        QCOMPARE(count(db, QStringLiteral("操作流水表")), journal);
+        QCOMPARE(level(db, code(0)).quantity, stockNow(0));
+        QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
+        QVERIFY(headerState(db, tooMuch.number).isEmpty());
     }
 
     // Lines of one goods are summed; a zero line is dropped; negatives never reach the stock.

@@ -4,6 +4,7 @@
 #include "store/money.h"
 #include "store/pgadmin.h"
 #include "store/ruleerror.h"
+#include "store/rowinsert.h"
 #include "store/schema.h"
 #include "tests/support/testdb.h"
 
@@ -50,6 +51,57 @@ private slots:
             QCOMPARE(p.value(0).toInt(), 1);
         }
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 部门信息")).toInt(), 1);
+    }
+
+    // Thousands of rows in a few statements (arrays on PostgreSQL, VALUES lists on SQLite):
+    // every text, number, amount, date and NULL stored as given, across the statements'
+    // boundaries, and found again through a set of rows joined in a statement.
+    void manyRowsRoundTripThroughInsertRowsAndRowSets()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        const QStringList texts = {QStringLiteral("O'Brien \"引号\""), QStringLiteral("{a,b}"), QStringLiteral("C:\\路径\\\""),
+                                   QStringLiteral("NULL"), QString(""), QStringLiteral(" 前后空格 "), QStringLiteral("'); DROP TABLE 业务流水; --"),
+                                   QStringLiteral("$jc_later$ ? $1"), QStringLiteral("\\\\,\"\"")};
+        const QList<double> quantities = {0.1, 1e-7, 123456789.125, -3.5, 0};
+        const QList<Money> amounts = {Money::parse(QStringLiteral("-12345678.9012")), Money::parse(QStringLiteral("0.0001")), Money()};
+        constexpr int kRows = 5003;
+        const QStringList columns = {QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("发生时间"),
+                                     QStringLiteral("入库数量"), QStringLiteral("入库金额"), QStringLiteral("经办人")};
+        QList<QVariantList> rows;
+        for (int i = 0; i < kRows; ++i)
+            rows.append({QStringLiteral("G%1").arg(i, 6, 10, QLatin1Char('0')), texts[i % texts.size()],
+                         QDate(2024, 1, 1).addDays(i % 400), quantities[i % quantities.size()],
+                         amounts[i % amounts.size()].toVariant(), i % 3 == 0 ? QVariant() : QVariant(texts[i % texts.size()].left(6))});
+        {
+            Transaction tx(db);
+            QCOMPARE(insertRows(db, QStringLiteral("业务流水"), columns, rows), kRows);
+            tx.commit();
+        }
+        QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM 业务流水 ORDER BY 自动编号").arg(columns.join(QStringLiteral(", "))));
+        int i = 0;
+        for (; q.next(); ++i) {
+            QCOMPARE(q.value(0).toString(), rows[i][0].toString());
+            QCOMPARE(q.value(1).toString(), rows[i][1].toString());
+            QCOMPARE(toDate(q.value(2)), rows[i][2].toDate());
+            QCOMPARE(q.value(3).toDouble(), rows[i][3].toDouble());
+            QCOMPARE(Money::fromVariant(q.value(4)), Money::fromVariant(rows[i][4]));
+            QCOMPARE(q.value(5).isNull(), rows[i][5].isNull());
+            QCOMPARE(q.value(5).toString(), rows[i][5].toString());
+        }
+        QCOMPARE(i, kRows);
+        // Each row matched by its code, text, date, quantity and amount given as a set.
+        const QStringList types = {QStringLiteral("VARCHAR"), QStringLiteral("VARCHAR"), QStringLiteral("DATE"),
+                                   QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC(19,4)")};
+        int matched = 0;
+        for (int from = 0; from < kRows; from += rowsPerSet(db, 5)) {
+            const RowSet set = rowSet(db, types, rows, from, qMin(kRows, from + rowsPerSet(db, 5)));
+            matched += db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水 l JOIN %1 ON l.物品编号 = v.column1 AND l.物品名称 = v.column2 "
+                                                "AND l.发生时间 = v.column3 AND l.入库数量 = v.column4 AND l.入库金额 = v.column5")
+                                     .arg(set.sql),
+                                 set.params).toInt();
+        }
+        QCOMPARE(matched, kRows);
     }
 
     void moneyDatesAndFlagsRoundTrip()

@@ -165,59 +165,6 @@ StockLevel moved(const StockLevel &before, int sign, double quantity, Money amou
     return after;
 }
 
-// One goods' movement on a note, for the month-end running totals.
-struct MonthDelta {
-    QString code;
-    double inQuantity = 0;
-    Money inAmount;
-    double outQuantity = 0;
-    Money outAmount;
-};
-
-// Adds a note's ledger rows to the month-end running totals of its warehouse: each goods'
-// row of the note's month (made from the month before it when missing) and every later
-// month's, since a back-dated note counts in them too. Two statements per note, not per
-// goods: the missing month rows are made first (carrying the totals forward, nothing
-// added), then one update adds every goods' movement to its rows from the month on. The
-// update adds rather than writes, so two workstations saving at once both count; the
-// goods' stock rows are locked meanwhile, which keeps a missing row from being made twice
-// with different totals.
-void addToMonthTotals(Db &db, const QString &warehouse, const QDate &date, const std::vector<MonthDelta> &deltas)
-{
-    if (!date.isValid() || deltas.empty())
-        return;
-    const int month = store::ledgerMonth(date);
-    const int chunk = store::rowsPerStatement(db, 5) - 1;
-    for (size_t from = 0; from < deltas.size(); from += size_t(chunk)) {
-        const size_t to = qMin(deltas.size(), from + size_t(chunk));
-        QStringList codeRows, deltaRows;
-        QVariantList codes, values;
-        for (size_t i = from; i < to; ++i) {
-            const MonthDelta &d = deltas[i];
-            codeRows << QStringLiteral("(?)");
-            codes << d.code;
-            deltaRows << QStringLiteral("(?, CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)), "
-                                        "CAST(? AS DOUBLE PRECISION), CAST(? AS NUMERIC(19,4)))");
-            values << d.code << d.inQuantity << d.inAmount.toVariant() << d.outQuantity << d.outAmount.toVariant();
-        }
-        db.execLater(QStringLiteral(
-                         "INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
-                         "SELECT v.column1, ?, CAST(? AS INTEGER), COALESCE(p.入库数量, 0), COALESCE(p.入库金额, 0), "
-                         "COALESCE(p.出库数量, 0), COALESCE(p.出库金额, 0) FROM (VALUES %1) AS v "
-                         "LEFT JOIN 业务流水月末累计 p ON p.物品编号 = v.column1 AND p.仓库 = ? AND p.月份 = "
-                         "(SELECT MAX(x.月份) FROM 业务流水月末累计 x WHERE x.物品编号 = v.column1 AND x.仓库 = ? AND x.月份 < ?) "
-                         "WHERE 1 = 1 ON CONFLICT (物品编号, 仓库, 月份) DO NOTHING")
-                         .arg(codeRows.join(QLatin1Char(','))),
-                     QVariantList{warehouse, month} + codes + QVariantList{warehouse, warehouse, month});
-        db.execLater(QStringLiteral(
-                         "UPDATE 业务流水月末累计 SET 入库数量 = 入库数量 + v.column2, 入库金额 = 入库金额 + v.column3, "
-                         "出库数量 = 出库数量 + v.column4, 出库金额 = 出库金额 + v.column5 FROM (VALUES %1) AS v "
-                         "WHERE 业务流水月末累计.物品编号 = v.column1 AND 业务流水月末累计.仓库 = ? AND 业务流水月末累计.月份 >= ?")
-                         .arg(deltaRows.join(QLatin1Char(','))),
-                     values + QVariantList{warehouse, month});
-    }
-}
-
 QString goodsUnit(Db &db, const QString &code)
 {
     return db.scalar(QStringLiteral("SELECT 物品单位 FROM 物品信息表 WHERE 物品编号 = ?"), {code}).toString();
@@ -377,7 +324,7 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
     const QHash<QString, StockRow> before = lockedRows(db, warehouse, codes);
     std::vector<GoodsMovement> result;
     QList<QVariantList> ledger;
-    std::vector<MonthDelta> monthDeltas;
+    std::vector<store::LedgerDelta> monthDeltas;
     std::vector<LevelWrite> writes;
     // The row as it will be stored: the level written back, the rest as read.
     const auto written = [&writes](const QString &code, const StockRow &row, const StockLevel &level) {
@@ -452,7 +399,7 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
                        QStringLiteral("出库金额"), QStringLiteral("经办人"), QStringLiteral("当时库存"),
                        QStringLiteral("当时库存金额"), QStringLiteral("单价")},
                       ledger);
-    addToMonthTotals(db, warehouse, note.date, monthDeltas);
+    store::addToLedgerTotals(db, warehouse, note.date, flag, monthDeltas);
     tx.commit();
     return result;
 }

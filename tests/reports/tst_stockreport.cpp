@@ -199,6 +199,19 @@ void compareSummaries(store::Db &db, const QDate &from, const QDate &to, const c
     }
 }
 
+// Both reports of every period from the running totals against the plain ledger scan,
+// and the totals in step with the ledger.
+void compareWithTheLedgerScan(store::Db &db)
+{
+    QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
+    QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
+    for (const NamedPeriod &p : periods()) {
+        compareReports(stockInOutReport(db, p.from, p.to, ReportPath::MonthTotals),
+                       stockInOutReport(db, p.from, p.to, ReportPath::LedgerScan), p.name);
+        compareSummaries(db, p.from, p.to, p.name);
+    }
+}
+
 } // namespace
 
 class TestStockReport : public QObject {
@@ -281,10 +294,7 @@ private slots:
         const QString code = db.scalar(QStringLiteral("SELECT MIN(物品编号) FROM 物品库存表")).toString();
         stock::applyStockNote(db, dated(Movement::In, kBranch, kToday.addYears(-2), QStringLiteral("外购入库"),
                                         {{code, 7.125, Money::fromUnits(987654), {}, {}}}, QStringLiteral("000000009999")));
-        QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
-        for (const NamedPeriod &p : periods())
-            compareReports(stockInOutReport(db, p.from, p.to, ReportPath::MonthTotals),
-                           stockInOutReport(db, p.from, p.to, ReportPath::LedgerScan), p.name);
+        compareWithTheLedgerScan(db);
     }
 
     void classifiedSummaryFromTheTotalsEqualsTheLedgerScan()
@@ -292,9 +302,7 @@ private slots:
         testsupport::TestDatabase t;
         store::Db &db = t.db();
         seedHistory(db, 360);
-        QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
-        for (const NamedPeriod &p : periods())
-            compareSummaries(db, p.from, p.to, p.name);
+        compareWithTheLedgerScan(db);
         store::ResultModel year;
         loadClassifiedSummary(db, year, kToday.addYears(-1), kToday);
         QVERIFY(year.rowCount() >= 6);
@@ -312,12 +320,7 @@ private slots:
                                             std::tuple{Movement::In, "外购入库", monthStart.addDays(10), fresh}})
             stock::applyStockNote(db, dated(m, kBranch, date, QString::fromUtf8(flag),
                                             {{goods, 2.125, Money::fromUnits(98765), {}, {}}}, QString::number(++number).rightJustified(12, QLatin1Char('0'))));
-        QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
-        for (const NamedPeriod &p : periods())
-            compareSummaries(db, p.from, p.to, p.name);
-        for (const NamedPeriod &p : periods())
-            compareReports(stockInOutReport(db, p.from, p.to, ReportPath::MonthTotals),
-                           stockInOutReport(db, p.from, p.to, ReportPath::LedgerScan), p.name);
+        compareWithTheLedgerScan(db);
     }
 
     void upgradeFromSeventeenBuildsTheKindTotals()
@@ -331,9 +334,7 @@ private slots:
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水累计")).toInt() > 0);
         QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
         testsupport::runUpgradeStepAgain(db, 18);   // safe to run twice
-        QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
-        for (const NamedPeriod &p : periods())
-            compareSummaries(db, p.from, p.to, p.name);
+        compareWithTheLedgerScan(db);
     }
 
     void aDepartmentRenameKeepsEveryPeriodsFigures()

@@ -113,12 +113,14 @@ std::vector<Case> reportCases(BenchEnv &env)
                              [&env, year] {
                                  return std::vector<Statement>{{repairStatistics(env.db, {year.from, year.to, {}}), {QStringLiteral("工时费")}}};
                              }, env));
-    // The program reads the summary whole once (footers sum the loaded rows); the floor is
-    // a grid's way, the first screen and an aggregate over the same statement.
+    // The program reads the summary whole once from the running totals (footers sum the
+    // loaded rows); the floor is a grid's way over the plain grouping of the period's ledger
+    // rows, the first screen and an aggregate.
     for (auto [name, label, p] : {std::tuple{"sort_report_month", "分类汇总报表 汇总, 1 month", month},
                                   std::tuple{"sort_report_year", "分类汇总报表 汇总, 1 year", year}}) {
         Case c = gridCase(QString::fromUtf8(name), QString::fromUtf8(label), 6, [&env, p] {
-            return std::vector<Statement>{{classifiedSummary(env.db, p.from, p.to), {QStringLiteral("外购入库金额"), QStringLiteral("总成本")}}};
+            return std::vector<Statement>{{classifiedSummary(env.db, p.from, p.to, ReportPath::LedgerScan),
+                                           {QStringLiteral("外购入库金额"), QStringLiteral("总成本")}}};
         }, env);
         c.program.run = [&env, p] {
             store::ResultModel model;

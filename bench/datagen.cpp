@@ -98,6 +98,8 @@ DataSetReport Generator::run()
     };
     const std::vector<std::pair<QString, std::function<qint64()>>> derived{
         {QStringLiteral("ledger month totals"), [&] { store::rebuildLedgerMonthTotals(m_db); return rowsOf(store::kLedgerMonthTotals); }},
+        {QStringLiteral("ledger totals per kind and to date"),
+         [&] { store::rebuildLedgerKindTotals(m_db); return rowsOf(store::kLedgerKindMonthTotals) + rowsOf(store::kLedgerTotalsToDate); }},
         {QStringLiteral("service estimates"),
          [&] { store::rebuildServiceEstimates(m_db, store::kDefaultServiceIntervalKm); return rowsOf(store::kServiceEstimates); }},
         {QStringLiteral("search keys"), [&] { return qint64(store::syncAllSearchKeys(m_db)); }},

@@ -100,21 +100,43 @@ QString joinLedgerSums(const QString &alias, const QString &where, const QString
         .arg(ledgerSums(where, from), alias);
 }
 
-// The running totals of the latest month at or before a bound month ('?'), or the
-// latest of all.
-QString joinMonthTotals(const Db &db, const QString &alias, bool bounded)
+// The row of a month table (业务流水月末累计, 业务流水分类月末累计) of the latest month at or
+// before a bound month ('?') for the goods and warehouse of the row `outer`; `only`: a
+// condition (on the outer row) for looking it up at all.
+QString joinLatestMonth(const Db &db, const QString &table, const QString &alias, const QString &outer, bool bounded,
+                        const QString &only = {})
 {
     const QString bound = bounded ? QStringLiteral(" AND x.月份 <= ?") : QString();
-    // PostgreSQL reads the latest month with one backward index scan per stock row.
+    const QString gate = only.isEmpty() ? QString() : only + QStringLiteral(" AND ");
+    // PostgreSQL reads the latest month with one backward index scan per row.
     if (!db.isSqlite())
-        return QStringLiteral(" LEFT JOIN LATERAL (SELECT x.入库数量, x.入库金额, x.出库数量, x.出库金额 FROM 业务流水月末累计 x "
-                              "WHERE x.物品编号 = st.物品编号 AND x.仓库 = st.仓库%2 ORDER BY x.月份 DESC LIMIT 1) %1 ON TRUE")
-            .arg(alias, bound);
+        return QStringLiteral(" LEFT JOIN LATERAL (SELECT x.* FROM %1 x WHERE %4x.物品编号 = %3.物品编号 AND x.仓库 = %3.仓库%5 "
+                              "ORDER BY x.月份 DESC LIMIT 1) %2 ON TRUE")
+            .arg(table, alias, outer, gate, bound);
     // SQLite: the latest month's rowid from the key's index, then the row by its rowid (one
-    // index descent fewer per stock row than matching the month again).
-    return QStringLiteral(" LEFT JOIN 业务流水月末累计 %1 ON %1.rowid = (SELECT x.rowid FROM 业务流水月末累计 x "
-                          "WHERE x.物品编号 = st.物品编号 AND x.仓库 = st.仓库%2 ORDER BY x.月份 DESC LIMIT 1)")
-        .arg(alias, bound);
+    // index descent fewer per row than matching the month again).
+    return QStringLiteral(" LEFT JOIN %1 %2 ON %2.rowid = (SELECT x.rowid FROM %1 x WHERE %4x.物品编号 = %3.物品编号 AND x.仓库 = %3.仓库%5 "
+                          "ORDER BY x.月份 DESC LIMIT 1)")
+        .arg(table, alias, outer, gate, bound);
+}
+
+// The totals to date (业务流水累计) of the stock row or summary row `outer`.
+QString joinTotalsToDate(const QString &alias, const QString &outer)
+{
+    return QStringLiteral(" LEFT JOIN %1 %2 ON %2.物品编号 = %3.物品编号 AND %2.仓库 = %3.仓库").arg(store::kLedgerTotalsToDate, alias, outer);
+}
+
+// A column's running total at the end of a bound month ('?'): the totals to date `toDate`
+// when the goods has not moved since, else the month row `looked` (looked up only then, see
+// joinLatestMonth's `only` and lookedUpAfter).
+QString totalAtMonth(const QString &toDate, const QString &looked, const QString &column)
+{
+    return QStringLiteral("CASE WHEN %1.最后月份 <= ? THEN %1.%3 ELSE COALESCE(%2.%3, 0) END").arg(toDate, looked, column);
+}
+
+QString lookedUpAfter(const QString &toDate)
+{
+    return QStringLiteral("%1.最后月份 > ?").arg(toDate);
 }
 
 QString c(const QString &alias, const QString &column)
@@ -205,30 +227,37 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
                 + joinLedgerSums(QStringLiteral("a"), QStringLiteral("发生时间 > ?"));
         params = {from, to, to};
     } else {
-        // Totals up to the day before the start (b1, p1), up to the end (b2, p2), of all (t).
+        // Totals up to the day before the start (b1, p1), up to the end (b2, p2), to date (t).
         // A boundary at a month's end has no partial month: its join is left out (the planner
-        // may otherwise walk the ledger's goods index for an empty date range).
+        // may otherwise walk the ledger's goods index for an empty date range). A goods that
+        // has not moved since a boundary's month has its totals to date there: no look-up.
         const Boundary before = boundaryAt(from.addDays(-1));
         const Boundary end = boundaryAt(to);
         const bool p2 = end.partialFrom <= end.partialTo, p1 = before.partialFrom <= before.partialTo;
         const auto part = [](bool joined, const QString &alias, const QString &col) {
             return joined ? c(alias, col) : QStringLiteral("0");
         };
-        for (const QString &col : kSumColumns)
-            sql += QStringLiteral(", %1 + %2 - %3 - %4").arg(c(QStringLiteral("b2"), col), part(p2, QStringLiteral("p2"), col),
-                                                              c(QStringLiteral("b1"), col), part(p1, QStringLiteral("p1"), col));
-        for (const QString &col : kSumColumns)
-            sql += QStringLiteral(", %1 - %2 - %3").arg(c(QStringLiteral("t"), col), c(QStringLiteral("b2"), col),
+        const QString t = QStringLiteral("t");
+        for (const QString &col : kSumColumns) {
+            sql += QStringLiteral(", %1 + %2 - %3 - %4").arg(totalAtMonth(t, QStringLiteral("b2"), col), part(p2, QStringLiteral("p2"), col),
+                                                              totalAtMonth(t, QStringLiteral("b1"), col), part(p1, QStringLiteral("p1"), col));
+            params << end.month << before.month;
+        }
+        for (const QString &col : kSumColumns) {
+            sql += QStringLiteral(", %1 - %2 - %3").arg(c(t, col), totalAtMonth(t, QStringLiteral("b2"), col),
                                                          part(p2, QStringLiteral("p2"), col));
+            params << end.month;
+        }
         const QString partial = QStringLiteral("发生时间 >= ? AND 发生时间 <= ?");
-        joins = joinMonthTotals(db, QStringLiteral("t"), false) + joinMonthTotals(db, QStringLiteral("b2"), true);
-        params = {end.month};
+        joins = joinTotalsToDate(t, QStringLiteral("st"))
+                + joinLatestMonth(db, store::kLedgerMonthTotals, QStringLiteral("b2"), QStringLiteral("st"), true, lookedUpAfter(t));
+        params << end.month << end.month;
         if (p2) {
             joins += joinLedgerSums(QStringLiteral("p2"), partial, ledgerByDate(db));
             params << end.partialFrom << end.partialTo;
         }
-        joins += joinMonthTotals(db, QStringLiteral("b1"), true);
-        params << before.month;
+        joins += joinLatestMonth(db, store::kLedgerMonthTotals, QStringLiteral("b1"), QStringLiteral("st"), true, lookedUpAfter(t));
+        params << before.month << before.month;
         if (p1) {
             joins += joinLedgerSums(QStringLiteral("p1"), partial, ledgerByDate(db));
             params << before.partialFrom << before.partialTo;
@@ -333,50 +362,93 @@ QVariant StockReportModel::headerData(int section, Qt::Orientation orientation, 
 
 const std::vector<SummaryKind> &summaryKinds()
 {
-    static const std::vector<SummaryKind> kinds = {
-        {QStringLiteral("外购入库"), QStringLiteral("外购入库量"), QStringLiteral("外购入库金额"), QStringLiteral("外购入库量"), QStringLiteral("外购入库金额"), true},
-        {QStringLiteral("调拨入库"), QStringLiteral("调拨入库量"), QStringLiteral("调拨入库金额"), QStringLiteral("调拨入库量"), QStringLiteral("调拨入库金额"), true},
-        {QStringLiteral("入库退出"), QStringLiteral("退回入库量"), QStringLiteral("退回入库金额"), QStringLiteral("入库退出量"), QStringLiteral("入库退出金额"), true},
-        {QStringLiteral("领用出库"), QStringLiteral("领用出库量"), QStringLiteral("领用出库金额"), QStringLiteral("领用出库量"), QStringLiteral("领用出库金额"), false},
-        {QStringLiteral("销售出库"), QStringLiteral("销售出库量"), QStringLiteral("销售出库金额"), QStringLiteral("销售出库量"), QStringLiteral("销售出库金额"), false},
-        {QStringLiteral("调拨出库"), QStringLiteral("调拨出库量"), QStringLiteral("调拨出库金额"), QStringLiteral("调拨出库量"), QStringLiteral("调拨出库金额"), false},
-        {QStringLiteral("出库退回"), QStringLiteral("退出出库量"), QStringLiteral("退出出库金额"), QStringLiteral("出库退回量"), QStringLiteral("出库退回金额"), false},
+    // Two kinds have titles of their own; the others are titled by their columns.
+    static const QHash<QString, std::pair<QString, QString>> titles = {
+        {QStringLiteral("入库退出"), {QStringLiteral("入库退出量"), QStringLiteral("入库退出金额")}},
+        {QStringLiteral("出库退回"), {QStringLiteral("出库退回量"), QStringLiteral("出库退回金额")}},
     };
+    static const std::vector<SummaryKind> kinds = [] {
+        std::vector<SummaryKind> v;
+        for (const store::LedgerKind &k : store::ledgerKinds()) {
+            const auto t = titles.value(k.flag, {k.quantityColumn, k.amountColumn});
+            v.push_back({k.flag, k.quantityColumn, k.amountColumn, t.first, t.second, k.in});
+        }
+        return v;
+    }();
     return kinds;
 }
 
-store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate &to)
+store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate &to, ReportPath path)
 {
-    QString sums;
-    QVariantList params;
-    for (const SummaryKind &k : summaryKinds()) {
-        const QString q = k.in ? QStringLiteral("入库数量") : QStringLiteral("出库数量");
-        const QString a = k.in ? QStringLiteral("入库金额") : QStringLiteral("出库金额");
-        sums += QStringLiteral(", SUM(CASE WHEN 统计标志 = ? THEN %1 ELSE 0 END) AS %2, "
-                               "SUM(CASE WHEN 统计标志 = ? THEN %3 ELSE 0 END) AS %4")
-                    .arg(q, k.quantityField, a, k.amountField);
-        params << k.flag << k.flag;
-    }
-    const QString byDate = ledgerByDate(db);
+    QStringList kindColumns;
+    for (const SummaryKind &k : summaryKinds())
+        kindColumns << k.quantityField << k.amountField;
+    const QString period = QStringLiteral("发生时间 >= ? AND 发生时间 <= ?");
     store::ListQuery query;
-    // One grouped pass over the period's ledger rows, then today's stock row of each group.
-    // The names and specs are the goods' latest on its ledger rows (kept in step with the
-    // goods record), so one goods is one row.
-    query.sql = QStringLiteral("SELECT g.*, st.物品数量, st.总成本 FROM (SELECT 物品编号, MAX(物品名称) AS 物品名称, "
-                               "MAX(物品规格) AS 物品规格, 部门名称%1 FROM 业务流水%2 WHERE 发生时间 >= ? AND 发生时间 <= ? "
-                               "GROUP BY 物品编号, 部门名称) g "
-                               "LEFT JOIN 物品库存表 st ON st.物品编号 = g.物品编号 AND st.仓库 = g.部门名称 "
-                               "ORDER BY g.物品编号, g.部门名称")
-                    .arg(sums, byDate);
-    query.params = params;
-    query.params << from << to;
+    if (path == ReportPath::LedgerScan) {
+        // One grouped pass over the period's ledger rows, then today's stock row of each group.
+        // The names and specs are the goods' latest on its ledger rows (kept in step with the
+        // goods record), so one goods is one row.
+        const store::ListQuery g = store::ledgerKindSums(period, {from, to}, ledgerByDate(db),
+                                                         QStringLiteral(", MAX(物品名称) AS 物品名称, MAX(物品规格) AS 物品规格"));
+        QString select;
+        for (const QString &col : kindColumns)
+            select += QStringLiteral(", g.") + col;
+        query.sql = QStringLiteral("SELECT g.物品编号, g.物品名称, g.物品规格, g.部门名称%1, st.物品数量, st.总成本 FROM (%2) g "
+                                   "LEFT JOIN 物品库存表 st ON st.物品编号 = g.物品编号 AND st.仓库 = g.部门名称 "
+                                   "ORDER BY g.物品编号, g.部门名称")
+                        .arg(select, g.sql);
+        query.params = g.params;
+        return query;
+    }
+    // Every goods and warehouse that ever moved (业务流水累计, d) and has moved since the month
+    // before the period: its totals per kind up to the end (b2, p2) less those up to the day
+    // before the start (b1, p1), listed when the number of ledger rows grew between them.
+    // The names are the goods record's (the ledger's are kept in step with it).
+    const Boundary before = boundaryAt(from.addDays(-1));
+    const Boundary end = boundaryAt(to);
+    const bool p2 = end.partialFrom <= end.partialTo, p1 = before.partialFrom <= before.partialTo;
+    const QString d = QStringLiteral("d");
+    QVariantList selectParams;
+    const auto moved = [&](const QString &col) {
+        selectParams << end.month;
+        return QStringLiteral("%1%2 - %3%4")
+            .arg(totalAtMonth(d, QStringLiteral("b2"), col), p2 ? QStringLiteral(" + ") + c(QStringLiteral("p2"), col) : QString(),
+                 c(QStringLiteral("b1"), col), p1 ? QStringLiteral(" - ") + c(QStringLiteral("p1"), col) : QString());
+    };
+    QString select;
+    for (const QString &col : kindColumns)
+        select += QStringLiteral(", %1 AS %2").arg(moved(col), col);
+    const QString rows = moved(QStringLiteral("笔数"));
+    QString joins = joinLatestMonth(db, store::kLedgerKindMonthTotals, QStringLiteral("b2"), d, true, lookedUpAfter(d));
+    QVariantList joinParams{end.month, end.month};
+    const auto joinPartial = [&](const QString &alias, const Boundary &b) {
+        const store::ListQuery sums = store::ledgerKindSums(period, {b.partialFrom, b.partialTo}, ledgerByDate(db));
+        joins += QStringLiteral(" LEFT JOIN (%1) %2 ON %2.物品编号 = d.物品编号 AND %2.部门名称 = d.仓库").arg(sums.sql, alias);
+        joinParams += sums.params;
+    };
+    if (p2)
+        joinPartial(QStringLiteral("p2"), end);
+    joins += joinLatestMonth(db, store::kLedgerKindMonthTotals, QStringLiteral("b1"), d, true);
+    joinParams << before.month;
+    if (p1)
+        joinPartial(QStringLiteral("p1"), before);
+    query.sql = QStringLiteral("SELECT d.物品编号, COALESCE(gi.物品名称, st.物品名称) AS 物品名称, COALESCE(gi.物品规格, st.物品规格) AS 物品规格, "
+                               "d.仓库 AS 部门名称%1, st.物品数量, st.总成本 FROM %2 d%3 "
+                               "LEFT JOIN 物品库存表 st ON st.物品编号 = d.物品编号 AND st.仓库 = d.仓库 "
+                               "LEFT JOIN 物品信息表 gi ON gi.物品编号 = d.物品编号 "
+                               "WHERE d.最后月份 > ? AND %4 > 0 ORDER BY d.物品编号, d.仓库")
+                    .arg(select, store::kLedgerTotalsToDate, joins, rows);
+    // The select's look-up bounds, the joins', then the WHERE's (the last month, the rows').
+    const QVariantList rowsParam{selectParams.takeLast()};
+    query.params = selectParams + joinParams + QVariantList{before.month} + rowsParam;
     return query;
 }
 
-void loadClassifiedSummary(Db &db, store::ResultModel &into, const QDate &from, const QDate &to)
+void loadClassifiedSummary(Db &db, store::ResultModel &into, const QDate &from, const QDate &to, ReportPath path)
 {
     checkReportPeriod(from, to);
-    const store::ListQuery q = classifiedSummary(db, from, to);
+    const store::ListQuery q = classifiedSummary(db, from, to, path);
     QSet<QString> money{QStringLiteral("总成本")};
     for (const SummaryKind &k : summaryKinds())
         money.insert(k.amountField);

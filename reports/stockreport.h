@@ -96,12 +96,17 @@ private:
 };
 
 // "物品出入库分类汇总表": per goods and warehouse that moved in the period, the quantity and
-// amount of each kind of movement (统计标志), one grouped pass over the period's ledger
-// rows, beside today's stock row (物品数量, 总成本). Gain and loss have no column.
-store::ListQuery classifiedSummary(const store::Db &db, const QDate &from, const QDate &to);
+// amount of each kind of movement (统计标志), beside today's stock row (物品数量, 总成本).
+// Gain and loss have no column. By default from the ledger's running totals per kind
+// (store/ledgertotals.h: two look-ups per goods and warehouse, the names the goods
+// record's); LedgerScan groups the period's ledger rows (the same figures; the names the
+// latest on those rows).
+store::ListQuery classifiedSummary(const store::Db &db, const QDate &from, const QDate &to,
+                                   ReportPath path = ReportPath::MonthTotals);
 // Runs it into the model, whole (amounts as exact Money): the form's footers and export
-// read the loaded rows, so the grouping runs once. Refuses an end before the start.
-void loadClassifiedSummary(store::Db &db, store::ResultModel &into, const QDate &from, const QDate &to);
+// read the loaded rows, so the statement runs once. Refuses an end before the start.
+void loadClassifiedSummary(store::Db &db, store::ResultModel &into, const QDate &from, const QDate &to,
+                           ReportPath path = ReportPath::MonthTotals);
 
 // The kinds of the classified summary: 统计标志, quantity field, amount field, the titles.
 struct SummaryKind {

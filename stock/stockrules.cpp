@@ -176,59 +176,6 @@ StockLevel moved(const StockLevel &before, int sign, double quantity, Money amou
     return after;
 }
 
-// One goods' movement on a note, for the month-end running totals.
-struct MonthDelta {
-    QString code;
-    double inQuantity = 0;
-    Money inAmount;
-    double outQuantity = 0;
-    Money outAmount;
-};
-
-// Adds a note's ledger rows to the month-end running totals of its warehouse: each goods'
-// row of the note's month (made from the month before it when missing) and every later
-// month's, since a back-dated note counts in them too. Two statements per note, not per
-// goods: the missing month rows are made first (carrying the totals forward, nothing
-// added), then one update adds every goods' movement to its rows from the month on. The
-// update adds rather than writes, so two workstations saving at once both count; the
-// goods' stock rows are locked meanwhile, which keeps a missing row from being made twice
-// with different totals.
-void addToMonthTotals(Db &db, const QString &warehouse, const QDate &date, const std::vector<MonthDelta> &deltas)
-{
-    if (!date.isValid() || deltas.empty())
-        return;
-    const int month = store::ledgerMonth(date);
-    static const QStringList types = {QStringLiteral("VARCHAR"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC(19,4)"),
-                                      QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC(19,4)")};
-    const int chunk = store::rowsPerSet(db, 5, 3);
-    for (size_t from = 0; from < deltas.size(); from += size_t(chunk)) {
-        const size_t to = qMin(deltas.size(), from + size_t(chunk));
-        QList<QVariantList> codes, values;
-        for (size_t i = from; i < to; ++i) {
-            const MonthDelta &d = deltas[i];
-            codes.append({d.code});
-            values.append({d.code, d.inQuantity, d.inAmount.toVariant(), d.outQuantity, d.outAmount.toVariant()});
-        }
-        const store::RowSet codeSet = store::rowSet(db, {QStringLiteral("VARCHAR")}, codes, 0, codes.size());
-        const store::RowSet deltaSet = store::rowSet(db, types, values, 0, values.size());
-        db.execLater(QStringLiteral(
-                         "INSERT INTO 业务流水月末累计 (物品编号, 仓库, 月份, 入库数量, 入库金额, 出库数量, 出库金额) "
-                         "SELECT v.column1, ?, CAST(? AS INTEGER), COALESCE(p.入库数量, 0), COALESCE(p.入库金额, 0), "
-                         "COALESCE(p.出库数量, 0), COALESCE(p.出库金额, 0) FROM %1 "
-                         "LEFT JOIN 业务流水月末累计 p ON p.物品编号 = v.column1 AND p.仓库 = ? AND p.月份 = "
-                         "(SELECT MAX(x.月份) FROM 业务流水月末累计 x WHERE x.物品编号 = v.column1 AND x.仓库 = ? AND x.月份 < ?) "
-                         "WHERE 1 = 1 ON CONFLICT (物品编号, 仓库, 月份) DO NOTHING")
-                         .arg(codeSet.sql),
-                     QVariantList{warehouse, month} + codeSet.params + QVariantList{warehouse, warehouse, month});
-        db.execLater(QStringLiteral(
-                         "UPDATE 业务流水月末累计 SET 入库数量 = 入库数量 + v.column2, 入库金额 = 入库金额 + v.column3, "
-                         "出库数量 = 出库数量 + v.column4, 出库金额 = 出库金额 + v.column5 FROM %1 "
-                         "WHERE 业务流水月末累计.物品编号 = v.column1 AND 业务流水月末累计.仓库 = ? AND 业务流水月末累计.月份 >= ?")
-                         .arg(deltaSet.sql),
-                     deltaSet.params + QVariantList{warehouse, month});
-    }
-}
-
 QString goodsUnit(Db &db, const QString &code)
 {
     return db.scalar(QStringLiteral("SELECT 物品单位 FROM 物品信息表 WHERE 物品编号 = ?"), {code}).toString();
@@ -400,7 +347,7 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
                         note.refuseShortage->movement, note.refuseShortage->field);
     std::vector<GoodsMovement> result;
     QList<QVariantList> ledger;
-    std::vector<MonthDelta> monthDeltas;
+    std::vector<store::LedgerDelta> monthDeltas;
     std::vector<LevelWrite> writes;
     // The row as it will be stored: the level written back, the rest as read.
     const auto written = [&writes](const QString &code, const StockRow &row, const StockLevel &level) {
@@ -475,7 +422,7 @@ std::vector<GoodsMovement> applyStockNote(Db &db, const StockNote &note)
                        QStringLiteral("出库金额"), QStringLiteral("经办人"), QStringLiteral("当时库存"),
                        QStringLiteral("当时库存金额"), QStringLiteral("单价")},
                       ledger);
-    addToMonthTotals(db, warehouse, note.date, monthDeltas);
+    store::addToLedgerTotals(db, warehouse, note.date, flag, monthDeltas);
     tx.commit();
     return result;
 }

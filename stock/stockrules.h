@@ -22,7 +22,7 @@
 // The rules do not bound what leaves: the saves that take stock out (stock-out, loss,
 // return to the supplier) call requireStockOnHand() first.
 // Each goods then gets one ledger row with the stock row's values after the movement,
-// and the ledger's month-end running totals (store/ledgertotals.h) take it in.
+// and the ledger's running totals (store/ledgertotals.h) take it in.
 
 #include "store/db.h"
 #include "store/money.h"

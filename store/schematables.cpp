@@ -71,6 +71,16 @@ const std::vector<TableSpec> &tableSpecs()
         {"业务流水月末累计",
          "物品编号 T12!, 仓库 T50!, 月份 I!, 入库数量 F, 入库金额 M, 出库数量 F, 出库金额 M",
          {}, true},
+        // The same per kind of movement (统计标志) with the number of ledger rows, and each
+        // goods' totals to date in a row of its own (store/ledgertotals.h).
+        {"业务流水分类月末累计",
+         "物品编号 T12!, 仓库 T50!, 月份 I!, 笔数 I, "
+         "外购入库量 F, 外购入库金额 M, 调拨入库量 F, 调拨入库金额 M, 退回入库量 F, 退回入库金额 M, 领用出库量 F, 领用出库金额 M, 销售出库量 F, 销售出库金额 M, 调拨出库量 F, 调拨出库金额 M, 退出出库量 F, 退出出库金额 M",
+         {}, true},
+        {"业务流水累计",
+         "物品编号 T12!, 仓库 T50!, 最后月份 I, 笔数 I, 入库数量 F, 入库金额 M, 出库数量 F, 出库金额 M, "
+         "外购入库量 F, 外购入库金额 M, 调拨入库量 F, 调拨入库金额 M, 退回入库量 F, 退回入库金额 M, 领用出库量 F, 领用出库金额 M, 销售出库量 F, 销售出库金额 M, 调拨出库量 F, 调拨出库金额 M, 退出出库量 F, 退出出库金额 M",
+         {}, true},
         {"入库单子表临时表",
          "入库单编号 T12, 物品编号 T12, 物品类型 T24, 物品名称 T50, 物品规格 T50, 物品单位 T12, 物品单价 F, 物品数量 F, 金额合计 M",
          {}, false},

@@ -155,6 +155,14 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {17, "检索简拼表 长、调 按常用读音", [](Db &db) {
              remakeSearchKeysHolding(db, charactersOfCommonReading());
          }},
+        // The classified summary and the stock report look a period's totals up per goods
+        // instead of summing a year of ledger rows: the totals per kind of movement by month
+        // and every goods' totals to date, made from the ledger.
+        {18, "业务流水分类月末累计、业务流水累计 表", [](Db &db) {
+             addTable(db, kLedgerKindMonthTotals);
+             addTable(db, kLedgerTotalsToDate);
+             rebuildLedgerKindTotals(db);
+         }},
     };
     return steps;
 }
@@ -189,7 +197,8 @@ QStringList tablesAddedAfter(int version)
 {
     // Step 5 made the month totals of the movement ledger, step 7 the service estimates, step 9
     // the workshop board's states, step 11 the search keys, step 12 the cash book's day sums and
-    // the plates of estimates without a customer, step 16 the customers' reminder day counts.
+    // the plates of estimates without a customer, step 16 the customers' reminder day counts,
+    // step 18 the ledger's totals per kind and to date.
     QStringList added;
     if (version < 5)
         added << kLedgerMonthTotals;
@@ -203,6 +212,8 @@ QStringList tablesAddedAfter(int version)
         added << kCashDaySums << kEstimatesWithoutCustomer;
     if (version < 16)
         added << kReminderDays;
+    if (version < 18)
+        added << kLedgerKindMonthTotals << kLedgerTotalsToDate;
     return added;
 }
 

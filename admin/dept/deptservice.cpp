@@ -156,6 +156,8 @@ void carryDepartmentRename(Db &db, const QString &oldName, const QString &newNam
     // to the stock rows by the warehouse's name: its history goes with it.
     db.execWrite(QStringLiteral("UPDATE 业务流水 SET 部门名称 = ? WHERE 部门名称 = ?"), {newName, oldName});
     db.execWrite(QStringLiteral("UPDATE 业务流水月末累计 SET 仓库 = ? WHERE 仓库 = ?"), {newName, oldName});
+    db.execWrite(QStringLiteral("UPDATE 业务流水分类月末累计 SET 仓库 = ? WHERE 仓库 = ?"), {newName, oldName});
+    db.execWrite(QStringLiteral("UPDATE 业务流水累计 SET 仓库 = ? WHERE 仓库 = ?"), {newName, oldName});
 }
 
 void updateDepartments(Db &db, const QList<Department> &changed, const QString &operatorName)

@@ -167,6 +167,51 @@ QList<NamedPeriod> periods()
     };
 }
 
+// The classified summary from the running totals against the plain grouping of the
+// period's ledger rows: the same rows in the same order, the same figures. The names are
+// compared where the ledger carries one (an Out of a goods the warehouse never held writes
+// its row without a name; the totals take the goods record's).
+void compareSummaries(store::Db &db, const QDate &from, const QDate &to, const char *what)
+{
+    store::ResultModel kept, plain;
+    loadClassifiedSummary(db, kept, from, to);
+    loadClassifiedSummary(db, plain, from, to, ReportPath::LedgerScan);
+    QVERIFY2(kept.rowCount() == plain.rowCount(),
+             QByteArray(what) + " rows " + QByteArray::number(kept.rowCount()) + " / " + QByteArray::number(plain.rowCount()));
+    QStringList quantities{QStringLiteral("物品数量")}, amounts{QStringLiteral("总成本")};
+    for (const SummaryKind &k : summaryKinds()) {
+        quantities << k.quantityField;
+        amounts << k.amountField;
+    }
+    for (int r = 0; r < plain.rowCount(); ++r) {
+        const QByteArray where = QByteArray(what) + " " + plain.value(r, QStringLiteral("物品编号")).toString().toUtf8() + " "
+                                 + plain.value(r, QStringLiteral("部门名称")).toString().toUtf8();
+        for (const char *f : {"物品编号", "部门名称", "物品名称", "物品规格"}) {
+            const QString field = QString::fromUtf8(f);
+            if (!plain.value(r, field).toString().isEmpty())
+                QVERIFY2(kept.value(r, field) == plain.value(r, field), where + " " + f);
+        }
+        for (const QString &f : quantities)
+            QVERIFY2(std::abs(kept.value(r, f).toDouble() - plain.value(r, f).toDouble()) < 1e-6, where + " " + f.toUtf8());
+        for (const QString &f : amounts)
+            QVERIFY2(kept.value(r, f).value<Money>() == plain.value(r, f).value<Money>(),
+                     where + " " + f.toUtf8() + " " + kept.value(r, f).toString().toUtf8() + " / " + plain.value(r, f).toString().toUtf8());
+    }
+}
+
+// Both reports of every period from the running totals against the plain ledger scan,
+// and the totals in step with the ledger.
+void compareWithTheLedgerScan(store::Db &db)
+{
+    QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
+    QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
+    for (const NamedPeriod &p : periods()) {
+        compareReports(stockInOutReport(db, p.from, p.to, ReportPath::MonthTotals),
+                       stockInOutReport(db, p.from, p.to, ReportPath::LedgerScan), p.name);
+        compareSummaries(db, p.from, p.to, p.name);
+    }
+}
+
 } // namespace
 
 class TestStockReport : public QObject {
@@ -249,10 +294,47 @@ private slots:
         const QString code = db.scalar(QStringLiteral("SELECT MIN(物品编号) FROM 物品库存表")).toString();
         stock::applyStockNote(db, dated(Movement::In, kBranch, kToday.addYears(-2), QStringLiteral("外购入库"),
                                         {{code, 7.125, Money::fromUnits(987654), {}, {}}}, QStringLiteral("000000009999")));
-        QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
-        for (const NamedPeriod &p : periods())
-            compareReports(stockInOutReport(db, p.from, p.to, ReportPath::MonthTotals),
-                           stockInOutReport(db, p.from, p.to, ReportPath::LedgerScan), p.name);
+        compareWithTheLedgerScan(db);
+    }
+
+    void classifiedSummaryFromTheTotalsEqualsTheLedgerScan()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        seedHistory(db, 360);
+        compareWithTheLedgerScan(db);
+        store::ResultModel year;
+        loadClassifiedSummary(db, year, kToday.addYears(-1), kToday);
+        QVERIFY(year.rowCount() >= 6);
+
+        // Notes saved into months already recorded: back-dated, on the first and last day of
+        // a period's month, a kind without a column (a loss), a goods new to the warehouse.
+        const QString code = db.scalar(QStringLiteral("SELECT MIN(物品编号) FROM 物品库存表")).toString();
+        const QDate monthStart(kToday.addYears(-1).year(), kToday.addYears(-1).month(), 1);
+        const QString fresh = addOilGoods(db, QStringLiteral("机油新"), QStringLiteral("BCN"));
+        int number = 9000;
+        for (auto [m, flag, date, goods] : {std::tuple{Movement::In, "调拨入库", kToday.addYears(-2), code},
+                                            std::tuple{Movement::Out, "销售出库", monthStart, code},
+                                            std::tuple{Movement::Out, "出库退回", monthStart.addMonths(1).addDays(-1), code},
+                                            std::tuple{Movement::Loss, "", monthStart.addDays(3), code},
+                                            std::tuple{Movement::In, "外购入库", monthStart.addDays(10), fresh}})
+            stock::applyStockNote(db, dated(m, kBranch, date, QString::fromUtf8(flag),
+                                            {{goods, 2.125, Money::fromUnits(98765), {}, {}}}, QString::number(++number).rightJustified(12, QLatin1Char('0'))));
+        compareWithTheLedgerScan(db);
+    }
+
+    void upgradeFromSeventeenBuildsTheKindTotals()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        seedHistory(db, 120);
+        testsupport::makeOlderSchema(db, 17);
+        QVERIFY(store::upgradeSchema(db).contains(QStringLiteral("业务流水分类月末累计、业务流水累计 表")));
+        QVERIFY(store::checkSchema(db).isEmpty());
+        QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水累计")).toInt() > 0);
+        QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
+        testsupport::runUpgradeStepAgain(db, 18);   // safe to run twice
+        compareWithTheLedgerScan(db);
     }
 
     void aDepartmentRenameKeepsEveryPeriodsFigures()
@@ -274,6 +356,7 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("业务流水月末累计"), QStringLiteral("仓库 = '%1'").arg(kWarehouse)), 0);
         QVERIFY(count(db, QStringLiteral("业务流水"), QStringLiteral("部门名称 = '%1'").arg(renamed)) > 0);
         QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
+        QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
         size_t i = 0;
         for (const NamedPeriod &p : periods())
             for (ReportPath path : {ReportPath::MonthTotals, ReportPath::LedgerScan})

@@ -18,7 +18,7 @@ private slots:
     void blankDatabaseHasEveryTableInDocumentedOrder()
     {
         testsupport::TestDatabase t;
-        QCOMPARE(Schema::instance().tables().size(), size_t(42));
+        QCOMPARE(Schema::instance().tables().size(), size_t(44));
         QCOMPARE(checkSchema(t.db()), QStringList());
         QStringList expected = Schema::instance().tableNames();
         QStringList actual = databaseTables(t.db());
@@ -147,15 +147,16 @@ private slots:
         const QString shortTexts = QStringLiteral("检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)");
         const QString reminderDays = QStringLiteral("客户提醒日累计 表");
         const QString commonReadings = QStringLiteral("检索简拼表 长、调 按常用读音");
+        const QString ledgerKinds = QStringLiteral("业务流水分类月末累计、业务流水累计 表");
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
                                     << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums,
-                                                   trigrams, importRight, shortTexts, reminderDays, commonReadings};
+                                                   trigrams, importRight, shortTexts, reminderDays, commonReadings, ledgerKinds};
         QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
-                                                       reminderDays, commonReadings};
+                                                       reminderDays, commonReadings, ledgerKinds};
         QTest::newRow("customer import") << QStringLiteral("客户资料导入") << 8
                                          << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
-                                                        reminderDays, commonReadings};
+                                                        reminderDays, commonReadings, ledgerKinds};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

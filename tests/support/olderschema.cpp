@@ -58,6 +58,10 @@ void dropSearchTrigrams(store::Db &db)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 18) {
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kLedgerKindMonthTotals));
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kLedgerTotalsToDate));
+    }
     if (version < 16)
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kReminderDays));
     if (version < 15)

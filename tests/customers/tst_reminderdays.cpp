@@ -191,7 +191,8 @@ private slots:
         store::Db &db = t.db();
         writeHistory(db);
         testsupport::makeOlderSchema(db, 15);
-        QCOMPARE(store::upgradeSchema(db), (QStringList{QStringLiteral("客户提醒日累计 表"), QStringLiteral("检索简拼表 长、调 按常用读音")}));
+        QCOMPARE(store::upgradeSchema(db), (QStringList{QStringLiteral("客户提醒日累计 表"), QStringLiteral("检索简拼表 长、调 按常用读音"),
+                                                 QStringLiteral("检索简拼表 后片索引 (PostgreSQL)")}));
         QVERIFY(store::checkSchema(db).isEmpty());
         QVERIFY(compareEveryKind(db, QStringLiteral("the upgrade")) > 0);
         testsupport::runUpgradeStepAgain(db, 16);   // safe to run twice

@@ -376,8 +376,8 @@ bool beforeByCodePoint(const QString &a, const QString &b)
     return a.toUcs4() < b.toUcs4();
 }
 
-// The least code the keys of a kind holding the typed text can have, when that skips many
-// keys; empty when not (the keys are read from the first). Asked only of a text found often.
+// The least code the keys of a kind holding the typed text can have, when the text is found
+// often and that skips many keys; empty when not (the keys are read from the first).
 QString lateMatchBound(Db &db, SearchKind kind, const QString &typed)
 {
     const QString least = leastCodeBeginning(typed);
@@ -403,6 +403,14 @@ QString lateMatchBound(Db &db, SearchKind kind, const QString &typed)
     // SQLite: any key holding the text holds its first three characters at the same place.
     if (db.isSqlite())
         return trigramTermsHere(db) && onlyAtStartOfKeys(db, firstChars(kTrigramMinChars)) ? least : QString();
+    // A text found seldom is answered by its index (the short pieces', the trigrams') as before.
+    if (chars.size() < kTrigramMinChars ? shortPiecesAnswer(db, typed)
+                                        : db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? "
+                                                                   "AND 检索 LIKE ? ESCAPE '\\' LIMIT ?) s"),
+                                                    {searchKindName(kind), containsPattern(typed), kTrigramFewRows + 1})
+                                                  .toInt()
+                                              <= kTrigramFewRows)
+        return {};
     // OFFSET 0: the keys gathered from the index, not the least code sought along the keys.
     const QVariant later = db.scalar(QStringLiteral("SELECT MIN(编号) FROM (SELECT 编号 FROM 检索简拼表 WHERE 种类 = ? "
                                                     "AND %1(substr(检索, 2)) @> ARRAY[CAST(? AS text)] OFFSET 0) s")
@@ -594,6 +602,8 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
     // same test as without it decides, so the rows are the same.
     const QString match = trigramMatch(db, kind, typed);
     const bool viaTable = !match.isEmpty();
+    // Read along the keys: from the first code that can hold a frequent text, where that skips many.
+    const QString bound = viaTable || typed.isEmpty() ? QString() : lateMatchBound(db, kind, typed);
     QString sql = viaTable ? QStringLiteral("SELECT %1 FROM 检索三元组 f CROSS JOIN 检索简拼表 k ON k.种类 = f.种类 AND k.编号 = f.编号 "
                                             "JOIN %2 t ON t.%3 = k.编号 WHERE f.检索 MATCH ? AND f.种类 = ? AND k.种类 = ?")
                            : QStringLiteral("SELECT %1 FROM 检索简拼表 k JOIN %2 t ON t.%3 = k.编号 WHERE k.种类 = ?");
@@ -607,22 +617,22 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
         params << typed;
         // PostgreSQL: a LIKE its trigram index answers (the planner takes it where it pays);
         // it holds for exactly the rows strpos does, so without the index nothing changes.
-        if (chars >= kTrigramMinChars && !db.isSqlite()) {
+        // Not beside a bound: the text is frequent there, and the two conditions together
+        // would count it rare, so that the planner gathers workers for a screen that is a
+        // millisecond's reading (150 ms on a loaded machine).
+        if (chars >= kTrigramMinChars && !db.isSqlite() && bound.isEmpty()) {
             sql += QStringLiteral(" AND k.检索 LIKE ? ESCAPE '\\'");
             params << containsPattern(typed);
         }
         // A shorter text found seldom: the keys whose short pieces hold it, from their index;
         // every key holding the text holds it as a piece, so nothing changes but the speed.
-        if (chars < kTrigramMinChars && !db.isSqlite() && shortPiecesAnswer(db, typed)) {
+        if (chars < kTrigramMinChars && !db.isSqlite() && bound.isEmpty() && shortPiecesAnswer(db, typed)) {
             sql += QStringLiteral(" AND %1(k.检索) @> ARRAY[CAST(? AS text)]").arg(kShortPieces);
             params << typed;
         }
-        // Read along the keys: from the first code that can hold the text, where that skips many.
-        if (!viaTable) {
-            if (const QString bound = lateMatchBound(db, kind, typed); !bound.isEmpty()) {
-                sql += QStringLiteral(" AND k.编号 >= ?");
-                params << bound;
-            }
+        if (!bound.isEmpty()) {
+            sql += QStringLiteral(" AND k.编号 >= ?");
+            params << bound;
         }
     }
     if (!condition.isEmpty()) {

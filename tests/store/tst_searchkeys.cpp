@@ -207,7 +207,7 @@ private slots:
     // where a key before them holds the text elsewhere (a name), or a code is in lower case.
     void lateMatchesFindTheSameRows_data()
     {
-        QTest::addColumn<QString>("elsewhere");   // the plate of a customer whose name holds "湘b_%"
+        QTest::addColumn<QString>("elsewhere");   // the plate of a customer whose name holds "湘b0_%"
         QTest::newRow("the text only in plates") << QString();
         QTest::newRow("in a name before them") << QStringLiteral("湘A00500x");
         QTest::newRow("in a name after them") << QStringLiteral("湘C00001");
@@ -226,24 +226,24 @@ private slots:
             rows.append({QStringLiteral("湘B%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("李明")});
         rows.append({QStringLiteral("湘b00100"), QStringLiteral("李明")});
         if (!elsewhere.isEmpty())
-            rows.append({elsewhere, QStringLiteral("湘b_%车行")});
+            rows.append({elsewhere, QStringLiteral("湘b0_%车行")});
         insertRows(db, QStringLiteral("客户信息表"), {QStringLiteral("车牌号码"), QStringLiteral("客户姓名")}, rows);
         syncAllSearchKeys(db);
         // The plain statement: every key in code order, each tested.
         const QString plain = QStringLiteral("SELECT t.车牌号码 FROM 检索简拼表 k JOIN 客户信息表 t ON t.车牌号码 = k.编号 "
                                              "WHERE k.种类 = ? AND %1 ORDER BY k.编号")
                                   .arg(db.isSqlite() ? QStringLiteral("instr(k.检索, ?) > 0") : QStringLiteral("strpos(k.检索, ?) > 0"));
-        for (const char *typed : {"湘b", "湘B", "湘b1", "湘B0", "湘b00012", "b0", "湘", "湘c", "湘z", "zqxj", "%", "_", "湘b|", "湘b_",
-                                  "a", "李明"}) {
+        for (const char *typed : {"湘b", "湘B", "湘b0", "湘B0", "湘b1", "湘b00012", "b0", "湘", "湘c", "湘z", "zqxj", "%", "_", "湘b|", "湘b0_",
+                                  "湘b0|", "a", "李明"}) {
             const QString text = QString::fromUtf8(typed);
             const QStringList expected = testsupport::listColumn(
                 db, {plain, {searchKindName(SearchKind::Customer), foldedSearchText(text)}}, QStringLiteral("车牌号码"));
             QVERIFY2(platesFound(db, text) == expected, typed);
         }
-        QCOMPARE(platesFound(db, QStringLiteral("湘b")).size(), elsewhere.isEmpty() ? 2101 : 2102);
+        QCOMPARE(platesFound(db, QStringLiteral("湘b0")).size(), elsewhere.isEmpty() ? 2101 : 2102);
         // Read from the first of them, not along the 1,200 keys before.
         if (elsewhere.isEmpty())
-            QVERIFY(typedList(db, SearchKind::Customer, QStringLiteral("湘b"), QStringLiteral("t.*")).params.contains(QStringLiteral("湘B")));
+            QVERIFY(typedList(db, SearchKind::Customer, QStringLiteral("湘b0"), QStringLiteral("t.*")).params.contains(QStringLiteral("湘B0")));
     }
 
     // A shop's database of the version before: the step makes the short texts' index and the

@@ -157,6 +157,21 @@ QString shortTextMatch(Db &db, const QString &typed)
     return phrases.isEmpty() ? ftsPhrase(typed) : phrases.join(QStringLiteral(" OR "));
 }
 
+// A text held by this many of a kind's first kFirstKeysRead keys in code order reaches its
+// first screen along the keys within a few thousand: the vocabulary is not read for it, which
+// gathers every occurrence of the text up front ("湘", in every plate of ten years: 100 ms).
+constexpr int kFirstKeysRead = 1000;
+constexpr int kFoundAmongFirstKeys = 100;
+
+bool foundAmongFirstKeys(Db &db, SearchKind kind, const QString &typed)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 检索 FROM 检索简拼表 WHERE 种类 = ? ORDER BY 编号 LIMIT ?) s "
+                                    "WHERE instr(s.检索, ?) > 0"),
+                     {searchKindName(kind), kFirstKeysRead, typed})
+               .toInt()
+           >= kFoundAmongFirstKeys;
+}
+
 // The FTS5 query through which the trigram table answers the typed text, when it answers
 // quicker than the keys in code order do; empty when not.
 QString trigramMatch(Db &db, SearchKind kind, const QString &typed)
@@ -165,7 +180,7 @@ QString trigramMatch(Db &db, SearchKind kind, const QString &typed)
     if (chars == 0 || !trigramTableHere(db))
         return {};
     if (chars < kTrigramMinChars)
-        return trigramTermsHere(db) ? shortTextMatch(db, typed) : QString();
+        return trigramTermsHere(db) && !foundAmongFirstKeys(db, kind, typed) ? shortTextMatch(db, typed) : QString();
     const int found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索三元组 WHERE 检索 MATCH ? AND 种类 = ? LIMIT ?)"),
                                 {ftsPhrase(typed), searchKindName(kind), kTrigramFewRows + 1})
                           .toInt();
@@ -630,9 +645,12 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
             sql += QStringLiteral(" AND %1(k.检索) @> ARRAY[CAST(? AS text)]").arg(kShortPieces);
             params << typed;
         }
+        // On the row's own code as well: a list read through a cursor (PostgreSQL) is planned
+        // as a merge join of both in code order, and the rows' side began at the first row
+        // (the 100,000 湘A customers: 480 ms, against 1 ms from the bound).
         if (!bound.isEmpty()) {
-            sql += QStringLiteral(" AND k.编号 >= ?");
-            params << bound;
+            sql += QStringLiteral(" AND k.编号 >= ? AND t.%1 >= ?").arg(s.code);
+            params << bound << bound;
         }
     }
     if (!condition.isEmpty()) {

@@ -159,6 +159,21 @@ QString shortTextMatch(Db &db, const QString &typed)
     return phrases.isEmpty() ? ftsPhrase(typed) : phrases.join(QStringLiteral(" OR "));
 }
 
+// A text held by this many of a kind's first kFirstKeysRead keys in code order reaches its
+// first screen along the keys within a few thousand: the vocabulary is not read for it, which
+// gathers every occurrence of the text up front ("湘", in every plate of ten years: 100 ms).
+constexpr int kFirstKeysRead = 1000;
+constexpr int kFoundAmongFirstKeys = 100;
+
+bool foundAmongFirstKeys(Db &db, SearchKind kind, const QString &typed)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 检索 FROM 检索简拼表 WHERE 种类 = ? ORDER BY 编号 LIMIT ?) s "
+                                    "WHERE instr(s.检索, ?) > 0"),
+                     {searchKindName(kind), kFirstKeysRead, typed})
+               .toInt()
+           >= kFoundAmongFirstKeys;
+}
+
 // The FTS5 query through which the trigram table answers the typed text, when it answers
 // quicker than the keys in code order do; empty when not.
 QString trigramMatch(Db &db, SearchKind kind, const QString &typed)
@@ -167,7 +182,7 @@ QString trigramMatch(Db &db, SearchKind kind, const QString &typed)
     if (chars == 0 || !trigramTableHere(db))
         return {};
     if (chars < kTrigramMinChars)
-        return trigramTermsHere(db) ? shortTextMatch(db, typed) : QString();
+        return trigramTermsHere(db) && !foundAmongFirstKeys(db, kind, typed) ? shortTextMatch(db, typed) : QString();
     const int found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索三元组 WHERE 检索 MATCH ? AND 种类 = ? LIMIT ?)"),
                                 {ftsPhrase(typed), searchKindName(kind), kTrigramFewRows + 1})
                           .toInt();
@@ -178,6 +193,9 @@ QString trigramMatch(Db &db, SearchKind kind, const QString &typed)
 // of the text) in a GIN index, for the texts too short for the trigram index.
 const QString kShortPieces = QStringLiteral("检索短片");
 const QString kShortPiecesIndex = QStringLiteral("ix_检索简拼表_短片");
+// The same pieces of each text less its first character: the keys holding a text anywhere but
+// at their start, where a code's own beginning is (lateMatchBound).
+const QString kLaterPiecesIndex = QStringLiteral("ix_检索简拼表_后片");
 
 void addShortPieces(Db &db)
 {
@@ -190,6 +208,10 @@ void addShortPieces(Db &db)
     if (!db.exists(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"), {kShortPiecesIndex})) {
         db.exec(QStringLiteral("CREATE INDEX %1 ON 检索简拼表 USING gin (%2(检索))").arg(kShortPiecesIndex, kShortPieces));
         // The frequencies of the pieces, which decide whether the index is read.
+        db.exec(QStringLiteral("ANALYZE 检索简拼表"));
+    }
+    if (!db.exists(QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"), {kLaterPiecesIndex})) {
+        db.exec(QStringLiteral("CREATE INDEX %1 ON 检索简拼表 USING gin (%2(substr(检索, 2)))").arg(kLaterPiecesIndex, kShortPieces));
         db.exec(QStringLiteral("ANALYZE 检索简拼表"));
     }
 }
@@ -211,12 +233,12 @@ struct PieceCounts {
 
 constexpr int kPieceCountsSeconds = 300;
 
-double keysWithPiece(Db &db, const QString &piece)
+double keysWithPiece(Db &db, const QString &piece, const QString &index = kShortPiecesIndex)
 {
     static QMutex mutex;
     static QHash<QString, PieceCounts> byDatabase;
     const QMutexLocker lock(&mutex);
-    PieceCounts &counts = byDatabase[db.settings().describe()];
+    PieceCounts &counts = byDatabase[db.settings().describe() + QLatin1Char('|') + index];
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (!counts.read.isValid() || counts.read.secsTo(now) > kPieceCountsSeconds) {
         counts = {};
@@ -226,7 +248,7 @@ double keysWithPiece(Db &db, const QString &piece)
                                              "unnest(s.most_common_elems::text::text[], s.most_common_elem_freqs) WITH ORDINALITY AS e(v, f, n) "
                                              "CROSS JOIN pg_class c WHERE s.schemaname = current_schema() AND s.tablename = ? "
                                              "AND c.oid = to_regclass(?) ORDER BY e.n"),
-                              {kShortPiecesIndex, kSearchKeys});
+                              {index, kSearchKeys});
         while (q.next()) {
             if (!q.value(0).isNull())
                 counts.keys.insert(q.value(0).toString(), q.value(1).toDouble());
@@ -244,6 +266,176 @@ bool shortPiecesAnswer(Db &db, const QString &typed)
     return db.exists(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relnamespace = to_regnamespace(current_schema())"),
                      {kShortPiecesIndex})
            && keysWithPiece(db, typed) <= kShortPiecesFewRows;
+}
+
+// A frequent text whose matches all lie late in code order (a plate's "湘b" when the first
+// 100,000 plates are 湘A) read every key before them one by one: 30–140 ms on ten years. Every
+// search text begins with its code in lower case (searchTextOf), so a key whose text begins
+// with the typed text has a code from that text's least upper-case form on; where no key holds
+// the text anywhere else before that code, the keys are read from there, and the rows are the
+// same. The bound is taken only where it skips this many keys at least.
+constexpr int kKeysWorthSkipping = 1000;
+// PostgreSQL: the least code of the keys holding a piece after their first character is read
+// from their index up to this many keys (ten years: "湘b" in none, 0.1 ms; "胡" in 3,955 keys
+// spread over 2,169 pages, 24 ms); more, and the keys are read from the first.
+constexpr int kLaterPiecesFewKeys = 1000;
+
+// The least code whose lower case begins with the text (up to the first '|', where the code
+// ends): its ASCII letters in upper case. Lower case comes only from those and from other
+// cased letters, so the text stops at its first character with another case than ASCII's.
+// Codes compare by code point here (SQLite's BINARY; a PostgreSQL database in C order).
+QString leastCodeBeginning(const QString &typed)
+{
+    QString least;
+    for (char32_t c : typed.toUcs4()) {
+        if (c == U'|')
+            break;
+        if (c < 0x80) {
+            least += QChar(char16_t(c >= U'a' && c <= U'z' ? c - 0x20 : c));
+            continue;
+        }
+        const bool caseless = QChar::toUpper(c) == c && QChar::toLower(c) == c
+                              && (!QChar::isLetter(c) || QChar::category(c) == QChar::Letter_Other);
+        if (!caseless)
+            break;
+        least += QString::fromUcs4(&c, 1);
+    }
+    return least;
+}
+
+// Whether codes compare by code point on this connection, as leastCodeBeginning needs.
+bool codesInCodePointOrder(Db &db)
+{
+    if (db.isSqlite())
+        return true;
+    static QMutex mutex;
+    static QHash<QString, bool> byDatabase;
+    const QMutexLocker lock(&mutex);
+    const QString key = db.settings().describe();
+    auto it = byDatabase.find(key);
+    if (it == byDatabase.end()) {
+        const QString collation = db.scalar(QStringLiteral("SELECT COALESCE(c.collname, d.datcollate) FROM pg_attribute a "
+                                                           "LEFT JOIN pg_collation c ON c.oid = a.attcollation AND c.collname <> 'default' "
+                                                           "CROSS JOIN pg_database d WHERE d.datname = current_database() "
+                                                           "AND a.attrelid = to_regclass(?) AND a.attname = ?"),
+                                              {kSearchKeys, QStringLiteral("编号")})
+                                      .toString();
+        static const QStringList codePointOrders{QStringLiteral("C"), QStringLiteral("POSIX"), QStringLiteral("C.UTF-8"),
+                                                 QStringLiteral("C.utf8"), QStringLiteral("ucs_basic")};
+        it = byDatabase.insert(key, codePointOrders.contains(collation));
+    }
+    return *it;
+}
+
+// The text with its last character the next one: the end of the codes beginning with it.
+// Empty where there is none.
+QString afterAllBeginning(const QString &text)
+{
+    QList<uint> chars = text.toUcs4();
+    if (chars.isEmpty() || chars.last() >= 0x10FFFF || chars.last() == 0xD7FF)
+        return {};
+    ++chars.last();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
+}
+
+// SQLite: whether the keys whose text begins with `start` (of any kind) hold every occurrence
+// of it in every key. Those are the keys whose codes begin with its forms of either case,
+// counted along the narrow index of codes (their texts begin with that, as every writer makes
+// them: reading the texts too would cost as much as the scan this spares); the vocabulary
+// counts the occurrences (each begins a trigram: the texts end in two characters more), and
+// is read only until it counts more.
+bool onlyAtStartOfKeys(Db &db, const QString &start)
+{
+    QList<uint> chars = start.toUcs4();
+    // The forms of the start's ASCII letters in either case (three characters: eight at most).
+    QStringList forms{QString()};
+    for (uint c : chars) {
+        QStringList next;
+        for (const QString &f : std::as_const(forms)) {
+            next << f + QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+            if (c >= 'a' && c <= 'z')
+                next << f + QChar(char16_t(c - 0x20));
+        }
+        forms = next;
+    }
+    QVariantList kinds;
+    for (SearchKind kind : kSearchKinds)
+        kinds << searchKindName(kind);
+    qint64 atStart = 0;
+    for (const QString &form : std::as_const(forms)) {
+        const QString end = afterAllBeginning(form);
+        if (end.isEmpty())
+            return false;
+        atStart += db.scalar(QStringLiteral("SELECT COUNT(*) FROM 检索简拼表 WHERE 种类 IN (%1) AND 编号 >= ? AND 编号 < ?")
+                                 .arg(QStringList(kinds.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                             kinds + QVariantList{form, end})
+                       .toLongLong();
+    }
+    if (atStart == 0)
+        return false;
+    QString last = start;
+    for (qsizetype n = chars.size(); n < kTrigramMinChars; ++n)
+        last += QString::fromUcs4(U"\U0010FFFF");
+    QSqlQuery terms = db.exec(QStringLiteral("SELECT cnt FROM 检索三元组词 WHERE term >= ? AND term <= ? AND col = ?"),
+                              {start, last, QStringLiteral("检索")});
+    qint64 everywhere = 0;
+    while (terms.next()) {
+        everywhere += terms.value(0).toLongLong();
+        if (everywhere > atStart)
+            return false;
+    }
+    return everywhere == atStart;
+}
+
+// Whether code a comes before code b, by code point.
+bool beforeByCodePoint(const QString &a, const QString &b)
+{
+    return a.toUcs4() < b.toUcs4();
+}
+
+// The least code the keys of a kind holding the typed text can have, when the text is found
+// often and that skips many keys; empty when not (the keys are read from the first).
+QString lateMatchBound(Db &db, SearchKind kind, const QString &typed)
+{
+    const QString least = leastCodeBeginning(typed);
+    if (least.isEmpty() || !codesInCodePointOrder(db))
+        return {};
+    const QList<uint> chars = typed.toUcs4();
+    const auto firstChars = [&chars](qsizetype n) {
+        return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), qMin(chars.size(), n));
+    };
+    // PostgreSQL: the keys holding the text's first one or two characters after their own
+    // first, from their index, where the statistics put them in few keys.
+    const QString piece = firstChars(2);
+    if (!db.isSqlite()
+        && (keysWithPiece(db, piece, kLaterPiecesIndex) > kLaterPiecesFewKeys
+            || !db.exists(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relnamespace = to_regnamespace(current_schema())"),
+                          {kLaterPiecesIndex})))
+        return {};
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? AND 编号 < ? LIMIT ?) s"),
+                  {searchKindName(kind), least, kKeysWorthSkipping})
+            .toInt()
+        < kKeysWorthSkipping)
+        return {};
+    // SQLite: any key holding the text holds its first three characters at the same place.
+    if (db.isSqlite())
+        return trigramTermsHere(db) && onlyAtStartOfKeys(db, firstChars(kTrigramMinChars)) ? least : QString();
+    // A text found seldom is answered by its index (the short pieces', the trigrams') as before.
+    if (chars.size() < kTrigramMinChars ? shortPiecesAnswer(db, typed)
+                                        : db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? "
+                                                                   "AND 检索 LIKE ? ESCAPE '\\' LIMIT ?) s"),
+                                                    {searchKindName(kind), containsPattern(typed), kTrigramFewRows + 1})
+                                                  .toInt()
+                                              <= kTrigramFewRows)
+        return {};
+    // OFFSET 0: the keys gathered from the index, not the least code sought along the keys.
+    const QVariant later = db.scalar(QStringLiteral("SELECT MIN(编号) FROM (SELECT 编号 FROM 检索简拼表 WHERE 种类 = ? "
+                                                    "AND %1(substr(检索, 2)) @> ARRAY[CAST(? AS text)] OFFSET 0) s")
+                                         .arg(kShortPieces),
+                                     {searchKindName(kind), piece});
+    if (later.isNull())
+        return least;
+    return beforeByCodePoint(later.toString(), least) ? later.toString() : least;
 }
 
 } // namespace
@@ -431,6 +623,8 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
     // same test as without it decides, so the rows are the same.
     const QString match = trigramMatch(db, kind, typed);
     const bool viaTable = !match.isEmpty();
+    // Read along the keys: from the first code that can hold a frequent text, where that skips many.
+    const QString bound = viaTable || typed.isEmpty() ? QString() : lateMatchBound(db, kind, typed);
     QString sql = viaTable ? QStringLiteral("SELECT %1 FROM 检索三元组 f CROSS JOIN 检索简拼表 k ON k.种类 = f.种类 AND k.编号 = f.编号 "
                                             "JOIN %2 t ON t.%3 = k.编号 WHERE f.检索 MATCH ? AND f.种类 = ? AND k.种类 = ?")
                            : QStringLiteral("SELECT %1 FROM 检索简拼表 k JOIN %2 t ON t.%3 = k.编号 WHERE k.种类 = ?");
@@ -444,15 +638,25 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
         params << typed;
         // PostgreSQL: a LIKE its trigram index answers (the planner takes it where it pays);
         // it holds for exactly the rows strpos does, so without the index nothing changes.
-        if (chars >= kTrigramMinChars && !db.isSqlite()) {
+        // Not beside a bound: the text is frequent there, and the two conditions together
+        // would count it rare, so that the planner gathers workers for a screen that is a
+        // millisecond's reading (150 ms on a loaded machine).
+        if (chars >= kTrigramMinChars && !db.isSqlite() && bound.isEmpty()) {
             sql += QStringLiteral(" AND k.检索 LIKE ? ESCAPE '\\'");
             params << containsPattern(typed);
         }
         // A shorter text found seldom: the keys whose short pieces hold it, from their index;
         // every key holding the text holds it as a piece, so nothing changes but the speed.
-        if (chars < kTrigramMinChars && !db.isSqlite() && shortPiecesAnswer(db, typed)) {
+        if (chars < kTrigramMinChars && !db.isSqlite() && bound.isEmpty() && shortPiecesAnswer(db, typed)) {
             sql += QStringLiteral(" AND %1(k.检索) @> ARRAY[CAST(? AS text)]").arg(kShortPieces);
             params << typed;
+        }
+        // On the row's own code as well: a list read through a cursor (PostgreSQL) is planned
+        // as a merge join of both in code order, and the rows' side began at the first row
+        // (the 100,000 湘A customers: 480 ms, against 1 ms from the bound).
+        if (!bound.isEmpty()) {
+            sql += QStringLiteral(" AND k.编号 >= ? AND t.%1 >= ?").arg(s.code);
+            params << bound << bound;
         }
     }
     if (!condition.isEmpty()) {
@@ -520,6 +724,7 @@ bool isSearchTrigramDumpEntry(const QString &line)
     // "<id>; <oid> <oid> INDEX public <name> <owner>", the owner perhaps empty; the short
     // pieces' function, which their index needs, as "FUNCTION public <name>(text) <owner>"
     for (const QString &object : {QStringLiteral(" INDEX public ") + kSearchTrigramIndex, QStringLiteral(" INDEX public ") + kShortPiecesIndex,
+                                  QStringLiteral(" INDEX public ") + kLaterPiecesIndex,
                                   QStringLiteral(" FUNCTION public ") + kShortPieces + QStringLiteral("(text)")}) {
         const qsizetype at = line.indexOf(object);
         if (at >= 0 && (at + object.size() == line.size() || line.at(at + object.size()) == QLatin1Char(' ')))

@@ -163,6 +163,12 @@ const std::vector<UpgradeStep> &upgradeSteps()
              addTable(db, kLedgerTotalsToDate);
              rebuildLedgerKindTotals(db);
          }},
+        // A frequent text whose matches lie late in code order is read from where they can
+        // begin: on PostgreSQL an index of the texts' pieces after their first character tells
+        // whether any key holds the text elsewhere (SQLite counts that from its vocabulary).
+        {19, "检索简拼表 后片索引 (PostgreSQL)", [](Db &db) {
+             addSearchTrigrams(db);
+         }},
     };
     return steps;
 }

@@ -148,15 +148,16 @@ private slots:
         const QString reminderDays = QStringLiteral("客户提醒日累计 表");
         const QString commonReadings = QStringLiteral("检索简拼表 长、调 按常用读音");
         const QString ledgerKinds = QStringLiteral("业务流水分类月末累计、业务流水累计 表");
+        const QString laterPieces = QStringLiteral("检索简拼表 后片索引 (PostgreSQL)");
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
                                     << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums,
-                                                   trigrams, importRight, shortTexts, reminderDays, commonReadings, ledgerKinds};
+                                                   trigrams, importRight, shortTexts, reminderDays, commonReadings, ledgerKinds, laterPieces};
         QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
-                                                       reminderDays, commonReadings, ledgerKinds};
+                                                       reminderDays, commonReadings, ledgerKinds, laterPieces};
         QTest::newRow("customer import") << QStringLiteral("客户资料导入") << 8
                                          << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
-                                                        reminderDays, commonReadings, ledgerKinds};
+                                                        reminderDays, commonReadings, ledgerKinds, laterPieces};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

@@ -1,6 +1,7 @@
 // Pinyin initials and the search keys kept beside the named rows.
 #include "store/listquery.h"
 #include "store/pinyin.h"
+#include "store/rowinsert.h"
 #include "store/schema.h"
 #include "store/searchkeys.h"
 #include "store/upgrade.h"
@@ -152,7 +153,8 @@ private slots:
                                                  QStringLiteral("权限: 客户资料导入"),
                                                  QStringLiteral("检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)"),
                                                  QStringLiteral("客户提醒日累计 表"), QStringLiteral("检索简拼表 长、调 按常用读音"),
-                                                     QStringLiteral("业务流水分类月末累计、业务流水累计 表")}));
+                                                     QStringLiteral("业务流水分类月末累计、业务流水累计 表"),
+                                                 QStringLiteral("检索简拼表 后片索引 (PostgreSQL)")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
@@ -199,6 +201,50 @@ private slots:
         testsupport::dropSearchTrigrams(db);
         QVERIFY(!hasSearchTrigrams(db));
         QCOMPARE(platesFound(db, text), with);
+    }
+
+    // A frequent text whose matches all come after many keys that do not hold it (plates
+    // 湘B after 湘A) is read from where they begin; the rows are the plain statement's, also
+    // where a key before them holds the text elsewhere (a name), or a code is in lower case.
+    void lateMatchesFindTheSameRows_data()
+    {
+        QTest::addColumn<QString>("elsewhere");   // the plate of a customer whose name holds "湘b0_%"
+        QTest::newRow("the text only in plates") << QString();
+        QTest::newRow("in a name before them") << QStringLiteral("湘A00500x");
+        QTest::newRow("in a name after them") << QStringLiteral("湘C00001");
+    }
+
+    void lateMatchesFindTheSameRows()
+    {
+        QFETCH(QString, elsewhere);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        // More plates 湘B than the trigram index answers for, after more 湘A than are worth reading.
+        QList<QVariantList> rows;
+        for (int i = 0; i < 1200; ++i)
+            rows.append({QStringLiteral("湘A%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("王建军")});
+        for (int i = 0; i < 2100; ++i)
+            rows.append({QStringLiteral("湘B%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("李明")});
+        rows.append({QStringLiteral("湘b00100"), QStringLiteral("李明")});
+        if (!elsewhere.isEmpty())
+            rows.append({elsewhere, QStringLiteral("湘b0_%车行")});
+        insertRows(db, QStringLiteral("客户信息表"), {QStringLiteral("车牌号码"), QStringLiteral("客户姓名")}, rows);
+        syncAllSearchKeys(db);
+        // The plain statement: every key in code order, each tested.
+        const QString plain = QStringLiteral("SELECT t.车牌号码 FROM 检索简拼表 k JOIN 客户信息表 t ON t.车牌号码 = k.编号 "
+                                             "WHERE k.种类 = ? AND %1 ORDER BY k.编号")
+                                  .arg(db.isSqlite() ? QStringLiteral("instr(k.检索, ?) > 0") : QStringLiteral("strpos(k.检索, ?) > 0"));
+        for (const char *typed : {"湘b", "湘B", "湘b0", "湘B0", "湘b1", "湘b00012", "b0", "湘", "湘c", "湘z", "zqxj", "%", "_", "湘b|", "湘b0_",
+                                  "湘b0|", "a", "李明"}) {
+            const QString text = QString::fromUtf8(typed);
+            const QStringList expected = testsupport::listColumn(
+                db, {plain, {searchKindName(SearchKind::Customer), foldedSearchText(text)}}, QStringLiteral("车牌号码"));
+            QVERIFY2(platesFound(db, text) == expected, typed);
+        }
+        QCOMPARE(platesFound(db, QStringLiteral("湘b0")).size(), elsewhere.isEmpty() ? 2101 : 2102);
+        // Read from the first of them, not along the 1,200 keys before.
+        if (elsewhere.isEmpty())
+            QVERIFY(typedList(db, SearchKind::Customer, QStringLiteral("湘b0"), QStringLiteral("t.*")).params.contains(QStringLiteral("湘B0")));
     }
 
     // A shop's database of the version before: the step makes the short texts' index and the
@@ -261,6 +307,7 @@ private slots:
         QTest::newRow("a longer name") << "3991; 1259 17021 INDEX public ix_检索简拼表_三元组2 postgres" << false;
         QTest::newRow("the keys' data") << "4100; 0 16800 TABLE DATA public 检索简拼表 postgres" << false;
         QTest::newRow("the short pieces' index") << "3992; 1259 17022 INDEX public ix_检索简拼表_短片 postgres" << true;
+        QTest::newRow("the later pieces' index") << "3993; 1259 17023 INDEX public ix_检索简拼表_后片 postgres" << true;
         QTest::newRow("their function") << "250; 1255 17001 FUNCTION public 检索短片(text) postgres" << true;
         QTest::newRow("another function") << "251; 1255 17002 FUNCTION public 检索短片2(text) postgres" << false;
     }

@@ -34,6 +34,7 @@ void makeOlderTrigrams(store::Db &db)
 {
     if (!db.isSqlite()) {
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_短片"));
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_后片"));
         db.exec(QStringLiteral("DROP FUNCTION IF EXISTS 检索短片(text)"));
         return;
     }
@@ -53,11 +54,14 @@ void dropSearchTrigrams(store::Db &db)
     }
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_三元组"));
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_短片"));
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_后片"));
 }
 
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 19 && !db.isSqlite())
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_后片"));
     if (version < 18) {
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kLedgerKindMonthTotals));
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kLedgerTotalsToDate));

@@ -1,6 +1,7 @@
 #include "store/pinyin.h"
 
 #include <QChar>
+#include <QHash>
 
 #include <memory>
 #include <unicode/translit.h>
@@ -43,7 +44,7 @@ char16_t commonReadingInitial(char32_t c)
 
 // The first letter of each syllable of a run of Chinese characters. Transliterated as a run,
 // so ICU can read a character by its neighbours; the syllables come apart by blanks.
-QString initialsOfHan(const QString &run)
+QString transliteratedInitials(const QString &run)
 {
     const icu::Transliterator *t = hanToAscii();
     if (!t)
@@ -66,6 +67,21 @@ QString initialsOfHan(const QString &run)
             if (const char16_t initial = commonReadingInitial(chars[i]))
                 out[i] = QChar(initial);
     return out;
+}
+
+// ICU's rules cost about 0.1 ms a run, and an import or an upgrade meets the same runs again
+// and again (机油, 滤清器, a name's shared words): each thread keeps the runs it has read.
+QString initialsOfHan(const QString &run)
+{
+    constexpr qsizetype kMostRunsKept = 50000;
+    thread_local QHash<QString, QString> known;
+    if (const auto found = known.constFind(run); found != known.cend())
+        return *found;
+    if (known.size() >= kMostRunsKept)
+        known.clear();
+    const QString initials = transliteratedInitials(run);
+    known.insert(run, initials);
+    return initials;
 }
 
 } // namespace

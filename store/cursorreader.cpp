@@ -1,10 +1,12 @@
 #include "store/cursorreader.h"
+#include "store/pgtrip.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTimer>
+#include <utility>
 
 namespace store {
 
@@ -37,6 +39,7 @@ CursorReader::CursorReader(const ConnectionSettings &settings)
 CursorReader::~CursorReader()
 {
     m_idle.reset();
+    m_unanswered.reset();   // its answer goes with the connection
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -61,20 +64,15 @@ void CursorReader::reconnect()
 
 QSqlQuery CursorReader::run(const QString &sql)
 {
+    collect();
     if (m_broken)
         reconnect();
     QSqlQuery q(QSqlDatabase::database(m_name, false));
     if (!q.exec(sql)) {
         const QString message = errorText(q);
         if (isConnectionFailure(q)) {
-            // The session is gone with its cursors; the next statement connects again.
             qWarning("list reader connection lost: %s", qPrintable(message));
-            m_broken = true;
-            m_inTransaction = false;
-            m_open = 0;
-            ++m_generation;
-            if (m_idle)
-                m_idle->stop();
+            broken();
         } else {
             lose();
         }
@@ -83,17 +81,77 @@ QSqlQuery CursorReader::run(const QString &sql)
     return q;
 }
 
-void CursorReader::lose()
+void CursorReader::broken()
 {
-    // A failed statement aborts the transaction and every cursor in it (also one begun
-    // in the same text as the failed statement).
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.exec(QStringLiteral("ROLLBACK"));
+    // The session is gone with its cursors; the next statement connects again.
+    m_unanswered.reset();
+    m_broken = true;
     m_inTransaction = false;
     m_open = 0;
     ++m_generation;
     if (m_idle)
         m_idle->stop();
+}
+
+void CursorReader::lose()
+{
+    // A failed statement aborts the transaction and every cursor in it (also one begun
+    // in the same text as the failed statement).
+    m_inTransaction = false;
+    m_open = 0;
+    ++m_generation;
+    if (m_idle)
+        m_idle->stop();
+    sendUnanswered({QStringLiteral("ROLLBACK")});
+}
+
+void CursorReader::sendUnanswered(const QStringList &statements)
+{
+    collect();
+    if (m_broken)
+        return;   // the session, and whatever it held, is gone already
+    auto trip = std::make_unique<PgTrip>();
+    if (!trip->send(idlePgConnection(QSqlDatabase::database(m_name, false)), statements)) {
+        qWarning("list reader statement not sent: %s", qPrintable(errorText(trip->error())));
+        if (trip->connectionGone())
+            broken();
+        return;
+    }
+    m_unanswered = std::move(trip);
+}
+
+void CursorReader::collect()
+{
+    if (!m_unanswered)
+        return;
+    const std::unique_ptr<PgTrip> trip = std::move(m_unanswered);
+    if (trip->collect())
+        return;
+    qWarning("list reader statement failed: %s", qPrintable(errorText(trip->error())));
+    if (trip->connectionGone())
+        broken();
+    else if (m_inTransaction)
+        lose();   // a failed CLOSE left the transaction aborted, with the other cursors
+}
+
+void CursorReader::finish(const QStringList &cursors)
+{
+    if (cursors.isEmpty() || !m_inTransaction)
+        return;
+    m_open -= int(cursors.size());
+    if (m_open <= 0) {
+        // Ending the transaction closes its cursors.
+        m_open = 0;
+        m_inTransaction = false;
+        if (m_idle)
+            m_idle->stop();
+        sendUnanswered({QStringLiteral("COMMIT")});
+        return;
+    }
+    QStringList closes;
+    for (const QString &c : cursors)
+        closes << QStringLiteral("CLOSE %1").arg(c);
+    sendUnanswered(closes);
 }
 
 void CursorReader::touch()
@@ -116,6 +174,7 @@ void CursorReader::endTransaction()
 {
     if (m_idle)
         m_idle->stop();
+    collect();
     if (!m_inTransaction)
         return;
     try {
@@ -133,6 +192,7 @@ void CursorReader::endTransaction()
 
 QString CursorReader::declare(const QString &sql, const QVariantList &values)
 {
+    collect();
     if (m_broken)
         reconnect();
     // DECLARE cannot be prepared, so the values go into its text the way Qt's PostgreSQL
@@ -182,19 +242,79 @@ void CursorReader::close(const QString &cursor)
 {
     if (!m_inTransaction || m_open <= 0)
         return;
-    try {
-        if (--m_open == 0) {
-            // Ending the transaction closes its cursors.
-            m_inTransaction = false;
-            if (m_idle)
-                m_idle->stop();
-            run(QStringLiteral("COMMIT"));
-        } else {
-            run(QStringLiteral("CLOSE %1").arg(cursor));
-        }
-    } catch (const DbError &e) {
-        qWarning("closing a list cursor failed: %s", e.what());
+    finish({cursor});
+}
+
+std::vector<CursorReader::Opened> CursorReader::open(const std::vector<Opening> &lists, const QStringList &closing)
+{
+    collect();
+    if (m_broken)
+        reconnect();
+    const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    const QSqlDriver *driver = db.driver();
+    std::vector<Opened> out(lists.size());
+    // What was sent, and the statement each one stands for in a message.
+    QStringList texts, sqls;
+    const auto add = [&](const QString &text, const QString &sql) {
+        texts << text;
+        sqls << sql;
+    };
+    const bool begins = !m_inTransaction;
+    if (begins)
+        add(QStringLiteral("BEGIN READ ONLY"), QStringLiteral("BEGIN READ ONLY"));
+    const QStringList closes = begins ? QStringList() : closing;   // a new transaction has none of them
+    for (const QString &c : closes)
+        add(QStringLiteral("CLOSE %1").arg(c), QStringLiteral("CLOSE %1").arg(c));
+    int counter = m_counter;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const Opening &l = lists[i];
+        // The values go into the text as declare() writes them.
+        const QString text = statementWithLiterals(driver, l.sql, l.values);
+        const QString totals = l.totalsSql.isEmpty() ? QString() : statementWithLiterals(driver, l.totalsSql, l.values);
+        if (text.isEmpty() || (!l.totalsSql.isEmpty() && totals.isEmpty()))
+            throw DbError(QStringLiteral("语句的参数不足"), text.isEmpty() ? l.sql : l.totalsSql);
+        out[i].cursor = QStringLiteral("jc_list_%1").arg(++counter);
+        add(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(out[i].cursor, text), l.sql);
+        add(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(l.firstPage).arg(out[i].cursor), l.sql);
+        if (!totals.isEmpty())
+            add(totals, l.totalsSql);
     }
+    m_counter = counter;
+    PgTrip trip;
+    pg_conn *connection = idlePgConnection(db);
+    if (!connection)
+        throw DbError(QStringLiteral("列表的读取连接正忙"), sqls.value(begins ? 1 : 0));
+    if (!trip.run(connection, texts)) {
+        const QString message = errorText(trip.error());
+        if (trip.connectionGone()) {
+            qWarning("list reader connection lost: %s", qPrintable(message));
+            broken();
+        } else {
+            lose();
+        }
+        throw DbError(message, sqls.value(trip.failedAt()));
+    }
+    m_inTransaction = true;
+    m_open += int(lists.size()) - int(closes.size());
+    int at = int(begins) + int(closes.size());
+    QStringList done;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        ++at;   // the DECLARE
+        QSqlQuery rows = queryOver(driver, trip.take(at), sqls.value(at));
+        ++at;
+        appendRows(rows, out[i].record, out[i].rows);
+        if (!lists[i].totalsSql.isEmpty()) {
+            QSqlQuery totals = queryOver(driver, trip.take(at), sqls.value(at));
+            ++at;
+            if (totals.next())
+                out[i].totals = totals.record();
+        }
+        if (int(out[i].rows.size()) < lists[i].firstPage)
+            done << std::exchange(out[i].cursor, QString());
+    }
+    touch();
+    finish(done);
+    return out;
 }
 
 } // namespace store

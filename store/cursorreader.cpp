@@ -26,8 +26,7 @@ CursorReader::CursorReader(const ConnectionSettings &settings)
         throw DbError(message);
     }
     try {
-        for (const QString &setting : pgSessionSettings(settings))
-            run(setting);
+        run(pgSessionSettings(settings));   // in one round trip
     } catch (const DbError &) {
         db.close();
         db = QSqlDatabase();
@@ -58,33 +57,40 @@ void CursorReader::reconnect()
     }
     m_broken = false;
     ++m_reconnects;
-    for (const QString &setting : pgSessionSettings(m_settings))
-        run(setting);
+    run(pgSessionSettings(m_settings));
 }
 
-QSqlQuery CursorReader::run(const QString &sql)
+QSqlQuery CursorReader::run(const QStringList &statements)
 {
     collect();
     if (m_broken)
         reconnect();
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    if (!q.exec(sql)) {
-        const QString message = errorText(q);
-        if (isConnectionFailure(q)) {
+    // The cursors closed since the last statement go with this one.
+    QStringList texts;
+    for (const QString &c : std::exchange(m_closing, {}))
+        texts << QStringLiteral("CLOSE %1").arg(c);
+    texts += statements;
+    const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    PgTrip trip;
+    if (!trip.run(idlePgConnection(db), texts)) {
+        const QString message = errorText(trip.error());
+        const QString failed = texts.value(qMax(trip.failedAt(), 0));
+        if (trip.connectionGone()) {
             qWarning("list reader connection lost: %s", qPrintable(message));
             broken();
         } else {
             lose();
         }
-        throw DbError(message, sql);
+        throw DbError(message, failed);
     }
-    return q;
+    return queryOver(db.driver(), trip.take(int(texts.size()) - 1), texts.last());
 }
 
 void CursorReader::broken()
 {
     // The session is gone with its cursors; the next statement connects again.
     m_unanswered.reset();
+    m_closing.clear();
     m_broken = true;
     m_inTransaction = false;
     m_open = 0;
@@ -97,6 +103,7 @@ void CursorReader::lose()
 {
     // A failed statement aborts the transaction and every cursor in it (also one begun
     // in the same text as the failed statement).
+    m_closing.clear();
     m_inTransaction = false;
     m_open = 0;
     ++m_generation;
@@ -139,19 +146,18 @@ void CursorReader::finish(const QStringList &cursors)
     if (cursors.isEmpty() || !m_inTransaction)
         return;
     m_open -= int(cursors.size());
-    if (m_open <= 0) {
-        // Ending the transaction closes its cursors.
-        m_open = 0;
-        m_inTransaction = false;
-        if (m_idle)
-            m_idle->stop();
-        sendUnanswered({QStringLiteral("COMMIT")});
+    if (m_open > 0) {
+        // Closed with the next statement: the transaction stays for the other cursors anyway.
+        m_closing += cursors;
         return;
     }
-    QStringList closes;
-    for (const QString &c : cursors)
-        closes << QStringLiteral("CLOSE %1").arg(c);
-    sendUnanswered(closes);
+    // Ending the transaction closes its cursors, and frees what it held at once.
+    m_open = 0;
+    m_closing.clear();
+    m_inTransaction = false;
+    if (m_idle)
+        m_idle->stop();
+    sendUnanswered({QStringLiteral("COMMIT")});
 }
 
 void CursorReader::touch()
@@ -177,9 +183,10 @@ void CursorReader::endTransaction()
     collect();
     if (!m_inTransaction)
         return;
+    m_closing.clear();   // the COMMIT closes them
     try {
         if (!m_broken)
-            run(QStringLiteral("COMMIT"));
+            run({QStringLiteral("COMMIT")});
     } catch (const DbError &e) {
         qWarning("ending the list reader's transaction failed: %s", e.what());
     }
@@ -203,8 +210,11 @@ QString CursorReader::declare(const QString &sql, const QVariantList &values)
         throw DbError(QStringLiteral("语句的参数不足"), sql);
     const QString name = QStringLiteral("jc_list_%1").arg(++m_counter);
     // The transaction begins in the same round trip as its first cursor.
-    run(QStringLiteral("%1DECLARE %2 NO SCROLL CURSOR FOR %3")
-            .arg(m_inTransaction ? QString() : QStringLiteral("BEGIN READ ONLY; "), name, text));
+    QStringList statements;
+    if (!m_inTransaction)
+        statements << QStringLiteral("BEGIN READ ONLY");
+    statements << QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, text);
+    run(statements);
     m_inTransaction = true;
     ++m_open;
     touch();
@@ -226,7 +236,7 @@ void appendRows(QSqlQuery &q, QSqlRecord &record, std::vector<QList<QVariant>> &
 
 void CursorReader::fetch(const QString &cursor, int n, QSqlRecord &record, std::vector<QList<QVariant>> &rows)
 {
-    QSqlQuery q = run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(n).arg(cursor));
+    QSqlQuery q = run({QStringLiteral("FETCH FORWARD %1 FROM %2").arg(n).arg(cursor)});
     appendRows(q, record, rows);
     touch();
 }
@@ -234,7 +244,7 @@ void CursorReader::fetch(const QString &cursor, int n, QSqlRecord &record, std::
 void CursorReader::skip(const QString &cursor, qint64 n)
 {
     if (n > 0)
-        run(QStringLiteral("MOVE FORWARD %1 IN %2").arg(n).arg(cursor));
+        run({QStringLiteral("MOVE FORWARD %1 IN %2").arg(n).arg(cursor)});
     touch();
 }
 
@@ -262,7 +272,8 @@ std::vector<CursorReader::Opened> CursorReader::open(const std::vector<Opening> 
     const bool begins = !m_inTransaction;
     if (begins)
         add(QStringLiteral("BEGIN READ ONLY"), QStringLiteral("BEGIN READ ONLY"));
-    const QStringList closes = begins ? QStringList() : closing;   // a new transaction has none of them
+    // A new transaction has none of them.
+    const QStringList closes = begins ? QStringList() : std::exchange(m_closing, {}) + closing;
     for (const QString &c : closes)
         add(QStringLiteral("CLOSE %1").arg(c), QStringLiteral("CLOSE %1").arg(c));
     int counter = m_counter;
@@ -295,7 +306,7 @@ std::vector<CursorReader::Opened> CursorReader::open(const std::vector<Opening> 
         throw DbError(message, sqls.value(trip.failedAt()));
     }
     m_inTransaction = true;
-    m_open += int(lists.size()) - int(closes.size());
+    m_open += int(lists.size()) - (begins ? 0 : int(closing.size()));
     int at = int(begins) + int(closes.size());
     QStringList done;
     for (size_t i = 0; i < lists.size(); ++i) {

@@ -17,10 +17,10 @@
 // statement; its cursors are lost with it and declared again like an idle one.
 //
 // Round trips are what a branch on a long link waits for: open() declares the cursors of
-// several lists, reads their first pages and their totals in one, and what needs no answer
-// before the lists are shown (closing a cursor read to its end, ending the transaction with
-// the last one, a rollback after a failure) is sent at once and its answer read, and
-// checked, before the next statement on the connection.
+// several lists, reads their first pages and their totals in one; a cursor closed while
+// others stay open is closed with the next statement; the COMMIT that ends the transaction
+// with the last cursor (and a ROLLBACK after a failure) is sent at once and its answer read,
+// and checked, before the next statement on the connection.
 
 #include "store/db.h"
 
@@ -93,7 +93,8 @@ public:
     int reconnects() const { return m_reconnects; }
 
 private:
-    QSqlQuery run(const QString &sql);
+    // Runs the statements in one round trip (with the CLOSEs waiting); the last one's rows.
+    QSqlQuery run(const QStringList &statements);
     // Sends statements whose answer nothing waits for; collect() reads and checks it
     // before the next statement.
     void sendUnanswered(const QStringList &statements);
@@ -115,6 +116,7 @@ private:
     bool m_broken = false;
     std::unique_ptr<QTimer> m_idle;
     std::unique_ptr<PgTrip> m_unanswered;
+    QStringList m_closing;          // cursors closed by the lists, to close with the next statement
 };
 
 } // namespace store

@@ -387,19 +387,15 @@ void Db::close()
     m_reader.reset();
     m_readerFailed = false;
     dropLater();
+    m_prepared.clear();
     m_broken = false;
-    if (!QSqlDatabase::contains(m_name)) {
-        m_prepared.clear();
+    if (!QSqlDatabase::contains(m_name))
         return;
-    }
     {
-        // Closed before its prepared statements go: they end with the session, rather than
-        // each being freed by a round trip of its own.
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
             db.close();
     }
-    m_prepared.clear();
     QSqlDatabase::removeDatabase(m_name);
     m_lease.reset();
     m_depth = 0;

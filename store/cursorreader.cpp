@@ -12,6 +12,12 @@ namespace store {
 
 namespace {
 QAtomicInt g_readerCounter;
+
+// The session is gone (lost, or ended by the server) and its cursors with it.
+bool sessionGone(const PgTrip &trip)
+{
+    return trip.connectionGone() || isConnectionFailure(trip.error());
+}
 } // namespace
 
 CursorReader::CursorReader(const ConnectionSettings &settings)
@@ -75,7 +81,7 @@ QSqlQuery CursorReader::run(const QStringList &statements)
     if (!trip.run(idlePgConnection(db), texts)) {
         const QString message = errorText(trip.error());
         const QString failed = texts.value(qMax(trip.failedAt(), 0));
-        if (trip.connectionGone()) {
+        if (sessionGone(trip)) {
             qWarning("list reader connection lost: %s", qPrintable(message));
             broken();
         } else {
@@ -120,7 +126,7 @@ void CursorReader::sendUnanswered(const QStringList &statements)
     auto trip = std::make_unique<PgTrip>();
     if (!trip->send(idlePgConnection(QSqlDatabase::database(m_name, false)), statements)) {
         qWarning("list reader statement not sent: %s", qPrintable(errorText(trip->error())));
-        if (trip->connectionGone())
+        if (sessionGone(*trip))
             broken();
         return;
     }
@@ -135,7 +141,7 @@ void CursorReader::collect()
     if (trip->collect())
         return;
     qWarning("list reader statement failed: %s", qPrintable(errorText(trip->error())));
-    if (trip->connectionGone())
+    if (sessionGone(*trip))
         broken();
     else if (m_inTransaction)
         lose();   // a failed CLOSE left the transaction aborted, with the other cursors
@@ -297,7 +303,7 @@ std::vector<CursorReader::Opened> CursorReader::open(const std::vector<Opening> 
         throw DbError(QStringLiteral("列表的读取连接正忙"), sqls.value(begins ? 1 : 0));
     if (!trip.run(connection, texts)) {
         const QString message = errorText(trip.error());
-        if (trip.connectionGone()) {
+        if (sessionGone(trip)) {
             qWarning("list reader connection lost: %s", qPrintable(message));
             broken();
         } else {

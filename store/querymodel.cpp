@@ -7,9 +7,9 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
-#include <algorithm>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace store {
 
@@ -93,15 +93,15 @@ void QueryModel::run(const QString &sql, const QVariantList &params, const QStri
     const QStringList before = fields();
     const OrderedStatement ordered = orderedStatement(sql, before, m_order);
     if (!ordered.error.isEmpty()) {
-        execute(sql, sql, params);
+        execute(sql, sql, params, sums);
     } else {
         try {
-            execute(sql, ordered.sql, params);
+            execute(sql, ordered.sql, params, sums);
         } catch (const DbError &e) {
             // A statement the server will not sort so still lists, in its own order.
             qWarning("sorted list failed, reading it in its own order: %s", e.what());
             m_order = {};
-            execute(sql, sql, params);
+            execute(sql, sql, params, sums);
             return;
         }
     }
@@ -113,10 +113,10 @@ void QueryModel::run(const QString &sql, const QVariantList &params, const QStri
     if (at < 0) {
         m_order = {};
         if (was >= 0)
-            execute(sql, sql, params);
+            execute(sql, sql, params, sums);
         return;
     }
-    execute(sql, orderedStatement(sql, now, m_order).sql, params);
+    execute(sql, orderedStatement(sql, now, m_order).sql, params, sums);
 }
 
 void QueryModel::sortBy(const ListOrder &order)
@@ -162,9 +162,10 @@ void QueryModel::runTogether(const std::vector<Run> &lists, const std::function<
             shown(i);
         return;
     }
-    // One by one, in order: a failing statement reports its own fault.
+    // One by one, in order: a list sorted by a column, or after a failure (the failing
+    // statement then reports its own fault).
     for (size_t i = 0; i < lists.size(); ++i) {
-        lists[i].model->run(lists[i].sql, lists[i].params);
+        lists[i].model->run(lists[i].sql, lists[i].params, lists[i].sums);
         if (shown)
             shown(i);
     }

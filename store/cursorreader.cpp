@@ -140,11 +140,10 @@ void CursorReader::collect()
     const std::unique_ptr<PgTrip> trip = std::move(m_unanswered);
     if (trip->collect())
         return;
+    // A COMMIT or ROLLBACK that ends a read transaction: nothing of it to keep or redo.
     qWarning("list reader statement failed: %s", qPrintable(errorText(trip->error())));
     if (sessionGone(*trip))
         broken();
-    else if (m_inTransaction)
-        lose();   // a failed CLOSE left the transaction aborted, with the other cursors
 }
 
 void CursorReader::finish(const QStringList &cursors)

@@ -1,6 +1,9 @@
 // What the cases share: finding their way in the loaded data set, reading results.
 
 #include "bench/cases.h"
+#include "store/querymodel.h"
+
+#include <memory>
 
 namespace bench {
 
@@ -20,6 +23,24 @@ void BenchEnv::discover(const QString &code)
                                             "WHERE o.接车时间 >= ? AND o.接车时间 <= ? AND s.完工时间 <= ? ORDER BY o.托修单编号 LIMIT 1"),
                              {monthFirst, monthLast.addDays(-5), monthLast})
                        .toString();
+}
+
+void showGrids(store::Db &db, const std::vector<GridStatement> &grids)
+{
+    std::vector<std::unique_ptr<store::QueryModel>> models;
+    std::vector<store::QueryModel::Run> runs;
+    for (const GridStatement &g : grids) {
+        models.push_back(std::make_unique<store::QueryModel>(db));
+        runs.push_back({models.back().get(), g.q.sql, g.q.params, g.sums});
+    }
+    store::QueryModel::runTogether(runs);
+    for (size_t i = 0; i < grids.size(); ++i) {
+        store::QueryModel &model = *models[i];
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                (void)model.index(r, c).data();
+        (void)model.totals(grids[i].sums);
+    }
 }
 
 int readAll(QSqlQuery &q)

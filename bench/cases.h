@@ -4,6 +4,10 @@
 #include "bench/datagen.h"
 #include "bench/harness.h"
 #include "store/db.h"
+#include "store/listquery.h"
+
+#include <QStringList>
+#include <vector>
 
 namespace bench {
 
@@ -40,8 +44,18 @@ std::vector<Case> extrasCases(BenchEnv &env);
 std::vector<Case> boardCases(BenchEnv &env);
 std::vector<Case> pgperfCases(BenchEnv &env);
 std::vector<Case> searchCases(BenchEnv &env);
+std::vector<Case> formCases(BenchEnv &env);
 
 // Reads every column of every row, the way a grid model takes a result in.
 int readAll(QSqlQuery &q);
+
+// A grid's statement and the fields its footer sums.
+struct GridStatement {
+    store::ListQuery q;
+    QStringList sums;
+};
+// What a form's grids do with their statements (shell::DataGrid::showQueries): run together,
+// each one's first screen of cells read and its footer's count and sums taken.
+void showGrids(store::Db &db, const std::vector<GridStatement> &grids);
 
 } // namespace bench

@@ -113,17 +113,6 @@ void floorOpening(store::Db &db, const CardState &st)
     t.commit();
 }
 
-// What a grid does with a statement: the first chunk of rows and the footer's totals.
-void showLikeGrid(store::Db &db, const store::ListQuery &q, const QString &sumField)
-{
-    store::QueryModel model(db);
-    model.run(q.sql, q.params);
-    for (int r = 0; r < model.rowCount(); ++r)
-        for (int c = 0; c < model.columnCount(); ++c)
-            (void)model.index(r, c).data();
-    (void)model.totals({sumField});
-}
-
 // The note query's grid: the first page of its model, read cell by cell, and the footer.
 void showNotePage(store::Db &db, const customers::NoteListFilter &filter)
 {
@@ -158,7 +147,7 @@ Case gridCase(BenchEnv &env, const QString &name, const QString &label, int reps
     c.label = label;
     c.kind = CaseKind::Query;
     c.reps = reps;
-    c.program.run = [&env, query, sumField] { showLikeGrid(env.db, query(), sumField); };
+    c.program.run = [&env, query, sumField] { showGrids(env.db, {{query(), {sumField}}}); };
     c.floor.run = [&env, from, where, order, params, sumField] { floorGrid(env.db, from, where, order, params(), sumField); };
     return c;
 }

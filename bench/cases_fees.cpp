@@ -18,16 +18,6 @@ namespace {
 const QString kFeeColumns = QStringLiteral("单据编号, 业务名称, 收费时间, 服务收费金额, 材料成本金额, 材料收费金额, 总收费金额, 收费人, "
                                            "收费标志, 收款时间, 部门名称");
 
-// What a grid does with a statement: runs it, takes its first screen, and the footer's
-// count and sums from one aggregate statement.
-void showLikeGrid(store::Db &db, const store::ListQuery &q, const QStringList &sums)
-{
-    store::QueryModel model(db);
-    model.run(q.sql, q.params);
-    (void)model.rowCount();
-    model.totals(sums);
-}
-
 // The floor of a list: its first screen (LIMIT 255) and COUNT/SUM over the same rows. The
 // unpaid notes are few: their floor reads them all (with a LIMIT, SQLite walks the key in
 // order over every note instead of taking the partial index).
@@ -155,8 +145,10 @@ std::vector<Case> feesCases(BenchEnv &env)
         c.reps = env.reps;
         c.note = QStringLiteral("timed: every unpaid note of the four kinds, first screen and footer sum of each tab");
         c.program.run = [&db] {
+            std::vector<GridStatement> lists;
             for (workshop::ReceivableKind kind : workshop::kReceivableKinds)
-                showLikeGrid(db, workshop::pendingQuery(db, kind), {workshop::amountField(kind)});
+                lists.push_back({workshop::pendingQuery(db, kind), {workshop::amountField(kind)}});
+            showGrids(db, lists);
         };
         c.floor.run = [&db] { floorPendingLists(db); };
         cases.push_back(c);
@@ -213,8 +205,8 @@ std::vector<Case> feesCases(BenchEnv &env)
             c.reps = env.reps;
             c.program.run = [&db, f] {
                 const auto q = workshop::feeQuery(db, f);
-                showLikeGrid(db, *q, {QStringLiteral("服务收费金额"), QStringLiteral("材料成本金额"), QStringLiteral("材料收费金额"),
-                                      QStringLiteral("总收费金额")});
+                showGrids(db, {{*q, {QStringLiteral("服务收费金额"), QStringLiteral("材料成本金额"), QStringLiteral("材料收费金额"),
+                                     QStringLiteral("总收费金额")}}});
             };
             c.floor.run = [&db, f] {
                 QVariantList params;

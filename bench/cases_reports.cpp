@@ -19,15 +19,6 @@ namespace bench {
 
 namespace {
 
-// A grid's way: the statement, its first screen of rows, the footer's count and sums.
-void showInGrid(store::Db &db, const store::ListQuery &q, const QStringList &sums)
-{
-    store::QueryModel model(db);
-    model.run(q.sql, q.params);
-    (void)model.rowCount();
-    (void)model.totals(sums);
-}
-
 // By hand: the first 255 rows and one aggregate over the same statement.
 void floorGrid(store::Db &db, const store::ListQuery &q, const QStringList &sums)
 {
@@ -42,10 +33,7 @@ void floorGrid(store::Db &db, const store::ListQuery &q, const QStringList &sums
     readAll(total);
 }
 
-struct Statement {
-    store::ListQuery q;
-    QStringList sums;
-};
+using Statement = GridStatement;
 
 std::vector<Statement> noteStatistics(const reports::Period &p, const QString &branch)
 {
@@ -67,10 +55,7 @@ Case gridCase(const QString &name, const QString &label, int reps, std::function
     c.kind = CaseKind::Query;
     c.reps = reps;
     auto statements = std::make_shared<std::vector<Statement>>(make());
-    c.program.run = [&env, statements] {
-        for (const Statement &s : *statements)
-            showInGrid(env.db, s.q, s.sums);
-    };
+    c.program.run = [&env, statements] { showGrids(env.db, *statements); };
     c.floor.run = [&env, statements] {
         for (const Statement &s : *statements)
             floorGrid(env.db, s.q, s.sums);

@@ -206,6 +206,7 @@ void openRun(Run &run, const Options &base)
     for (auto &c : boardCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : pgperfCases(*run.env)) run.cases.push_back(std::move(c));
     for (auto &c : searchCases(*run.env)) run.cases.push_back(std::move(c));
+    for (auto &c : formCases(*run.env)) run.cases.push_back(std::move(c));
     if (!o.only.isEmpty())
         run.cases.erase(std::remove_if(run.cases.begin(), run.cases.end(), [&](const Case &c) { return !o.only.contains(c.name); }),
                         run.cases.end());

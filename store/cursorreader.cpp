@@ -1,15 +1,23 @@
 #include "store/cursorreader.h"
+#include "store/pgtrip.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QTimer>
+#include <utility>
 
 namespace store {
 
 namespace {
 QAtomicInt g_readerCounter;
+
+// The session is gone (lost, or ended by the server) and its cursors with it.
+bool sessionGone(const PgTrip &trip)
+{
+    return trip.connectionGone() || isConnectionFailure(trip.error());
+}
 } // namespace
 
 CursorReader::CursorReader(const ConnectionSettings &settings)
@@ -24,8 +32,7 @@ CursorReader::CursorReader(const ConnectionSettings &settings)
         throw DbError(message);
     }
     try {
-        for (const QString &setting : pgSessionSettings(settings))
-            run(setting);
+        run(pgSessionSettings(settings));   // in one round trip
     } catch (const DbError &) {
         db.close();
         db = QSqlDatabase();
@@ -37,6 +44,7 @@ CursorReader::CursorReader(const ConnectionSettings &settings)
 CursorReader::~CursorReader()
 {
     m_idle.reset();
+    m_unanswered.reset();   // its answer goes with the connection
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -55,45 +63,106 @@ void CursorReader::reconnect()
     }
     m_broken = false;
     ++m_reconnects;
-    for (const QString &setting : pgSessionSettings(m_settings))
-        run(setting);
+    run(pgSessionSettings(m_settings));
 }
 
-QSqlQuery CursorReader::run(const QString &sql)
+QSqlQuery CursorReader::run(const QStringList &statements)
 {
+    collect();
     if (m_broken)
         reconnect();
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    if (!q.exec(sql)) {
-        const QString message = errorText(q);
-        if (isConnectionFailure(q)) {
-            // The session is gone with its cursors; the next statement connects again.
+    // The cursors closed since the last statement go with this one.
+    QStringList texts;
+    for (const QString &c : std::exchange(m_closing, {}))
+        texts << QStringLiteral("CLOSE %1").arg(c);
+    texts += statements;
+    const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    PgTrip trip;
+    if (!trip.run(idlePgConnection(db), texts)) {
+        const QString message = errorText(trip.error());
+        const QString failed = texts.value(qMax(trip.failedAt(), 0));
+        if (sessionGone(trip)) {
             qWarning("list reader connection lost: %s", qPrintable(message));
-            m_broken = true;
-            m_inTransaction = false;
-            m_open = 0;
-            ++m_generation;
-            if (m_idle)
-                m_idle->stop();
+            broken();
         } else {
             lose();
         }
-        throw DbError(message, sql);
+        throw DbError(message, failed);
     }
-    return q;
+    return queryOver(db.driver(), trip.take(int(texts.size()) - 1), texts.last());
+}
+
+void CursorReader::broken()
+{
+    // The session is gone with its cursors; the next statement connects again.
+    m_unanswered.reset();
+    m_closing.clear();
+    m_broken = true;
+    m_inTransaction = false;
+    m_open = 0;
+    ++m_generation;
+    if (m_idle)
+        m_idle->stop();
 }
 
 void CursorReader::lose()
 {
     // A failed statement aborts the transaction and every cursor in it (also one begun
     // in the same text as the failed statement).
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.exec(QStringLiteral("ROLLBACK"));
+    m_closing.clear();
     m_inTransaction = false;
     m_open = 0;
     ++m_generation;
     if (m_idle)
         m_idle->stop();
+    sendUnanswered({QStringLiteral("ROLLBACK")});
+}
+
+void CursorReader::sendUnanswered(const QStringList &statements)
+{
+    collect();
+    if (m_broken)
+        return;   // the session, and whatever it held, is gone already
+    auto trip = std::make_unique<PgTrip>();
+    if (!trip->send(idlePgConnection(QSqlDatabase::database(m_name, false)), statements)) {
+        qWarning("list reader statement not sent: %s", qPrintable(errorText(trip->error())));
+        if (sessionGone(*trip))
+            broken();
+        return;
+    }
+    m_unanswered = std::move(trip);
+}
+
+void CursorReader::collect()
+{
+    if (!m_unanswered)
+        return;
+    const std::unique_ptr<PgTrip> trip = std::move(m_unanswered);
+    if (trip->collect())
+        return;
+    // A COMMIT or ROLLBACK that ends a read transaction: nothing of it to keep or redo.
+    qWarning("list reader statement failed: %s", qPrintable(errorText(trip->error())));
+    if (sessionGone(*trip))
+        broken();
+}
+
+void CursorReader::finish(const QStringList &cursors)
+{
+    if (cursors.isEmpty() || !m_inTransaction)
+        return;
+    m_open -= int(cursors.size());
+    if (m_open > 0) {
+        // Closed with the next statement: the transaction stays for the other cursors anyway.
+        m_closing += cursors;
+        return;
+    }
+    // Ending the transaction closes its cursors, and frees what it held at once.
+    m_open = 0;
+    m_closing.clear();
+    m_inTransaction = false;
+    if (m_idle)
+        m_idle->stop();
+    sendUnanswered({QStringLiteral("COMMIT")});
 }
 
 void CursorReader::touch()
@@ -116,11 +185,13 @@ void CursorReader::endTransaction()
 {
     if (m_idle)
         m_idle->stop();
+    collect();
     if (!m_inTransaction)
         return;
+    m_closing.clear();   // the COMMIT closes them
     try {
         if (!m_broken)
-            run(QStringLiteral("COMMIT"));
+            run({QStringLiteral("COMMIT")});
     } catch (const DbError &e) {
         qWarning("ending the list reader's transaction failed: %s", e.what());
     }
@@ -133,6 +204,7 @@ void CursorReader::endTransaction()
 
 QString CursorReader::declare(const QString &sql, const QVariantList &values)
 {
+    collect();
     if (m_broken)
         reconnect();
     // DECLARE cannot be prepared, so the values go into its text the way Qt's PostgreSQL
@@ -143,8 +215,11 @@ QString CursorReader::declare(const QString &sql, const QVariantList &values)
         throw DbError(QStringLiteral("语句的参数不足"), sql);
     const QString name = QStringLiteral("jc_list_%1").arg(++m_counter);
     // The transaction begins in the same round trip as its first cursor.
-    run(QStringLiteral("%1DECLARE %2 NO SCROLL CURSOR FOR %3")
-            .arg(m_inTransaction ? QString() : QStringLiteral("BEGIN READ ONLY; "), name, text));
+    QStringList statements;
+    if (!m_inTransaction)
+        statements << QStringLiteral("BEGIN READ ONLY");
+    statements << QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, text);
+    run(statements);
     m_inTransaction = true;
     ++m_open;
     touch();
@@ -166,7 +241,7 @@ void appendRows(QSqlQuery &q, QSqlRecord &record, std::vector<QList<QVariant>> &
 
 void CursorReader::fetch(const QString &cursor, int n, QSqlRecord &record, std::vector<QList<QVariant>> &rows)
 {
-    QSqlQuery q = run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(n).arg(cursor));
+    QSqlQuery q = run({QStringLiteral("FETCH FORWARD %1 FROM %2").arg(n).arg(cursor)});
     appendRows(q, record, rows);
     touch();
 }
@@ -174,7 +249,7 @@ void CursorReader::fetch(const QString &cursor, int n, QSqlRecord &record, std::
 void CursorReader::skip(const QString &cursor, qint64 n)
 {
     if (n > 0)
-        run(QStringLiteral("MOVE FORWARD %1 IN %2").arg(n).arg(cursor));
+        run({QStringLiteral("MOVE FORWARD %1 IN %2").arg(n).arg(cursor)});
     touch();
 }
 
@@ -182,19 +257,80 @@ void CursorReader::close(const QString &cursor)
 {
     if (!m_inTransaction || m_open <= 0)
         return;
-    try {
-        if (--m_open == 0) {
-            // Ending the transaction closes its cursors.
-            m_inTransaction = false;
-            if (m_idle)
-                m_idle->stop();
-            run(QStringLiteral("COMMIT"));
-        } else {
-            run(QStringLiteral("CLOSE %1").arg(cursor));
-        }
-    } catch (const DbError &e) {
-        qWarning("closing a list cursor failed: %s", e.what());
+    finish({cursor});
+}
+
+std::vector<CursorReader::Opened> CursorReader::open(const std::vector<Opening> &lists, const QStringList &closing)
+{
+    collect();
+    if (m_broken)
+        reconnect();
+    const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    const QSqlDriver *driver = db.driver();
+    std::vector<Opened> out(lists.size());
+    // What was sent, and the statement each one stands for in a message.
+    QStringList texts, sqls;
+    const auto add = [&](const QString &text, const QString &sql) {
+        texts << text;
+        sqls << sql;
+    };
+    const bool begins = !m_inTransaction;
+    if (begins)
+        add(QStringLiteral("BEGIN READ ONLY"), QStringLiteral("BEGIN READ ONLY"));
+    // A new transaction has none of them.
+    const QStringList closes = begins ? QStringList() : std::exchange(m_closing, {}) + closing;
+    for (const QString &c : closes)
+        add(QStringLiteral("CLOSE %1").arg(c), QStringLiteral("CLOSE %1").arg(c));
+    int counter = m_counter;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const Opening &l = lists[i];
+        // The values go into the text as declare() writes them.
+        const QString text = statementWithLiterals(driver, l.sql, l.values);
+        const QString totals = l.totalsSql.isEmpty() ? QString() : statementWithLiterals(driver, l.totalsSql, l.values);
+        if (text.isEmpty() || (!l.totalsSql.isEmpty() && totals.isEmpty()))
+            throw DbError(QStringLiteral("语句的参数不足"), text.isEmpty() ? l.sql : l.totalsSql);
+        out[i].cursor = QStringLiteral("jc_list_%1").arg(++counter);
+        add(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(out[i].cursor, text), l.sql);
+        add(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(l.firstPage).arg(out[i].cursor), l.sql);
+        if (!totals.isEmpty())
+            add(totals, l.totalsSql);
     }
+    m_counter = counter;
+    PgTrip trip;
+    pg_conn *connection = idlePgConnection(db);
+    if (!connection)
+        throw DbError(QStringLiteral("列表的读取连接正忙"), sqls.value(begins ? 1 : 0));
+    if (!trip.run(connection, texts)) {
+        const QString message = errorText(trip.error());
+        if (sessionGone(trip)) {
+            qWarning("list reader connection lost: %s", qPrintable(message));
+            broken();
+        } else {
+            lose();
+        }
+        throw DbError(message, sqls.value(trip.failedAt()));
+    }
+    m_inTransaction = true;
+    m_open += int(lists.size()) - (begins ? 0 : int(closing.size()));
+    int at = int(begins) + int(closes.size());
+    QStringList done;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        ++at;   // the DECLARE
+        QSqlQuery rows = queryOver(driver, trip.take(at), sqls.value(at));
+        ++at;
+        appendRows(rows, out[i].record, out[i].rows);
+        if (!lists[i].totalsSql.isEmpty()) {
+            QSqlQuery totals = queryOver(driver, trip.take(at), sqls.value(at));
+            ++at;
+            if (totals.next())
+                out[i].totals = totals.record();
+        }
+        if (int(out[i].rows.size()) < lists[i].firstPage)
+            done << std::exchange(out[i].cursor, QString());
+    }
+    touch();
+    finish(done);
+    return out;
 }
 
 } // namespace store

@@ -15,6 +15,12 @@
 //
 // A connection found broken (a server restart, a network drop) is opened again by the next
 // statement; its cursors are lost with it and declared again like an idle one.
+//
+// Round trips are what a branch on a long link waits for: open() declares the cursors of
+// several lists, reads their first pages and their totals in one; a cursor closed while
+// others stay open is closed with the next statement; the COMMIT that ends the transaction
+// with the last cursor (and a ROLLBACK after a failure) is sent at once and its answer read,
+// and checked, before the next statement on the connection.
 
 #include "store/db.h"
 
@@ -22,11 +28,14 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
 
 namespace store {
+
+class PgTrip;
 
 // The rest of the query's rows, appended to rows; record takes the columns.
 void appendRows(QSqlQuery &q, QSqlRecord &record, std::vector<QList<QVariant>> &rows);
@@ -45,6 +54,27 @@ public:
     // cursor's name. Throws DbError; a failed statement ends the read transaction, so the
     // other cursors are lost then (see generation()).
     QString declare(const QString &sql, const QVariantList &values);
+
+    // A list to open: its statement and values (already bindable), the rows of its first
+    // page, and a statement over the same values whose one row is read with it (the footer's
+    // totals; empty: none).
+    struct Opening {
+        QString sql;
+        QVariantList values;
+        int firstPage = 0;
+        QString totalsSql;
+    };
+    struct Opened {
+        QString cursor;         // empty: every row is read and the cursor closed
+        QSqlRecord record;
+        std::vector<QList<QVariant>> rows;
+        std::optional<QSqlRecord> totals;   // the totals statement's row
+    };
+    // Declares a cursor for each list and reads its first page and totals, all in one round
+    // trip, which also closes the cursors `closing` (lists shown anew). Throws DbError with
+    // the failing statement's own error (nothing of it is kept then, and the other cursors
+    // are lost as with declare()).
+    std::vector<Opened> open(const std::vector<Opening> &lists, const QStringList &closing = {});
     // Up to n further rows of the cursor, appended to rows; record takes the columns.
     // Throws DbError.
     void fetch(const QString &cursor, int n, QSqlRecord &record, std::vector<QList<QVariant>> &rows);
@@ -63,7 +93,16 @@ public:
     int reconnects() const { return m_reconnects; }
 
 private:
-    QSqlQuery run(const QString &sql);
+    // Runs the statements in one round trip (with the CLOSEs waiting); the last one's rows.
+    QSqlQuery run(const QStringList &statements);
+    // Sends statements whose answer nothing waits for; collect() reads and checks it
+    // before the next statement.
+    void sendUnanswered(const QStringList &statements);
+    void collect();
+    // The session found gone: its cursors with it.
+    void broken();
+    // Closes cursors read to their end (the transaction with the last one), unanswered.
+    void finish(const QStringList &cursors);
     void lose();
     void touch();
     void reconnect();
@@ -76,6 +115,8 @@ private:
     bool m_inTransaction = false;
     bool m_broken = false;
     std::unique_ptr<QTimer> m_idle;
+    std::unique_ptr<PgTrip> m_unanswered;
+    QStringList m_closing;          // cursors closed by the lists, to close with the next statement
 };
 
 } // namespace store

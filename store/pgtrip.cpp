@@ -61,12 +61,15 @@ QSqlError errorOf(PGconn *connection, const PGresult *result)
 }
 } // namespace
 
-bool PgTrip::run(pg_conn *connection, const QStringList &statements)
+bool PgTrip::send(pg_conn *connection, const QStringList &statements)
 {
     m_results.clear();
     m_failedAt = -1;
     m_sent = false;
     m_gone = false;
+    m_collected = false;
+    m_connection = connection;
+    m_expected = statements.size();
     m_error = QSqlError();
     if (!connection) {
         m_gone = true;
@@ -85,6 +88,17 @@ bool PgTrip::run(pg_conn *connection, const QStringList &statements)
         return false;
     }
     m_sent = true;
+    return true;
+}
+
+bool PgTrip::collect()
+{
+    if (!m_sent)
+        return false;
+    if (m_collected)
+        return m_error.type() == QSqlError::NoError;
+    m_collected = true;
+    PGconn *connection = m_connection;
     bool failed = false;
     while (PGresult *r = PQgetResult(connection)) {
         PgResult result(r);
@@ -106,11 +120,11 @@ bool PgTrip::run(pg_conn *connection, const QStringList &statements)
             m_failedAt = int(m_results.size());
             m_error = errorOf(connection, nullptr);
         }
-    } else if (!failed && m_results.size() != size_t(statements.size())) {
+    } else if (!failed && qsizetype(m_results.size()) != m_expected) {
         // Every statement answers once; anything else is not what was sent.
         failed = true;
         m_error = QSqlError(QStringLiteral("Unable to create query"),
-                            QStringLiteral("%1 statements sent, %2 answered").arg(statements.size()).arg(m_results.size()),
+                            QStringLiteral("%1 statements sent, %2 answered").arg(m_expected).arg(m_results.size()),
                             QSqlError::StatementError);
     }
     if (failed && m_gone && m_error.nativeErrorCode().isEmpty() && m_error.databaseText().trimmed().isEmpty())

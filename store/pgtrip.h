@@ -30,7 +30,14 @@ class PgTrip {
 public:
     // Sends the statements as one simple query and reads every result. Returns true when
     // all went through. Processing stops at a failing statement (the server skips the rest).
-    bool run(pg_conn *connection, const QStringList &statements);
+    bool run(pg_conn *connection, const QStringList &statements) { return send(connection, statements) && collect(); }
+    // The two halves of run(): send() returns at once (false when the text could not be
+    // sent), collect() waits for every result and checks them. Between the two the
+    // connection must carry nothing else.
+    bool send(pg_conn *connection, const QStringList &statements);
+    bool collect();
+    // Whether a text was sent whose results collect() has not read yet.
+    bool awaited() const { return m_sent && !m_collected; }
     // Whether the text reached the connection at all (false: refused before sending).
     bool sent() const { return m_sent; }
     // The statement that failed (index into the list), -1 when none or unknown.
@@ -45,6 +52,9 @@ public:
 
 private:
     std::vector<PgResult> m_results;
+    pg_conn *m_connection = nullptr;
+    qsizetype m_expected = 0;
+    bool m_collected = false;
     QSqlError m_error;
     int m_failedAt = -1;
     bool m_sent = false;

@@ -4,10 +4,12 @@
 #include "store/db.h"
 #include "store/ruleerror.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace store {
 
@@ -24,6 +26,33 @@ QString withoutTrailingSemicolons(QString sql)
     while (sql.endsWith(QLatin1Char(';')))
         sql.chop(1);
     return sql;
+}
+
+// COUNT(*) and the SUM of each column over the list's statement as given: a sort changes
+// no count or sum. The columns are named as they stand: the result's own, or plain names.
+QString totalsStatement(const QString &base, const QStringList &columns)
+{
+    QStringList parts{QStringLiteral("COUNT(*)")};
+    for (const QString &c : columns)
+        parts.append(QStringLiteral("SUM(t.%1)").arg(c));
+    return QStringLiteral("SELECT %1 FROM (%2) t")
+        .arg(parts.join(QStringLiteral(", ")), withoutTrailingOrderBy(withoutTrailingSemicolons(base)));
+}
+
+// A name that can stand in a statement unquoted, as the result's columns do.
+bool plainNames(const QStringList &names)
+{
+    static const QRegularExpression plain(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
+    return std::all_of(names.begin(), names.end(), [](const QString &n) { return plain.match(n).hasMatch(); });
+}
+
+QVariantList bindableValues(const Db &db, const QVariantList &params)
+{
+    QVariantList bindable;
+    bindable.reserve(params.size());
+    for (const QVariant &p : params)
+        bindable.append(db.toBindable(p));
+    return bindable;
 }
 } // namespace
 
@@ -53,10 +82,10 @@ void QueryModel::readRows(const QString &sql, const QVariantList &params, qint64
     appendRows(q, record, rows);
 }
 
-void QueryModel::run(const QString &sql, const QVariantList &params)
+void QueryModel::run(const QString &sql, const QVariantList &params, const QStringList &sums)
 {
     if (m_order.field.isEmpty()) {
-        execute(sql, sql, params);
+        execute(sql, sql, params, sums);
         return;
     }
     // Sorted by the column's place in the last result, and checked against the new one: a
@@ -64,15 +93,15 @@ void QueryModel::run(const QString &sql, const QVariantList &params)
     const QStringList before = fields();
     const OrderedStatement ordered = orderedStatement(sql, before, m_order);
     if (!ordered.error.isEmpty()) {
-        execute(sql, sql, params);
+        execute(sql, sql, params, sums);
     } else {
         try {
-            execute(sql, ordered.sql, params);
+            execute(sql, ordered.sql, params, sums);
         } catch (const DbError &e) {
             // A statement the server will not sort so still lists, in its own order.
             qWarning("sorted list failed, reading it in its own order: %s", e.what());
             m_order = {};
-            execute(sql, sql, params);
+            execute(sql, sql, params, sums);
             return;
         }
     }
@@ -84,10 +113,10 @@ void QueryModel::run(const QString &sql, const QVariantList &params)
     if (at < 0) {
         m_order = {};
         if (was >= 0)
-            execute(sql, sql, params);
+            execute(sql, sql, params, sums);
         return;
     }
-    execute(sql, orderedStatement(sql, now, m_order).sql, params);
+    execute(sql, orderedStatement(sql, now, m_order).sql, params, sums);
 }
 
 void QueryModel::sortBy(const ListOrder &order)
@@ -114,13 +143,39 @@ QStringList QueryModel::fields() const
     return names;
 }
 
-void QueryModel::execute(const QString &base, const QString &sql, const QVariantList &params)
+void QueryModel::runTogether(const std::vector<Run> &lists, const std::function<void(size_t)> &shown)
 {
-    QVariantList bindable;
-    bindable.reserve(params.size());
-    for (const QVariant &p : params)
-        bindable.append(m_db.toBindable(p));
-    if (runPaged(base, sql, params, bindable))
+    if (lists.empty())
+        return;
+    Db &db = lists.front().model->m_db;
+    std::vector<Paged> paged;
+    for (const Run &r : lists) {
+        // A list sorted by a column (its statement checked against its result) runs alone.
+        if (&r.model->m_db != &db || !r.model->m_order.field.isEmpty()) {
+            paged.clear();
+            break;
+        }
+        paged.push_back({r.model, r.sql, r.sql, r.params, r.sums});
+    }
+    if (!paged.empty() && openPaged(db, paged)) {
+        for (size_t i = 0; shown && i < lists.size(); ++i)
+            shown(i);
+        return;
+    }
+    // One by one, in order: a list sorted by a column, or after a failure (the failing
+    // statement then reports its own fault).
+    for (size_t i = 0; i < lists.size(); ++i) {
+        lists[i].model->run(lists[i].sql, lists[i].params, lists[i].sums);
+        if (shown)
+            shown(i);
+    }
+}
+
+void QueryModel::execute(const QString &base, const QString &sql, const QVariantList &params, const QStringList &sums)
+{
+    // The totals' statement names the fields: should it fail, the list opens without it.
+    if (openPaged(m_db, {{this, base, sql, params, sums}})
+        || (!sums.isEmpty() && openPaged(m_db, {{this, base, sql, params, {}}})))
         return;
     QSqlRecord record;
     std::vector<QList<QVariant>> rows;
@@ -137,10 +192,13 @@ void QueryModel::execute(const QString &base, const QString &sql, const QVariant
 }
 
 void QueryModel::show(Source source, const QString &base, const QString &sql, const QVariantList &params,
-                      QSqlRecord record, std::vector<QList<QVariant>> rows, bool atEnd)
+                      QSqlRecord record, std::vector<QList<QVariant>> rows, bool atEnd, const QStringList &sums,
+                      std::optional<Totals> totals)
 {
     beginResetModel();
     closeCursor();
+    m_knownTotals = std::move(totals);
+    m_knownTotalsFields = m_knownTotals ? sums : QStringList();
     // Set before the reset ends: views ask for the footer's totals then.
     m_baseSql = base;
     m_sql = sql;
@@ -154,40 +212,57 @@ void QueryModel::show(Source source, const QString &base, const QString &sql, co
     endResetModel();
 }
 
-bool QueryModel::runPaged(const QString &base, const QString &sql, const QVariantList &params,
-                          const QVariantList &bindable)
+bool QueryModel::openPaged(Db &db, const std::vector<Paged> &lists)
 {
-    const std::shared_ptr<CursorReader> reader = m_db.cursorReader();
+    const std::shared_ptr<CursorReader> reader = db.cursorReader();
     if (!reader)
         return false;
-    QString cursor;
-    QSqlRecord record;
-    std::vector<QList<QVariant>> rows;
+    std::vector<CursorReader::Opening> openings;
+    std::vector<bool> withTotals;
+    for (const Paged &l : lists) {
+        const bool totals = !l.sums.isEmpty() && plainNames(l.sums);
+        withTotals.push_back(totals);
+        openings.push_back({l.sql, bindableValues(db, l.params), kFirstPage,
+                            totals ? totalsStatement(l.base, l.sums) : QString()});
+    }
+    // The cursors of the lists shown anew close in the same round trip.
+    QStringList closing;
+    for (const Paged &l : lists)
+        if (!l.model->m_cursor.isEmpty() && l.model->m_reader.lock() == reader && l.model->m_generation == reader->generation())
+            closing << l.model->m_cursor;
+    std::vector<CursorReader::Opened> opened;
     for (int attempt = 0;; ++attempt) {
         const int generation = reader->generation();
         try {
-            cursor = reader->declare(sql, bindable);
-            reader->fetch(cursor, kFirstPage, record, rows);
+            opened = reader->open(openings, attempt == 0 ? closing : QStringList());
             break;
         } catch (const store::DbError &e) {
             // A connection found broken is opened again by the next statement: once more.
-            if (attempt == 0 && reader->generation() != generation) {
-                record = QSqlRecord();
-                rows.clear();
+            if (attempt == 0 && reader->generation() != generation)
                 continue;
-            }
             // The main connection runs the statement then, and reports its fault if it has one.
-            qWarning("list cursor failed, reading the whole result: %s", e.what());
+            qWarning("list cursor failed: %s", e.what());
             return false;
         }
     }
-    const bool atEnd = int(rows.size()) < kFirstPage;
-    show(Source::Cursor, base, sql, params, record, std::move(rows), atEnd);
-    m_reader = reader;
-    m_generation = reader->generation();
-    m_cursor = cursor;
-    if (m_atEnd)
-        closeCursor();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const Paged &l = lists[i];
+        CursorReader::Opened &o = opened[i];
+        std::optional<Totals> totals;
+        if (withTotals[i] && o.totals) {
+            totals.emplace();
+            totals->rows = o.totals->value(0).toLongLong();
+            for (int c = 1; c <= int(l.sums.size()); ++c)
+                totals->sums.append(o.totals->value(c));
+        }
+        const bool atEnd = o.cursor.isEmpty();
+        l.model->m_cursor.clear();   // closed above, or lost with its transaction
+        l.model->show(Source::Cursor, l.base, l.sql, l.params, std::move(o.record), std::move(o.rows), atEnd, l.sums,
+                      std::move(totals));
+        l.model->m_reader = reader;
+        l.model->m_generation = reader->generation();
+        l.model->m_cursor = o.cursor;
+    }
     return true;
 }
 
@@ -262,6 +337,7 @@ void QueryModel::closeCursor()
 void QueryModel::clear()
 {
     closeCursor();
+    m_knownTotals.reset();
     if (m_paged) {
         beginResetModel();
         m_paged = false;
@@ -363,22 +439,19 @@ QueryModel::Totals QueryModel::totals(const QStringList &sumFields) const
     Totals t;
     if (m_baseSql.isEmpty())
         return t;
+    if (m_knownTotals && m_knownTotalsFields == sumFields)
+        return *m_knownTotals;
     // The field names are the result's own columns, so they are safe to name here.
-    QStringList parts{QStringLiteral("COUNT(*)")};
+    QStringList columns;
     const QSqlRecord r = record();
     QList<int> known;
     for (const QString &f : sumFields) {
         const int i = fieldIndex(f);
         known.append(i);
         if (i >= 0)
-            parts.append(QStringLiteral("SUM(t.%1)").arg(r.fieldName(i)));
+            columns.append(r.fieldName(i));
     }
-    // The statement as given: a sort changes no count or sum.
-    QString inner = m_baseSql.trimmed();
-    while (inner.endsWith(QLatin1Char(';')))
-        inner.chop(1);
-    inner = withoutTrailingOrderBy(inner);
-    const QString sql = QStringLiteral("SELECT %1 FROM (%2) t").arg(parts.join(QStringLiteral(", ")), inner);
+    const QString sql = totalsStatement(m_baseSql, columns);
     // Prepared once per statement text: a refreshed list asks the same again.
     const std::optional<QSqlRecord> q = m_db.one(sql, m_params);
     if (!q)

@@ -20,6 +20,7 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace store {
@@ -38,7 +39,21 @@ public:
     ~QueryModel() override;
 
     // Runs the statement with bound values and resets the model. Throws store::DbError.
-    void run(const QString &sql, const QVariantList &params = {});
+    // sums: the fields whose totals the list's footer will ask for (totals(sums)); where
+    // the list reader can, they are read in the same round trip as the first page.
+    void run(const QString &sql, const QVariantList &params = {}, const QStringList &sums = {});
+
+    // Several lists at once (a form's tabs): on PostgreSQL their first pages and totals go
+    // in one round trip; otherwise (or when that fails) each runs in order, as run() does.
+    // shown(i) is called once list i shows its new rows. Throws store::DbError: the lists
+    // after the failing one stay as they were.
+    struct Run {
+        QueryModel *model = nullptr;
+        QString sql;
+        QVariantList params;
+        QStringList sums;
+    };
+    static void runTogether(const std::vector<Run> &lists, const std::function<void(size_t)> &shown = {});
     // Runs the last statement again (after a save), keeping nothing of the old rows.
     void refresh();
     // The statement as the service gave it, and as it was run (sorted).
@@ -57,7 +72,8 @@ public:
     QVariantList parameters() const { return m_params; }
 
     // The number of rows of the whole result, and the sums of the given fields over it
-    // (null when the result is empty), by one aggregate statement.
+    // (null when the result is empty), by one aggregate statement (none when the run read
+    // the same fields' totals with its rows).
     struct Totals {
         qint64 rows = 0;
         QVariantList sums;
@@ -92,10 +108,21 @@ signals:
 private:
     enum class Source { None, Cursor, SqlitePages, Whole };
     // Runs `sql` (the statement `base`, maybe sorted) and shows its first rows.
-    void execute(const QString &base, const QString &sql, const QVariantList &params);
-    bool runPaged(const QString &base, const QString &sql, const QVariantList &params, const QVariantList &bindable);
+    void execute(const QString &base, const QString &sql, const QVariantList &params, const QStringList &sums = {});
+    // A list opened through the list reader.
+    struct Paged {
+        QueryModel *model;
+        QString base;
+        QString sql;
+        QVariantList params;
+        QStringList sums;
+    };
+    // Opens the lists on the list reader in one round trip and shows them; false (nothing
+    // shown) when there is no reader or it failed.
+    static bool openPaged(store::Db &db, const std::vector<Paged> &lists);
     void show(Source source, const QString &base, const QString &sql, const QVariantList &params, QSqlRecord record,
-              std::vector<QList<QVariant>> rows, bool atEnd);
+              std::vector<QList<QVariant>> rows, bool atEnd, const QStringList &sums = {},
+              std::optional<Totals> totals = std::nullopt);
     // Reads rows of the statement after `offset` on the main connection, to the statement's
     // end (n < 0: all of them). Throws DbError.
     void readRows(const QString &sql, const QVariantList &params, qint64 offset, int n, QSqlRecord &record,
@@ -117,6 +144,9 @@ private:
     QString m_cursor;
     QSqlRecord m_record;
     std::vector<QList<QVariant>> m_rows;
+    // Totals read with the rows, and the fields they sum.
+    std::optional<Totals> m_knownTotals;
+    QStringList m_knownTotalsFields;
 };
 
 } // namespace store

@@ -232,24 +232,29 @@ bool TCountNoteForm::runQuery()
     // In order; a failure leaves the tabs after it as they were.
     const QString inType = m_inType->currentText(), supplier = m_inSupplier->text();
     const QString outType = m_outType->currentText(), receiver = m_outReceiver->text();
-    // A tab's chart reads the conditions its grid ran with.
+    // A tab's chart reads the conditions its grid ran with. The tabs' statements go
+    // together (one round trip on a shared server).
+    std::vector<std::pair<Tab, ChartSource>> charts;
+    QList<shell::DataGrid::GridQuery> grids;
+    const auto add = [&](Tab tab, const store::ListQuery &q, ChartSource chart) {
+        grids.append({m_grids[tab], q});
+        charts.emplace_back(tab, std::move(chart));
+    };
+    add(StockIn, stockInStatistics(top, inType, supplier), [=] { return stockInCharts(shell::database(), top, inType, supplier); });
+    add(StockOut, stockOutStatistics(top, outType, receiver),
+        [=] { return stockOutCharts(shell::database(), top, outType, receiver); });
+    add(Services, serviceNoteStatistics(top), [=] { return serviceNoteCharts(shell::database(), top); });
+    add(Settlements, settlementStatistics(top), [=] { return settlementCharts(shell::database(), top); });
+    if (in.ready())
+        add(TransferIn, transferInStatistics(in), [=] { return transferInCharts(shell::database(), in); });
+    if (out.ready())
+        add(TransferOut, transferOutStatistics(out), [=] { return transferOutCharts(shell::database(), out); });
     const bool done = shell::callService(this, [&] {
-        store::Db &db = shell::database();
-        const auto show = [&](Tab tab, const store::ListQuery &q, ChartSource charts) {
-            m_grids[tab]->showQuery(db, q.sql, q.params);
+        shell::DataGrid::showQueries(shell::database(), grids, [&](qsizetype i) {
+            const Tab tab = charts[size_t(i)].first;
             m_ran[tab] = true;
-            m_chartSources[tab] = std::move(charts);
-        };
-        show(StockIn, stockInStatistics(top, inType, supplier),
-             [=] { return stockInCharts(shell::database(), top, inType, supplier); });
-        show(StockOut, stockOutStatistics(top, outType, receiver),
-             [=] { return stockOutCharts(shell::database(), top, outType, receiver); });
-        show(Services, serviceNoteStatistics(top), [=] { return serviceNoteCharts(shell::database(), top); });
-        show(Settlements, settlementStatistics(top), [=] { return settlementCharts(shell::database(), top); });
-        if (in.ready())
-            show(TransferIn, transferInStatistics(in), [=] { return transferInCharts(shell::database(), in); });
-        if (out.ready())
-            show(TransferOut, transferOutStatistics(out), [=] { return transferOutCharts(shell::database(), out); });
+            m_chartSources[tab] = std::move(charts[size_t(i)].second);
+        });
     });
     showTab(currentTab());
     return done;

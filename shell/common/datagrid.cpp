@@ -339,6 +339,23 @@ void DataGrid::setModel(QAbstractItemModel *model)
 
 store::QueryModel *DataGrid::showQuery(store::Db &db, const QString &sql, const QVariantList &params)
 {
+    showQueries(db, {{this, {sql, params}}});
+    return m_ownQuery;
+}
+
+void DataGrid::showQueries(store::Db &db, const QList<GridQuery> &grids, const std::function<void(qsizetype)> &shown)
+{
+    std::vector<store::QueryModel::Run> runs;
+    for (const auto &[grid, query] : grids)
+        runs.push_back({grid->ownQuery(db), query.sql, query.params, grid->footerSums()});
+    store::QueryModel::runTogether(runs, [&](size_t i) {
+        if (shown)
+            shown(qsizetype(i));
+    });
+}
+
+store::QueryModel *DataGrid::ownQuery(store::Db &db)
+{
     commitPendingRow();
     if (m_ownQuery && &m_ownQuery->db() != &db) {
         if (m_source == m_ownQuery)
@@ -350,8 +367,17 @@ store::QueryModel *DataGrid::showQuery(store::Db &db, const QString &sql, const 
         m_ownQuery = new store::QueryModel(db, this);
     if (m_source != m_ownQuery)
         setModel(m_ownQuery);
-    m_ownQuery->run(sql, params);
     return m_ownQuery;
+}
+
+QStringList DataGrid::footerSums() const
+{
+    QStringList sums;
+    for (const auto &row : m_footer)
+        for (const FooterEntry &e : row)
+            if (e.cell.kind == FooterCell::Sum)
+                sums.append(e.field);
+    return sums;
 }
 
 QString DataGrid::readError() const
@@ -527,12 +553,8 @@ void DataGrid::refreshFooter()
     store::QueryModel *query = queryModel();
     // A query's totals come from one aggregate statement over the whole result.
     store::QueryModel::Totals totals;
-    QStringList sumFields;
+    const QStringList sumFields = footerSums();
     if (query) {
-        for (const auto &row : std::as_const(m_footer))
-            for (const FooterEntry &e : row)
-                if (e.cell.kind == FooterCell::Sum)
-                    sumFields.append(e.field);
         try {
             totals = query->totals(sumFields);
         } catch (const store::DbError &e) {

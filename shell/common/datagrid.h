@@ -52,6 +52,12 @@ public:
     QAbstractItemModel *model() const { return m_source; }
     // Runs a service's statement in the grid's own store::QueryModel and shows it. Throws store::DbError.
     store::QueryModel *showQuery(store::Db &db, const QString &sql, const QVariantList &params = {});
+    // Several grids' statements at once (a form's tabs): their first screens and footers in
+    // one round trip where the database allows (store::QueryModel::runTogether); shown(i)
+    // is called once grid i shows its rows. Throws store::DbError: the grids after the
+    // failing one stay as they were.
+    using GridQuery = std::pair<DataGrid *, store::ListQuery>;
+    static void showQueries(store::Db &db, const QList<GridQuery> &grids, const std::function<void(qsizetype)> &shown = {});
     store::QueryModel *queryModel() const;
 
     void setReadOnly(bool readOnly);
@@ -157,6 +163,10 @@ private:
     QAbstractItemModel *m_source = nullptr;
     QMetaObject::Connection m_readErrorShown;
     store::QueryModel *m_ownQuery = nullptr;
+    // The grid's own query model on db, shown.
+    store::QueryModel *ownQuery(store::Db &db);
+    // The fields whose sums the footer shows.
+    QStringList footerSums() const;
     GridProxy *m_proxy;
     GridView *m_view;
     GridFooter *m_footerBar;

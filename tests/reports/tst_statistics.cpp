@@ -270,6 +270,46 @@ private slots:
         QCOMPARE(r.sum, store::Money::fromYuan(60));
     }
 
+    // 汇总 runs the tabs together (one round trip on a shared server): every tab shows the
+    // rows and footer it shows when run alone.
+    void theTabsRunTogetherShowWhatEachShowsAlone()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        seedNotes(db);
+        const TransferFilter in{kLast30, QStringLiteral("一分店"), QStringLiteral("总部")};
+        const TransferFilter out{kLast30, QStringLiteral("总部"), QStringLiteral("一分店")};
+        const struct {
+            store::ListQuery q;
+            QStringList sums;
+            int rows;
+            double sum;
+        } tabs[] = {{stockInStatistics(kLast30, QStringLiteral("外购入库"), {}), {QStringLiteral("入库金额合计")}, 3, 55},
+                    {stockOutStatistics(kLast30, QStringLiteral("销售出库"), {}), {QStringLiteral("出库金额合计"), QStringLiteral("出库量合计")}, 2, 45},
+                    {serviceNoteStatistics(kLast30), {QStringLiteral("收费金额")}, 2, 60},
+                    {settlementStatistics(kLast30), {QStringLiteral("整单金额合计")}, 1, 120.5},
+                    {transferInStatistics(in), {QStringLiteral("金额合计")}, 2, 20},
+                    {transferOutStatistics(out), {QStringLiteral("金额合计")}, 2, 10}};
+        std::vector<std::unique_ptr<store::QueryModel>> models;
+        std::vector<store::QueryModel::Run> runs;
+        for (const auto &tab : tabs) {
+            models.push_back(std::make_unique<store::QueryModel>(db));
+            runs.push_back({models.back().get(), tab.q.sql, tab.q.params, tab.sums});
+        }
+        store::QueryModel::runTogether(runs);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const auto totals = models[i]->totals(tabs[i].sums);
+            QCOMPARE(totals.rows, qint64(tabs[i].rows));
+            QCOMPARE(store::Money::fromVariant(totals.sums.value(0)), store::Money::fromDouble(tabs[i].sum));
+            const Result alone = run(db, tabs[i].q, tabs[i].sums.first());
+            QCOMPARE(models[i]->rowCount(), alone.rows);
+            for (int row = 0; row < alone.rows; ++row)
+                for (int c = 0; c < models[i]->columnCount(); ++c)
+                    QCOMPARE(models[i]->data(models[i]->index(row, c)),
+                             alone.all[row].value(models[i]->headerData(c, Qt::Horizontal).toString()));
+        }
+    }
+
     void footerSumsEveryLineWhileTheGridHoldsItsFirstScreen()
     {
         testsupport::TestDatabase t;

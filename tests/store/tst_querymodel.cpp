@@ -1,6 +1,7 @@
 // The grid's query model: rows in order across its pages, totals and fetchAll over the
-// whole result, a refresh that sees a save, two lists open at once, and a list inside a
-// transaction that sees the transaction's own rows. Rows are written with insertRows.
+// whole result, a refresh that sees a save, two lists open at once, a list inside a
+// transaction that sees the transaction's own rows, and lists run together (one round trip
+// on PostgreSQL) showing what each shows alone. Rows are written with insertRows.
 
 #include "store/db.h"
 #include "store/money.h"
@@ -35,6 +36,34 @@ void addRows(Db &db, int from, int to)
 QString numberAt(const QueryModel &m, int row)
 {
     return m.data(m.index(row, m.fieldIndex(QStringLiteral("单据编号")))).toString();
+}
+
+// Every row of the list (read to its end), each value with its type.
+QList<QVariantList> allRows(QueryModel &m)
+{
+    m.fetchAll();
+    QList<QVariantList> rows;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < m.columnCount(); ++c)
+            row << m.data(m.index(r, c));
+        rows << row;
+    }
+    return rows;
+}
+
+const QStringList kSums{QStringLiteral("总收费金额"), QStringLiteral("流水号")};
+
+// Lists of a form's tabs: a long one (still open after its first page), a short one, an
+// empty one, one with a sum over a column of mixed letter case.
+QList<QueryModel::Run> tabLists()
+{
+    return {{nullptr, kList, {kDay}, kSums},
+            {nullptr, QStringLiteral("SELECT 单据编号, 总收费金额, 收费人 FROM 现金帐表 WHERE 单据编号 <= ? AND 收费人 = ? ORDER BY 单据编号 DESC"),
+             {QStringLiteral("000000000010"), QStringLiteral("O'Brien?")}, {QStringLiteral("总收费金额")}},
+            {nullptr, kList, {kDay.addDays(1)}, kSums},
+            {nullptr, QStringLiteral("SELECT 单据编号, 总收费金额 AS Amount FROM 现金帐表 WHERE 单据编号 <= ?"),
+             {QStringLiteral("000000000003")}, {QStringLiteral("amount")}}};
 }
 
 } // namespace
@@ -150,6 +179,95 @@ private slots:
         open.run(kList, {kDay});
         open.fetchAll();
         QCOMPARE(open.rowCount(), 200);
+    }
+
+    void listsRunTogetherShowWhatEachShowsAlone()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addRows(db, 1, 600);
+        QList<QueryModel::Run> lists = tabLists();
+        std::vector<std::unique_ptr<QueryModel>> together, alone;
+        std::vector<QueryModel::Run> runs;
+        for (QueryModel::Run &l : lists) {
+            together.push_back(std::make_unique<QueryModel>(db));
+            alone.push_back(std::make_unique<QueryModel>(db));
+            l.model = together.back().get();
+            runs.push_back(l);
+        }
+        // Shown again over lists already open: their old cursors close on the way.
+        for (int round = 0; round < 2; ++round) {
+            QList<size_t> shown;
+            QueryModel::runTogether(runs, [&](size_t i) { shown << i; });
+            QCOMPARE(shown, (QList<size_t>{0, 1, 2, 3}));
+        }
+        QVERIFY(together[0]->canFetchMore());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            alone[i]->run(runs[i].sql, runs[i].params);
+            const QueryModel::Totals a = together[i]->totals(runs[i].sums), b = alone[i]->totals(runs[i].sums);
+            QCOMPARE(a.rows, b.rows);
+            QCOMPARE(a.sums, b.sums);
+            QCOMPARE(together[i]->fields(), alone[i]->fields());
+            QCOMPARE(allRows(*together[i]), allRows(*alone[i]));
+        }
+        QCOMPARE(together[0]->rowCount(), 600);
+        QCOMPARE(together[0]->totals(kSums).rows, qint64(600));
+        QCOMPARE(Money::fromVariant(together[0]->totals(kSums).sums.value(0)), Money::parse(QStringLiteral("180306.00")));
+        QCOMPARE(together[1]->rowCount(), 10);
+        QCOMPARE(numberAt(*together[1], 0), QStringLiteral("000000000010"));
+        QCOMPARE(together[2]->rowCount(), 0);
+        QCOMPARE(together[2]->totals(kSums).rows, qint64(0));
+        QVERIFY(together[2]->totals(kSums).sums.value(0).isNull());
+        QCOMPARE(Money::fromVariant(together[3]->totals({QStringLiteral("amount")}).sums.value(0)),
+                 Money::parse(QStringLiteral("6.03")));
+
+        // A list read to its end holds nothing on the server: another workstation may drop
+        // its table at once (a lock left behind would make it wait, then fail as busy).
+        db.exec(QStringLiteral("CREATE TABLE jc_few (n INTEGER)"));
+        db.execWrite(QStringLiteral("INSERT INTO jc_few (n) VALUES (1), (2)"));
+        std::vector<std::unique_ptr<QueryModel>> few;
+        std::vector<QueryModel::Run> fewRuns;
+        for (int i = 0; i < 2; ++i) {
+            few.push_back(std::make_unique<QueryModel>(db));
+            fewRuns.push_back({few.back().get(), QStringLiteral("SELECT n FROM jc_few WHERE n > ? ORDER BY n"), {i}, {QStringLiteral("n")}});
+        }
+        QueryModel::runTogether(fewRuns);
+        QCOMPARE(few[0]->rowCount(), 2);
+        QCOMPARE(few[1]->totals({QStringLiteral("n")}).sums.value(0).toInt(), 2);
+        std::unique_ptr<Db> other = t.connect();
+        if (!other->isSqlite())
+            other->exec(QStringLiteral("SET lock_timeout TO '2s'"));
+        other->exec(QStringLiteral("DROP TABLE jc_few"));
+        QVERIFY_THROWS_EXCEPTION(DbError, few[0]->run(QStringLiteral("SELECT n FROM jc_few")));
+    }
+
+    void aFailingListAmongOthersSaysWhyAndLeavesTheRest()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        addRows(db, 1, 300);
+        QueryModel first(db), faulty(db), last(db);
+        last.run(kList, {kDay.addDays(1)});
+        QList<size_t> shown;
+        try {
+            QueryModel::runTogether({{&first, kList, {kDay}, kSums},
+                                     {&faulty, QStringLiteral("SELECT no_such_column FROM 现金帐表 WHERE 收费时间 >= ?"), {kDay}, {}},
+                                     {&last, kList, {kDay}, kSums}},
+                                    [&](size_t i) { shown << i; });
+            QFAIL("a faulty statement went through");
+        } catch (const DbError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("no_such_column")), qPrintable(e.message()));
+        }
+        QCOMPARE(shown, QList<size_t>{0});
+        QCOMPARE(first.totals(kSums).rows, qint64(300));
+        QCOMPARE(last.rowCount(), 0);   // as it was
+        // A footer naming no column of its list costs the totals' shortcut, not the list.
+        QueryModel::runTogether({{&last, kList, {kDay}, {QStringLiteral("nothing"), QStringLiteral("总收费金额")}}});
+        QCOMPARE(allRows(last).size(), 300);
+        const QueryModel::Totals totals = last.totals({QStringLiteral("nothing"), QStringLiteral("总收费金额")});
+        QCOMPARE(totals.rows, qint64(300));
+        QVERIFY(totals.sums.value(0).isNull());
+        QCOMPARE(Money::fromVariant(totals.sums.value(1)), Money::parse(QStringLiteral("45153.00")));
     }
 };
 

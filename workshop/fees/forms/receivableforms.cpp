@@ -114,15 +114,16 @@ TGetMemoryForm::TGetMemoryForm(QWidget *parent) : QueryForm(parent, QStringLiter
     shell::onChoose(m_condition, [this] { chooseDepartment(); });
 
     // Every unpaid note, however old.
-    shell::callService(this, [this] {
-        for (ReceivableKind kind : kReceivableKinds)
-            show(kind, pendingQuery(shell::database(), kind));
-    });
+    shell::callService(this, [this] { showPending({}); });
 }
 
-void TGetMemoryForm::show(ReceivableKind kind, const store::ListQuery &q)
+void TGetMemoryForm::showPending(const std::optional<PendingFilter> &filter)
 {
-    grid(kind)->showQuery(shell::database(), q.sql, q.params);
+    // The four lists together: one round trip on a shared server.
+    QList<shell::DataGrid::GridQuery> grids;
+    for (ReceivableKind kind : kReceivableKinds)
+        grids.append({grid(kind), pendingQuery(shell::database(), kind, filter)});
+    shell::DataGrid::showQueries(shell::database(), grids);
 }
 
 bool TGetMemoryForm::runQuery()
@@ -138,18 +139,17 @@ bool TGetMemoryForm::runQuery()
     // A condition that says nothing of what it is runs nothing.
     if (!f.condition.isEmpty() && f.by == PendingCondition::None)
         return false;
-    return shell::callService(this, [&] {
-        for (ReceivableKind kind : kReceivableKinds)
-            show(kind, pendingQuery(shell::database(), kind, f));
-    });
+    return shell::callService(this, [&] { showPending(f); });
 }
 
 void TGetMemoryForm::refresh()
 {
     shell::callService(this, [this] {
+        QList<shell::DataGrid::GridQuery> grids;
         for (ReceivableKind kind : kReceivableKinds)
-            if (store::QueryModel *model = grid(kind)->queryModel())
-                model->refresh();
+            if (const store::QueryModel *model = grid(kind)->queryModel(); model && !model->statement().isEmpty())
+                grids.append({grid(kind), {model->statement(), model->parameters()}});
+        shell::DataGrid::showQueries(shell::database(), grids);
     });
 }
 

@@ -33,7 +33,8 @@ public:
 
 private:
     ReceivableKind currentKind() const;
-    void show(ReceivableKind kind, const store::ListQuery &q);
+    // The pending notes of every kind, narrowed by the filter when there is one.
+    void showPending(const std::optional<PendingFilter> &filter);
     void openCurrent(ReceivableKind kind);
     void chooseDepartment();
 

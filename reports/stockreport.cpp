@@ -100,24 +100,33 @@ QString joinLedgerSums(const QString &alias, const QString &where, const QString
         .arg(ledgerSums(where, from), alias);
 }
 
-// The row of a month table (业务流水月末累计, 业务流水分类月末累计) of the latest month at or
-// before a bound month ('?') for the goods and warehouse of the row `outer`; `only`: a
-// condition (on the outer row) for looking it up at all.
-QString joinLatestMonth(const Db &db, const QString &table, const QString &alias, const QString &outer, bool bounded,
-                        const QString &only = {})
+// The running totals of the goods and warehouse of the row `outer` at the end of a month
+// (a month table's columns, 业务流水月末累计 or 业务流水分类月末累计): at a year's end the
+// row of 业务流水年末累计, joined by its key (it holds every year a goods moved after);
+// else the month table's row of the latest month at or before it, looked up per row, and
+// only where `gated` (where the outer row's 最后月份 is after the month).
+// Either is right only where the goods moved after the month: before, its totals to date hold.
+store::ListQuery joinAtMonthEnd(const Db &db, const QString &table, const QString &alias, const QString &outer, int month,
+                                bool gated)
 {
-    const QString bound = bounded ? QStringLiteral(" AND x.月份 <= ?") : QString();
-    const QString gate = only.isEmpty() ? QString() : only + QStringLiteral(" AND ");
+    if (month % 100 == 12)
+        return {QStringLiteral(" LEFT JOIN %1 %2 ON %2.物品编号 = %3.物品编号 AND %2.仓库 = %3.仓库 AND %2.年份 = ?")
+                    .arg(store::kLedgerYearTotals, alias, outer),
+                {month / 100}};
+    const QString gate = gated ? QStringLiteral("%1.最后月份 > ? AND ").arg(outer) : QString();
+    const QVariantList params = gated ? QVariantList{month, month} : QVariantList{month};
     // PostgreSQL reads the latest month with one backward index scan per row.
     if (!db.isSqlite())
-        return QStringLiteral(" LEFT JOIN LATERAL (SELECT x.* FROM %1 x WHERE %4x.物品编号 = %3.物品编号 AND x.仓库 = %3.仓库%5 "
-                              "ORDER BY x.月份 DESC LIMIT 1) %2 ON TRUE")
-            .arg(table, alias, outer, gate, bound);
+        return {QStringLiteral(" LEFT JOIN LATERAL (SELECT x.* FROM %1 x WHERE %4x.物品编号 = %3.物品编号 AND x.仓库 = %3.仓库 AND x.月份 <= ? "
+                               "ORDER BY x.月份 DESC LIMIT 1) %2 ON TRUE")
+                    .arg(table, alias, outer, gate),
+                params};
     // SQLite: the latest month's rowid from the key's index, then the row by its rowid (one
     // index descent fewer per row than matching the month again).
-    return QStringLiteral(" LEFT JOIN %1 %2 ON %2.rowid = (SELECT x.rowid FROM %1 x WHERE %4x.物品编号 = %3.物品编号 AND x.仓库 = %3.仓库%5 "
-                          "ORDER BY x.月份 DESC LIMIT 1)")
-        .arg(table, alias, outer, gate, bound);
+    return {QStringLiteral(" LEFT JOIN %1 %2 ON %2.rowid = (SELECT x.rowid FROM %1 x WHERE %4x.物品编号 = %3.物品编号 AND x.仓库 = %3.仓库 "
+                           "AND x.月份 <= ? ORDER BY x.月份 DESC LIMIT 1)")
+                .arg(table, alias, outer, gate),
+            params};
 }
 
 // The totals to date (业务流水累计) of the stock row or summary row `outer`.
@@ -127,16 +136,10 @@ QString joinTotalsToDate(const QString &alias, const QString &outer)
 }
 
 // A column's running total at the end of a bound month ('?'): the totals to date `toDate`
-// when the goods has not moved since, else the month row `looked` (looked up only then, see
-// joinLatestMonth's `only` and lookedUpAfter).
+// when the goods has not moved since, else the row `looked` (see joinAtMonthEnd).
 QString totalAtMonth(const QString &toDate, const QString &looked, const QString &column)
 {
     return QStringLiteral("CASE WHEN %1.最后月份 <= ? THEN %1.%3 ELSE COALESCE(%2.%3, 0) END").arg(toDate, looked, column);
-}
-
-QString lookedUpAfter(const QString &toDate)
-{
-    return QStringLiteral("%1.最后月份 > ?").arg(toDate);
 }
 
 QString c(const QString &alias, const QString &column)
@@ -249,15 +252,16 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
             params << end.month;
         }
         const QString partial = QStringLiteral("发生时间 >= ? AND 发生时间 <= ?");
-        joins = joinTotalsToDate(t, QStringLiteral("st"))
-                + joinLatestMonth(db, store::kLedgerMonthTotals, QStringLiteral("b2"), QStringLiteral("st"), true, lookedUpAfter(t));
-        params << end.month << end.month;
+        const store::ListQuery b2 = joinAtMonthEnd(db, store::kLedgerMonthTotals, QStringLiteral("b2"), t, end.month, true);
+        joins = joinTotalsToDate(t, QStringLiteral("st")) + b2.sql;
+        params += b2.params;
         if (p2) {
             joins += joinLedgerSums(QStringLiteral("p2"), partial, ledgerByDate(db));
             params << end.partialFrom << end.partialTo;
         }
-        joins += joinLatestMonth(db, store::kLedgerMonthTotals, QStringLiteral("b1"), QStringLiteral("st"), true, lookedUpAfter(t));
-        params << before.month << before.month;
+        const store::ListQuery b1 = joinAtMonthEnd(db, store::kLedgerMonthTotals, QStringLiteral("b1"), t, before.month, true);
+        joins += b1.sql;
+        params += b1.params;
         if (p1) {
             joins += joinLedgerSums(QStringLiteral("p1"), partial, ledgerByDate(db));
             params << before.partialFrom << before.partialTo;
@@ -420,8 +424,9 @@ store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate 
     for (const QString &col : kindColumns)
         select += QStringLiteral(", %1 AS %2").arg(moved(col), col);
     const QString rows = moved(QStringLiteral("笔数"));
-    QString joins = joinLatestMonth(db, store::kLedgerKindMonthTotals, QStringLiteral("b2"), d, true, lookedUpAfter(d));
-    QVariantList joinParams{end.month, end.month};
+    const store::ListQuery b2 = joinAtMonthEnd(db, store::kLedgerKindMonthTotals, QStringLiteral("b2"), d, end.month, true);
+    QString joins = b2.sql;
+    QVariantList joinParams = b2.params;
     const auto joinPartial = [&](const QString &alias, const Boundary &b) {
         const store::ListQuery sums = store::ledgerKindSums(period, {b.partialFrom, b.partialTo}, ledgerByDate(db));
         joins += QStringLiteral(" LEFT JOIN (%1) %2 ON %2.物品编号 = d.物品编号 AND %2.部门名称 = d.仓库").arg(sums.sql, alias);
@@ -429,8 +434,10 @@ store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate 
     };
     if (p2)
         joinPartial(QStringLiteral("p2"), end);
-    joins += joinLatestMonth(db, store::kLedgerKindMonthTotals, QStringLiteral("b1"), d, true);
-    joinParams << before.month;
+    // Every listed goods moved after the month before the start (the WHERE below): no gate.
+    const store::ListQuery b1 = joinAtMonthEnd(db, store::kLedgerKindMonthTotals, QStringLiteral("b1"), d, before.month, false);
+    joins += b1.sql;
+    joinParams += b1.params;
     if (p1)
         joinPartial(QStringLiteral("p1"), before);
     query.sql = QStringLiteral("SELECT d.物品编号, COALESCE(gi.物品名称, st.物品名称) AS 物品名称, COALESCE(gi.物品规格, st.物品规格) AS 物品规格, "

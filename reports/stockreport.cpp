@@ -215,6 +215,19 @@ QStringList stockReportPlannerSettings(int serverVersionNum)
     return {};
 }
 
+namespace {
+// PostgreSQL reads a report in a transaction of its own for the planner settings (SQLite's
+// transactions take the write lock: it reads without).
+void beginReportRead(Db &db, std::optional<store::Transaction> &tx)
+{
+    if (db.isSqlite())
+        return;
+    tx.emplace(db);
+    for (const QString &setting : stockReportPlannerSettings(db.serverVersion()))
+        db.exec(setting);
+}
+} // namespace
+
 StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportPath path)
 {
     checkReportPeriod(from, to);
@@ -277,17 +290,13 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
     StockReport report;
     report.from = from;
     report.to = to;
-    // PostgreSQL reads in a transaction of its own for the planner setting below (SQLite's
-    // transactions take the write lock: it reads without).
     std::optional<store::Transaction> tx;
+    beginReportRead(db, tx);
     QHash<QString, int> warehouseRank;
     if (!db.isSqlite()) {
-        tx.emplace(db);
         QSqlQuery w = db.exec(QStringLiteral("SELECT DISTINCT 仓库 FROM 物品库存表 ORDER BY 仓库"));
         while (w.next())
             warehouseRank.insert(w.value(0).toString(), int(warehouseRank.size()));
-        for (const QString &setting : stockReportPlannerSettings(db.serverVersion()))
-            db.exec(setting);
     }
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
@@ -459,7 +468,12 @@ void loadClassifiedSummary(Db &db, store::ResultModel &into, const QDate &from, 
     QSet<QString> money{QStringLiteral("总成本")};
     for (const SummaryKind &k : summaryKinds())
         money.insert(k.amountField);
+    // Its month look-ups, one per goods, without the planner's look-up cache either.
+    std::optional<store::Transaction> tx;
+    beginReportRead(db, tx);
     into.load(db, q.sql, q.params, money);
+    if (tx)
+        tx->commit();
 }
 
 } // namespace reports

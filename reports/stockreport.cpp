@@ -391,6 +391,11 @@ const std::vector<SummaryKind> &summaryKinds()
     return kinds;
 }
 
+namespace {
+// The longest period (days between its ends) the classified summary groups from the ledger.
+constexpr qint64 kGroupedDays = 31;
+} // namespace
+
 store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate &to, ReportPath path)
 {
     QStringList kindColumns;
@@ -398,19 +403,27 @@ store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate 
         kindColumns << k.quantityField << k.amountField;
     const QString period = QStringLiteral("发生时间 >= ? AND 发生时间 <= ?");
     store::ListQuery query;
-    if (path == ReportPath::LedgerScan) {
+    // A month or less is grouped from its ledger rows: cheaper than the look-ups per goods that
+    // moved since the month before it (ten years, PostgreSQL, a month: 30,000 look-ups 1.9 s,
+    // its 42,000 ledger rows grouped 0.44 s; SQLite alike), the names the goods record's.
+    const bool shortPeriod = path == ReportPath::MonthTotals && from.daysTo(to) < kGroupedDays;
+    if (path == ReportPath::LedgerScan || shortPeriod) {
         // One grouped pass over the period's ledger rows, then today's stock row of each group.
-        // The names and specs are the goods' latest on its ledger rows (kept in step with the
-        // goods record), so one goods is one row.
-        const store::ListQuery g = store::ledgerKindSums(period, {from, to}, ledgerByDate(db),
-                                                         QStringLiteral(", MAX(物品名称) AS 物品名称, MAX(物品规格) AS 物品规格"));
+        // The plain scan takes the names and specs the goods' latest on its ledger rows (kept in
+        // step with the goods record), so one goods is one row.
+        const store::ListQuery g = store::ledgerKindSums(
+            period + QStringLiteral(" AND 物品编号 IS NOT NULL AND 部门名称 IS NOT NULL"), {from, to}, ledgerByDate(db),
+            shortPeriod ? QString() : QStringLiteral(", MAX(物品名称) AS 物品名称, MAX(物品规格) AS 物品规格"));
         QString select;
         for (const QString &col : kindColumns)
             select += QStringLiteral(", g.") + col;
-        query.sql = QStringLiteral("SELECT g.物品编号, g.物品名称, g.物品规格, g.部门名称%1, st.物品数量, st.总成本 FROM (%2) g "
-                                   "LEFT JOIN 物品库存表 st ON st.物品编号 = g.物品编号 AND st.仓库 = g.部门名称 "
+        const QString names = shortPeriod ? QStringLiteral("COALESCE(gi.物品名称, st.物品名称) AS 物品名称, COALESCE(gi.物品规格, st.物品规格) AS 物品规格")
+                                          : QStringLiteral("g.物品名称, g.物品规格");
+        query.sql = QStringLiteral("SELECT g.物品编号, %1, g.部门名称%2, st.物品数量, st.总成本 FROM (%3) g "
+                                   "LEFT JOIN 物品库存表 st ON st.物品编号 = g.物品编号 AND st.仓库 = g.部门名称%4 "
                                    "ORDER BY g.物品编号, g.部门名称")
-                        .arg(select, g.sql);
+                        .arg(names, select, g.sql,
+                             shortPeriod ? QStringLiteral(" LEFT JOIN 物品信息表 gi ON gi.物品编号 = g.物品编号") : QString());
         query.params = g.params;
         return query;
     }

@@ -94,6 +94,7 @@ QStringList checkDataSet(store::Db &db, const std::function<void(const QString &
     const std::pair<QString, std::function<qint64(store::Db &)>> kept[] = {
         {QStringLiteral("the ledger's month totals add up its rows"), store::ledgerMonthTotalsMismatches},
         {QStringLiteral("the ledger's totals per kind and to date add up its rows"), store::ledgerKindTotalsMismatches},
+        {QStringLiteral("the ledger's totals at each year's end add up its rows"), store::ledgerYearTotalsMismatches},
         {QStringLiteral("the service estimates are those of the repair orders' readings"), store::serviceEstimateMismatches},
         {QStringLiteral("the cash book's day sums add up its received rows"), store::cashDaySumsMismatches},
         {QStringLiteral("the reminder day counts are those of the customers' dates"), store::reminderDaysMismatches},

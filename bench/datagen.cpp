@@ -100,6 +100,7 @@ DataSetReport Generator::run()
         {QStringLiteral("ledger month totals"), [&] { store::rebuildLedgerMonthTotals(m_db); return rowsOf(store::kLedgerMonthTotals); }},
         {QStringLiteral("ledger totals per kind and to date"),
          [&] { store::rebuildLedgerKindTotals(m_db); return rowsOf(store::kLedgerKindMonthTotals) + rowsOf(store::kLedgerTotalsToDate); }},
+        {QStringLiteral("ledger totals at each year's end"), [&] { store::rebuildLedgerYearTotals(m_db); return rowsOf(store::kLedgerYearTotals); }},
         {QStringLiteral("service estimates"),
          [&] { store::rebuildServiceEstimates(m_db, store::kDefaultServiceIntervalKm); return rowsOf(store::kServiceEstimates); }},
         {QStringLiteral("search keys"), [&] { return qint64(store::syncAllSearchKeys(m_db)); }},

@@ -100,24 +100,33 @@ QString joinLedgerSums(const QString &alias, const QString &where, const QString
         .arg(ledgerSums(where, from), alias);
 }
 
-// The row of a month table (业务流水月末累计, 业务流水分类月末累计) of the latest month at or
-// before a bound month ('?') for the goods and warehouse of the row `outer`; `only`: a
-// condition (on the outer row) for looking it up at all.
-QString joinLatestMonth(const Db &db, const QString &table, const QString &alias, const QString &outer, bool bounded,
-                        const QString &only = {})
+// The running totals of the goods and warehouse of the row `outer` at the end of a month
+// (a month table's columns, 业务流水月末累计 or 业务流水分类月末累计): at a year's end the
+// row of 业务流水年末累计, joined by its key (it holds every year a goods moved after);
+// else the month table's row of the latest month at or before it, looked up per row, and
+// only where `gated` (where the outer row's 最后月份 is after the month).
+// Either is right only where the goods moved after the month: before, its totals to date hold.
+store::ListQuery joinAtMonthEnd(const Db &db, const QString &table, const QString &alias, const QString &outer, int month,
+                                bool gated)
 {
-    const QString bound = bounded ? QStringLiteral(" AND x.月份 <= ?") : QString();
-    const QString gate = only.isEmpty() ? QString() : only + QStringLiteral(" AND ");
+    if (month % 100 == 12)
+        return {QStringLiteral(" LEFT JOIN %1 %2 ON %2.物品编号 = %3.物品编号 AND %2.仓库 = %3.仓库 AND %2.年份 = ?")
+                    .arg(store::kLedgerYearTotals, alias, outer),
+                {month / 100}};
+    const QString gate = gated ? QStringLiteral("%1.最后月份 > ? AND ").arg(outer) : QString();
+    const QVariantList params = gated ? QVariantList{month, month} : QVariantList{month};
     // PostgreSQL reads the latest month with one backward index scan per row.
     if (!db.isSqlite())
-        return QStringLiteral(" LEFT JOIN LATERAL (SELECT x.* FROM %1 x WHERE %4x.物品编号 = %3.物品编号 AND x.仓库 = %3.仓库%5 "
-                              "ORDER BY x.月份 DESC LIMIT 1) %2 ON TRUE")
-            .arg(table, alias, outer, gate, bound);
+        return {QStringLiteral(" LEFT JOIN LATERAL (SELECT x.* FROM %1 x WHERE %4x.物品编号 = %3.物品编号 AND x.仓库 = %3.仓库 AND x.月份 <= ? "
+                               "ORDER BY x.月份 DESC LIMIT 1) %2 ON TRUE")
+                    .arg(table, alias, outer, gate),
+                params};
     // SQLite: the latest month's rowid from the key's index, then the row by its rowid (one
     // index descent fewer per row than matching the month again).
-    return QStringLiteral(" LEFT JOIN %1 %2 ON %2.rowid = (SELECT x.rowid FROM %1 x WHERE %4x.物品编号 = %3.物品编号 AND x.仓库 = %3.仓库%5 "
-                          "ORDER BY x.月份 DESC LIMIT 1)")
-        .arg(table, alias, outer, gate, bound);
+    return {QStringLiteral(" LEFT JOIN %1 %2 ON %2.rowid = (SELECT x.rowid FROM %1 x WHERE %4x.物品编号 = %3.物品编号 AND x.仓库 = %3.仓库 "
+                           "AND x.月份 <= ? ORDER BY x.月份 DESC LIMIT 1)")
+                .arg(table, alias, outer, gate),
+            params};
 }
 
 // The totals to date (业务流水累计) of the stock row or summary row `outer`.
@@ -127,16 +136,10 @@ QString joinTotalsToDate(const QString &alias, const QString &outer)
 }
 
 // A column's running total at the end of a bound month ('?'): the totals to date `toDate`
-// when the goods has not moved since, else the month row `looked` (looked up only then, see
-// joinLatestMonth's `only` and lookedUpAfter).
+// when the goods has not moved since, else the row `looked` (see joinAtMonthEnd).
 QString totalAtMonth(const QString &toDate, const QString &looked, const QString &column)
 {
     return QStringLiteral("CASE WHEN %1.最后月份 <= ? THEN %1.%3 ELSE COALESCE(%2.%3, 0) END").arg(toDate, looked, column);
-}
-
-QString lookedUpAfter(const QString &toDate)
-{
-    return QStringLiteral("%1.最后月份 > ?").arg(toDate);
 }
 
 QString c(const QString &alias, const QString &column)
@@ -212,6 +215,19 @@ QStringList stockReportPlannerSettings(int serverVersionNum)
     return {};
 }
 
+namespace {
+// PostgreSQL reads a report in a transaction of its own for the planner settings (SQLite's
+// transactions take the write lock: it reads without).
+void beginReportRead(Db &db, std::optional<store::Transaction> &tx)
+{
+    if (db.isSqlite())
+        return;
+    tx.emplace(db);
+    for (const QString &setting : stockReportPlannerSettings(db.serverVersion()))
+        db.exec(setting);
+}
+} // namespace
+
 StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportPath path)
 {
     checkReportPeriod(from, to);
@@ -249,15 +265,16 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
             params << end.month;
         }
         const QString partial = QStringLiteral("发生时间 >= ? AND 发生时间 <= ?");
-        joins = joinTotalsToDate(t, QStringLiteral("st"))
-                + joinLatestMonth(db, store::kLedgerMonthTotals, QStringLiteral("b2"), QStringLiteral("st"), true, lookedUpAfter(t));
-        params << end.month << end.month;
+        const store::ListQuery b2 = joinAtMonthEnd(db, store::kLedgerMonthTotals, QStringLiteral("b2"), t, end.month, true);
+        joins = joinTotalsToDate(t, QStringLiteral("st")) + b2.sql;
+        params += b2.params;
         if (p2) {
             joins += joinLedgerSums(QStringLiteral("p2"), partial, ledgerByDate(db));
             params << end.partialFrom << end.partialTo;
         }
-        joins += joinLatestMonth(db, store::kLedgerMonthTotals, QStringLiteral("b1"), QStringLiteral("st"), true, lookedUpAfter(t));
-        params << before.month << before.month;
+        const store::ListQuery b1 = joinAtMonthEnd(db, store::kLedgerMonthTotals, QStringLiteral("b1"), t, before.month, true);
+        joins += b1.sql;
+        params += b1.params;
         if (p1) {
             joins += joinLedgerSums(QStringLiteral("p1"), partial, ledgerByDate(db));
             params << before.partialFrom << before.partialTo;
@@ -273,17 +290,13 @@ StockReport stockInOutReport(Db &db, const QDate &from, const QDate &to, ReportP
     StockReport report;
     report.from = from;
     report.to = to;
-    // PostgreSQL reads in a transaction of its own for the planner setting below (SQLite's
-    // transactions take the write lock: it reads without).
     std::optional<store::Transaction> tx;
+    beginReportRead(db, tx);
     QHash<QString, int> warehouseRank;
     if (!db.isSqlite()) {
-        tx.emplace(db);
         QSqlQuery w = db.exec(QStringLiteral("SELECT DISTINCT 仓库 FROM 物品库存表 ORDER BY 仓库"));
         while (w.next())
             warehouseRank.insert(w.value(0).toString(), int(warehouseRank.size()));
-        for (const QString &setting : stockReportPlannerSettings(db.serverVersion()))
-            db.exec(setting);
     }
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {
@@ -378,6 +391,11 @@ const std::vector<SummaryKind> &summaryKinds()
     return kinds;
 }
 
+namespace {
+// The longest period (days between its ends) the classified summary groups from the ledger.
+constexpr qint64 kGroupedDays = 31;
+} // namespace
+
 store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate &to, ReportPath path)
 {
     QStringList kindColumns;
@@ -385,19 +403,27 @@ store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate 
         kindColumns << k.quantityField << k.amountField;
     const QString period = QStringLiteral("发生时间 >= ? AND 发生时间 <= ?");
     store::ListQuery query;
-    if (path == ReportPath::LedgerScan) {
+    // A month or less is grouped from its ledger rows: cheaper than the look-ups per goods that
+    // moved since the month before it (ten years, PostgreSQL, a month: 30,000 look-ups 1.9 s,
+    // its 42,000 ledger rows grouped 0.44 s; SQLite alike), the names the goods record's.
+    const bool shortPeriod = path == ReportPath::MonthTotals && from.daysTo(to) < kGroupedDays;
+    if (path == ReportPath::LedgerScan || shortPeriod) {
         // One grouped pass over the period's ledger rows, then today's stock row of each group.
-        // The names and specs are the goods' latest on its ledger rows (kept in step with the
-        // goods record), so one goods is one row.
-        const store::ListQuery g = store::ledgerKindSums(period, {from, to}, ledgerByDate(db),
-                                                         QStringLiteral(", MAX(物品名称) AS 物品名称, MAX(物品规格) AS 物品规格"));
+        // The plain scan takes the names and specs the goods' latest on its ledger rows (kept in
+        // step with the goods record), so one goods is one row.
+        const store::ListQuery g = store::ledgerKindSums(
+            period + QStringLiteral(" AND 物品编号 IS NOT NULL AND 部门名称 IS NOT NULL"), {from, to}, ledgerByDate(db),
+            shortPeriod ? QString() : QStringLiteral(", MAX(物品名称) AS 物品名称, MAX(物品规格) AS 物品规格"));
         QString select;
         for (const QString &col : kindColumns)
             select += QStringLiteral(", g.") + col;
-        query.sql = QStringLiteral("SELECT g.物品编号, g.物品名称, g.物品规格, g.部门名称%1, st.物品数量, st.总成本 FROM (%2) g "
-                                   "LEFT JOIN 物品库存表 st ON st.物品编号 = g.物品编号 AND st.仓库 = g.部门名称 "
+        const QString names = shortPeriod ? QStringLiteral("COALESCE(gi.物品名称, st.物品名称) AS 物品名称, COALESCE(gi.物品规格, st.物品规格) AS 物品规格")
+                                          : QStringLiteral("g.物品名称, g.物品规格");
+        query.sql = QStringLiteral("SELECT g.物品编号, %1, g.部门名称%2, st.物品数量, st.总成本 FROM (%3) g "
+                                   "LEFT JOIN 物品库存表 st ON st.物品编号 = g.物品编号 AND st.仓库 = g.部门名称%4 "
                                    "ORDER BY g.物品编号, g.部门名称")
-                        .arg(select, g.sql);
+                        .arg(names, select, g.sql,
+                             shortPeriod ? QStringLiteral(" LEFT JOIN 物品信息表 gi ON gi.物品编号 = g.物品编号") : QString());
         query.params = g.params;
         return query;
     }
@@ -420,8 +446,9 @@ store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate 
     for (const QString &col : kindColumns)
         select += QStringLiteral(", %1 AS %2").arg(moved(col), col);
     const QString rows = moved(QStringLiteral("笔数"));
-    QString joins = joinLatestMonth(db, store::kLedgerKindMonthTotals, QStringLiteral("b2"), d, true, lookedUpAfter(d));
-    QVariantList joinParams{end.month, end.month};
+    const store::ListQuery b2 = joinAtMonthEnd(db, store::kLedgerKindMonthTotals, QStringLiteral("b2"), d, end.month, true);
+    QString joins = b2.sql;
+    QVariantList joinParams = b2.params;
     const auto joinPartial = [&](const QString &alias, const Boundary &b) {
         const store::ListQuery sums = store::ledgerKindSums(period, {b.partialFrom, b.partialTo}, ledgerByDate(db));
         joins += QStringLiteral(" LEFT JOIN (%1) %2 ON %2.物品编号 = d.物品编号 AND %2.部门名称 = d.仓库").arg(sums.sql, alias);
@@ -429,8 +456,10 @@ store::ListQuery classifiedSummary(const Db &db, const QDate &from, const QDate 
     };
     if (p2)
         joinPartial(QStringLiteral("p2"), end);
-    joins += joinLatestMonth(db, store::kLedgerKindMonthTotals, QStringLiteral("b1"), d, true);
-    joinParams << before.month;
+    // Every listed goods moved after the month before the start (the WHERE below): no gate.
+    const store::ListQuery b1 = joinAtMonthEnd(db, store::kLedgerKindMonthTotals, QStringLiteral("b1"), d, before.month, false);
+    joins += b1.sql;
+    joinParams += b1.params;
     if (p1)
         joinPartial(QStringLiteral("p1"), before);
     query.sql = QStringLiteral("SELECT d.物品编号, COALESCE(gi.物品名称, st.物品名称) AS 物品名称, COALESCE(gi.物品规格, st.物品规格) AS 物品规格, "
@@ -452,7 +481,12 @@ void loadClassifiedSummary(Db &db, store::ResultModel &into, const QDate &from, 
     QSet<QString> money{QStringLiteral("总成本")};
     for (const SummaryKind &k : summaryKinds())
         money.insert(k.amountField);
+    // Its month look-ups, one per goods, without the planner's look-up cache either.
+    std::optional<store::Transaction> tx;
+    beginReportRead(db, tx);
     into.load(db, q.sql, q.params, money);
+    if (tx)
+        tx->commit();
 }
 
 } // namespace reports

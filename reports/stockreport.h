@@ -99,8 +99,9 @@ private:
 // amount of each kind of movement (统计标志), beside today's stock row (物品数量, 总成本).
 // Gain and loss have no column. By default from the ledger's running totals per kind
 // (store/ledgertotals.h: two look-ups per goods and warehouse, the names the goods
-// record's); LedgerScan groups the period's ledger rows (the same figures; the names the
-// latest on those rows).
+// record's), a period of a month or less grouped from its ledger rows (the names the
+// goods record's too); LedgerScan groups the period's ledger rows (the same figures; the
+// names the latest on those rows).
 store::ListQuery classifiedSummary(const store::Db &db, const QDate &from, const QDate &to,
                                    ReportPath path = ReportPath::MonthTotals);
 // Runs it into the model, whole (amounts as exact Money): the form's footers and export

@@ -118,6 +118,30 @@ ListQuery expectedTotalsToDate(const Db &db)
     return q;
 }
 
+// What 业务流水年末累计 should hold: per goods and warehouse, for every year from its first
+// year of movement up to (not including) its last, the running sums at that year's end.
+ListQuery expectedYearTotals(const Db &db)
+{
+    const QString year = ledgerMonthSql(db, QStringLiteral("发生时间")) + QStringLiteral(" / 100");
+    QString extra = QStringLiteral(", %1 AS 年份").arg(year);
+    for (const QString &c : kInOutColumns)
+        extra += QStringLiteral(", SUM(COALESCE(%1, 0)) AS %1").arg(c);
+    ListQuery q = kindSums(kCounted, {}, {}, extra, QStringLiteral(", ") + year);
+    QString sums;
+    for (const QString &c : QStringList{QStringLiteral("笔数")} + kInOutColumns + kindColumns())
+        sums += QStringLiteral(", SUM(COALESCE(g.%1, 0)) OVER w AS %1").arg(c);
+    // The years between a goods' first and last have no ledger rows of their own when it
+    // did not move then: a grid of every year in its span, each adding its year's sums.
+    q.sql = QStringLiteral("WITH RECURSIVE g AS (%1), "
+                           "span AS (SELECT 物品编号, 部门名称, MIN(年份) AS 首年, MAX(年份) AS 末年 FROM g GROUP BY 物品编号, 部门名称), "
+                           "y (年份) AS (SELECT MIN(首年) FROM span UNION ALL SELECT 年份 + 1 FROM y WHERE 年份 < (SELECT MAX(末年) FROM span)) "
+                           "SELECT s.物品编号, s.部门名称 AS 仓库, y.年份%2 FROM span s JOIN y ON y.年份 >= s.首年 AND y.年份 < s.末年 "
+                           "LEFT JOIN g ON g.物品编号 = s.物品编号 AND g.部门名称 = s.部门名称 AND g.年份 = y.年份 "
+                           "WINDOW w AS (PARTITION BY s.物品编号, s.部门名称 ORDER BY y.年份 ROWS UNBOUNDED PRECEDING)")
+                .arg(q.sql, sums);
+    return q;
+}
+
 // The rows of `expected` without their equal in `table` (quantities are floating sums added
 // in another order: equal to 1e-6; amounts to the fourth decimal; counts exactly), and the
 // difference in the number of rows (the table's key is unique).
@@ -158,22 +182,16 @@ const QString kFloat = QStringLiteral("DOUBLE PRECISION");
 const QString kMoney = QStringLiteral("NUMERIC(19,4)");
 const QString kInteger = QStringLiteral("INTEGER");
 
-// Adds per-goods values to a month table's rows of the warehouse from `month` on, since a
-// back-dated note counts in every later month too. Two statements per note, not per goods:
-// the missing month rows are made first (every column in `carried` carried forward from the
-// month before, nothing added), then one update adds every goods' values.
-void addToMonthRows(Db &db, const QString &table, const QStringList &carried, const QList<Added> &added,
-                    const QString &warehouse, int month, const QStringList &codes, const QList<QVariantList> &values)
+// The goods of a note as sets, in chunks one statement takes (with `otherValues` values
+// bound besides): the codes alone, and each code with its values of `added`.
+template <typename F>
+void forEachSet(Db &db, const QList<Added> &added, const QStringList &codes, const QList<QVariantList> &values, int otherValues,
+                F &&run)
 {
-    QStringList copies, sets;
-    for (const QString &c : carried)
-        copies << QStringLiteral("COALESCE(p.%1, 0)").arg(c);
-    for (int i = 0; i < added.size(); ++i)
-        sets << QStringLiteral("%1 = %1 + v.column%2").arg(added[i].column).arg(i + 2);
     QStringList valueTypes{QStringLiteral("VARCHAR")};
     for (const Added &a : added)
         valueTypes << a.type;
-    const int chunk = rowsPerSet(db, int(added.size()) + 1, 3);
+    const int chunk = rowsPerSet(db, int(added.size()) + 1, otherValues);
     for (qsizetype from = 0; from < codes.size(); from += chunk) {
         const qsizetype to = qMin(codes.size(), from + chunk);
         QList<QVariantList> codeRows, valueRows;
@@ -181,8 +199,35 @@ void addToMonthRows(Db &db, const QString &table, const QStringList &carried, co
             codeRows.append({codes[i]});
             valueRows.append(QVariantList{codes[i]} + values[i]);
         }
-        const RowSet codeSet = rowSet(db, {QStringLiteral("VARCHAR")}, codeRows, 0, codeRows.size());
-        const RowSet valueSet = rowSet(db, valueTypes, valueRows, 0, valueRows.size());
+        run(rowSet(db, {QStringLiteral("VARCHAR")}, codeRows, 0, codeRows.size()),
+            rowSet(db, valueTypes, valueRows, 0, valueRows.size()));
+    }
+}
+
+// Adds the values of `valueSet` (a goods code, then one value of each of `added`) to the
+// rows of a running table of the warehouse from a month or year (`period`) on.
+void addToRowsFrom(Db &db, const QString &table, const QString &periodColumn, const QList<Added> &added,
+                   const QString &warehouse, int period, const RowSet &valueSet)
+{
+    QStringList sets;
+    for (int i = 0; i < added.size(); ++i)
+        sets << QStringLiteral("%1 = %1 + v.column%2").arg(added[i].column).arg(i + 2);
+    db.execLater(QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %1.物品编号 = v.column1 AND %1.仓库 = ? AND %1.%4 >= ?")
+                     .arg(table, sets.join(QStringLiteral(", ")), valueSet.sql, periodColumn),
+                 valueSet.params + QVariantList{warehouse, period});
+}
+
+// Adds per-goods values to a month table's rows of the warehouse from `month` on, since a
+// back-dated note counts in every later month too. Two statements per note, not per goods:
+// the missing month rows are made first (every column in `carried` carried forward from the
+// month before, nothing added), then one update adds every goods' values.
+void addToMonthRows(Db &db, const QString &table, const QStringList &carried, const QList<Added> &added,
+                    const QString &warehouse, int month, const QStringList &codes, const QList<QVariantList> &values)
+{
+    QStringList copies;
+    for (const QString &c : carried)
+        copies << QStringLiteral("COALESCE(p.%1, 0)").arg(c);
+    forEachSet(db, added, codes, values, 3, [&](const RowSet &codeSet, const RowSet &valueSet) {
         db.execLater(QStringLiteral("INSERT INTO %1 (物品编号, 仓库, 月份, %2) "
                                     "SELECT v.column1, ?, CAST(? AS INTEGER), %3 FROM %4 "
                                     "LEFT JOIN %1 p ON p.物品编号 = v.column1 AND p.仓库 = ? AND p.月份 = "
@@ -190,10 +235,38 @@ void addToMonthRows(Db &db, const QString &table, const QStringList &carried, co
                                     "WHERE 1 = 1 ON CONFLICT (物品编号, 仓库, 月份) DO NOTHING")
                          .arg(table, carried.join(QStringLiteral(", ")), copies.join(QStringLiteral(", ")), codeSet.sql),
                      QVariantList{warehouse, month} + codeSet.params + QVariantList{warehouse, warehouse, month});
-        db.execLater(QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE %1.物品编号 = v.column1 AND %1.仓库 = ? AND %1.月份 >= ?")
-                         .arg(table, sets.join(QStringLiteral(", ")), valueSet.sql),
-                     valueSet.params + QVariantList{warehouse, month});
-    }
+        addToRowsFrom(db, table, QStringLiteral("月份"), added, warehouse, month, valueSet);
+    });
+}
+
+// Makes sure 业务流水年末累计 has a row for every year from a goods' first year to the year
+// before its last once the note counts, then adds the note to the rows from its year on.
+// Run before the totals to date take the note: the rows a later note makes (from the last
+// year it moved to the year before the note's) hold those totals as they were. A back-dated
+// note before a goods' first year makes the years from its own on, from zeros. A note in the
+// year a goods last moved, the usual one, finds nothing to make or add to.
+void addToYearRows(Db &db, const QList<Added> &added, const QString &warehouse, int year, const QStringList &codes,
+                   const QList<QVariantList> &values)
+{
+    const QStringList columns = QStringList{QStringLiteral("笔数")} + kInOutColumns + kindColumns();
+    QStringList carried;
+    for (const QString &c : columns)
+        carried << QStringLiteral("CASE WHEN r.年份 >= t.最后月份 / 100 THEN COALESCE(t.%1, 0) ELSE 0 END").arg(c);
+    forEachSet(db, added, codes, values, 8, [&](const RowSet &codeSet, const RowSet &valueSet) {
+        // The years from the lower of the note's and the last year to the year before the higher.
+        db.execLater(QStringLiteral("WITH RECURSIVE r (物品编号, 年份, 止年) AS ("
+                                    "SELECT t.物品编号, CASE WHEN t.最后月份 / 100 < CAST(? AS INTEGER) THEN t.最后月份 / 100 ELSE CAST(? AS INTEGER) END, "
+                                    "CASE WHEN t.最后月份 / 100 < CAST(? AS INTEGER) THEN CAST(? AS INTEGER) ELSE t.最后月份 / 100 END - 1 "
+                                    "FROM %1 JOIN %2 t ON t.物品编号 = v.column1 AND t.仓库 = ? WHERE t.最后月份 / 100 <> CAST(? AS INTEGER) "
+                                    "UNION ALL SELECT 物品编号, 年份 + 1, 止年 FROM r WHERE 年份 < 止年) "
+                                    "INSERT INTO %3 (物品编号, 仓库, 年份, %4) SELECT r.物品编号, ?, r.年份, %5 FROM r "
+                                    "JOIN %2 t ON t.物品编号 = r.物品编号 AND t.仓库 = ? WHERE r.年份 <= r.止年 "
+                                    "ON CONFLICT (物品编号, 仓库, 年份) DO NOTHING")
+                         .arg(codeSet.sql, kLedgerTotalsToDate, kLedgerYearTotals, columns.join(QStringLiteral(", ")),
+                              carried.join(QStringLiteral(", "))),
+                     QVariantList{year, year, year, year} + codeSet.params + QVariantList{warehouse, year, warehouse, warehouse});
+        addToRowsFrom(db, kLedgerYearTotals, QStringLiteral("年份"), added, warehouse, year, valueSet);
+    });
 }
 
 // Adds per-goods values to the totals to date (a new goods' row starts from zeros) and
@@ -204,9 +277,6 @@ void addToTotalsToDate(Db &db, const QList<Added> &added, const QString &warehou
     QStringList columns, picked;
     QStringList sets{QStringLiteral("最后月份 = %1(%2.最后月份, excluded.最后月份)")
                          .arg(db.isSqlite() ? QStringLiteral("max") : QStringLiteral("GREATEST"), kLedgerTotalsToDate)};
-    QStringList valueTypes{QStringLiteral("VARCHAR")};
-    for (const Added &a : added)
-        valueTypes << a.type;
     for (const QString &c : QStringList{QStringLiteral("笔数")} + kInOutColumns + kindColumns()) {
         columns << c;
         const auto a = std::find_if(added.cbegin(), added.cend(), [&](const Added &x) { return x.column == c; });
@@ -214,19 +284,13 @@ void addToTotalsToDate(Db &db, const QList<Added> &added, const QString &warehou
         if (a != added.cend())
             sets << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(c, kLedgerTotalsToDate);
     }
-    const int chunk = rowsPerSet(db, int(added.size()) + 1, 2);
-    for (qsizetype from = 0; from < codes.size(); from += chunk) {
-        const qsizetype to = qMin(codes.size(), from + chunk);
-        QList<QVariantList> rows;
-        for (qsizetype i = from; i < to; ++i)
-            rows.append(QVariantList{codes[i]} + values[i]);
-        const RowSet set = rowSet(db, valueTypes, rows, 0, rows.size());
+    forEachSet(db, added, codes, values, 2, [&](const RowSet &, const RowSet &set) {
         db.execLater(QStringLiteral("INSERT INTO %1 (物品编号, 仓库, 最后月份, %2) SELECT v.column1, ?, CAST(? AS INTEGER), %3 "
                                     "FROM %4 WHERE 1 = 1 ON CONFLICT (物品编号, 仓库) DO UPDATE SET %5")
                          .arg(kLedgerTotalsToDate, columns.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), set.sql,
                               sets.join(QStringLiteral(", "))),
                      QVariantList{warehouse, month} + set.params);
-    }
+    });
 }
 
 } // namespace
@@ -262,6 +326,7 @@ void addToLedgerTotals(Db &db, const QString &warehouse, const QDate &date, cons
     addToMonthRows(db, kLedgerMonthTotals, kInOutColumns, inOut, warehouse, month, codes, inOutValues);
     addToMonthRows(db, kLedgerKindMonthTotals, QStringList{QStringLiteral("笔数")} + kindColumns(), byKind, warehouse, month,
                    codes, kindValues);
+    addToYearRows(db, byKind + inOut, warehouse, date.year(), codes, toDateValues);
     addToTotalsToDate(db, byKind + inOut, warehouse, month, codes, toDateValues);
 }
 
@@ -284,6 +349,16 @@ void rebuildLedgerKindTotals(Db &db)
     tx.commit();
 }
 
+void rebuildLedgerYearTotals(Db &db)
+{
+    Transaction tx(db);
+    refill(db, kLedgerYearTotals,
+           QStringList{QStringLiteral("物品编号"), QStringLiteral("仓库"), QStringLiteral("年份"), QStringLiteral("笔数")} + kInOutColumns
+               + kindColumns(),
+           expectedYearTotals(db));
+    tx.commit();
+}
+
 qint64 ledgerMonthTotalsMismatches(Db &db)
 {
     return mismatches(db, kLedgerMonthTotals, {QStringLiteral("物品编号"), QStringLiteral("仓库"), QStringLiteral("月份")},
@@ -300,6 +375,15 @@ qint64 ledgerKindTotalsMismatches(Db &db)
                         kindQuantityColumns() + QStringList{QStringLiteral("入库数量"), QStringLiteral("出库数量")},
                         kindAmountColumns() + QStringList{QStringLiteral("入库金额"), QStringLiteral("出库金额")},
                         {QStringLiteral("笔数"), QStringLiteral("最后月份")});
+}
+
+qint64 ledgerYearTotalsMismatches(Db &db)
+{
+    return mismatches(db, kLedgerYearTotals, {QStringLiteral("物品编号"), QStringLiteral("仓库"), QStringLiteral("年份")},
+                      expectedYearTotals(db),
+                      kindQuantityColumns() + QStringList{QStringLiteral("入库数量"), QStringLiteral("出库数量")},
+                      kindAmountColumns() + QStringList{QStringLiteral("入库金额"), QStringLiteral("出库金额")},
+                      {QStringLiteral("笔数")});
 }
 
 } // namespace store

@@ -9,11 +9,15 @@
 //                         amount of each kind of movement (统计标志) the classified summary
 //                         lists, in that summary's column names;
 //   业务流水累计          per goods code and warehouse, the totals to date of both kinds and the
-//                         last month it moved (最后月份): the rows a report starts from.
+//                         last month it moved (最后月份): the rows a report starts from;
+//   业务流水年末累计      the same totals at the end of every year (年份) from the goods' first
+//                         year of movement to the year before its last, so a boundary at a year's
+//                         end is one row of a known key (a join) instead of a search for the
+//                         latest month before it; after its last year the totals to date hold.
 //
 // A period's sums are then the difference of two month totals plus the ledger rows of the
 // partial months at its ends. stock::applyStockNote adds every ledger row it writes to all
-// three (addToLedgerTotals, in the same transaction); the rebuild functions make them from
+// four (addToLedgerTotals, in the same transaction); the rebuild functions make them from
 // the ledger (the schema upgrade, system initialisation, the benchmark's loader).
 
 #include "store/db.h"
@@ -28,6 +32,7 @@ namespace store {
 inline const QString kLedgerMonthTotals = QStringLiteral("业务流水月末累计");
 inline const QString kLedgerKindMonthTotals = QStringLiteral("业务流水分类月末累计");
 inline const QString kLedgerTotalsToDate = QStringLiteral("业务流水累计");
+inline const QString kLedgerYearTotals = QStringLiteral("业务流水年末累计");
 
 // A kind of movement the classified summary has columns for: its 统计标志, the columns of
 // its quantity and amount, and whether it sums the ledger's 入库 or 出库 columns.
@@ -59,7 +64,7 @@ struct LedgerDelta {
 };
 
 // Adds a note's ledger rows (one per goods, all dated `date`, in `warehouse`, of kind `flag`)
-// to the three tables. The goods' stock rows are locked by the caller, which keeps a missing
+// to the four tables. The goods' stock rows are locked by the caller, which keeps a missing
 // month row from being made twice with different totals; the additions add rather than
 // write, so two workstations saving at once both count.
 void addToLedgerTotals(Db &db, const QString &warehouse, const QDate &date, const QString &flag,
@@ -69,9 +74,12 @@ void addToLedgerTotals(Db &db, const QString &warehouse, const QDate &date, cons
 void rebuildLedgerMonthTotals(Db &db);
 // The same for 业务流水分类月末累计 and 业务流水累计.
 void rebuildLedgerKindTotals(Db &db);
+// The same for 业务流水年末累计.
+void rebuildLedgerYearTotals(Db &db);
 
 // The rows that differ between a table and what the ledger gives (0 when in step).
 qint64 ledgerMonthTotalsMismatches(Db &db);
 qint64 ledgerKindTotalsMismatches(Db &db);
+qint64 ledgerYearTotalsMismatches(Db &db);
 
 } // namespace store

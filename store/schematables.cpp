@@ -81,6 +81,13 @@ const std::vector<TableSpec> &tableSpecs()
          "物品编号 T12!, 仓库 T50!, 最后月份 I, 笔数 I, 入库数量 F, 入库金额 M, 出库数量 F, 出库金额 M, "
          "外购入库量 F, 外购入库金额 M, 调拨入库量 F, 调拨入库金额 M, 退回入库量 F, 退回入库金额 M, 领用出库量 F, 领用出库金额 M, 销售出库量 F, 销售出库金额 M, 调拨出库量 F, 调拨出库金额 M, 退出出库量 F, 退出出库金额 M",
          {}, true},
+        // Every goods' totals (as 业务流水累计) at the end of each year from its first year of
+        // movement to the year before its last, so that a period from a year's first day
+        // joins its start by equality (store/ledgertotals.h).
+        {"业务流水年末累计",
+         "物品编号 T12!, 仓库 T50!, 年份 I!, 笔数 I, 入库数量 F, 入库金额 M, 出库数量 F, 出库金额 M, "
+         "外购入库量 F, 外购入库金额 M, 调拨入库量 F, 调拨入库金额 M, 退回入库量 F, 退回入库金额 M, 领用出库量 F, 领用出库金额 M, 销售出库量 F, 销售出库金额 M, 调拨出库量 F, 调拨出库金额 M, 退出出库量 F, 退出出库金额 M",
+         {}, true},
         {"入库单子表临时表",
          "入库单编号 T12, 物品编号 T12, 物品类型 T24, 物品名称 T50, 物品规格 T50, 物品单位 T12, 物品单价 F, 物品数量 F, 金额合计 M",
          {}, false},

@@ -169,6 +169,13 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {19, "检索简拼表 后片索引 (PostgreSQL)", [](Db &db) {
              addSearchTrigrams(db);
          }},
+        // A period from a year's first day (or to its last) joins every goods' totals at the
+        // year's end instead of looking the latest month before it up goods by goods: the
+        // totals at each year's end, made from the ledger.
+        {20, "业务流水年末累计 表", [](Db &db) {
+             addTable(db, kLedgerYearTotals);
+             rebuildLedgerYearTotals(db);
+         }},
     };
     return steps;
 }
@@ -204,7 +211,7 @@ QStringList tablesAddedAfter(int version)
     // Step 5 made the month totals of the movement ledger, step 7 the service estimates, step 9
     // the workshop board's states, step 11 the search keys, step 12 the cash book's day sums and
     // the plates of estimates without a customer, step 16 the customers' reminder day counts,
-    // step 18 the ledger's totals per kind and to date.
+    // step 18 the ledger's totals per kind and to date, step 20 its totals at each year's end.
     QStringList added;
     if (version < 5)
         added << kLedgerMonthTotals;
@@ -220,6 +227,8 @@ QStringList tablesAddedAfter(int version)
         added << kReminderDays;
     if (version < 18)
         added << kLedgerKindMonthTotals << kLedgerTotalsToDate;
+    if (version < 20)
+        added << kLedgerYearTotals;
     return added;
 }
 

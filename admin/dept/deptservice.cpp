@@ -158,6 +158,7 @@ void carryDepartmentRename(Db &db, const QString &oldName, const QString &newNam
     db.execWrite(QStringLiteral("UPDATE 业务流水月末累计 SET 仓库 = ? WHERE 仓库 = ?"), {newName, oldName});
     db.execWrite(QStringLiteral("UPDATE 业务流水分类月末累计 SET 仓库 = ? WHERE 仓库 = ?"), {newName, oldName});
     db.execWrite(QStringLiteral("UPDATE 业务流水累计 SET 仓库 = ? WHERE 仓库 = ?"), {newName, oldName});
+    db.execWrite(QStringLiteral("UPDATE 业务流水年末累计 SET 仓库 = ? WHERE 仓库 = ?"), {newName, oldName});
 }
 
 void updateDepartments(Db &db, const QList<Department> &changed, const QString &operatorName)

@@ -87,7 +87,7 @@ QStringList clearGroupTables(ClearGroup group)
         return {QStringLiteral("物品信息表"), QStringLiteral("物品类别")};
     case ClearGroup::Notes:
         return {QStringLiteral("业务流水"), QStringLiteral("业务流水月末累计"), QStringLiteral("业务流水分类月末累计"),
-                QStringLiteral("业务流水累计"), QStringLiteral("操作流水表"), QStringLiteral("入库单主表"),
+                QStringLiteral("业务流水累计"), QStringLiteral("业务流水年末累计"), QStringLiteral("操作流水表"), QStringLiteral("入库单主表"),
                 QStringLiteral("入库单子表"), QStringLiteral("入库单子表临时表"), QStringLiteral("出库单主表"),
                 QStringLiteral("出库单子表"), QStringLiteral("出库单子表临时表"), QStringLiteral("月报临时表"),
                 QStringLiteral("盘盈损单主表"), QStringLiteral("盘盈损单子表"), QStringLiteral("装簧单主表"),

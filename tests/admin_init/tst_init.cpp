@@ -145,14 +145,14 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("操作员信息表"), QStringLiteral("部门编号 = '0000' AND 所属部门 = '骏程汽修连锁'")), 3);
         QCOMPARE(companyInfo(db).name, QStringLiteral("骏程汽修连锁"));
 
-        // Thirty-nine tables empty but for the journal's own entry; the kept five are not.
+        // Forty tables empty but for the journal's own entry; the kept five are not.
         for (const QString &table : store::Schema::instance().tableNames()) {
             if (kKept.contains(table))
                 QVERIFY2(count(db, table) > 0, qPrintable(table));
             else if (table != QStringLiteral("操作流水表"))
                 QVERIFY2(count(db, table) == 0, qPrintable(table));
         }
-        QCOMPARE(store::Schema::instance().tableNames().size() - kKept.size(), 39);
+        QCOMPARE(store::Schema::instance().tableNames().size() - kKept.size(), 40);
         QCOMPARE(count(db, QStringLiteral("操作流水表")), 1);
         QCOMPARE(testsupport::journalText(db), QStringLiteral("系统数据初始化. 分支机构:骏程汽修连锁"));
 

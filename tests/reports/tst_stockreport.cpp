@@ -164,6 +164,16 @@ QList<NamedPeriod> periods()
         {"ending after today", kToday.addDays(-45), kToday.addDays(20)},
         {"wholly after today", kToday.addDays(5), kToday.addDays(60)},
         {"two years", kToday.addYears(-2).addDays(-3), kToday.addDays(-17)},
+        // From a year's first day or to its last: the totals at a year's end.
+        {"last calendar year", QDate(kToday.year() - 1, 1, 1), QDate(kToday.year() - 1, 12, 31)},
+        {"this year to today", QDate(kToday.year(), 1, 1), kToday},
+        {"this year and the next", QDate(kToday.year(), 1, 1), QDate(kToday.year() + 1, 12, 31)},
+        {"two calendar years back", QDate(kToday.year() - 3, 1, 1), QDate(kToday.year() - 2, 12, 31)},
+        {"from a year's first day to a month's middle", QDate(kToday.year() - 2, 1, 1), QDate(kToday.year() - 2, 8, 15)},
+        {"from a month's middle to a year's last day", QDate(kToday.year() - 2, 3, 9), QDate(kToday.year() - 2, 12, 31)},
+        {"a year's last day", QDate(kToday.year() - 1, 12, 31), QDate(kToday.year() - 1, 12, 31)},
+        {"a year's first day", QDate(kToday.year() - 1, 1, 1), QDate(kToday.year() - 1, 1, 1)},
+        {"calendar years before the first ledger row", QDate(kToday.year() - 7, 1, 1), QDate(kToday.year() - 6, 12, 31)},
     };
 }
 
@@ -205,6 +215,7 @@ void compareWithTheLedgerScan(store::Db &db)
 {
     QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
     QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
+    QCOMPARE(store::ledgerYearTotalsMismatches(db), qint64(0));
     for (const NamedPeriod &p : periods()) {
         compareReports(stockInOutReport(db, p.from, p.to, ReportPath::MonthTotals),
                        stockInOutReport(db, p.from, p.to, ReportPath::LedgerScan), p.name);
@@ -308,7 +319,10 @@ private slots:
         QVERIFY(year.rowCount() >= 6);
 
         // Notes saved into months already recorded: back-dated, on the first and last day of
-        // a period's month, a kind without a column (a loss), a goods new to the warehouse.
+        // a period's month, a kind without a column (a loss), a goods new to the warehouse;
+        // then that goods again years later (the years between carry its totals) and before
+        // its first year (the years up to its first start from the note), on a year's first
+        // and last day.
         const QString code = db.scalar(QStringLiteral("SELECT MIN(物品编号) FROM 物品库存表")).toString();
         const QDate monthStart(kToday.addYears(-1).year(), kToday.addYears(-1).month(), 1);
         const QString fresh = addOilGoods(db, QStringLiteral("机油新"), QStringLiteral("BCN"));
@@ -317,7 +331,9 @@ private slots:
                                             std::tuple{Movement::Out, "销售出库", monthStart, code},
                                             std::tuple{Movement::Out, "出库退回", monthStart.addMonths(1).addDays(-1), code},
                                             std::tuple{Movement::Loss, "", monthStart.addDays(3), code},
-                                            std::tuple{Movement::In, "外购入库", monthStart.addDays(10), fresh}})
+                                            std::tuple{Movement::In, "外购入库", monthStart.addDays(10), fresh},
+                                            std::tuple{Movement::Out, "领用出库", QDate(kToday.year() + 1, 1, 1), fresh},
+                                            std::tuple{Movement::In, "调拨入库", QDate(kToday.year() - 4, 12, 31), fresh}})
             stock::applyStockNote(db, dated(m, kBranch, date, QString::fromUtf8(flag),
                                             {{goods, 2.125, Money::fromUnits(98765), {}, {}}}, QString::number(++number).rightJustified(12, QLatin1Char('0'))));
         compareWithTheLedgerScan(db);
@@ -334,6 +350,20 @@ private slots:
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水累计")).toInt() > 0);
         QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
         testsupport::runUpgradeStepAgain(db, 18);   // safe to run twice
+        compareWithTheLedgerScan(db);
+    }
+
+    void upgradeFromNineteenBuildsTheYearTotals()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        seedHistory(db, 120);
+        testsupport::makeOlderSchema(db, 19);
+        QCOMPARE(store::upgradeSchema(db), QStringList{QStringLiteral("业务流水年末累计 表")});
+        QVERIFY(store::checkSchema(db).isEmpty());
+        QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 业务流水年末累计")).toInt() > 0);
+        QCOMPARE(store::ledgerYearTotalsMismatches(db), qint64(0));
+        testsupport::runUpgradeStepAgain(db, 20);   // safe to run twice
         compareWithTheLedgerScan(db);
     }
 
@@ -357,6 +387,7 @@ private slots:
         QVERIFY(count(db, QStringLiteral("业务流水"), QStringLiteral("部门名称 = '%1'").arg(renamed)) > 0);
         QCOMPARE(store::ledgerMonthTotalsMismatches(db), qint64(0));
         QCOMPARE(store::ledgerKindTotalsMismatches(db), qint64(0));
+        QCOMPARE(store::ledgerYearTotalsMismatches(db), qint64(0));
         size_t i = 0;
         for (const NamedPeriod &p : periods())
             for (ReportPath path : {ReportPath::MonthTotals, ReportPath::LedgerScan})

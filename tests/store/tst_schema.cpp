@@ -18,7 +18,7 @@ private slots:
     void blankDatabaseHasEveryTableInDocumentedOrder()
     {
         testsupport::TestDatabase t;
-        QCOMPARE(Schema::instance().tables().size(), size_t(44));
+        QCOMPARE(Schema::instance().tables().size(), size_t(45));
         QCOMPARE(checkSchema(t.db()), QStringList());
         QStringList expected = Schema::instance().tableNames();
         QStringList actual = databaseTables(t.db());
@@ -149,15 +149,16 @@ private slots:
         const QString commonReadings = QStringLiteral("检索简拼表 长、调 按常用读音");
         const QString ledgerKinds = QStringLiteral("业务流水分类月末累计、业务流水累计 表");
         const QString laterPieces = QStringLiteral("检索简拼表 后片索引 (PostgreSQL)");
+        const QString yearTotals = QStringLiteral("业务流水年末累计 表");
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
                                     << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums,
-                                                   trigrams, importRight, shortTexts, reminderDays, commonReadings, ledgerKinds, laterPieces};
+                                                   trigrams, importRight, shortTexts, reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals};
         QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
-                                                       reminderDays, commonReadings, ledgerKinds, laterPieces};
+                                                       reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals};
         QTest::newRow("customer import") << QStringLiteral("客户资料导入") << 8
                                          << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
-                                                        reminderDays, commonReadings, ledgerKinds, laterPieces};
+                                                        reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

@@ -60,6 +60,8 @@ void dropSearchTrigrams(store::Db &db)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 20)
+        db.exec(QStringLiteral("DROP TABLE %1").arg(store::kLedgerYearTotals));
     if (version < 19 && !db.isSqlite())
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_后片"));
     if (version < 18) {

@@ -169,6 +169,13 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {19, "检索简拼表 后片索引 (PostgreSQL)", [](Db &db) {
              addSearchTrigrams(db);
          }},
+        // Step 20 is the change beside this one's; nothing here.
+        {20, "(保留)", [](Db &) {}},
+        // SQLite answers the same question from an FTS5 table of the texts less their first
+        // character (检索后三元组), made from the trigram rows and kept with them.
+        {21, "检索简拼表 后片三元组 (SQLite)", [](Db &db) {
+             addSearchTrigrams(db);
+         }},
     };
     return steps;
 }

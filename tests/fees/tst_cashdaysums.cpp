@@ -162,7 +162,8 @@ private slots:
                                                      QStringLiteral("检索简拼表 一两个字的查找 (SQLite 检索三元组词, PostgreSQL 检索短片索引)"),
                                                      QStringLiteral("客户提醒日累计 表"), QStringLiteral("检索简拼表 长、调 按常用读音"),
                                                      QStringLiteral("业务流水分类月末累计、业务流水累计 表"),
-                                                 QStringLiteral("检索简拼表 后片索引 (PostgreSQL)")}));
+                                                 QStringLiteral("检索简拼表 后片索引 (PostgreSQL)"), QStringLiteral("(保留)"),
+                                                 QStringLiteral("检索简拼表 后片三元组 (SQLite)")}));
         QVERIFY(store::checkSchema(db).isEmpty());
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 现金帐表日累计")).toInt() > 30);
         QCOMPARE(store::cashDaySumsMismatches(db), qint64(0));

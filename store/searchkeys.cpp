@@ -1,5 +1,6 @@
 #include "store/searchkeys.h"
 #include "store/pinyin.h"
+#include "store/querymodel.h"
 #include "store/rowinsert.h"
 #include "store/serviceestimates.h"
 
@@ -270,10 +271,11 @@ void addShortPieces(Db &db)
 }
 
 // A piece in more keys than this is looked for along the keys in code order: the first
-// screen comes sooner than all of its keys gathered and sorted (ten years, 200,000 keys:
-// "胡" in 4,000 keys 8 ms along the keys, 16 ms from the index; "hp" in 1,900: 62 against
-// about 8; "胡鹏" in 62: 117 against 2).
-constexpr int kShortPiecesFewRows = 3000;
+// screen comes sooner than all of its keys gathered and sorted (ten years, 200,000 keys,
+// load average 3.5–5, a cursor's first page: "胡" in 3,955 keys 35–65 ms along the keys,
+// 16–26 from the index; "zq" in 3,644: 43–60 against 21–28; "29" in 33,240: 4–9 against
+// 120–150; "hp" in 1,567: 100–116 against 14–25).
+constexpr int kShortPiecesFewRows = 6000;
 
 // The keys holding each of the most common pieces, from the server's statistics, and at most
 // how many hold any other piece (the least of those): read once in a while per database, since
@@ -445,6 +447,20 @@ bool beforeByCodePoint(const QString &a, const QString &b)
     return a.toUcs4() < b.toUcs4();
 }
 
+// How many keys of the kind begin with the whole typed text, up to `atMost`, counted along
+// the codes (every text begins with its code in lower case); 0 where the text goes on past
+// what a code's beginning tells (a '|', a cased letter other than ASCII's).
+int keysBeginningWith(Db &db, SearchKind kind, const QString &typed, int atMost)
+{
+    const QString least = leastCodeBeginning(typed);
+    const QString end = afterAllBeginning(least);
+    if (end.isEmpty() || least.toUcs4().size() != typed.toUcs4().size() || !codesInCodePointOrder(db))
+        return 0;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? AND 编号 >= ? AND 编号 < ? LIMIT ?) s"),
+                     {searchKindName(kind), least, end, atMost})
+        .toInt();
+}
+
 // The least code the keys of a kind holding the typed text can have, when the text is found
 // often and that skips many keys; empty when not (the keys are read from the first).
 QString lateMatchBound(Db &db, SearchKind kind, const QString &typed)
@@ -476,13 +492,18 @@ QString lateMatchBound(Db &db, SearchKind kind, const QString &typed)
             return {};
         return !later->isNull() && beforeByCodePoint(later->toString(), least) ? later->toString() : least;
     }
-    // A text found seldom is answered by its index (the short pieces', the trigrams') as before.
-    if (chars.size() < kTrigramMinChars ? shortPiecesAnswer(db, typed)
-                                        : db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? "
-                                                                   "AND 检索 LIKE ? ESCAPE '\\' LIMIT ?) s"),
-                                                    {searchKindName(kind), containsPattern(typed), kTrigramFewRows + 1})
-                                                  .toInt()
-                                              <= kTrigramFewRows)
+    // A text found seldom is answered by its index (the short pieces', the trigrams') as before,
+    // unless it begins a screen of codes: read from the bound, those are the first keys read
+    // ("湘b77", 1,000 plates: 220–290 ms through the trigram index in a cursor, 5–10 from the bound).
+    const auto seldom = [&] {
+        if (chars.size() < kTrigramMinChars)
+            return shortPiecesAnswer(db, typed);
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? AND 检索 LIKE ? ESCAPE '\\' LIMIT ?) s"),
+                         {searchKindName(kind), containsPattern(typed), kTrigramFewRows + 1})
+                   .toInt()
+               <= kTrigramFewRows;
+    };
+    if (keysBeginningWith(db, kind, typed, kListFirstPage) < kListFirstPage && seldom())
         return {};
     // OFFSET 0: the keys gathered from the index, not the least code sought along the keys.
     const QVariant later = db.scalar(QStringLiteral("SELECT MIN(编号) FROM (SELECT 编号 FROM 检索简拼表 WHERE 种类 = ? "
@@ -492,25 +513,6 @@ QString lateMatchBound(Db &db, SearchKind kind, const QString &typed)
     if (later.isNull())
         return least;
     return beforeByCodePoint(later.toString(), least) ? later.toString() : least;
-}
-
-// SQLite: whether more keys of the kind begin with the whole typed text than the trigram
-// table answers for, counted along the codes (a few thousand entries of the narrow index):
-// the table would not be read for it then, and its vocabulary gathers every occurrence of a
-// short text before saying so ("湘b", in 100,000 plates).
-bool manyKeysBeginWith(Db &db, SearchKind kind, const QString &typed)
-{
-    if (!db.isSqlite())
-        return false;
-    const QString least = leastCodeBeginning(typed);
-    const QString end = afterAllBeginning(least);
-    // Where the text goes on past the code (a '|', a cased letter) the codes tell nothing.
-    if (end.isEmpty() || least.toUcs4().size() != typed.toUcs4().size())
-        return false;
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? AND 编号 >= ? AND 编号 < ? LIMIT ?) s"),
-                     {searchKindName(kind), least, end, kTrigramFewRows + 1})
-               .toInt()
-           > kTrigramFewRows;
 }
 
 } // namespace
@@ -693,48 +695,86 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
     // Where the trigram table finds the text seldom, the keys it holds the text's trigrams of
     // are read instead (the table first: a CROSS JOIN keeps SQLite to that order), and the
     // same test as without it decides, so the rows are the same.
-    const QString match = manyKeysBeginWith(db, kind, typed) ? QString() : trigramMatch(db, kind, typed);
+    // Read along the keys: from the first code that can hold a frequent text, where that skips
+    // many. SQLite: a text beginning a screen of codes is read from there before the trigram
+    // table is asked (its first screen is those keys), and one beginning more codes than the
+    // table answers for is not looked up there (its vocabulary would gather every occurrence
+    // of a short text first: "湘b", in 100,000 plates).
+    QString bound, match;
+    bool boundSought = false;
+    if (db.isSqlite() && !typed.isEmpty()) {
+        const int atStart = keysBeginningWith(db, kind, typed, kTrigramFewRows + 1);
+        if (atStart >= kListFirstPage) {
+            bound = lateMatchBound(db, kind, typed);
+            boundSought = true;
+        }
+        if (bound.isEmpty() && atStart <= kTrigramFewRows)
+            match = trigramMatch(db, kind, typed);
+    }
     const bool viaTable = !match.isEmpty();
-    // Read along the keys: from the first code that can hold a frequent text, where that skips many.
-    const QString bound = viaTable || typed.isEmpty() ? QString() : lateMatchBound(db, kind, typed);
-    QString sql = viaTable ? QStringLiteral("SELECT %1 FROM 检索三元组 f CROSS JOIN 检索简拼表 k ON k.种类 = f.种类 AND k.编号 = f.编号 "
-                                            "JOIN %2 t ON t.%3 = k.编号 WHERE f.检索 MATCH ? AND f.种类 = ? AND k.种类 = ?")
-                           : QStringLiteral("SELECT %1 FROM 检索简拼表 k JOIN %2 t ON t.%3 = k.编号 WHERE k.种类 = ?");
-    sql = sql.arg(columns, table.isEmpty() ? s.table : table, s.code);
-    QVariantList params;
-    if (viaTable)
-        params << match << searchKindName(kind);
-    params << searchKindName(kind);
+    if (!viaTable && !boundSought && !typed.isEmpty())
+        bound = lateMatchBound(db, kind, typed);
+    // The conditions on the keys, then on their rows.
+    QStringList keyConditions{QStringLiteral("k.种类 = ?")}, rowConditions;
+    QVariantList keyValues{searchKindName(kind)}, rowValues;
     if (!typed.isEmpty()) {
-        sql += db.isSqlite() ? QStringLiteral(" AND instr(k.检索, ?) > 0") : QStringLiteral(" AND strpos(k.检索, ?) > 0");
-        params << typed;
-        // PostgreSQL: a LIKE its trigram index answers (the planner takes it where it pays);
-        // it holds for exactly the rows strpos does, so without the index nothing changes.
-        // Not beside a bound: the text is frequent there, and the two conditions together
-        // would count it rare, so that the planner gathers workers for a screen that is a
-        // millisecond's reading (150 ms on a loaded machine).
-        if (chars >= kTrigramMinChars && !db.isSqlite() && bound.isEmpty()) {
-            sql += QStringLiteral(" AND k.检索 LIKE ? ESCAPE '\\'");
-            params << containsPattern(typed);
-        }
-        // A shorter text found seldom: the keys whose short pieces hold it, from their index;
-        // every key holding the text holds it as a piece, so nothing changes but the speed.
-        if (chars < kTrigramMinChars && !db.isSqlite() && bound.isEmpty() && shortPiecesAnswer(db, typed)) {
-            sql += QStringLiteral(" AND %1(k.检索) @> ARRAY[CAST(? AS text)]").arg(kShortPieces);
-            params << typed;
-        }
-        // On the row's own code as well: a list read through a cursor (PostgreSQL) is planned
-        // as a merge join of both in code order, and the rows' side began at the first row
-        // (the 100,000 湘A customers: 480 ms, against 1 ms from the bound).
-        if (!bound.isEmpty()) {
-            sql += QStringLiteral(" AND k.编号 >= ? AND t.%1 >= ?").arg(s.code);
-            params << bound << bound;
-        }
+        keyConditions << (db.isSqlite() ? QStringLiteral("instr(k.检索, ?) > 0") : QStringLiteral("strpos(k.检索, ?) > 0"));
+        keyValues << typed;
+    }
+    // PostgreSQL: a LIKE its trigram index answers (the planner takes it where it pays);
+    // it holds for exactly the rows strpos does, so without the index nothing changes.
+    // Not beside a bound: the text is frequent there, and the two conditions together
+    // would count it rare, so that the planner gathers workers for a screen that is a
+    // millisecond's reading (150 ms on a loaded machine).
+    if (chars >= kTrigramMinChars && !db.isSqlite() && bound.isEmpty()) {
+        keyConditions << QStringLiteral("k.检索 LIKE ? ESCAPE '\\'");
+        keyValues << containsPattern(typed);
+    }
+    // PostgreSQL: a shorter text found seldom, from its pieces' index; every key holding the
+    // text holds it as a piece, so nothing changes but the speed. Those keys are gathered and
+    // sorted apart (OFFSET 0) and joined to their rows a page at a time: a cursor's plan joined
+    // every one of them before sorting ("hp", 1,567 customers: 50–110 ms on the loaded
+    // machine, 14–25 ms so).
+    const bool viaPieces = !db.isSqlite() && chars > 0 && chars < kTrigramMinChars && bound.isEmpty() && shortPiecesAnswer(db, typed);
+    if (viaPieces) {
+        keyConditions << QStringLiteral("%1(k.检索) @> ARRAY[CAST(? AS text)]").arg(kShortPieces);
+        keyValues << typed;
+    }
+    // On the row's own code as well: a list read through a cursor (PostgreSQL) is planned
+    // as a merge join of both in code order, and the rows' side began at the first row
+    // (the 100,000 湘A customers: 480 ms, against 1 ms from the bound).
+    if (!bound.isEmpty()) {
+        keyConditions << QStringLiteral("k.编号 >= ?");
+        keyValues << bound;
+        rowConditions << QStringLiteral("t.%1 >= ?").arg(s.code);
+        rowValues << bound;
     }
     if (!condition.isEmpty()) {
-        sql += QStringLiteral(" AND (%1)").arg(condition);
-        params << values;
+        rowConditions << QStringLiteral("(%1)").arg(condition);
+        rowValues << values;
     }
+    const QString rows = QStringLiteral("JOIN %1 t ON t.%2 = k.编号").arg(table.isEmpty() ? s.table : table, s.code);
+    const QString and_ = QStringLiteral(" AND ");
+    QString from;
+    QStringList where;
+    QVariantList params;
+    if (viaTable) {
+        from = QStringLiteral("检索三元组 f CROSS JOIN 检索简拼表 k ON k.种类 = f.种类 AND k.编号 = f.编号 ") + rows;
+        where << QStringLiteral("f.检索 MATCH ?") << QStringLiteral("f.种类 = ?") << keyConditions;
+        params << match << searchKindName(kind) << keyValues;
+    } else if (viaPieces) {
+        from = QStringLiteral("(SELECT k.编号 FROM 检索简拼表 k WHERE %1 ORDER BY k.编号 OFFSET 0) k ").arg(keyConditions.join(and_)) + rows;
+        params << keyValues;
+    } else {
+        from = QStringLiteral("检索简拼表 k ") + rows;
+        where << keyConditions;
+        params << keyValues;
+    }
+    where << rowConditions;
+    params << rowValues;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(and_);
     sql += QStringLiteral(" ORDER BY k.编号");
     return {sql, params};
 }

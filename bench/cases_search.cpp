@@ -18,6 +18,8 @@
 #include <QMap>
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace bench {
 
@@ -34,21 +36,25 @@ QStringList keystrokes(const QStringList &words)
     return typed;
 }
 
-// The slowest time of each text typed, program side: which keystrokes make the tail.
+// The times of each text typed, program side: which keystrokes make the tail (the warming
+// runs count too, so a text typed first shows its cold time as its slowest).
 struct KeystrokeTimes {
-    QMap<QString, double> slowest;
+    QMap<QString, std::vector<double>> byText;
 
-    void add(const QString &text, double ms) { slowest[text] = qMax(slowest.value(text), ms); }
+    void add(const QString &text, double ms) { byText[text].push_back(ms); }
     QString slowestFew() const
     {
-        QList<std::pair<double, QString>> all;
-        for (auto it = slowest.cbegin(); it != slowest.cend(); ++it)
-            all.append({it.value(), it.key()});
+        QList<std::tuple<double, double, QString>> all;   // median, max, text
+        for (auto it = byText.cbegin(); it != byText.cend(); ++it) {
+            std::vector<double> v = it.value();
+            std::sort(v.begin(), v.end());
+            all.append({v[v.size() / 2], v.back(), it.key()});
+        }
         std::sort(all.begin(), all.end(), std::greater<>());
         QStringList few;
-        for (qsizetype i = 0; i < qMin(qsizetype(4), all.size()); ++i)
-            few << QStringLiteral("%1 %2").arg(all[i].second).arg(all[i].first, 0, 'f', 1);
-        return QStringLiteral("slowest (max ms): ") + few.join(QStringLiteral(", "));
+        for (qsizetype i = 0; i < qMin(qsizetype(5), all.size()); ++i)
+            few << QStringLiteral("%1 %2 (%3)").arg(std::get<2>(all[i])).arg(std::get<0>(all[i]), 0, 'f', 1).arg(std::get<1>(all[i]), 0, 'f', 1);
+        return QStringLiteral("slowest texts, median (max) ms: ") + few.join(QStringLiteral(", "));
     }
 };
 

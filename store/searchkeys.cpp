@@ -230,13 +230,29 @@ bool foundAmongFirstKeys(Db &db, SearchKind kind, const QString &typed)
 
 // The FTS5 query through which the trigram table answers the typed text, when it answers
 // quicker than the keys in code order do; empty when not.
+int keysBeginningWith(Db &db, SearchKind kind, const QString &typed, int atMost);
+
+// More keys of any kind begin with the text than the vocabulary's rows may add up to: it
+// would say so only after gathering every occurrence of its first trigram ("湘" in the search
+// box, once for each kind: 100–150 ms on ten years; the codes counted: under a millisecond).
+bool manyKeysOfAnyKindBeginWith(Db &db, const QString &typed)
+{
+    int keys = 0;
+    for (SearchKind kind : kSearchKinds)
+        if ((keys += keysBeginningWith(db, kind, typed, kTrigramFewRows + 1)) > kTrigramFewRows)
+            return true;
+    return false;
+}
+
 QString trigramMatch(Db &db, SearchKind kind, const QString &typed)
 {
     const qsizetype chars = typed.toUcs4().size();
     if (chars == 0 || !trigramTableHere(db))
         return {};
     if (chars < kTrigramMinChars)
-        return trigramTermsHere(db) && !foundAmongFirstKeys(db, kind, typed) ? shortTextMatch(db, typed) : QString();
+        return trigramTermsHere(db) && !foundAmongFirstKeys(db, kind, typed) && !manyKeysOfAnyKindBeginWith(db, typed)
+                   ? shortTextMatch(db, typed)
+                   : QString();
     const int found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索三元组 WHERE 检索 MATCH ? AND 种类 = ? LIMIT ?)"),
                                 {ftsPhrase(typed), searchKindName(kind), kTrigramFewRows + 1})
                           .toInt();

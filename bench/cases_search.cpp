@@ -14,6 +14,13 @@
 #include "store/searchkeys.h"
 #include "store/querymodel.h"
 
+#include <QElapsedTimer>
+#include <QMap>
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace bench {
 
 namespace {
@@ -29,22 +36,50 @@ QStringList keystrokes(const QStringList &words)
     return typed;
 }
 
+// The times of each text typed, program side: which keystrokes make the tail (the warming
+// runs count too, so a text typed first shows its cold time as its slowest).
+struct KeystrokeTimes {
+    QMap<QString, std::vector<double>> byText;
+
+    void add(const QString &text, double ms) { byText[text].push_back(ms); }
+    QString slowestFew() const
+    {
+        QList<std::tuple<double, double, QString>> all;   // median, max, text
+        for (auto it = byText.cbegin(); it != byText.cend(); ++it) {
+            std::vector<double> v = it.value();
+            std::sort(v.begin(), v.end());
+            all.append({v[v.size() / 2], v.back(), it.key()});
+        }
+        std::sort(all.begin(), all.end(), std::greater<>());
+        QStringList few;
+        for (qsizetype i = 0; i < qMin(qsizetype(5), all.size()); ++i)
+            few << QStringLiteral("%1 %2 (%3)").arg(std::get<2>(all[i])).arg(std::get<0>(all[i]), 0, 'f', 1).arg(std::get<1>(all[i]), 0, 'f', 1);
+        return QStringLiteral("slowest texts, median (max) ms: ") + few.join(QStringLiteral(", "));
+    }
+};
+
 Case keystrokeCase(store::Db &db, const QString &name, const QString &label, int reps, const QStringList &typed,
                    std::function<store::ListQuery(const QString &)> statement)
 {
     auto next = std::make_shared<int>(0);
     auto nextFloor = std::make_shared<int>(0);
+    auto times = std::make_shared<KeystrokeTimes>();
     Case c;
     c.name = name;
     c.label = label;
     c.kind = CaseKind::Query;
     c.reps = reps;
-    c.program.run = [&db, typed, statement, next] {
-        const store::ListQuery q = statement(typed[(*next)++ % typed.size()]);
+    c.program.run = [&db, typed, statement, next, times] {
+        QElapsedTimer t;
+        t.start();
+        const QString text = typed[(*next)++ % typed.size()];
+        const store::ListQuery q = statement(text);
         store::QueryModel model(db);
         model.run(q.sql, q.params);
         model.rowCount();
+        times->add(text, t.nsecsElapsed() / 1e6);
     };
+    c.detail = [times] { return times->slowestFew(); };
     c.floor.run = [&db, typed, statement, nextFloor] {
         // The same statement read by hand, its first screen only.
         const store::ListQuery q = statement(typed[(*nextFloor)++ % typed.size()]);
@@ -108,9 +143,15 @@ std::vector<Case> searchCases(BenchEnv &env)
     everywhere.label = QStringLiteral("main window search box: one keystroke, every kind");
     everywhere.kind = CaseKind::Query;
     everywhere.reps = env.reps;
-    everywhere.program.run = [&db, everywhereTexts, nextEverywhere] {
-        shell::findEverywhere(db, everywhereTexts[(*nextEverywhere)++ % everywhereTexts.size()]);
+    auto everywhereTimes = std::make_shared<KeystrokeTimes>();
+    everywhere.program.run = [&db, everywhereTexts, nextEverywhere, everywhereTimes] {
+        QElapsedTimer t;
+        t.start();
+        const QString text = everywhereTexts[(*nextEverywhere)++ % everywhereTexts.size()];
+        shell::findEverywhere(db, text);
+        everywhereTimes->add(text, t.nsecsElapsed() / 1e6);
     };
+    everywhere.detail = [everywhereTimes] { return everywhereTimes->slowestFew(); };
     everywhere.floor.run = [&db, everywhereTexts, nextEverywhereFloor] {
         const QString text = everywhereTexts[(*nextEverywhereFloor)++ % everywhereTexts.size()];
         for (store::SearchKind kind : {store::SearchKind::Customer, store::SearchKind::Goods}) {

@@ -3,6 +3,7 @@
 #include "bench/datagen.h"
 #include "store/cashdaysums.h"
 #include "store/reminderdays.h"
+#include "store/searchkeys.h"
 #include "store/ledgertotals.h"
 #include "store/serviceestimates.h"
 
@@ -98,6 +99,7 @@ QStringList checkDataSet(store::Db &db, const std::function<void(const QString &
         {QStringLiteral("the service estimates are those of the repair orders' readings"), store::serviceEstimateMismatches},
         {QStringLiteral("the cash book's day sums add up its received rows"), store::cashDaySumsMismatches},
         {QStringLiteral("the reminder day counts are those of the customers' dates"), store::reminderDaysMismatches},
+        {QStringLiteral("the search trigram rows are those of the keys"), store::searchTrigramMismatches},
     };
     for (const auto &[what, mismatches] : kept) {
         QElapsedTimer t;

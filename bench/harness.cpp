@@ -162,6 +162,8 @@ std::vector<std::vector<Result>> runCases(const std::vector<std::vector<Case>> &
                     if (!side.flo.empty()) side.r.floorTrips = double(side.floTrips) / double(side.flo.size());
                 }
             }
+            if (side.c->detail && !side.failed)
+                side.r.note += (side.r.note.isEmpty() ? QString() : QStringLiteral("; ")) + side.c->detail();
             const Result &r = side.r;
             log(QStringLiteral("  %1 %2: program p50 %3 ms, floor p50 %4 ms%5")
                     .arg(setNames.value(int(side.set)), name, r.program ? ms(r.program->p50) : QStringLiteral("-"),

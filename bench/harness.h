@@ -35,6 +35,8 @@ struct Case {
     Timed floor;
     QString todo;          // why the program side is missing
     QString note;          // caveat printed under the table
+    // Read once the case has run: more to say under the table (the slowest keystrokes).
+    std::function<QString()> detail;
 };
 
 struct Stats {

@@ -16,7 +16,7 @@ namespace store {
 namespace {
 // The first page covers a screen or two; later pages grow with what was read, so
 // scrolling to the end of a year takes few round trips.
-constexpr int kFirstPage = 256;
+constexpr int kFirstPage = kListFirstPage;
 constexpr int kLargestPage = 8192;
 
 

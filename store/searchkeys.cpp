@@ -1,5 +1,6 @@
 #include "store/searchkeys.h"
 #include "store/pinyin.h"
+#include "store/querymodel.h"
 #include "store/rowinsert.h"
 #include "store/serviceestimates.h"
 
@@ -88,27 +89,76 @@ QString ftsPhrase(const QString &text)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// The FTS5 tables there are of the trigram table and of the texts less their first character:
+// the writers keep whichever the database has (the second came with a later upgrade step).
+struct TrigramTables {
+    bool whole = false, later = false;
+};
+
+TrigramTables trigramTablesHere(Db &db)
+{
+    TrigramTables here;
+    if (!db.isSqlite())
+        return here;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN (?, ?)"),
+                          {kSearchTrigrams, kSearchLaterTrigrams});
+    while (q.next())
+        (q.value(0).toString() == kSearchTrigrams ? here.whole : here.later) = true;
+    // The texts less their first character are kept beside the whole ones, row for row.
+    here.later = here.later && here.whole;
+    return here;
+}
+
+// The rows of the texts less their first character, made from the trigram rows after `after`
+// (by rowid): each has the rowid of its row there, so it goes when that row goes.
+void insertLaterTrigramRows(Db &db, qint64 after)
+{
+    db.execWrite(QStringLiteral("INSERT INTO %1 (rowid, 检索, 种类, 编号) SELECT rowid, substr(检索, 2), 种类, 编号 FROM 检索三元组 "
+                                "WHERE rowid > ?").arg(kSearchLaterTrigrams),
+                 {after});
+}
+
 // The trigram rows of the keys the condition picks, from the keys as stored: every writer of
 // the rows goes through here, so each row's text ends the same way.
-void insertTrigramRows(Db &db, const QString &condition, const QVariantList &values)
+void insertTrigramRows(Db &db, const TrigramTables &tables, const QString &condition, const QVariantList &values)
 {
+    // A new row's rowid is above every one there is.
+    const qint64 last = tables.later ? db.scalar(QStringLiteral("SELECT rowid FROM 检索三元组 ORDER BY rowid DESC LIMIT 1")).toLongLong() : 0;
     db.execWrite(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索 || ?, 种类, 编号, 种类 || '|' || 编号 "
                                 "FROM 检索简拼表%1").arg(condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition),
                  QVariantList{kSearchTrigramTextEnd} + values);
+    if (tables.later)
+        insertLaterTrigramRows(db, last);
+}
+
+// The trigram rows the condition picks (on 检索三元组, its values bound), and their rows of
+// the texts less their first character.
+void deleteTrigramRows(Db &db, const TrigramTables &tables, const QString &condition, const QVariantList &values)
+{
+    if (tables.later)
+        db.execWrite(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM 检索三元组 WHERE %2)").arg(kSearchLaterTrigrams, condition),
+                     values);
+    db.execWrite(QStringLiteral("DELETE FROM 检索三元组 WHERE %1").arg(condition), values);
 }
 
 // The trigram row of one key made again from the key as now stored (none when it is gone).
 void trigramsOfKey(Db &db, const QString &kind, const QString &code)
 {
+    const TrigramTables tables = trigramTablesHere(db);
+    if (!tables.whole)
+        return;
     const QString key = kind + QLatin1Char('|') + code;
-    db.execWrite(QStringLiteral("DELETE FROM 检索三元组 WHERE 键 MATCH ? AND 键 = ?"), {ftsPhrase(key), key});
-    insertTrigramRows(db, QStringLiteral("种类 = ? AND 编号 = ?"), {kind, code});
+    deleteTrigramRows(db, tables, QStringLiteral("键 MATCH ? AND 键 = ?"), {ftsPhrase(key), key});
+    insertTrigramRows(db, tables, QStringLiteral("种类 = ? AND 编号 = ?"), {kind, code});
 }
 
 void trigramsOfKind(Db &db, const QString &kind)
 {
-    db.execWrite(QStringLiteral("DELETE FROM 检索三元组 WHERE 种类 = ?"), {kind});
-    insertTrigramRows(db, QStringLiteral("种类 = ?"), {kind});
+    const TrigramTables tables = trigramTablesHere(db);
+    if (!tables.whole)
+        return;
+    deleteTrigramRows(db, tables, QStringLiteral("种类 = ?"), {kind});
+    insertTrigramRows(db, tables, QStringLiteral("种类 = ?"), {kind});
 }
 
 // A text the trigram table finds more often than this is looked for along the keys in code
@@ -120,6 +170,9 @@ constexpr int kTrigramFewRows = 2000;
 // The vocabulary of the trigram table (SQLite), made with it since the texts end in
 // kSearchTrigramTextEnd: without it the rows are of the older kind, without that end.
 const QString kSearchTrigramTerms = QStringLiteral("检索三元组词");
+
+// The vocabulary of the texts less their first character.
+const QString kSearchLaterTrigramTerms = QStringLiteral("检索后三元组词");
 
 bool trigramTermsHere(Db &db)
 {
@@ -135,9 +188,10 @@ bool trigramTermsHere(Db &db)
 constexpr int kShortTextMostTrigrams = 400;
 
 // The FTS5 query that finds the rows of a text of one or two characters: the OR of the
-// trigrams beginning with it, read off the vocabulary, each a phrase. Empty when they are in
-// more rows than kTrigramFewRows (their rows counted per trigram: at least the text's).
-QString shortTextMatch(Db &db, const QString &typed)
+// trigrams beginning with it, read off the vocabulary (`terms`, of 检索三元组 or of the texts
+// less their first character), each a phrase. Empty when they are in more rows than `mostRows`
+// (their rows counted per trigram: at least the text's).
+QString shortTextMatch(Db &db, const QString &typed, const QString &terms = kSearchTrigramTerms, int mostRows = kTrigramFewRows)
 {
     const QList<uint> chars = typed.toUcs4();
     // Every trigram beginning with the text sorts between it and it followed by the last
@@ -145,15 +199,15 @@ QString shortTextMatch(Db &db, const QString &typed)
     QString last = typed;
     for (qsizetype n = chars.size(); n < kTrigramMinChars; ++n)
         last += QString::fromUcs4(U"\U0010FFFF");
-    QSqlQuery terms = db.exec(QStringLiteral("SELECT term, doc FROM 检索三元组词 WHERE term >= ? AND term <= ? AND col = ?"),
+    QSqlQuery found = db.exec(QStringLiteral("SELECT term, doc FROM %1 WHERE term >= ? AND term <= ? AND col = ?").arg(terms),
                               {typed, last, QStringLiteral("检索")});
     QStringList phrases;
     qint64 rows = 0;
-    while (terms.next()) {
-        rows += terms.value(1).toLongLong();
-        if (rows > kTrigramFewRows || phrases.size() >= kShortTextMostTrigrams)
+    while (found.next()) {
+        rows += found.value(1).toLongLong();
+        if (rows > mostRows || phrases.size() >= kShortTextMostTrigrams)
             return {};
-        phrases << ftsPhrase(terms.value(0).toString());
+        phrases << ftsPhrase(found.value(0).toString());
     }
     // Found nowhere: the text's own phrase, too short for a trigram, finds no row.
     return phrases.isEmpty() ? ftsPhrase(typed) : phrases.join(QStringLiteral(" OR "));
@@ -176,13 +230,29 @@ bool foundAmongFirstKeys(Db &db, SearchKind kind, const QString &typed)
 
 // The FTS5 query through which the trigram table answers the typed text, when it answers
 // quicker than the keys in code order do; empty when not.
+int keysBeginningWith(Db &db, SearchKind kind, const QString &typed, int atMost);
+
+// More keys of any kind begin with the text than the vocabulary's rows may add up to: it
+// would say so only after gathering every occurrence of its first trigram ("湘" in the search
+// box, once for each kind: 100–150 ms on ten years; the codes counted: under a millisecond).
+bool manyKeysOfAnyKindBeginWith(Db &db, const QString &typed)
+{
+    int keys = 0;
+    for (SearchKind kind : kSearchKinds)
+        if ((keys += keysBeginningWith(db, kind, typed, kTrigramFewRows + 1)) > kTrigramFewRows)
+            return true;
+    return false;
+}
+
 QString trigramMatch(Db &db, SearchKind kind, const QString &typed)
 {
     const qsizetype chars = typed.toUcs4().size();
     if (chars == 0 || !trigramTableHere(db))
         return {};
     if (chars < kTrigramMinChars)
-        return trigramTermsHere(db) && !foundAmongFirstKeys(db, kind, typed) ? shortTextMatch(db, typed) : QString();
+        return trigramTermsHere(db) && !foundAmongFirstKeys(db, kind, typed) && !manyKeysOfAnyKindBeginWith(db, typed)
+                   ? shortTextMatch(db, typed)
+                   : QString();
     const int found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索三元组 WHERE 检索 MATCH ? AND 种类 = ? LIMIT ?)"),
                                 {ftsPhrase(typed), searchKindName(kind), kTrigramFewRows + 1})
                           .toInt();
@@ -217,10 +287,11 @@ void addShortPieces(Db &db)
 }
 
 // A piece in more keys than this is looked for along the keys in code order: the first
-// screen comes sooner than all of its keys gathered and sorted (ten years, 200,000 keys:
-// "胡" in 4,000 keys 8 ms along the keys, 16 ms from the index; "hp" in 1,900: 62 against
-// about 8; "胡鹏" in 62: 117 against 2).
-constexpr int kShortPiecesFewRows = 3000;
+// screen comes sooner than all of its keys gathered and sorted (ten years, 200,000 keys,
+// load average 3.5–5, a cursor's first page: "胡" in 3,955 keys 35–65 ms along the keys,
+// 16–26 from the index; "zq" in 3,644: 43–60 against 21–28; "29" in 33,240: 4–9 against
+// 120–150; "hp" in 1,567: 100–116 against 14–25).
+constexpr int kShortPiecesFewRows = 6000;
 
 // The keys holding each of the most common pieces, from the server's statistics, and at most
 // how many hold any other piece (the least of those): read once in a while per database, since
@@ -228,21 +299,45 @@ constexpr int kShortPiecesFewRows = 3000;
 struct PieceCounts {
     QHash<QString, double> keys;
     double otherKeys = -1;   // no statistics yet: every piece counts as rare
+    bool indexHere = false;  // asked with them: a keystroke asked the catalogue each time, a round trip
     QDateTime read;
 };
 
 constexpr int kPieceCountsSeconds = 300;
 
-double keysWithPiece(Db &db, const QString &piece, const QString &index = kShortPiecesIndex)
+// The keys holding a piece after the index's statistics, or no value where the index is not
+// there (an older database, a restore in progress).
+struct PieceCountsCache {
+    QMutex mutex;
+    QHash<QString, PieceCounts> byIndex;   // "<database>|<index>"
+};
+
+PieceCountsCache &pieceCountsCache()
 {
-    static QMutex mutex;
-    static QHash<QString, PieceCounts> byDatabase;
-    const QMutexLocker lock(&mutex);
-    PieceCounts &counts = byDatabase[db.settings().describe() + QLatin1Char('|') + index];
+    static PieceCountsCache cache;
+    return cache;
+}
+
+// Read again at the next keystroke: the indexes were made (an upgrade, a restore).
+void forgetPieceCounts(Db &db)
+{
+    PieceCountsCache &cache = pieceCountsCache();
+    const QMutexLocker lock(&cache.mutex);
+    for (const QString &index : {kShortPiecesIndex, kLaterPiecesIndex})
+        cache.byIndex.remove(db.settings().describe() + QLatin1Char('|') + index);
+}
+
+std::optional<double> keysWithPiece(Db &db, const QString &piece, const QString &index = kShortPiecesIndex)
+{
+    PieceCountsCache &cache = pieceCountsCache();
+    const QMutexLocker lock(&cache.mutex);
+    PieceCounts &counts = cache.byIndex[db.settings().describe() + QLatin1Char('|') + index];
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (!counts.read.isValid() || counts.read.secsTo(now) > kPieceCountsSeconds) {
         counts = {};
         counts.read = now;
+        counts.indexHere = db.exists(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relnamespace = to_regnamespace(current_schema())"),
+                                     {index});
         // After the common pieces' frequencies come the least and the greatest of them.
         QSqlQuery q = db.exec(QStringLiteral("SELECT e.v, e.f * c.reltuples FROM pg_stats s CROSS JOIN LATERAL "
                                              "unnest(s.most_common_elems::text::text[], s.most_common_elem_freqs) WITH ORDINALITY AS e(v, f, n) "
@@ -256,6 +351,8 @@ double keysWithPiece(Db &db, const QString &piece, const QString &index = kShort
                 counts.otherKeys = q.value(1).toDouble();
         }
     }
+    if (!counts.indexHere)
+        return std::nullopt;
     return counts.keys.value(piece, counts.otherKeys);
 }
 
@@ -263,9 +360,8 @@ double keysWithPiece(Db &db, const QString &piece, const QString &index = kShort
 // code order do: it is there, and the statistics put the text in few keys.
 bool shortPiecesAnswer(Db &db, const QString &typed)
 {
-    return db.exists(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relnamespace = to_regnamespace(current_schema())"),
-                     {kShortPiecesIndex})
-           && keysWithPiece(db, typed) <= kShortPiecesFewRows;
+    const std::optional<double> keys = keysWithPiece(db, typed);
+    return keys && *keys <= kShortPiecesFewRows;
 }
 
 // A frequent text whose matches all lie late in code order (a plate's "湘b" when the first
@@ -338,59 +434,47 @@ QString afterAllBeginning(const QString &text)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), chars.size());
 }
 
-// SQLite: whether the keys whose text begins with `start` (of any kind) hold every occurrence
-// of it in every key. Those are the keys whose codes begin with its forms of either case,
-// counted along the narrow index of codes (their texts begin with that, as every writer makes
-// them: reading the texts too would cost as much as the scan this spares); the vocabulary
-// counts the occurrences (each begins a trigram: the texts end in two characters more), and
-// is read only until it counts more.
-bool onlyAtStartOfKeys(Db &db, const QString &start)
+// SQLite: the least code of the keys of a kind holding the text after their first character,
+// from the FTS5 table of those texts (a null value where none does), when they are at most
+// kLaterPiecesFewKeys; no value where they are more, or the table is not there. (Ten years:
+// "湘b" in no key after its first character, under a millisecond; it counted the codes
+// beginning with it and read its 100,000 occurrences from the vocabulary: 90–120 ms.)
+std::optional<QVariant> leastCodeHoldingLater(Db &db, SearchKind kind, const QString &typed)
 {
-    QList<uint> chars = start.toUcs4();
-    // The forms of the start's ASCII letters in either case (three characters: eight at most).
-    QStringList forms{QString()};
-    for (uint c : chars) {
-        QStringList next;
-        for (const QString &f : std::as_const(forms)) {
-            next << f + QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
-            if (c >= 'a' && c <= 'z')
-                next << f + QChar(char16_t(c - 0x20));
-        }
-        forms = next;
-    }
-    QVariantList kinds;
-    for (SearchKind kind : kSearchKinds)
-        kinds << searchKindName(kind);
-    qint64 atStart = 0;
-    for (const QString &form : std::as_const(forms)) {
-        const QString end = afterAllBeginning(form);
-        if (end.isEmpty())
-            return false;
-        atStart += db.scalar(QStringLiteral("SELECT COUNT(*) FROM 检索简拼表 WHERE 种类 IN (%1) AND 编号 >= ? AND 编号 < ?")
-                                 .arg(QStringList(kinds.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                             kinds + QVariantList{form, end})
-                       .toLongLong();
-    }
-    if (atStart == 0)
-        return false;
-    QString last = start;
-    for (qsizetype n = chars.size(); n < kTrigramMinChars; ++n)
-        last += QString::fromUcs4(U"\U0010FFFF");
-    QSqlQuery terms = db.exec(QStringLiteral("SELECT cnt FROM 检索三元组词 WHERE term >= ? AND term <= ? AND col = ?"),
-                              {start, last, QStringLiteral("检索")});
-    qint64 everywhere = 0;
-    while (terms.next()) {
-        everywhere += terms.value(0).toLongLong();
-        if (everywhere > atStart)
-            return false;
-    }
-    return everywhere == atStart;
+    if (!trigramTablesHere(db).later)
+        return std::nullopt;
+    const QString match = typed.toUcs4().size() < kTrigramMinChars
+                              ? shortTextMatch(db, typed, kSearchLaterTrigramTerms, kLaterPiecesFewKeys)
+                              : ftsPhrase(typed);
+    if (match.isEmpty())
+        return std::nullopt;
+    const std::optional<QSqlRecord> found =
+        db.one(QStringLiteral("SELECT COUNT(*), MIN(编号) FROM (SELECT 编号 FROM %1 WHERE 检索 MATCH ? AND 种类 = ? LIMIT ?) s")
+                   .arg(kSearchLaterTrigrams),
+               {match, searchKindName(kind), kLaterPiecesFewKeys + 1});
+    if (!found || found->value(0).toInt() > kLaterPiecesFewKeys)
+        return std::nullopt;
+    return found->value(1);
 }
 
 // Whether code a comes before code b, by code point.
 bool beforeByCodePoint(const QString &a, const QString &b)
 {
     return a.toUcs4() < b.toUcs4();
+}
+
+// How many keys of the kind begin with the whole typed text, up to `atMost`, counted along
+// the codes (every text begins with its code in lower case); 0 where the text goes on past
+// what a code's beginning tells (a '|', a cased letter other than ASCII's).
+int keysBeginningWith(Db &db, SearchKind kind, const QString &typed, int atMost)
+{
+    const QString least = leastCodeBeginning(typed);
+    const QString end = afterAllBeginning(least);
+    if (end.isEmpty() || least.toUcs4().size() != typed.toUcs4().size() || !codesInCodePointOrder(db))
+        return 0;
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? AND 编号 >= ? AND 编号 < ? LIMIT ?) s"),
+                     {searchKindName(kind), least, end, atMost})
+        .toInt();
 }
 
 // The least code the keys of a kind holding the typed text can have, when the text is found
@@ -407,26 +491,35 @@ QString lateMatchBound(Db &db, SearchKind kind, const QString &typed)
     // PostgreSQL: the keys holding the text's first one or two characters after their own
     // first, from their index, where the statistics put them in few keys.
     const QString piece = firstChars(2);
-    if (!db.isSqlite()
-        && (keysWithPiece(db, piece, kLaterPiecesIndex) > kLaterPiecesFewKeys
-            || !db.exists(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relnamespace = to_regnamespace(current_schema())"),
-                          {kLaterPiecesIndex})))
-        return {};
+    if (!db.isSqlite()) {
+        const std::optional<double> keys = keysWithPiece(db, piece, kLaterPiecesIndex);
+        if (!keys || *keys > kLaterPiecesFewKeys)
+            return {};
+    }
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? AND 编号 < ? LIMIT ?) s"),
                   {searchKindName(kind), least, kKeysWorthSkipping})
             .toInt()
         < kKeysWorthSkipping)
         return {};
-    // SQLite: any key holding the text holds its first three characters at the same place.
-    if (db.isSqlite())
-        return trigramTermsHere(db) && onlyAtStartOfKeys(db, firstChars(kTrigramMinChars)) ? least : QString();
-    // A text found seldom is answered by its index (the short pieces', the trigrams') as before.
-    if (chars.size() < kTrigramMinChars ? shortPiecesAnswer(db, typed)
-                                        : db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? "
-                                                                   "AND 检索 LIKE ? ESCAPE '\\' LIMIT ?) s"),
-                                                    {searchKindName(kind), containsPattern(typed), kTrigramFewRows + 1})
-                                                  .toInt()
-                                              <= kTrigramFewRows)
+    // SQLite: the keys holding the text elsewhere than at their start, from their table.
+    if (db.isSqlite()) {
+        const std::optional<QVariant> later = leastCodeHoldingLater(db, kind, typed);
+        if (!later)
+            return {};
+        return !later->isNull() && beforeByCodePoint(later->toString(), least) ? later->toString() : least;
+    }
+    // A text found seldom is answered by its index (the short pieces', the trigrams') as before,
+    // unless it begins a screen of codes: read from the bound, those are the first keys read
+    // ("湘b77", 1,000 plates: 220–290 ms through the trigram index in a cursor, 5–10 from the bound).
+    const auto seldom = [&] {
+        if (chars.size() < kTrigramMinChars)
+            return shortPiecesAnswer(db, typed);
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? AND 检索 LIKE ? ESCAPE '\\' LIMIT ?) s"),
+                         {searchKindName(kind), containsPattern(typed), kTrigramFewRows + 1})
+                   .toInt()
+               <= kTrigramFewRows;
+    };
+    if (keysBeginningWith(db, kind, typed, kListFirstPage) < kListFirstPage && seldom())
         return {};
     // OFFSET 0: the keys gathered from the index, not the least code sought along the keys.
     const QVariant later = db.scalar(QStringLiteral("SELECT MIN(编号) FROM (SELECT 编号 FROM 检索简拼表 WHERE 种类 = ? "
@@ -476,16 +569,14 @@ void keepSearchKey(Db &db, SearchKind kind, const QString &code, const QString &
     // A customer inserted (or renamed): its plate's estimate has a customer now.
     if (kind == SearchKind::Customer)
         refreshEstimatesWithoutCustomer(db, {code});
-    if (trigramTableHere(db))
-        trigramsOfKey(db, k, code);
+    trigramsOfKey(db, k, code);
 }
 
 void refreshSearchText(Db &db, SearchKind kind, const QString &code)
 {
     db.execLater(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND 编号 = ?").arg(searchTextQuery(db, sourceOf(kind))),
                  {searchKindName(kind), code});
-    if (trigramTableHere(db))
-        trigramsOfKey(db, searchKindName(kind), code);
+    trigramsOfKey(db, searchKindName(kind), code);
 }
 
 namespace {
@@ -518,14 +609,14 @@ void insertSearchKeys(Db &db, SearchKind kind, const QList<QPair<QString, QStrin
                      set.params);
     }
     // New keys have no trigram rows yet (SQLite): theirs are added by their codes.
-    if (trigramTableHere(db)) {
+    if (const TrigramTables tables = trigramTablesHere(db); tables.whole) {
         const int perStatement = qMax(1, rowsPerStatement(db, 1) - 1);
         for (qsizetype at = 0; at < codesAndNames.size(); at += perStatement) {
             QVariantList params{k};
             const qsizetype end = qMin(codesAndNames.size(), at + perStatement);
             for (qsizetype i = at; i < end; ++i)
                 params.append(codesAndNames[i].first);
-            insertTrigramRows(db, QStringLiteral("种类 = ? AND 编号 IN (%1)").arg(QStringList(end - at, QStringLiteral("?")).join(QLatin1Char(','))),
+            insertTrigramRows(db, tables, QStringLiteral("种类 = ? AND 编号 IN (%1)").arg(QStringList(end - at, QStringLiteral("?")).join(QLatin1Char(','))),
                               params);
         }
     }
@@ -555,8 +646,7 @@ void dropSearchKey(Db &db, SearchKind kind, const QString &code)
                  {searchKindName(kind), code, code});
     if (kind == SearchKind::Customer)
         refreshEstimatesWithoutCustomer(db, {code});
-    if (trigramTableHere(db))
-        trigramsOfKey(db, searchKindName(kind), code);
+    trigramsOfKey(db, searchKindName(kind), code);
 }
 
 int syncSearchKeys(Db &db, SearchKind kind)
@@ -582,7 +672,7 @@ int syncSearchKeys(Db &db, SearchKind kind)
     const QString made = searchTextQuery(db, s);
     changed += int(rows.size());
     changed += db.execWrite(QStringLiteral("UPDATE 检索简拼表 SET 检索 = %1 WHERE 种类 = ? AND (检索 IS NULL OR 检索 <> %1)").arg(made), {k});
-    if (changed > 0 && trigramTableHere(db))
+    if (changed > 0)
         trigramsOfKind(db, k);
     // Customers written or removed in bulk (initialisation, an older program): their estimates.
     if (kind == SearchKind::Customer)
@@ -621,59 +711,100 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
     // Where the trigram table finds the text seldom, the keys it holds the text's trigrams of
     // are read instead (the table first: a CROSS JOIN keeps SQLite to that order), and the
     // same test as without it decides, so the rows are the same.
-    const QString match = trigramMatch(db, kind, typed);
+    // Read along the keys: from the first code that can hold a frequent text, where that skips
+    // many. SQLite: a text beginning a screen of codes is read from there before the trigram
+    // table is asked (its first screen is those keys), and one beginning more codes than the
+    // table answers for is not looked up there (its vocabulary would gather every occurrence
+    // of a short text first: "湘b", in 100,000 plates).
+    QString bound, match;
+    bool boundSought = false;
+    if (db.isSqlite() && !typed.isEmpty()) {
+        const int atStart = keysBeginningWith(db, kind, typed, kTrigramFewRows + 1);
+        if (atStart >= kListFirstPage) {
+            bound = lateMatchBound(db, kind, typed);
+            boundSought = true;
+        }
+        if (bound.isEmpty() && atStart <= kTrigramFewRows)
+            match = trigramMatch(db, kind, typed);
+    }
     const bool viaTable = !match.isEmpty();
-    // Read along the keys: from the first code that can hold a frequent text, where that skips many.
-    const QString bound = viaTable || typed.isEmpty() ? QString() : lateMatchBound(db, kind, typed);
-    QString sql = viaTable ? QStringLiteral("SELECT %1 FROM 检索三元组 f CROSS JOIN 检索简拼表 k ON k.种类 = f.种类 AND k.编号 = f.编号 "
-                                            "JOIN %2 t ON t.%3 = k.编号 WHERE f.检索 MATCH ? AND f.种类 = ? AND k.种类 = ?")
-                           : QStringLiteral("SELECT %1 FROM 检索简拼表 k JOIN %2 t ON t.%3 = k.编号 WHERE k.种类 = ?");
-    sql = sql.arg(columns, table.isEmpty() ? s.table : table, s.code);
-    QVariantList params;
-    if (viaTable)
-        params << match << searchKindName(kind);
-    params << searchKindName(kind);
+    if (!viaTable && !boundSought && !typed.isEmpty())
+        bound = lateMatchBound(db, kind, typed);
+    // The conditions on the keys, then on their rows.
+    QStringList keyConditions{QStringLiteral("k.种类 = ?")}, rowConditions;
+    QVariantList keyValues{searchKindName(kind)}, rowValues;
     if (!typed.isEmpty()) {
-        sql += db.isSqlite() ? QStringLiteral(" AND instr(k.检索, ?) > 0") : QStringLiteral(" AND strpos(k.检索, ?) > 0");
-        params << typed;
-        // PostgreSQL: a LIKE its trigram index answers (the planner takes it where it pays);
-        // it holds for exactly the rows strpos does, so without the index nothing changes.
-        // Not beside a bound: the text is frequent there, and the two conditions together
-        // would count it rare, so that the planner gathers workers for a screen that is a
-        // millisecond's reading (150 ms on a loaded machine).
-        if (chars >= kTrigramMinChars && !db.isSqlite() && bound.isEmpty()) {
-            sql += QStringLiteral(" AND k.检索 LIKE ? ESCAPE '\\'");
-            params << containsPattern(typed);
-        }
-        // A shorter text found seldom: the keys whose short pieces hold it, from their index;
-        // every key holding the text holds it as a piece, so nothing changes but the speed.
-        if (chars < kTrigramMinChars && !db.isSqlite() && bound.isEmpty() && shortPiecesAnswer(db, typed)) {
-            sql += QStringLiteral(" AND %1(k.检索) @> ARRAY[CAST(? AS text)]").arg(kShortPieces);
-            params << typed;
-        }
-        // On the row's own code as well: a list read through a cursor (PostgreSQL) is planned
-        // as a merge join of both in code order, and the rows' side began at the first row
-        // (the 100,000 湘A customers: 480 ms, against 1 ms from the bound).
-        if (!bound.isEmpty()) {
-            sql += QStringLiteral(" AND k.编号 >= ? AND t.%1 >= ?").arg(s.code);
-            params << bound << bound;
-        }
+        keyConditions << (db.isSqlite() ? QStringLiteral("instr(k.检索, ?) > 0") : QStringLiteral("strpos(k.检索, ?) > 0"));
+        keyValues << typed;
+    }
+    // PostgreSQL: a LIKE its trigram index answers (the planner takes it where it pays);
+    // it holds for exactly the rows strpos does, so without the index nothing changes.
+    // Not beside a bound: the text is frequent there, and the two conditions together
+    // would count it rare, so that the planner gathers workers for a screen that is a
+    // millisecond's reading (150 ms on a loaded machine).
+    if (chars >= kTrigramMinChars && !db.isSqlite() && bound.isEmpty()) {
+        keyConditions << QStringLiteral("k.检索 LIKE ? ESCAPE '\\'");
+        keyValues << containsPattern(typed);
+    }
+    // PostgreSQL: a shorter text found seldom, from its pieces' index; every key holding the
+    // text holds it as a piece, so nothing changes but the speed. Those keys are gathered and
+    // sorted apart (OFFSET 0) and joined to their rows a page at a time: a cursor's plan joined
+    // every one of them before sorting ("hp", 1,567 customers: 50–110 ms on the loaded
+    // machine, 14–25 ms so).
+    const bool viaPieces = !db.isSqlite() && chars > 0 && chars < kTrigramMinChars && bound.isEmpty() && shortPiecesAnswer(db, typed);
+    if (viaPieces) {
+        keyConditions << QStringLiteral("%1(k.检索) @> ARRAY[CAST(? AS text)]").arg(kShortPieces);
+        keyValues << typed;
+    }
+    // On the row's own code as well: a list read through a cursor (PostgreSQL) is planned
+    // as a merge join of both in code order, and the rows' side began at the first row
+    // (the 100,000 湘A customers: 480 ms, against 1 ms from the bound).
+    if (!bound.isEmpty()) {
+        keyConditions << QStringLiteral("k.编号 >= ?");
+        keyValues << bound;
+        rowConditions << QStringLiteral("t.%1 >= ?").arg(s.code);
+        rowValues << bound;
     }
     if (!condition.isEmpty()) {
-        sql += QStringLiteral(" AND (%1)").arg(condition);
-        params << values;
+        rowConditions << QStringLiteral("(%1)").arg(condition);
+        rowValues << values;
     }
+    const QString rows = QStringLiteral("JOIN %1 t ON t.%2 = k.编号").arg(table.isEmpty() ? s.table : table, s.code);
+    const QString and_ = QStringLiteral(" AND ");
+    QString from;
+    QStringList where;
+    QVariantList params;
+    if (viaTable) {
+        from = QStringLiteral("检索三元组 f CROSS JOIN 检索简拼表 k ON k.种类 = f.种类 AND k.编号 = f.编号 ") + rows;
+        where << QStringLiteral("f.检索 MATCH ?") << QStringLiteral("f.种类 = ?") << keyConditions;
+        params << match << searchKindName(kind) << keyValues;
+    } else if (viaPieces) {
+        from = QStringLiteral("(SELECT k.编号 FROM 检索简拼表 k WHERE %1 ORDER BY k.编号 OFFSET 0) k ").arg(keyConditions.join(and_)) + rows;
+        params << keyValues;
+    } else {
+        from = QStringLiteral("检索简拼表 k ") + rows;
+        where << keyConditions;
+        params << keyValues;
+    }
+    where << rowConditions;
+    params << rowValues;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(and_);
     sql += QStringLiteral(" ORDER BY k.编号");
     return {sql, params};
 }
 
 void rebuildSearchTrigrams(Db &db)
 {
-    if (!trigramTableHere(db))
+    const TrigramTables tables = trigramTablesHere(db);
+    if (!tables.whole)
         return;
     Transaction tx(db);
+    if (tables.later)
+        db.execWrite(QStringLiteral("DELETE FROM %1").arg(kSearchLaterTrigrams));
     db.execWrite(QStringLiteral("DELETE FROM 检索三元组"));
-    insertTrigramRows(db, {}, {});
+    insertTrigramRows(db, tables, {}, {});
     tx.commit();
 }
 
@@ -685,17 +816,29 @@ void addSearchTrigrams(Db &db)
         const bool older = trigramTableHere(db) && !trigramTermsHere(db);
         if (older)
             db.exec(QStringLiteral("DROP TABLE 检索三元组"));
-        if (older || !trigramTableHere(db)) {
-            // With case: the typed text and the keys are folded alike already, and the
-            // vocabulary's terms must be the texts' own characters.
+        const TrigramTables here = trigramTablesHere(db);
+        // With case: the typed text and the keys are folded alike already, and the
+        // vocabulary's terms must be the texts' own characters.
+        if (!here.whole) {
             db.exec(QStringLiteral("CREATE VIRTUAL TABLE 检索三元组 USING fts5(检索, 种类 UNINDEXED, 编号 UNINDEXED, 键, "
                                    "tokenize = 'trigram case_sensitive 1')"));
             db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5vocab(检索三元组, 'col')").arg(kSearchTrigramTerms));
-            rebuildSearchTrigrams(db);
         }
+        // Its rows hold the rowids of the whole texts' rows, which go by those.
+        if (!here.later) {
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kSearchLaterTrigrams));
+            db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(检索, 种类 UNINDEXED, 编号 UNINDEXED, "
+                                   "tokenize = 'trigram case_sensitive 1')").arg(kSearchLaterTrigrams));
+            db.exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5vocab(%2, 'col')").arg(kSearchLaterTrigramTerms, kSearchLaterTrigrams));
+        }
+        if (!here.whole)
+            rebuildSearchTrigrams(db);
+        else if (!here.later)
+            insertLaterTrigramRows(db, 0);
         return;
     }
     addShortPieces(db);
+    forgetPieceCounts(db);
     // pg_trgm is a trusted extension: the database's owner may make it. Where it cannot be
     // made the statements run without it; the step still goes through.
     db.exec(QStringLiteral("SAVEPOINT search_trigrams"));
@@ -733,11 +876,30 @@ bool isSearchTrigramDumpEntry(const QString &line)
     return false;
 }
 
+qint64 searchTrigramMismatches(Db &db)
+{
+    const TrigramTables tables = trigramTablesHere(db);
+    if (!tables.whole)
+        return 0;
+    const auto bothWays = [&db](const QString &one, const QString &other, const QVariantList &values) {
+        return db.scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM (%1 EXCEPT %2) a) + (SELECT COUNT(*) FROM (%2 EXCEPT %1) b)").arg(one, other),
+                         values + values)
+            .toLongLong();
+    };
+    qint64 wrong = bothWays(QStringLiteral("SELECT 种类, 编号, 检索 || ?, 种类 || '|' || 编号 FROM 检索简拼表"),
+                            QStringLiteral("SELECT 种类, 编号, 检索, 键 FROM 检索三元组"), {kSearchTrigramTextEnd});
+    if (tables.later)
+        wrong += bothWays(QStringLiteral("SELECT rowid, 种类, 编号, substr(检索, 2) FROM 检索三元组"),
+                          QStringLiteral("SELECT rowid, 种类, 编号, 检索 FROM %1").arg(kSearchLaterTrigrams), {});
+    return wrong;
+}
+
 QStringList searchTrigramTables()
 {
-    QStringList names{kSearchTrigrams, kSearchTrigramTerms};
-    for (const char *shadow : {"_data", "_idx", "_content", "_docsize", "_config"})
-        names << kSearchTrigrams + QLatin1String(shadow);
+    QStringList names{kSearchTrigrams, kSearchTrigramTerms, kSearchLaterTrigrams, kSearchLaterTrigramTerms};
+    for (const QString &table : {kSearchTrigrams, kSearchLaterTrigrams})
+        for (const char *shadow : {"_data", "_idx", "_content", "_docsize", "_config"})
+            names << table + QLatin1String(shadow);
     return names;
 }
 

@@ -32,6 +32,11 @@ inline const QString kSearchKeys = QStringLiteral("检索简拼表");
 // kept by the writers of the keys below; on PostgreSQL a pg_trgm GIN index on 检索 that the
 // server keeps (without the extension the plain statement runs, and the log says why).
 inline const QString kSearchTrigrams = QStringLiteral("检索三元组");
+// SQLite: an FTS5 table of the same texts less their first character, row for row with
+// 检索三元组 (the same rowid), kept by the same writers: whether any key holds a typed text
+// elsewhere than at its start, where its code's own beginning is (PostgreSQL: the GIN index
+// of the pieces of those texts).
+inline const QString kSearchLaterTrigrams = QStringLiteral("检索后三元组");
 // What each text of the FTS5 table ends in after the key's own: two characters nobody types,
 // so one or two characters at a text's end begin a trigram too, as everywhere else, and the
 // table's vocabulary finds every row of a text that short. On PostgreSQL a GIN index over the
@@ -71,6 +76,9 @@ void addSearchTrigrams(Db &db);
 void rebuildSearchTrigrams(Db &db);
 // Whether the index is there: the FTS5 table on SQLite, the GIN index on PostgreSQL.
 bool hasSearchTrigrams(Db &db);
+// SQLite: the rows of the FTS5 tables that are not their keys' (missing, left over or
+// different), counted; 0 on PostgreSQL, whose indexes the server keeps.
+qint64 searchTrigramMismatches(Db &db);
 // The names of the FTS5 table and of the tables SQLite keeps it in (a backup's check).
 QStringList searchTrigramTables();
 // Whether a line of a PostgreSQL dump's table of contents is the trigram index or its

@@ -176,6 +176,11 @@ const std::vector<UpgradeStep> &upgradeSteps()
              addTable(db, kLedgerYearTotals);
              rebuildLedgerYearTotals(db);
          }},
+        // SQLite answers the same question from an FTS5 table of the texts less their first
+        // character (检索后三元组), made from the trigram rows and kept with them.
+        {21, "检索简拼表 后片三元组 (SQLite)", [](Db &db) {
+             addSearchTrigrams(db);
+         }},
     };
     return steps;
 }

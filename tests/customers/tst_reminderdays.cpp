@@ -194,7 +194,8 @@ private slots:
         QCOMPARE(store::upgradeSchema(db), (QStringList{QStringLiteral("客户提醒日累计 表"), QStringLiteral("检索简拼表 长、调 按常用读音"),
                                                      QStringLiteral("业务流水分类月末累计、业务流水累计 表"),
                                                  QStringLiteral("检索简拼表 后片索引 (PostgreSQL)"),
-                                                 QStringLiteral("业务流水年末累计 表")}));
+                                                 QStringLiteral("业务流水年末累计 表"),
+                                                 QStringLiteral("检索简拼表 后片三元组 (SQLite)")}));
         QVERIFY(store::checkSchema(db).isEmpty());
         QVERIFY(compareEveryKind(db, QStringLiteral("the upgrade")) > 0);
         testsupport::runUpgradeStepAgain(db, 16);   // safe to run twice

@@ -150,15 +150,16 @@ private slots:
         const QString ledgerKinds = QStringLiteral("业务流水分类月末累计、业务流水累计 表");
         const QString laterPieces = QStringLiteral("检索简拼表 后片索引 (PostgreSQL)");
         const QString yearTotals = QStringLiteral("业务流水年末累计 表");
+        const QString laterTrigrams = QStringLiteral("检索简拼表 后片三元组 (SQLite)");
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
                                     << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums,
-                                                   trigrams, importRight, shortTexts, reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals};
+                                                   trigrams, importRight, shortTexts, reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals, laterTrigrams};
         QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
-                                                       reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals};
+                                                       reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals, laterTrigrams};
         QTest::newRow("customer import") << QStringLiteral("客户资料导入") << 8
                                          << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
-                                                        reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals};
+                                                        reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals, laterTrigrams};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

@@ -155,7 +155,8 @@ private slots:
                                                  QStringLiteral("客户提醒日累计 表"), QStringLiteral("检索简拼表 长、调 按常用读音"),
                                                      QStringLiteral("业务流水分类月末累计、业务流水累计 表"),
                                                  QStringLiteral("检索简拼表 后片索引 (PostgreSQL)"),
-                                                 QStringLiteral("业务流水年末累计 表")}));
+                                                 QStringLiteral("业务流水年末累计 表"),
+                                                 QStringLiteral("检索简拼表 后片三元组 (SQLite)")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
@@ -210,20 +211,24 @@ private slots:
     void lateMatchesFindTheSameRows_data()
     {
         QTest::addColumn<QString>("elsewhere");   // the plate of a customer whose name holds "湘b0_%"
-        QTest::newRow("the text only in plates") << QString();
-        QTest::newRow("in a name before them") << QStringLiteral("湘A00500x");
-        QTest::newRow("in a name after them") << QStringLiteral("湘C00001");
+        QTest::addColumn<int>("namesBefore");     // how many of the 湘A customers' names hold it too
+        QTest::newRow("the text only in plates") << QString() << 0;
+        QTest::newRow("in a name before them") << QStringLiteral("湘A00500x") << 0;
+        QTest::newRow("in a name after them") << QStringLiteral("湘C00001") << 0;
+        // more keys holding it after their first character than are read for the bound
+        QTest::newRow("in many names before them") << QString() << 1100;
     }
 
     void lateMatchesFindTheSameRows()
     {
         QFETCH(QString, elsewhere);
+        QFETCH(int, namesBefore);
         testsupport::TestDatabase t;
         Db &db = t.db();
         // More plates 湘B than the trigram index answers for, after more 湘A than are worth reading.
         QList<QVariantList> rows;
         for (int i = 0; i < 1200; ++i)
-            rows.append({QStringLiteral("湘A%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("王建军")});
+            rows.append({QStringLiteral("湘A%1").arg(i, 5, 10, QLatin1Char('0')), i < namesBefore ? QStringLiteral("湘b0_%车行") : QStringLiteral("王建军")});
         for (int i = 0; i < 2100; ++i)
             rows.append({QStringLiteral("湘B%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("李明")});
         rows.append({QStringLiteral("湘b00100"), QStringLiteral("李明")});
@@ -235,17 +240,32 @@ private slots:
         const QString plain = QStringLiteral("SELECT t.车牌号码 FROM 检索简拼表 k JOIN 客户信息表 t ON t.车牌号码 = k.编号 "
                                              "WHERE k.种类 = ? AND %1 ORDER BY k.编号")
                                   .arg(db.isSqlite() ? QStringLiteral("instr(k.检索, ?) > 0") : QStringLiteral("strpos(k.检索, ?) > 0"));
-        for (const char *typed : {"湘b", "湘B", "湘b0", "湘B0", "湘b1", "湘b00012", "b0", "湘", "湘c", "湘z", "zqxj", "%", "_", "湘b|", "湘b0_",
-                                  "湘b0|", "a", "李明"}) {
-            const QString text = QString::fromUtf8(typed);
-            const QStringList expected = testsupport::listColumn(
-                db, {plain, {searchKindName(SearchKind::Customer), foldedSearchText(text)}}, QStringLiteral("车牌号码"));
-            QVERIFY2(platesFound(db, text) == expected, typed);
-        }
-        QCOMPARE(platesFound(db, QStringLiteral("湘b0")).size(), elsewhere.isEmpty() ? 2101 : 2102);
+        const auto sameAsPlain = [&] {
+            for (const char *typed : {"湘b", "湘B", "湘b0", "湘B0", "湘b1", "湘b00012", "b0", "湘", "湘c", "湘z", "zqxj", "%", "_", "湘b|",
+                                      "湘b0_", "湘b0|", "a", "李明", "湘b0_%", "b0_", "0_"}) {
+                const QString text = QString::fromUtf8(typed);
+                const QStringList expected = testsupport::listColumn(
+                    db, {plain, {searchKindName(SearchKind::Customer), foldedSearchText(text)}}, QStringLiteral("车牌号码"));
+                if (platesFound(db, text) != expected)
+                    return QStringLiteral("%1: %2 rows, the plain statement %3").arg(text).arg(platesFound(db, text).size()).arg(expected.size());
+            }
+            return QString();
+        };
+        QCOMPARE(sameAsPlain(), QString());
+        QCOMPARE(platesFound(db, QStringLiteral("湘b0")).size(), 2101 + (elsewhere.isEmpty() ? 0 : 1) + namesBefore);
         // Read from the first of them, not along the 1,200 keys before.
-        if (elsewhere.isEmpty())
-            QVERIFY(typedList(db, SearchKind::Customer, QStringLiteral("湘b0"), QStringLiteral("t.*")).params.contains(QStringLiteral("湘B0")));
+        const auto fromFirstOfThem = [&db](const char *typed, const char *least) {
+            return typedList(db, SearchKind::Customer, QString::fromUtf8(typed), QStringLiteral("t.*")).params.contains(QString::fromUtf8(least));
+        };
+        if (elsewhere.isEmpty() && namesBefore == 0)
+            QVERIFY(fromFirstOfThem("湘b0", "湘B0") && fromFirstOfThem("湘b", "湘B"));
+        // A customer renamed so that the name holds the text, before them: the writers keep what
+        // the bound is read from, and the rows stay the plain statement's.
+        db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 客户姓名 = ? WHERE 车牌号码 = ?"), {QStringLiteral("车行湘b0"), QStringLiteral("湘A00010")});
+        keepSearchKey(db, SearchKind::Customer, QStringLiteral("湘A00010"), QStringLiteral("车行湘b0"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(sameAsPlain(), QString());
+        QVERIFY(platesFound(db, QStringLiteral("湘b0")).contains(QStringLiteral("湘A00010")));
     }
 
     // A shop's database of the version before: the step makes the short texts' index and the

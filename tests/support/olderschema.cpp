@@ -48,8 +48,8 @@ void makeOlderTrigrams(store::Db &db)
 void dropSearchTrigrams(store::Db &db)
 {
     if (db.isSqlite()) {
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS 检索三元组词"));
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(store::kSearchTrigrams));
+        for (const char *table : {"检索后三元组词", "检索后三元组", "检索三元组词", "检索三元组"})
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QString::fromUtf8(table)));
         return;
     }
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_检索简拼表_三元组"));
@@ -60,6 +60,10 @@ void dropSearchTrigrams(store::Db &db)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 21 && db.isSqlite()) {
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS 检索后三元组词"));
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(store::kSearchLaterTrigrams));
+    }
     if (version < 20)
         db.exec(QStringLiteral("DROP TABLE %1").arg(store::kLedgerYearTotals));
     if (version < 19 && !db.isSqlite())

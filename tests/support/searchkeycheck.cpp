@@ -61,6 +61,18 @@ QStringList searchKeyFaults(store::Db &db)
             keys = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 检索简拼表")).toInt();
             rows != keys)
             faults << QStringLiteral("三元组 %1 行, 检索键 %2 行").arg(rows).arg(keys);
+        // The texts less their first character: row for row, by rowid.
+        if (db.one(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), {store::kSearchLaterTrigrams})) {
+            const QString whole = QStringLiteral("SELECT rowid, 种类, 编号, substr(检索, 2) FROM 检索三元组");
+            const QString later = QStringLiteral("SELECT rowid, 种类, 编号, 检索 FROM 检索后三元组");
+            for (const auto &[one, other] : {std::pair{whole, later}, std::pair{later, whole}}) {
+                QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM (%1 EXCEPT %2) LIMIT 3").arg(one, other));
+                while (q.next())
+                    faults << QStringLiteral("%1 %2: 后片三元组%3 %4").arg(q.value(1).toString(), q.value(2).toString(),
+                                                                       one == whole ? QStringLiteral("缺少") : QStringLiteral("多余"),
+                                                                       q.value(3).toString());
+            }
+        }
     }
     return faults;
 }

@@ -293,9 +293,11 @@ void addShortPieces(Db &db)
 // 120–150; "hp" in 1,567: 100–116 against 14–25).
 constexpr int kShortPiecesFewRows = 6000;
 
-// The keys holding each of the most common pieces, from the server's statistics, and at most
-// how many hold any other piece (the least of those): read once in a while per database, since
-// they change with ANALYZE only and pg_stats takes 4–16 ms to answer, a keystroke's budget.
+// The keys holding each of the most common pieces, from the server's statistics, and how many
+// hold any other piece: half the least of those, as the server's planner reckons it (the least
+// itself put "湘b", in no key, over the later pieces' limit after one ANALYZE of ten years:
+// 0.33 % of 420,000 keys). Read once in a while per database, since they change with ANALYZE
+// only and pg_stats takes 4–16 ms to answer, a keystroke's budget.
 struct PieceCounts {
     QHash<QString, double> keys;
     double otherKeys = -1;   // no statistics yet: every piece counts as rare
@@ -348,7 +350,7 @@ std::optional<double> keysWithPiece(Db &db, const QString &piece, const QString 
             if (!q.value(0).isNull())
                 counts.keys.insert(q.value(0).toString(), q.value(1).toDouble());
             else if (counts.otherKeys < 0)
-                counts.otherKeys = q.value(1).toDouble();
+                counts.otherKeys = q.value(1).toDouble() / 2;
         }
     }
     if (!counts.indexHere)

@@ -181,6 +181,13 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {21, "检索简拼表 后片三元组 (SQLite)", [](Db &db) {
              addSearchTrigrams(db);
          }},
+        {22, "(空步骤)", [](Db &) {}},
+        {23, "(空步骤)", [](Db &) {}},
+        // PostgreSQL: the short pieces' function gets its quicker body (the same pieces, so
+        // the indexes made with the older one stay as they are).
+        {24, "检索短片 函数 (PostgreSQL)", [](Db &db) {
+             addSearchTrigrams(db);
+         }},
     };
     return steps;
 }

@@ -182,10 +182,9 @@ const std::vector<UpgradeStep> &upgradeSteps()
              addSearchTrigrams(db);
          }},
         {22, "(空步骤)", [](Db &) {}},
-        {23, "(空步骤)", [](Db &) {}},
         // PostgreSQL: the short pieces' function gets its quicker body (the same pieces, so
         // the indexes made with the older one stay as they are).
-        {24, "检索短片 函数 (PostgreSQL)", [](Db &db) {
+        {23, "检索短片 函数 (PostgreSQL)", [](Db &db) {
              addSearchTrigrams(db);
          }},
     };

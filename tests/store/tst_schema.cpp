@@ -156,15 +156,15 @@ private slots:
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
                                     << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums,
                                                    trigrams, importRight, shortTexts, reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals, laterTrigrams,
-                                                       placeholder, placeholder, piecesFunction};
+                                                       placeholder, piecesFunction};
         QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
                                                        reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals, laterTrigrams,
-                                                       placeholder, placeholder, piecesFunction};
+                                                       placeholder, piecesFunction};
         QTest::newRow("customer import") << QStringLiteral("客户资料导入") << 8
                                          << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
                                                         reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals, laterTrigrams,
-                                                       placeholder, placeholder, piecesFunction};
+                                                       placeholder, piecesFunction};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

@@ -158,7 +158,7 @@ private slots:
                                                  QStringLiteral("检索简拼表 后片索引 (PostgreSQL)"),
                                                  QStringLiteral("业务流水年末累计 表"),
                                                  QStringLiteral("检索简拼表 后片三元组 (SQLite)"),
-                                                 QStringLiteral("(空步骤)"), QStringLiteral("(空步骤)"), QStringLiteral("检索短片 函数 (PostgreSQL)")}));
+                                                 QStringLiteral("(空步骤)"), QStringLiteral("检索短片 函数 (PostgreSQL)")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
@@ -340,11 +340,11 @@ private slots:
     {
         testsupport::TestDatabase t;
         Db &db = t.db();
-        testsupport::makeOlderSchema(db, 23);
+        testsupport::makeOlderSchema(db, 22);
         addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"));
         addCustomerRow(db, QStringLiteral("湘A00002"), QStringLiteral("李明"), QStringLiteral("0731-5678"));
         syncAllSearchKeys(db);
-        QCOMPARE(upgradeSchema(db).size(), qsizetype(Schema::version - 23));
+        QCOMPARE(upgradeSchema(db).size(), qsizetype(Schema::version - 22));
         QVERIFY(checkSchema(db).isEmpty());
         addCustomerRow(db, QStringLiteral("湘A00003"), QStringLiteral("王明"));
         keepSearchKey(db, SearchKind::Customer, QStringLiteral("湘A00003"), QStringLiteral("王明"));

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <limits>
 
 namespace store {
 
@@ -415,6 +416,18 @@ bool QueryModel::canFetchMore(const QModelIndex &parent) const
     return !parent.isValid() && !m_atEnd;
 }
 
+int QueryModel::nextPageSize() const
+{
+    const int read = int(qMin<size_t>(m_rows.size(), size_t(std::numeric_limits<int>::max() / 4)));
+    // A SQLite page runs the statement again from its start (and sorts it all again): it
+    // reads three times what was read, so the end of a year is a few statements, not one
+    // per 8,192 rows (a year of settlements 1,971 -> see docs/bench.md).
+    if (m_source == Source::SqlitePages)
+        return qMax(kFirstPage, 3 * read);
+    // A cursor's page costs its rows only: it stays small enough to answer at once.
+    return qBound(kFirstPage, read, kLargestPage);
+}
+
 void QueryModel::fetchMore(const QModelIndex &parent)
 {
     if (!m_paged) {
@@ -422,7 +435,7 @@ void QueryModel::fetchMore(const QModelIndex &parent)
         return;
     }
     if (!parent.isValid())
-        fetchPage(qBound(kFirstPage, int(m_rows.size()), kLargestPage));
+        fetchPage(nextPageSize());
 }
 
 void QueryModel::refresh()
@@ -477,7 +490,7 @@ void QueryModel::fetchAll(const std::function<bool(int)> &progress)
     if (!m_paged)
         return;
     while (!m_atEnd) {
-        if (!fetchPage(qBound(kFirstPage, int(m_rows.size()), kLargestPage)))
+        if (!fetchPage(nextPageSize()))
             break;
         if (progress && !progress(rowCount()))
             return;

@@ -138,6 +138,8 @@ private:
     void readRows(const QString &sql, const QVariantList &params, qint64 offset, int n, QSqlRecord &record,
                   std::vector<QList<QVariant>> &rows) const;
     bool fetchPage(int n);
+    // The rows the next page reads (its source and what was read decide).
+    int nextPageSize() const;
     void closeCursor();
     store::Db &m_db;
     QString m_baseSql;      // as the service gave it

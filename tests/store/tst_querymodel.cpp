@@ -100,16 +100,16 @@ private slots:
     {
         testsupport::TestDatabase t;
         Db &db = t.db();
-        addRows(db, 1, 1000);
+        addRows(db, 1, 3000);   // more than the first page and the next one (SQLite reads 3× what it read)
         QueryModel m(db);
         // A bound text with a quote, and a question mark inside a literal, reach the server intact.
         m.run(QStringLiteral("SELECT 单据编号, 总收费金额 FROM 现金帐表 WHERE 收费人 = ? AND '?' <> ? ORDER BY 单据编号 DESC"),
               {QStringLiteral("O'Brien?"), QStringLiteral("x")});
         const QueryModel::Totals totals = m.totals({QStringLiteral("总收费金额"), QStringLiteral("nothing")});
-        QCOMPARE(totals.rows, qint64(1000));
-        QCOMPARE(Money::fromVariant(totals.sums.value(0)), Money::parse(QStringLiteral("500510.00")));   // 1..1000 + 10.00
+        QCOMPARE(totals.rows, qint64(3000));
+        QCOMPARE(Money::fromVariant(totals.sums.value(0)), Money::parse(QStringLiteral("4501530.00")));   // 1..3000 + 30.00
         QVERIFY(totals.sums.value(1).isNull());
-        QVERIFY(m.rowCount() < 1000);
+        QVERIFY(m.rowCount() < 3000);
 
         // A progress that stops after the first chunk leaves the rest unread; a full one reads all.
         int calls = 0;
@@ -117,10 +117,10 @@ private slots:
         QCOMPARE(calls, 1);
         QVERIFY(m.canFetchMore());
         m.fetchAll();
-        QCOMPARE(m.rowCount(), 1000);
+        QCOMPARE(m.rowCount(), 3000);
         QVERIFY(!m.canFetchMore());
-        QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("000000001000"));
-        QCOMPARE(m.data(m.index(999, 0)).toString(), QStringLiteral("000000000001"));
+        QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("000000003000"));
+        QCOMPARE(m.data(m.index(2999, 0)).toString(), QStringLiteral("000000000001"));
     }
 
     void refreshSeesASaveAndOpenListsHoldNoSaveBack()

@@ -181,6 +181,11 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {21, "检索简拼表 后片三元组 (SQLite)", [](Db &db) {
              addSearchTrigrams(db);
          }},
+        // SQLite: the FTS5 tables made again with each kind's rows in a rowid range of their own,
+        // so that a kind's rows holding a text are counted without reading the other kinds'.
+        {22, "检索简拼表 三元组按种类分段 (SQLite)", [](Db &db) {
+             remakeSearchTrigrams(db);
+         }},
     };
     return steps;
 }

@@ -1,4 +1,5 @@
 #include "store/searchkeys.h"
+#include "store/cursorreader.h"
 #include "store/pinyin.h"
 #include "store/querymodel.h"
 #include "store/rowinsert.h"
@@ -325,9 +326,14 @@ bool manyKeysOfAnyKindBeginWith(Db &db, const QString &typed)
 // Through the trigram table each row found is read from its stored text, joined to its key
 // and its row, and sorted; along the keys in code order each key is tested where it lies and
 // the reading stops at the first screen. A row found costs about as much as this many keys
-// read (ten years, 200,000 customers, load average 6: "hp", 1,567 rows through the table 44 ms;
-// along the keys to its first screen, about 33,000 keys, 16 ms).
-constexpr qint64 kKeysPerRowFound = 56;
+// read. SQLite (ten years, 200,000 customers, load average 6): "hp", 1,567 rows through the
+// table 44 ms; along the keys to its first screen, about 33,000 keys, 16 ms. PostgreSQL, the
+// short pieces' index (a bitmap of the keys' heap pages, then sorted): "胡", 3,955 keys, 15 ms;
+// along the keys, 12,700 to the first screen, 5 ms.
+qint64 keysPerRowFound(const Db &db)
+{
+    return db.isSqlite() ? 56 : 10;
+}
 
 // The keys of a kind, counted once an hour per database (200,000 customers: 15–30 ms).
 qint64 keysOfKind(Db &db, SearchKind kind)
@@ -346,7 +352,7 @@ bool tableAnswersSooner(Db &db, SearchKind kind, qint64 rows, int firstRows)
         return true;
     const qint64 keys = keysOfKind(db, kind);
     const qint64 along = rows > firstRows ? firstRows * keys / rows : keys;
-    return rows * kKeysPerRowFound <= along;
+    return rows * keysPerRowFound(db) <= along;
 }
 
 QString trigramMatch(Db &db, SearchKind kind, const QString &typed, int firstRows)
@@ -454,11 +460,12 @@ std::optional<double> keysWithPiece(Db &db, const QString &piece, const QString 
 }
 
 // Whether the pieces' index answers a text of one or two characters quicker than the keys in
-// code order do: it is there, and the statistics put the text in few keys.
-bool shortPiecesAnswer(Db &db, const QString &typed)
+// code order do: it is there, and the statistics put the text in few keys, few enough for the
+// caller's first rows.
+bool shortPiecesAnswer(Db &db, SearchKind kind, const QString &typed, int firstRows)
 {
     const std::optional<double> keys = keysWithPiece(db, typed);
-    return keys && *keys <= kShortPiecesFewRows;
+    return keys && *keys <= kShortPiecesFewRows && tableAnswersSooner(db, kind, qint64(*keys), firstRows);
 }
 
 // A frequent text whose matches all lie late in code order (a plate's "湘b" when the first
@@ -610,7 +617,7 @@ QString lateMatchBound(Db &db, SearchKind kind, const QString &typed)
     // ("湘b77", 1,000 plates: 220–290 ms through the trigram index in a cursor, 5–10 from the bound).
     const auto seldom = [&] {
         if (chars.size() < kTrigramMinChars)
-            return shortPiecesAnswer(db, typed);
+            return shortPiecesAnswer(db, kind, typed, kListFirstPage);
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? AND 检索 LIKE ? ESCAPE '\\' LIMIT ?) s"),
                          {searchKindName(kind), containsPattern(typed), kTrigramFewRows + 1})
                    .toInt()
@@ -852,7 +859,7 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
     // sorted apart (OFFSET 0) and joined to their rows a page at a time: a cursor's plan joined
     // every one of them before sorting ("hp", 1,567 customers: 50–110 ms on the loaded
     // machine, 14–25 ms so).
-    const bool viaPieces = !db.isSqlite() && chars > 0 && chars < kTrigramMinChars && bound.isEmpty() && shortPiecesAnswer(db, typed);
+    const bool viaPieces = !db.isSqlite() && chars > 0 && chars < kTrigramMinChars && bound.isEmpty() && shortPiecesAnswer(db, kind, typed, firstRows);
     if (viaPieces) {
         keyConditions << QStringLiteral("%1(k.检索) @> ARRAY[CAST(? AS text)]").arg(kShortPieces);
         keyValues << typed;
@@ -889,7 +896,8 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
     }
     where << rowConditions;
     params << rowValues;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
+    // A list shows its first screen and the clerk types on: planned for that (PostgreSQL's cursor).
+    QString sql = kPlanForFirstRows + QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(and_);
     sql += QStringLiteral(" ORDER BY k.编号");

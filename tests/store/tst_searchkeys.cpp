@@ -1,6 +1,7 @@
 // Pinyin initials and the search keys kept beside the named rows.
 #include "store/listquery.h"
 #include "store/pinyin.h"
+#include "store/querymodel.h"
 #include "store/rowinsert.h"
 #include "store/schema.h"
 #include "store/searchkeys.h"
@@ -304,6 +305,17 @@ private slots:
             return QString();
         };
         QCOMPARE(sameAsPlain(), QString());
+        // Read as a list reads it (PostgreSQL: a cursor planned for its first rows), past its first page.
+        for (const char *typed : {"湘b0", "b0", "李明", "湘"}) {
+            const ListQuery q = typedList(db, SearchKind::Customer, QString::fromUtf8(typed), QStringLiteral("t.车牌号码"));
+            QueryModel list(db);
+            list.run(q.sql, q.params);
+            list.fetchAll();
+            QStringList listed;
+            for (int r = 0; r < list.rowCount(); ++r)
+                listed << list.data(list.index(r, 0)).toString();
+            QCOMPARE(listed, platesFound(db, QString::fromUtf8(typed)));
+        }
         QCOMPARE(platesFound(db, QStringLiteral("湘b0")).size(), 2101 + (elsewhere.isEmpty() ? 0 : 1) + namesBefore);
         // Read from the first of them, not along the 1,200 keys before.
         const auto fromFirstOfThem = [&db](const char *typed, const char *least) {

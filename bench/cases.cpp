@@ -31,7 +31,7 @@ void showGrids(store::Db &db, const std::vector<GridStatement> &grids)
     std::vector<store::QueryModel::Run> runs;
     for (const GridStatement &g : grids) {
         models.push_back(std::make_unique<store::QueryModel>(db));
-        runs.push_back({models.back().get(), g.q.sql, g.q.params, g.sums});
+        runs.push_back({models.back().get(), g.q.sql, g.q.params, g.sums, g.q.sumsSql});
     }
     store::QueryModel::runTogether(runs);
     for (size_t i = 0; i < grids.size(); ++i) {

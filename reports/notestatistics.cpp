@@ -71,9 +71,12 @@ store::ListQuery statisticsByMonth(const store::Db &db, const QString &dateColum
 
 } // namespace
 
+// The footers sum the lines themselves (sumsSql), the same figures as the groups': counting
+// the groups for them grouped a year's lines a second time (ten years, a year: 0.7 s).
 store::ListQuery stockInStatistics(const Period &p, const QString &inType, const QString &supplier)
 {
     store::ListQuery q = stockInLines(p, inType, supplier);
+    q.sumsSql = QStringLiteral("SELECT SUM(d.物品数量) AS 入库量合计, SUM(d.金额合计) AS 入库金额合计") + q.sql;
     q.sql = QStringLiteral("SELECT h.交货单位, h.收料仓库, d.物品编号, d.物品名称, d.物品规格, d.物品单位, "
                            "SUM(d.物品数量) AS 入库量合计, SUM(d.金额合计) AS 入库金额合计")
             + q.sql + groupedAndOrderedBy(QStringLiteral("d.物品编号, h.交货单位, h.收料仓库, d.物品名称, d.物品规格, d.物品单位"));
@@ -83,6 +86,7 @@ store::ListQuery stockInStatistics(const Period &p, const QString &inType, const
 store::ListQuery stockOutStatistics(const Period &p, const QString &outType, const QString &receiver)
 {
     store::ListQuery q = stockOutLines(p, outType, receiver);
+    q.sumsSql = QStringLiteral("SELECT SUM(d.物品数量) AS 出库量合计, SUM(d.金额合计) AS 出库金额合计") + q.sql;
     q.sql = QStringLiteral("SELECT h.领料部门, h.出料仓库, h.付款标志, d.物品编号, d.物品名称, d.物品规格, d.物品单位, "
                            "SUM(d.物品数量) AS 出库量合计, SUM(d.金额合计) AS 出库金额合计")
             + q.sql + groupedAndOrderedBy(QStringLiteral("d.物品编号, h.领料部门, h.出料仓库, h.付款标志, d.物品名称, d.物品规格, d.物品单位"));

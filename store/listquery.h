@@ -14,6 +14,11 @@ inline constexpr int kListFirstPage = 256;
 struct ListQuery {
     QString sql;
     QVariantList params;
+    // A list that groups many rows into each of its own may name a statement of one row that
+    // sums its summed columns (named as the list's) over the rows before grouping, with the
+    // same bound values: a footer's sums then need no second grouping. Empty: summed over
+    // the list's own rows.
+    QString sumsSql;
 };
 
 // The statement without its final ORDER BY, when that clause stands at the top level,

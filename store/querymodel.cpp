@@ -30,8 +30,15 @@ QString withoutTrailingSemicolons(QString sql)
 
 // COUNT(*) and the SUM of each column over the list's statement as given: a sort changes
 // no count or sum. The columns are named as they stand: the result's own, or plain names.
-QString totalsStatement(const QString &base, const QStringList &columns)
+QString totalsStatement(const QString &base, const QStringList &columns, const QString &sumsSql)
 {
+    // A grouped list's sums over its rows before grouping: its groups stay uncounted (-1).
+    if (!sumsSql.isEmpty() && !columns.isEmpty()) {
+        QStringList parts{QStringLiteral("-1")};
+        for (const QString &c : columns)
+            parts.append(QStringLiteral("t.%1").arg(c));
+        return QStringLiteral("SELECT %1 FROM (%2) t").arg(parts.join(QStringLiteral(", ")), withoutTrailingSemicolons(sumsSql));
+    }
     QStringList parts{QStringLiteral("COUNT(*)")};
     for (const QString &c : columns)
         parts.append(QStringLiteral("SUM(t.%1)").arg(c));
@@ -82,10 +89,10 @@ void QueryModel::readRows(const QString &sql, const QVariantList &params, qint64
     appendRows(q, record, rows);
 }
 
-void QueryModel::run(const QString &sql, const QVariantList &params, const QStringList &sums)
+void QueryModel::run(const QString &sql, const QVariantList &params, const QStringList &sums, const QString &sumsSql)
 {
     if (m_order.field.isEmpty()) {
-        execute(sql, sql, params, sums);
+        execute(sql, sql, params, sums, sumsSql);
         return;
     }
     // Sorted by the column's place in the last result, and checked against the new one: a
@@ -93,15 +100,15 @@ void QueryModel::run(const QString &sql, const QVariantList &params, const QStri
     const QStringList before = fields();
     const OrderedStatement ordered = orderedStatement(sql, before, m_order);
     if (!ordered.error.isEmpty()) {
-        execute(sql, sql, params, sums);
+        execute(sql, sql, params, sums, sumsSql);
     } else {
         try {
-            execute(sql, ordered.sql, params, sums);
+            execute(sql, ordered.sql, params, sums, sumsSql);
         } catch (const DbError &e) {
             // A statement the server will not sort so still lists, in its own order.
             qWarning("sorted list failed, reading it in its own order: %s", e.what());
             m_order = {};
-            execute(sql, sql, params, sums);
+            execute(sql, sql, params, sums, sumsSql);
             return;
         }
     }
@@ -113,10 +120,10 @@ void QueryModel::run(const QString &sql, const QVariantList &params, const QStri
     if (at < 0) {
         m_order = {};
         if (was >= 0)
-            execute(sql, sql, params, sums);
+            execute(sql, sql, params, sums, sumsSql);
         return;
     }
-    execute(sql, orderedStatement(sql, now, m_order).sql, params, sums);
+    execute(sql, orderedStatement(sql, now, m_order).sql, params, sums, sumsSql);
 }
 
 void QueryModel::sortBy(const ListOrder &order)
@@ -124,13 +131,13 @@ void QueryModel::sortBy(const ListOrder &order)
     if (order.field.isEmpty()) {
         m_order = {};
         if (!m_baseSql.isEmpty())
-            execute(m_baseSql, m_baseSql, m_params);
+            execute(m_baseSql, m_baseSql, m_params, {}, m_sumsSql);
         return;
     }
     const OrderedStatement ordered = orderedStatement(m_baseSql, fields(), order);
     if (!ordered.error.isEmpty())
         throw RuleError(ordered.error);
-    execute(m_baseSql, ordered.sql, m_params);
+    execute(m_baseSql, ordered.sql, m_params, {}, m_sumsSql);
     m_order = order;
 }
 
@@ -155,7 +162,7 @@ void QueryModel::runTogether(const std::vector<Run> &lists, const std::function<
             paged.clear();
             break;
         }
-        paged.push_back({r.model, r.sql, r.sql, r.params, r.sums});
+        paged.push_back({r.model, r.sql, r.sql, r.params, r.sums, r.sumsSql});
     }
     if (!paged.empty() && openPaged(db, paged)) {
         for (size_t i = 0; shown && i < lists.size(); ++i)
@@ -165,17 +172,18 @@ void QueryModel::runTogether(const std::vector<Run> &lists, const std::function<
     // One by one, in order: a list sorted by a column, or after a failure (the failing
     // statement then reports its own fault).
     for (size_t i = 0; i < lists.size(); ++i) {
-        lists[i].model->run(lists[i].sql, lists[i].params, lists[i].sums);
+        lists[i].model->run(lists[i].sql, lists[i].params, lists[i].sums, lists[i].sumsSql);
         if (shown)
             shown(i);
     }
 }
 
-void QueryModel::execute(const QString &base, const QString &sql, const QVariantList &params, const QStringList &sums)
+void QueryModel::execute(const QString &base, const QString &sql, const QVariantList &params, const QStringList &sums,
+                         const QString &sumsSql)
 {
     // The totals' statement names the fields: should it fail, the list opens without it.
-    if (openPaged(m_db, {{this, base, sql, params, sums}})
-        || (!sums.isEmpty() && openPaged(m_db, {{this, base, sql, params, {}}})))
+    if (openPaged(m_db, {{this, base, sql, params, sums, sumsSql}})
+        || (!sums.isEmpty() && openPaged(m_db, {{this, base, sql, params, {}, sumsSql}})))
         return;
     QSqlRecord record;
     std::vector<QList<QVariant>> rows;
@@ -183,17 +191,17 @@ void QueryModel::execute(const QString &base, const QString &sql, const QVariant
         // One page now, the next ones as the grid scrolls, each read to its end.
         readRows(sql, params, 0, kFirstPage, record, rows);
         const bool atEnd = int(rows.size()) < kFirstPage;
-        show(Source::SqlitePages, base, sql, params, record, std::move(rows), atEnd);
+        show(Source::SqlitePages, base, sql, params, record, std::move(rows), atEnd, sumsSql);
         return;
     }
     // Inside a transaction, a short statement, or no list reader on PostgreSQL: all at once.
     readRows(sql, params, 0, -1, record, rows);
-    show(Source::Whole, base, sql, params, record, std::move(rows), true);
+    show(Source::Whole, base, sql, params, record, std::move(rows), true, sumsSql);
 }
 
 void QueryModel::show(Source source, const QString &base, const QString &sql, const QVariantList &params,
-                      QSqlRecord record, std::vector<QList<QVariant>> rows, bool atEnd, const QStringList &sums,
-                      std::optional<Totals> totals)
+                      QSqlRecord record, std::vector<QList<QVariant>> rows, bool atEnd, const QString &sumsSql,
+                      const QStringList &sums, std::optional<Totals> totals)
 {
     beginResetModel();
     closeCursor();
@@ -201,6 +209,7 @@ void QueryModel::show(Source source, const QString &base, const QString &sql, co
     m_knownTotalsFields = m_knownTotals ? sums : QStringList();
     // Set before the reset ends: views ask for the footer's totals then.
     m_baseSql = base;
+    m_sumsSql = sumsSql;
     m_sql = sql;
     m_params = params;
     m_source = source;
@@ -223,7 +232,7 @@ bool QueryModel::openPaged(Db &db, const std::vector<Paged> &lists)
         const bool totals = !l.sums.isEmpty() && plainNames(l.sums);
         withTotals.push_back(totals);
         openings.push_back({l.sql, bindableValues(db, l.params), kFirstPage,
-                            totals ? totalsStatement(l.base, l.sums) : QString()});
+                            totals ? totalsStatement(l.base, l.sums, l.sumsSql) : QString()});
     }
     // The cursors of the lists shown anew close in the same round trip.
     QStringList closing;
@@ -257,8 +266,8 @@ bool QueryModel::openPaged(Db &db, const std::vector<Paged> &lists)
         }
         const bool atEnd = o.cursor.isEmpty();
         l.model->m_cursor.clear();   // closed above, or lost with its transaction
-        l.model->show(Source::Cursor, l.base, l.sql, l.params, std::move(o.record), std::move(o.rows), atEnd, l.sums,
-                      std::move(totals));
+        l.model->show(Source::Cursor, l.base, l.sql, l.params, std::move(o.record), std::move(o.rows), atEnd, l.sumsSql,
+                      l.sums, std::move(totals));
         l.model->m_reader = reader;
         l.model->m_generation = reader->generation();
         l.model->m_cursor = o.cursor;
@@ -419,7 +428,7 @@ void QueryModel::fetchMore(const QModelIndex &parent)
 void QueryModel::refresh()
 {
     if (!m_baseSql.isEmpty())
-        run(m_baseSql, m_params);
+        run(m_baseSql, m_params, {}, m_sumsSql);
 }
 
 int QueryModel::fieldIndex(const QString &field) const
@@ -451,7 +460,7 @@ QueryModel::Totals QueryModel::totals(const QStringList &sumFields) const
         if (i >= 0)
             columns.append(r.fieldName(i));
     }
-    const QString sql = totalsStatement(m_baseSql, columns);
+    const QString sql = totalsStatement(m_baseSql, columns, m_sumsSql);
     // Prepared once per statement text: a refreshed list asks the same again.
     const std::optional<QSqlRecord> q = m_db.one(sql, m_params);
     if (!q)

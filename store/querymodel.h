@@ -41,7 +41,10 @@ public:
     // Runs the statement with bound values and resets the model. Throws store::DbError.
     // sums: the fields whose totals the list's footer will ask for (totals(sums)); where
     // the list reader can, they are read in the same round trip as the first page.
-    void run(const QString &sql, const QVariantList &params = {}, const QStringList &sums = {});
+    // sumsSql: the statement's sums over its rows before grouping (ListQuery::sumsSql); the
+    // totals of the given sums then come from it, uncounted.
+    void run(const QString &sql, const QVariantList &params = {}, const QStringList &sums = {},
+             const QString &sumsSql = {});
 
     // Several lists at once (a form's tabs): on PostgreSQL their first pages and totals go
     // in one round trip; otherwise (or when that fails) each runs in order, as run() does.
@@ -52,6 +55,7 @@ public:
         QString sql;
         QVariantList params;
         QStringList sums;
+        QString sumsSql;
     };
     static void runTogether(const std::vector<Run> &lists, const std::function<void(size_t)> &shown = {});
     // Runs the last statement again (after a save), keeping nothing of the old rows.
@@ -73,7 +77,8 @@ public:
 
     // The number of rows of the whole result, and the sums of the given fields over it
     // (null when the result is empty), by one aggregate statement (none when the run read
-    // the same fields' totals with its rows).
+    // the same fields' totals with its rows). A list run with a sums statement gives the
+    // sums from it and rows -1 (not counted) when sums are asked for.
     struct Totals {
         qint64 rows = 0;
         QVariantList sums;
@@ -108,7 +113,8 @@ signals:
 private:
     enum class Source { None, Cursor, SqlitePages, Whole };
     // Runs `sql` (the statement `base`, maybe sorted) and shows its first rows.
-    void execute(const QString &base, const QString &sql, const QVariantList &params, const QStringList &sums = {});
+    void execute(const QString &base, const QString &sql, const QVariantList &params, const QStringList &sums = {},
+                 const QString &sumsSql = {});
     // A list opened through the list reader.
     struct Paged {
         QueryModel *model;
@@ -116,12 +122,13 @@ private:
         QString sql;
         QVariantList params;
         QStringList sums;
+        QString sumsSql;
     };
     // Opens the lists on the list reader in one round trip and shows them; false (nothing
     // shown) when there is no reader or it failed.
     static bool openPaged(store::Db &db, const std::vector<Paged> &lists);
     void show(Source source, const QString &base, const QString &sql, const QVariantList &params, QSqlRecord record,
-              std::vector<QList<QVariant>> rows, bool atEnd, const QStringList &sums = {},
+              std::vector<QList<QVariant>> rows, bool atEnd, const QString &sumsSql, const QStringList &sums = {},
               std::optional<Totals> totals = std::nullopt);
     // Reads rows of the statement after `offset` on the main connection, to the statement's
     // end (n < 0: all of them). Throws DbError.
@@ -132,6 +139,7 @@ private:
     store::Db &m_db;
     QString m_baseSql;      // as the service gave it
     QString m_sql;          // as run: sorted by m_order
+    QString m_sumsSql;      // ListQuery::sumsSql of the statement, or empty
     QVariantList m_params;
     ListOrder m_order;
     // The rows fetched so far and where further ones come from.

@@ -40,7 +40,7 @@ struct Table {
 class Schema {
 public:
     static const Schema &instance();
-    static constexpr int version = 22;
+    static constexpr int version = 24;
 
     const std::vector<Table> &tables() const { return m_tables; }
     const Table *table(const QString &name) const;

@@ -219,9 +219,11 @@ void rebuildServiceEstimates(Db &db, int intervalKm, int ordersPerRead)
 void useServiceInterval(Db &db, int intervalKm)
 {
     const auto inStep = [&] {
-        const QVariant low = db.scalar(QStringLiteral("SELECT MIN(保养间隔里程) FROM %1").arg(kServiceEstimates));
-        const QVariant high = db.scalar(QStringLiteral("SELECT MAX(保养间隔里程) FROM %1").arg(kServiceEstimates));
-        return low.isNull() || (low.toInt() == intervalKm && high.toInt() == intervalKm);
+        const std::optional<QSqlRecord> r =
+            db.one(QStringLiteral("SELECT (SELECT MIN(保养间隔里程) FROM %1), (SELECT MAX(保养间隔里程) FROM %1)")
+                      .arg(kServiceEstimates));
+        const QVariant low = r->value(0);
+        return low.isNull() || (low.toInt() == intervalKm && r->value(1).toInt() == intervalKm);
     };
     if (inStep())
         return;

@@ -186,6 +186,12 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {22, "检索简拼表 三元组按种类分段 (SQLite)", [](Db &db) {
              remakeSearchTrigrams(db);
          }},
+        {23, "(空步骤)", [](Db &) {}},
+        // PostgreSQL: the short pieces' function gets its quicker body (the same pieces, so
+        // the indexes made with the older one stay as they are).
+        {24, "检索短片 函数 (PostgreSQL)", [](Db &db) {
+             addSearchTrigrams(db);
+         }},
     };
     return steps;
 }

@@ -13,6 +13,7 @@
 #include "store/money.h"
 #include "store/ruleerror.h"
 
+#include <algorithm>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -346,8 +347,13 @@ store::QueryModel *DataGrid::showQuery(store::Db &db, const QString &sql, const 
 void DataGrid::showQueries(store::Db &db, const QList<GridQuery> &grids, const std::function<void(qsizetype)> &shown)
 {
     std::vector<store::QueryModel::Run> runs;
-    for (const auto &[grid, query] : grids)
-        runs.push_back({grid->ownQuery(db), query.sql, query.params, grid->footerSums()});
+    for (const auto &[grid, query] : grids) {
+        // A footer that counts the list's rows needs them grouped: then no sums statement.
+        const bool counts = std::any_of(grid->m_footer.begin(), grid->m_footer.end(), [](const auto &row) {
+            return std::any_of(row.begin(), row.end(), [](const FooterEntry &e) { return e.cell.kind == FooterCell::Count; });
+        });
+        runs.push_back({grid->ownQuery(db), query.sql, query.params, grid->footerSums(), counts ? QString() : query.sumsSql});
+    }
     store::QueryModel::runTogether(runs, [&](size_t i) {
         if (shown)
             shown(qsizetype(i));

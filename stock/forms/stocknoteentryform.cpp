@@ -16,9 +16,31 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 namespace stock {
+
+notes::NoteKind stockMoveNoteKind(const QString &title, const QString &move, const QString &printNothing)
+{
+    using notes::NoteAction;
+    notes::NoteKind k;
+    k.title = title;
+    k.buttons = {{NoteAction::New, QStringLiteral("新建"), {}},
+                 {NoteAction::Save, QStringLiteral("保存"), {}},
+                 {NoteAction::DeleteLine, QStringLiteral("删除一行"), QStringLiteral("按下本按钮将删除选定的%1物品!").arg(move)},
+                 {NoteAction::Print, QStringLiteral("打印"), QStringLiteral("按下本按钮将打印%1单!").arg(move)}};
+    k.savedWhenIdle = true;
+    k.lineKeys = true;
+    k.refusedPickFocusesNew = true;
+    k.printUnsaved = QStringLiteral("请保存单据后再进行打印!");
+    k.printNothing = printNothing;
+    k.deleteWithoutNote = QStringLiteral("该单已经保存,不能在这种状态下进行删除!");
+    k.noLinesToDelete = {QStringLiteral("没有记录可以删除了,请查清楚!"), QMessageBox::Critical, QStringLiteral("警告信息")};
+    k.pickWithoutNote = QStringLiteral("请先建立一张新的%1单再选择%1物品!").arg(move);
+    k.changeWithoutNote = QStringLiteral("没有商品可以进行修改!请先建立一张新的单据!");
+    return k;
+}
 
 StockNoteEntryForm::StockNoteEntryForm(QWidget *parent, const notes::NoteKind &kind, const QString &headerTable,
                                        const QString &lineIdColumn, const QString &callerTag)

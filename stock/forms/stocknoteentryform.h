@@ -25,6 +25,10 @@ namespace stock {
 // totals): the entry forms' line grid and the note display's.
 void setUpStockLineGrid(shell::DataGrid *grid, bool withTotals);
 
+// The buttons and refusals of the stock-in and stock-out entry forms, worded for `move`
+// ("入库" or "出库").
+notes::NoteKind stockMoveNoteKind(const QString &title, const QString &move, const QString &printNothing);
+
 class StockNoteEntryForm : public notes::NoteEntryForm {
     Q_OBJECT
 public:

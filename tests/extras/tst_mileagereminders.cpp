@@ -154,7 +154,8 @@ private slots:
         checked(2);
     }
 
-    // The call list of a period: every date kind and the mileage estimate, by date.
+    // The call list of a period: every date kind and the mileage estimate, by date; kinds due
+    // the same day keep the reminder form's order.
     void callListOfPeriod()
     {
         testsupport::TestDatabase t;
@@ -166,7 +167,7 @@ private slots:
                      {kToday.addDays(2), QStringLiteral("粤B10001")});
         addCustomer(db, QStringLiteral("粤B10002"), QStringLiteral("赵六"));
         db.execWrite(QStringLiteral("UPDATE 客户信息表 SET 购保险时间 = ?, 换机油时间 = ? WHERE 车牌号码 = ?"),
-                     {QDateTime(kToday.addDays(10), QTime(18, 0)), kToday.addDays(40), QStringLiteral("粤B10002")});
+                     {QDateTime(kToday.addDays(10), QTime(18, 0)), kToday.addDays(10), QStringLiteral("粤B10002")});
 
         const QList<CallListEntry> list = callList(db, kToday, kToday.addDays(10), 5000);
         QStringList got;
@@ -174,7 +175,8 @@ private slots:
             got << QStringLiteral("%1 %2 %3 %4 %5").arg(e.plate, e.due, e.when.toString(Qt::ISODate), e.mobile).arg(e.dueKm);
         QCOMPARE(got, (QStringList{QStringLiteral("粤B10001 年审到期 2026-05-22 13800000001 0"),
                                    QStringLiteral("粤B10001 按里程保养到期 2026-05-25 13800000001 16500"),
-                                   QStringLiteral("粤B10002 保险到期 2026-05-30  0")}));
+                                   QStringLiteral("粤B10002 保险到期 2026-05-30  0"),
+                                   QStringLiteral("粤B10002 保养到期 2026-05-30  0")}));
     }
 
     // The CSV a phone or SMS service imports: BOM, CRLF, RFC 4180 quoting, UTF-8 Chinese.

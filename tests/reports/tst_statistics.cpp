@@ -310,6 +310,59 @@ private slots:
         }
     }
 
+    // A grouped tab's footer sums its lines, not its groups: the same figures, alone or run
+    // with the other tabs, over amounts that do not add up in binary; its rows stay uncounted
+    // there and are counted when asked for alone (an export's progress).
+    void groupedTabsFootersSumTheirLines()
+    {
+        testsupport::TestDatabase t;
+        store::Db &db = t.db();
+        seedNotes(db);
+        db.begin();
+        for (int n = 0; n < 40; ++n) {
+            std::vector<Line> lines;
+            for (int g = 0; g < 7; ++g)
+                lines.push_back({QString::number(1020001 + (n * 3 + g) % 11), QStringLiteral("配件%1").arg(g), 0.1 * (g + 1), 0.3 + 0.7 * g + 0.01 * n});
+            const QString number = QStringLiteral("%1").arg(100 + n, 12, 10, QLatin1Char('0'));
+            const QString who = n % 3 ? QStringLiteral("长沙汽配") : kQuoted;
+            stockInNote(db, number, kToday.addDays(-(n % 29)), n % 5 ? QStringLiteral("外购入库") : QStringLiteral("入库退出"), who,
+                        QStringLiteral("总部"), lines);
+            stockOutNote(db, number, kToday.addDays(-(n % 29)), QStringLiteral("销售出库"), who, QStringLiteral("总部"), n % 2 == 1, lines);
+        }
+        db.commit();
+        const QStringList inSums{QStringLiteral("入库金额合计"), QStringLiteral("入库量合计")};
+        const QStringList outSums{QStringLiteral("出库量合计"), QStringLiteral("出库金额合计")};
+        const std::pair<store::ListQuery, QStringList> tabs[] = {
+            {stockInStatistics(kLast30, QStringLiteral("外购入库"), {}), inSums},
+            {stockInStatistics(kLast30, QStringLiteral("外购入库"), kQuoted), inSums},
+            {stockInStatistics(kLast30, QStringLiteral("入库退出"), {}), inSums},
+            {stockOutStatistics(kLast30, QStringLiteral("销售出库"), {}), outSums},
+            {stockOutStatistics(kLast30, QStringLiteral("销售出库"), QStringLiteral("长沙汽配")), outSums}};
+        std::vector<std::unique_ptr<store::QueryModel>> together;
+        std::vector<store::QueryModel::Run> runs;
+        for (const auto &[q, sums] : tabs) {
+            QVERIFY(!q.sumsSql.isEmpty());
+            together.push_back(std::make_unique<store::QueryModel>(db));
+            runs.push_back({together.back().get(), q.sql, q.params, sums, q.sumsSql});
+        }
+        store::QueryModel::runTogether(runs);
+        for (size_t i = 0; i < std::size(tabs); ++i) {
+            const auto &[q, sums] = tabs[i];
+            store::QueryModel grouped(db), alone(db);
+            grouped.run(q.sql, q.params);
+            const auto expected = grouped.totals(sums);
+            QVERIFY(expected.rows > 0);
+            alone.run(q.sql, q.params, sums, q.sumsSql);
+            for (store::QueryModel *m : {&alone, together[i].get()}) {
+                const auto got = m->totals(sums);
+                QCOMPARE(got.rows, qint64(-1));
+                QCOMPARE(store::Money::fromVariant(got.sums.value(0)), store::Money::fromVariant(expected.sums.value(0)));
+                QCOMPARE(qRound64(got.sums.value(1).toDouble() * 1000), qRound64(expected.sums.value(1).toDouble() * 1000));
+                QCOMPARE(m->totals({}).rows, expected.rows);
+            }
+        }
+    }
+
     void footerSumsEveryLineWhileTheGridHoldsItsFirstScreen()
     {
         testsupport::TestDatabase t;

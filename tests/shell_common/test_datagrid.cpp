@@ -82,6 +82,7 @@ private slots:
     void titlesMasksAndColumnOrder();
     void frozenColumnsStayLeft();
     void footerOverAQueryComesFromOneAggregate();
+    void footerSumsComeFromTheListsSumsStatementUnlessItCounts();
     void footerWiderThanItsColumnWidensIt();
     void largeResultIsFetchedLazily();
     void lineGridComputesAndSums();
@@ -171,6 +172,27 @@ void TestDataGrid::footerOverAQueryComesFromOneAggregate()
     QCOMPARE(grid->footerText(QStringLiteral("业务名称")), QStringLiteral("0"));
     QCOMPARE(grid->footerText(QStringLiteral("服务收费金额")), QStringLiteral("0.00"));
     form->close();
+}
+
+// A grouped list's sums statement feeds the footer's sums (here it doubles them, to be seen);
+// a footer that counts the list's rows takes both from the list itself.
+void TestDataGrid::footerSumsComeFromTheListsSumsStatementUnlessItCounts()
+{
+    ui::FormFixture f;
+    addFees(f.db(), threeFees());
+    const store::ListQuery q{sample::feeListSql(), {QDate::currentDate().addDays(-5), QDate::currentDate()},
+                             QStringLiteral("SELECT 2 * SUM(服务收费金额) AS 服务收费金额 FROM 现金帐表 WHERE 收费时间 >= ? AND 收费时间 <= ?")};
+    for (const bool counted : {false, true}) {
+        shell::DataGrid grid;
+        grid.setColumns({{QStringLiteral("单据编号")}, {QStringLiteral("业务名称")}, {QStringLiteral("服务收费金额"), {}, QStringLiteral("##0.00")}});
+        if (counted)
+            grid.setFooter(QStringLiteral("业务名称"), shell::FooterCell::count());
+        grid.setFooter(QStringLiteral("服务收费金额"), shell::FooterCell::sum(QStringLiteral("##0.00")));
+        shell::DataGrid::showQueries(f.db(), {{&grid, q}});
+        QCOMPARE(grid.footerText(QStringLiteral("服务收费金额")), counted ? QStringLiteral("130.50") : QStringLiteral("261.00"));
+        if (counted)
+            QCOMPARE(grid.footerText(QStringLiteral("业务名称")), QStringLiteral("3"));
+    }
 }
 
 void TestDataGrid::footerWiderThanItsColumnWidensIt()

@@ -12,6 +12,7 @@
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -158,7 +159,7 @@ private slots:
                                                  QStringLiteral("检索简拼表 后片索引 (PostgreSQL)"),
                                                  QStringLiteral("业务流水年末累计 表"),
                                                  QStringLiteral("检索简拼表 后片三元组 (SQLite)"),
-                                                 QStringLiteral("检索简拼表 三元组按种类分段 (SQLite)")}));
+                                                 QStringLiteral("检索简拼表 三元组按种类分段 (SQLite)"), QStringLiteral("(空步骤)"), QStringLiteral("检索短片 函数 (PostgreSQL)")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
@@ -354,6 +355,67 @@ private slots:
             QCOMPARE(platesFound(db, QStringLiteral("78")), QStringList{QStringLiteral("湘A00002")});
             QCOMPARE(platesFound(db, QStringLiteral("a0")), (QStringList{QStringLiteral("湘A00001"), QStringLiteral("湘A00002")}));
         }
+    }
+
+    // PostgreSQL's short pieces of a search text are each of its characters and each pair of
+    // neighbours, whatever its length and characters (one outside the BMP counts as one).
+    void shortPiecesOfAText_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : {"", "a", "ab", "abc", "abcd", "aaaa", "湘a00001|王建军|0731-5678||wjj", "a\nb", "%_'\"\\",
+                                 "\xF0\xA0\x80\x80b\xF0\xA0\x80\x81", "  |"})
+            QTest::newRow(text) << QString::fromUtf8(text);
+    }
+
+    void shortPiecesOfAText()
+    {
+        QFETCH(QString, text);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        if (db.isSqlite())
+            QSKIP("PostgreSQL's index of the pieces");
+        const std::u32string chars = text.toStdU32String();
+        QStringList expected;
+        for (size_t i = 0; i < chars.size(); ++i) {
+            expected << QString::fromUcs4(&chars[i], 1);
+            if (i + 1 < chars.size())
+                expected << QString::fromUcs4(&chars[i], 2);
+        }
+        expected.removeDuplicates();
+        std::sort(expected.begin(), expected.end());
+        const auto pieces = [&db, &text] {
+            QStringList found;
+            QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT unnest(检索短片(?))"), {text});
+            while (q.next())
+                found << q.value(0).toString();
+            std::sort(found.begin(), found.end());
+            return found;
+        };
+        QCOMPARE(pieces(), expected);
+        // The older program's function gave the same pieces, so its indexes stay valid.
+        testsupport::makeOlderSchema(db, 23);
+        QCOMPARE(pieces(), expected);
+    }
+
+    // The step gives the function its new body over indexes the older one made: texts of one
+    // and two characters find the same keys, old and new ones.
+    void shortPiecesAfterTheUpgrade()
+    {
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        testsupport::makeOlderSchema(db, 23);
+        addCustomerRow(db, QStringLiteral("湘A00001"), QStringLiteral("王建军"));
+        addCustomerRow(db, QStringLiteral("湘A00002"), QStringLiteral("李明"), QStringLiteral("0731-5678"));
+        syncAllSearchKeys(db);
+        QCOMPARE(upgradeSchema(db).size(), qsizetype(Schema::version - 23));
+        QVERIFY(checkSchema(db).isEmpty());
+        addCustomerRow(db, QStringLiteral("湘A00003"), QStringLiteral("王明"));
+        keepSearchKey(db, SearchKind::Customer, QStringLiteral("湘A00003"), QStringLiteral("王明"));
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        QCOMPARE(platesFound(db, QStringLiteral("王")), (QStringList{QStringLiteral("湘A00001"), QStringLiteral("湘A00003")}));
+        QCOMPARE(platesFound(db, QStringLiteral("明")), (QStringList{QStringLiteral("湘A00002"), QStringLiteral("湘A00003")}));
+        QCOMPARE(platesFound(db, QStringLiteral("78")), QStringList{QStringLiteral("湘A00002")});
+        QCOMPARE(platesFound(db, QStringLiteral("jj")), QStringList{QStringLiteral("湘A00001")});
     }
 
     // Keys made by an older program with ICU's readings of 长 and 调 are made again.

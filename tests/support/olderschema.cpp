@@ -81,6 +81,12 @@ void makeOlderSchema(store::Db &db, int version)
     store::Transaction tx(db);
     if (version < 22)
         makeUnrangedTrigrams(db);
+    // The short pieces' function as the older program made it (the same pieces, by two
+    // regular expressions); its indexes were made with it.
+    if (version < 24 && version >= 15 && !db.isSqlite())
+        db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION 检索短片(t text) RETURNS text[] LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS "
+                               "$$SELECT string_to_array(t, NULL) || ARRAY(SELECT m[1] FROM regexp_matches(t, '(..)', 'g') m) "
+                               "|| ARRAY(SELECT m[1] FROM regexp_matches(substr(t, 2), '(..)', 'g') m)$$"));
     if (version < 21 && db.isSqlite()) {
         db.exec(QStringLiteral("DROP TABLE IF EXISTS 检索后三元组词"));
         db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(store::kSearchLaterTrigrams));

@@ -27,31 +27,11 @@ namespace {
 
 const QString kStockInCaller = QStringLiteral("物品入库");
 
-notes::NoteKind stockInKind()
-{
-    using notes::NoteAction;
-    notes::NoteKind k;
-    k.title = QStringLiteral("物品入库录入");
-    k.buttons = {{NoteAction::New, QStringLiteral("新建"), {}},
-                 {NoteAction::Save, QStringLiteral("保存"), {}},
-                 {NoteAction::DeleteLine, QStringLiteral("删除一行"), QStringLiteral("按下本按钮将删除选定的入库物品!")},
-                 {NoteAction::Print, QStringLiteral("打印"), QStringLiteral("按下本按钮将打印入库单!")}};
-    k.savedWhenIdle = true;
-    k.lineKeys = true;
-    k.refusedPickFocusesNew = true;
-    k.printUnsaved = QStringLiteral("请保存单据后再进行打印!");
-    k.printNothing = kNothingToPrint;
-    k.deleteWithoutNote = QStringLiteral("该单已经保存,不能在这种状态下进行删除!");
-    k.noLinesToDelete = {QStringLiteral("没有记录可以删除了,请查清楚!"), QMessageBox::Critical, QStringLiteral("警告信息")};
-    k.pickWithoutNote = QStringLiteral("请先建立一张新的入库单再选择入库物品!");
-    k.changeWithoutNote = QStringLiteral("没有商品可以进行修改!请先建立一张新的单据!");
-    return k;
-}
-
 } // namespace
 
 TEnterInLibNoteForm::TEnterInLibNoteForm(QWidget *parent)
-    : StockNoteEntryForm(parent, stockInKind(), QStringLiteral("入库单主表"), QStringLiteral("入库单明细编号"), kStockInCaller)
+    : StockNoteEntryForm(parent, stockMoveNoteKind(QStringLiteral("物品入库录入"), QStringLiteral("入库"), kNothingToPrint),
+                         QStringLiteral("入库单主表"), QStringLiteral("入库单明细编号"), kStockInCaller)
 {
     createDateBox();
     m_supplier = new QLineEdit(this);

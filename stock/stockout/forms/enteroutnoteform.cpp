@@ -31,31 +31,11 @@ namespace {
 const QString kStockOutCaller = QStringLiteral("物品出库");
 const QString kLineId = QStringLiteral("出库单明细编号");
 
-notes::NoteKind stockOutKind()
-{
-    using notes::NoteAction;
-    notes::NoteKind k;
-    k.title = QStringLiteral("物品出库录入");
-    k.buttons = {{NoteAction::New, QStringLiteral("新建"), {}},
-                 {NoteAction::Save, QStringLiteral("保存"), {}},
-                 {NoteAction::DeleteLine, QStringLiteral("删除一行"), QStringLiteral("按下本按钮将删除选定的出库物品!")},
-                 {NoteAction::Print, QStringLiteral("打印"), QStringLiteral("按下本按钮将打印出库单!")}};
-    k.savedWhenIdle = true;
-    k.lineKeys = true;
-    k.refusedPickFocusesNew = true;
-    k.printUnsaved = QStringLiteral("请保存单据后再进行打印!");
-    k.printNothing = kNothingToPrint;
-    k.deleteWithoutNote = QStringLiteral("该单已经保存,不能在这种状态下进行删除!");
-    k.noLinesToDelete = {QStringLiteral("没有记录可以删除了,请查清楚!"), QMessageBox::Critical, QStringLiteral("警告信息")};
-    k.pickWithoutNote = QStringLiteral("请先建立一张新的出库单再选择出库物品!");
-    k.changeWithoutNote = QStringLiteral("没有商品可以进行修改!请先建立一张新的单据!");
-    return k;
-}
-
 } // namespace
 
 TEnterOutNoteForm::TEnterOutNoteForm(QWidget *parent)
-    : StockNoteEntryForm(parent, stockOutKind(), QStringLiteral("出库单主表"), kLineId, kStockOutCaller)
+    : StockNoteEntryForm(parent, stockMoveNoteKind(QStringLiteral("物品出库录入"), QStringLiteral("出库"), kNothingToPrint),
+                         QStringLiteral("出库单主表"), kLineId, kStockOutCaller)
 {
     createDateBox();
     m_receiver = new QLineEdit(this);

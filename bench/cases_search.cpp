@@ -155,7 +155,7 @@ std::vector<Case> searchCases(BenchEnv &env)
     everywhere.floor.run = [&db, everywhereTexts, nextEverywhereFloor] {
         const QString text = everywhereTexts[(*nextEverywhereFloor)++ % everywhereTexts.size()];
         for (store::SearchKind kind : {store::SearchKind::Customer, store::SearchKind::Goods}) {
-            const store::ListQuery q = store::typedList(db, kind, text, QStringLiteral("t.*"));
+            const store::ListQuery q = store::typedList(db, kind, text, QStringLiteral("t.*"), {}, {}, {}, 5);
             QSqlQuery &rows = db.prepared(q.sql + QStringLiteral(" LIMIT 5"));
             db.run(rows, q.params);
             readAll(rows);

@@ -202,6 +202,21 @@ void CursorReader::endTransaction()
     m_open = 0;
 }
 
+namespace {
+// The statements that declare a cursor over `text` (the statement `sql` with its values):
+// planned for a hundredth of its rows where the statement asks for its first rows (the
+// server's default, a tenth, made a merge join that read every customer up to the first
+// screen of a text found in one key of fifty: 10–50 ms against 2–9), the setting put back
+// for the cursors declared after it.
+QStringList declaring(const QString &name, const QString &sql, const QString &text)
+{
+    const QString declare = QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, text);
+    if (!sql.startsWith(kPlanForFirstRows))
+        return {declare};
+    return {QStringLiteral("SET LOCAL cursor_tuple_fraction = 0.01"), declare, QStringLiteral("SET LOCAL cursor_tuple_fraction TO DEFAULT")};
+}
+} // namespace
+
 QString CursorReader::declare(const QString &sql, const QVariantList &values)
 {
     collect();
@@ -218,7 +233,7 @@ QString CursorReader::declare(const QString &sql, const QVariantList &values)
     QStringList statements;
     if (!m_inTransaction)
         statements << QStringLiteral("BEGIN READ ONLY");
-    statements << QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(name, text);
+    statements << declaring(name, sql, text);
     run(statements);
     m_inTransaction = true;
     ++m_open;
@@ -282,6 +297,7 @@ std::vector<CursorReader::Opened> CursorReader::open(const std::vector<Opening> 
     for (const QString &c : closes)
         add(QStringLiteral("CLOSE %1").arg(c), QStringLiteral("CLOSE %1").arg(c));
     int counter = m_counter;
+    std::vector<int> declared;   // the statements declaring each cursor
     for (size_t i = 0; i < lists.size(); ++i) {
         const Opening &l = lists[i];
         // The values go into the text as declare() writes them.
@@ -290,7 +306,10 @@ std::vector<CursorReader::Opened> CursorReader::open(const std::vector<Opening> 
         if (text.isEmpty() || (!l.totalsSql.isEmpty() && totals.isEmpty()))
             throw DbError(QStringLiteral("语句的参数不足"), text.isEmpty() ? l.sql : l.totalsSql);
         out[i].cursor = QStringLiteral("jc_list_%1").arg(++counter);
-        add(QStringLiteral("DECLARE %1 NO SCROLL CURSOR FOR %2").arg(out[i].cursor, text), l.sql);
+        const QStringList declare = declaring(out[i].cursor, l.sql, text);
+        declared.push_back(int(declare.size()));
+        for (const QString &d : declare)
+            add(d, l.sql);
         add(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(l.firstPage).arg(out[i].cursor), l.sql);
         if (!totals.isEmpty())
             add(totals, l.totalsSql);
@@ -315,7 +334,7 @@ std::vector<CursorReader::Opened> CursorReader::open(const std::vector<Opening> 
     int at = int(begins) + int(closes.size());
     QStringList done;
     for (size_t i = 0; i < lists.size(); ++i) {
-        ++at;   // the DECLARE
+        at += declared[i];   // the DECLARE (and the settings around it)
         QSqlQuery rows = queryOver(driver, trip.take(at), sqls.value(at));
         ++at;
         appendRows(rows, out[i].record, out[i].rows);

@@ -37,6 +37,12 @@ namespace store {
 
 class PgTrip;
 
+// A list statement beginning with this is planned for its first rows (a search as you type:
+// the clerk reads a screen of it and types on): its cursor alone is declared with a lower
+// cursor_tuple_fraction, the lists declared beside it keep the server's. A comment, so the
+// statement runs as it stands everywhere else.
+inline const QString kPlanForFirstRows = QStringLiteral("/* first rows */ ");
+
 // The rest of the query's rows, appended to rows; record takes the columns.
 void appendRows(QSqlQuery &q, QSqlRecord &record, std::vector<QList<QVariant>> &rows);
 

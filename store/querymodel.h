@@ -25,9 +25,6 @@
 
 namespace store {
 
-// The rows a list reads first: a screen or two (a search reads as far as it needs for them).
-inline constexpr int kListFirstPage = 256;
-
 class Db;
 class CursorReader;
 

@@ -1,4 +1,5 @@
 #include "store/searchkeys.h"
+#include "store/cursorreader.h"
 #include "store/pinyin.h"
 #include "store/querymodel.h"
 #include "store/rowinsert.h"
@@ -10,6 +11,10 @@
 #include <QHash>
 #include <QMutex>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace store {
 
@@ -73,6 +78,43 @@ const QString kSearchTrigramIndex = QStringLiteral("ix_检索简拼表_三元组
 // Trigrams need three characters: a shorter text is searched without them.
 constexpr int kTrigramMinChars = 3;
 
+// Figures read from a database once in a while and kept per database (statistics, counts):
+// they only steer the choice between statements that give the same rows, so one a little
+// stale costs time, never rows, and reading them at every keystroke would.
+template <typename T>
+class ReadNowAndThen {
+public:
+    explicit ReadNowAndThen(int seconds) : m_seconds(seconds) {}
+
+    // The figure of `what` on this database, read by `read` when there is none or it is old.
+    T get(Db &db, const QString &what, const std::function<T()> &read)
+    {
+        const QMutexLocker lock(&m_mutex);
+        Kept &kept = m_kept[db.settings().describe() + QLatin1Char('|') + what];
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (!kept.read.isValid() || kept.read.secsTo(now) > m_seconds) {
+            kept.value = read();
+            kept.read = now;
+        }
+        return kept.value;
+    }
+    // Read again next time (the indexes were made: an upgrade, a restore).
+    void forget(Db &db, const QString &what)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_kept.remove(db.settings().describe() + QLatin1Char('|') + what);
+    }
+
+private:
+    struct Kept {
+        T value{};
+        QDateTime read;
+    };
+    const int m_seconds;
+    QMutex m_mutex;
+    QHash<QString, Kept> m_kept;
+};
+
 // The FTS5 table is there (SQLite): made by the upgrade step or with a new database.
 bool trigramTableHere(Db &db)
 {
@@ -109,26 +151,59 @@ TrigramTables trigramTablesHere(Db &db)
     return here;
 }
 
-// The rows of the texts less their first character, made from the trigram rows after `after`
-// (by rowid): each has the rowid of its row there, so it goes when that row goes.
-void insertLaterTrigramRows(Db &db, qint64 after)
+// The rows of the texts less their first character, made from every trigram row: each has
+// the rowid of its row there, so it goes when that row goes.
+void insertLaterTrigramRows(Db &db)
 {
-    db.execWrite(QStringLiteral("INSERT INTO %1 (rowid, 检索, 种类, 编号) SELECT rowid, substr(检索, 2), 种类, 编号 FROM 检索三元组 "
-                                "WHERE rowid > ?").arg(kSearchLaterTrigrams),
-                 {after});
+    db.execWrite(QStringLiteral("INSERT INTO %1 (rowid, 检索, 种类, 编号) SELECT rowid, substr(检索, 2), 种类, 编号 FROM 检索三元组")
+                     .arg(kSearchLaterTrigrams));
+}
+
+// Each kind's rows of the FTS5 tables have rowids in a stretch of their own (the kind's place
+// in kSearchKinds, plus one, times this), so a kind is asked for by a rowid range, which FTS5
+// seeks in a trigram's list, and not by 种类, which it reads from each matching row's stored
+// text (the goods holding "湘b7", a text in 10,000 customers' keys: 60 ms; by rowid under 1).
+constexpr qint64 kTrigramKindRowids = qint64(1) << 40;
+
+struct RowidRange {
+    qint64 from = 0, to = 0;   // to: the first rowid past it
+};
+
+RowidRange trigramRowids(SearchKind kind)
+{
+    const qint64 at = std::find(std::begin(kSearchKinds), std::end(kSearchKinds), kind) - std::begin(kSearchKinds) + 1;
+    return {at * kTrigramKindRowids, (at + 1) * kTrigramKindRowids};
 }
 
 // The trigram rows of the keys the condition picks, from the keys as stored: every writer of
-// the rows goes through here, so each row's text ends the same way.
+// the rows goes through here, so each row's text ends the same way, and its rowid is in its
+// kind's range, after the kind's last (rows of the texts less their first character: the same).
 void insertTrigramRows(Db &db, const TrigramTables &tables, const QString &condition, const QVariantList &values)
 {
-    // A new row's rowid is above every one there is.
-    const qint64 last = tables.later ? db.scalar(QStringLiteral("SELECT rowid FROM 检索三元组 ORDER BY rowid DESC LIMIT 1")).toLongLong() : 0;
-    db.execWrite(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索 || ?, 种类, 编号, 种类 || '|' || 编号 "
-                                "FROM 检索简拼表%1").arg(condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition),
-                 QVariantList{kSearchTrigramTextEnd} + values);
+    QStringList lastOfEach;
+    QVariantList rangeValues;
+    for (SearchKind kind : kSearchKinds) {
+        const RowidRange r = trigramRowids(kind);
+        lastOfEach << QStringLiteral("COALESCE((SELECT rowid FROM 检索三元组 WHERE rowid >= ? AND rowid < ? ORDER BY rowid DESC LIMIT 1), ?)");
+        rangeValues << r.from << r.to << r.from;
+    }
+    const std::optional<QSqlRecord> last = db.one(QStringLiteral("SELECT ") + lastOfEach.join(QStringLiteral(", ")), rangeValues);
+    QString rowid = QStringLiteral("CASE 种类");
+    QVariantList rowidValues;
+    int at = 0;
+    for (SearchKind kind : kSearchKinds) {
+        rowid += QStringLiteral(" WHEN ? THEN ?");
+        rowidValues << searchKindName(kind) << last->value(at++).toLongLong();
+    }
+    rowid += QStringLiteral(" END + row_number() OVER (PARTITION BY 种类 ORDER BY 编号)");
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    db.execWrite(QStringLiteral("INSERT INTO 检索三元组 (rowid, 检索, 种类, 编号, 键) SELECT %1, 检索 || ?, 种类, 编号, 种类 || '|' || 编号 "
+                                "FROM 检索简拼表%2").arg(rowid, where),
+                 rowidValues + QVariantList{kSearchTrigramTextEnd} + values);
     if (tables.later)
-        insertLaterTrigramRows(db, last);
+        db.execWrite(QStringLiteral("INSERT INTO %1 (rowid, 检索, 种类, 编号) SELECT %2, substr(检索 || ?, 2), 种类, 编号 FROM 检索简拼表%3")
+                         .arg(kSearchLaterTrigrams, rowid, where),
+                     rowidValues + QVariantList{kSearchTrigramTextEnd} + values);
 }
 
 // The trigram rows the condition picks (on 检索三元组, its values bound), and their rows of
@@ -191,7 +266,8 @@ constexpr int kShortTextMostTrigrams = 400;
 // trigrams beginning with it, read off the vocabulary (`terms`, of 检索三元组 or of the texts
 // less their first character), each a phrase. Empty when they are in more rows than `mostRows`
 // (their rows counted per trigram: at least the text's).
-QString shortTextMatch(Db &db, const QString &typed, const QString &terms = kSearchTrigramTerms, int mostRows = kTrigramFewRows)
+QString shortTextMatch(Db &db, const QString &typed, const QString &terms = kSearchTrigramTerms, int mostRows = kTrigramFewRows,
+                       qint64 *rowsFound = nullptr)
 {
     const QList<uint> chars = typed.toUcs4();
     // Every trigram beginning with the text sorts between it and it followed by the last
@@ -209,23 +285,26 @@ QString shortTextMatch(Db &db, const QString &typed, const QString &terms = kSea
             return {};
         phrases << ftsPhrase(found.value(0).toString());
     }
+    if (rowsFound)
+        *rowsFound = rows;
     // Found nowhere: the text's own phrase, too short for a trigram, finds no row.
     return phrases.isEmpty() ? ftsPhrase(typed) : phrases.join(QStringLiteral(" OR "));
 }
 
-// A text held by this many of a kind's first kFirstKeysRead keys in code order reaches its
-// first screen along the keys within a few thousand: the vocabulary is not read for it, which
-// gathers every occurrence of the text up front ("湘", in every plate of ten years: 100 ms).
+// A text held by this many of a kind's first kFirstKeysRead keys in code order (or by as many
+// as the caller reads first) reaches those rows along the keys within a few thousand: the
+// vocabulary is not read for it, which gathers every occurrence of the text up front ("湘",
+// in every plate of ten years: 100 ms). Held by any of them, it is read from the first key:
+// a bound could skip fewer keys than are worth it.
 constexpr int kFirstKeysRead = 1000;
 constexpr int kFoundAmongFirstKeys = 100;
 
-bool foundAmongFirstKeys(Db &db, SearchKind kind, const QString &typed)
+int heldByFirstKeys(Db &db, SearchKind kind, const QString &typed)
 {
     return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 检索 FROM 检索简拼表 WHERE 种类 = ? ORDER BY 编号 LIMIT ?) s "
                                     "WHERE instr(s.检索, ?) > 0"),
                      {searchKindName(kind), kFirstKeysRead, typed})
-               .toInt()
-           >= kFoundAmongFirstKeys;
+        .toInt();
 }
 
 // The FTS5 query through which the trigram table answers the typed text, when it answers
@@ -244,19 +323,55 @@ bool manyKeysOfAnyKindBeginWith(Db &db, const QString &typed)
     return false;
 }
 
-QString trigramMatch(Db &db, SearchKind kind, const QString &typed)
+// Through the trigram table each row found is read from its stored text, joined to its key
+// and its row, and sorted; along the keys in code order each key is tested where it lies and
+// the reading stops at the first screen. A row found costs about as much as this many keys
+// read. SQLite (ten years, 200,000 customers, load average 6): "hp", 1,567 rows through the
+// table 44 ms; along the keys to its first screen, about 33,000 keys, 16 ms. PostgreSQL, the
+// short pieces' index (a bitmap of the keys' heap pages, then sorted): "胡", 3,955 keys, 15 ms;
+// along the keys, 12,700 to the first screen, 5 ms.
+qint64 keysPerRowFound(const Db &db)
+{
+    return db.isSqlite() ? 56 : 10;
+}
+
+// The keys of a kind, counted once an hour per database (200,000 customers: 15–30 ms).
+qint64 keysOfKind(Db &db, SearchKind kind)
+{
+    static ReadNowAndThen<qint64> counts(3600);
+    return counts.get(db, searchKindName(kind), [&db, kind] {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM 检索简拼表 WHERE 种类 = ?"), {searchKindName(kind)}).toLongLong();
+    });
+}
+
+// Whether the trigram table gives the first `firstRows` of `rows` found (at least the kind's)
+// sooner than the kind's keys read in code order do, the rows spread among them alike.
+bool tableAnswersSooner(Db &db, SearchKind kind, qint64 rows, int firstRows)
+{
+    if (rows == 0)
+        return true;
+    const qint64 keys = keysOfKind(db, kind);
+    const qint64 along = rows > firstRows ? firstRows * keys / rows : keys;
+    return rows * keysPerRowFound(db) <= along;
+}
+
+QString trigramMatch(Db &db, SearchKind kind, const QString &typed, int firstRows)
 {
     const qsizetype chars = typed.toUcs4().size();
     if (chars == 0 || !trigramTableHere(db))
         return {};
-    if (chars < kTrigramMinChars)
-        return trigramTermsHere(db) && !foundAmongFirstKeys(db, kind, typed) && !manyKeysOfAnyKindBeginWith(db, typed)
-                   ? shortTextMatch(db, typed)
-                   : QString();
-    const int found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索三元组 WHERE 检索 MATCH ? AND 种类 = ? LIMIT ?)"),
-                                {ftsPhrase(typed), searchKindName(kind), kTrigramFewRows + 1})
+    if (chars < kTrigramMinChars) {
+        if (!trigramTermsHere(db) || manyKeysOfAnyKindBeginWith(db, typed))
+            return {};
+        qint64 rows = 0;
+        const QString match = shortTextMatch(db, typed, kSearchTrigramTerms, kTrigramFewRows, &rows);
+        return !match.isEmpty() && tableAnswersSooner(db, kind, rows, firstRows) ? match : QString();
+    }
+    const RowidRange r = trigramRowids(kind);
+    const int found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索三元组 WHERE 检索 MATCH ? AND rowid >= ? AND rowid < ? LIMIT ?)"),
+                                {ftsPhrase(typed), r.from, r.to, kTrigramFewRows + 1})
                           .toInt();
-    return found <= kTrigramFewRows ? ftsPhrase(typed) : QString();
+    return found <= kTrigramFewRows && tableAnswersSooner(db, kind, found, firstRows) ? ftsPhrase(typed) : QString();
 }
 
 // PostgreSQL: the one- and two-character pieces of each search text (an IMMUTABLE function
@@ -298,50 +413,35 @@ constexpr int kShortPiecesFewRows = 6000;
 // The keys holding each of the most common pieces, from the server's statistics, and how many
 // hold any other piece: half the least of those, as the server's planner reckons it (the least
 // itself put "湘b", in no key, over the later pieces' limit after one ANALYZE of ten years:
-// 0.33 % of 420,000 keys). Read once in a while per database, since they change with ANALYZE
-// only and pg_stats takes 4–16 ms to answer, a keystroke's budget.
+// 0.33 % of 420,000 keys). Read once in five minutes per database and index, since they change
+// with ANALYZE only and pg_stats takes 4–16 ms to answer, a keystroke's budget.
 struct PieceCounts {
     QHash<QString, double> keys;
     double otherKeys = -1;   // no statistics yet: every piece counts as rare
     bool indexHere = false;  // asked with them: a keystroke asked the catalogue each time, a round trip
-    QDateTime read;
 };
 
-constexpr int kPieceCountsSeconds = 300;
-
-// The keys holding a piece after the index's statistics, or no value where the index is not
-// there (an older database, a restore in progress).
-struct PieceCountsCache {
-    QMutex mutex;
-    QHash<QString, PieceCounts> byIndex;   // "<database>|<index>"
-};
-
-PieceCountsCache &pieceCountsCache()
+ReadNowAndThen<PieceCounts> &pieceCounts()
 {
-    static PieceCountsCache cache;
-    return cache;
+    static ReadNowAndThen<PieceCounts> counts(300);
+    return counts;
 }
 
 // Read again at the next keystroke: the indexes were made (an upgrade, a restore).
 void forgetPieceCounts(Db &db)
 {
-    PieceCountsCache &cache = pieceCountsCache();
-    const QMutexLocker lock(&cache.mutex);
     for (const QString &index : {kShortPiecesIndex, kLaterPiecesIndex})
-        cache.byIndex.remove(db.settings().describe() + QLatin1Char('|') + index);
+        pieceCounts().forget(db, index);
 }
 
+// The keys holding a piece after the index's statistics, or no value where the index is not
+// there (an older database, a restore in progress).
 std::optional<double> keysWithPiece(Db &db, const QString &piece, const QString &index = kShortPiecesIndex)
 {
-    PieceCountsCache &cache = pieceCountsCache();
-    const QMutexLocker lock(&cache.mutex);
-    PieceCounts &counts = cache.byIndex[db.settings().describe() + QLatin1Char('|') + index];
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (!counts.read.isValid() || counts.read.secsTo(now) > kPieceCountsSeconds) {
-        counts = {};
-        counts.read = now;
-        counts.indexHere = db.exists(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relnamespace = to_regnamespace(current_schema())"),
-                                     {index});
+    const PieceCounts counts = pieceCounts().get(db, index, [&db, &index] {
+        PieceCounts read;
+        read.indexHere = db.exists(QStringLiteral("SELECT 1 FROM pg_class WHERE relname = ? AND relnamespace = to_regnamespace(current_schema())"),
+                                   {index});
         // After the common pieces' frequencies come the least and the greatest of them.
         QSqlQuery q = db.exec(QStringLiteral("SELECT e.v, e.f * c.reltuples FROM pg_stats s CROSS JOIN LATERAL "
                                              "unnest(s.most_common_elems::text::text[], s.most_common_elem_freqs) WITH ORDINALITY AS e(v, f, n) "
@@ -350,22 +450,24 @@ std::optional<double> keysWithPiece(Db &db, const QString &piece, const QString 
                               {index, kSearchKeys});
         while (q.next()) {
             if (!q.value(0).isNull())
-                counts.keys.insert(q.value(0).toString(), q.value(1).toDouble());
-            else if (counts.otherKeys < 0)
-                counts.otherKeys = q.value(1).toDouble() / 2;
+                read.keys.insert(q.value(0).toString(), q.value(1).toDouble());
+            else if (read.otherKeys < 0)
+                read.otherKeys = q.value(1).toDouble() / 2;
         }
-    }
+        return read;
+    });
     if (!counts.indexHere)
         return std::nullopt;
     return counts.keys.value(piece, counts.otherKeys);
 }
 
 // Whether the pieces' index answers a text of one or two characters quicker than the keys in
-// code order do: it is there, and the statistics put the text in few keys.
-bool shortPiecesAnswer(Db &db, const QString &typed)
+// code order do: it is there, and the statistics put the text in few keys, few enough for the
+// caller's first rows.
+bool shortPiecesAnswer(Db &db, SearchKind kind, const QString &typed, int firstRows)
 {
     const std::optional<double> keys = keysWithPiece(db, typed);
-    return keys && *keys <= kShortPiecesFewRows;
+    return keys && *keys <= kShortPiecesFewRows && tableAnswersSooner(db, kind, qint64(*keys), firstRows);
 }
 
 // A frequent text whose matches all lie late in code order (a plate's "湘b" when the first
@@ -453,9 +555,9 @@ std::optional<QVariant> leastCodeHoldingLater(Db &db, SearchKind kind, const QSt
     if (match.isEmpty())
         return std::nullopt;
     const std::optional<QSqlRecord> found =
-        db.one(QStringLiteral("SELECT COUNT(*), MIN(编号) FROM (SELECT 编号 FROM %1 WHERE 检索 MATCH ? AND 种类 = ? LIMIT ?) s")
+        db.one(QStringLiteral("SELECT COUNT(*), MIN(编号) FROM (SELECT 编号 FROM %1 WHERE 检索 MATCH ? AND rowid >= ? AND rowid < ? LIMIT ?) s")
                    .arg(kSearchLaterTrigrams),
-               {match, searchKindName(kind), kLaterPiecesFewKeys + 1});
+               {match, trigramRowids(kind).from, trigramRowids(kind).to, kLaterPiecesFewKeys + 1});
     if (!found || found->value(0).toInt() > kLaterPiecesFewKeys)
         return std::nullopt;
     return found->value(1);
@@ -517,7 +619,7 @@ QString lateMatchBound(Db &db, SearchKind kind, const QString &typed)
     // ("湘b77", 1,000 plates: 220–290 ms through the trigram index in a cursor, 5–10 from the bound).
     const auto seldom = [&] {
         if (chars.size() < kTrigramMinChars)
-            return shortPiecesAnswer(db, typed);
+            return shortPiecesAnswer(db, kind, typed, kListFirstPage);
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM 检索简拼表 WHERE 种类 = ? AND 检索 LIKE ? ESCAPE '\\' LIMIT ?) s"),
                          {searchKindName(kind), containsPattern(typed), kTrigramFewRows + 1})
                    .toInt()
@@ -705,7 +807,7 @@ int syncAllSearchKeys(Db &db)
 }
 
 ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString &columns, const QString &table,
-                    const QString &condition, const QVariantList &values)
+                    const QString &condition, const QVariantList &values, int firstRows)
 {
     const KeySource s = sourceOf(kind);
     const QString typed = foldedSearchText(text);
@@ -728,8 +830,12 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
             bound = lateMatchBound(db, kind, typed);
             boundSought = true;
         }
-        if (bound.isEmpty() && atStart <= kTrigramFewRows)
-            match = trigramMatch(db, kind, typed);
+        // A short text held among the first keys is read from the first: those rows come soon,
+        // and a bound would skip too few keys to be worth it.
+        const int amongFirst = bound.isEmpty() && chars < kTrigramMinChars ? heldByFirstKeys(db, kind, typed) : 0;
+        boundSought = boundSought || amongFirst > 0;
+        if (bound.isEmpty() && atStart <= kTrigramFewRows && amongFirst < qMin(firstRows, kFoundAmongFirstKeys))
+            match = trigramMatch(db, kind, typed, firstRows);
     }
     const bool viaTable = !match.isEmpty();
     if (!viaTable && !boundSought && !typed.isEmpty())
@@ -755,7 +861,7 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
     // sorted apart (OFFSET 0) and joined to their rows a page at a time: a cursor's plan joined
     // every one of them before sorting ("hp", 1,567 customers: 50–110 ms on the loaded
     // machine, 14–25 ms so).
-    const bool viaPieces = !db.isSqlite() && chars > 0 && chars < kTrigramMinChars && bound.isEmpty() && shortPiecesAnswer(db, typed);
+    const bool viaPieces = !db.isSqlite() && chars > 0 && chars < kTrigramMinChars && bound.isEmpty() && shortPiecesAnswer(db, kind, typed, firstRows);
     if (viaPieces) {
         keyConditions << QStringLiteral("%1(k.检索) @> ARRAY[CAST(? AS text)]").arg(kShortPieces);
         keyValues << typed;
@@ -780,8 +886,8 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
     QVariantList params;
     if (viaTable) {
         from = QStringLiteral("检索三元组 f CROSS JOIN 检索简拼表 k ON k.种类 = f.种类 AND k.编号 = f.编号 ") + rows;
-        where << QStringLiteral("f.检索 MATCH ?") << QStringLiteral("f.种类 = ?") << keyConditions;
-        params << match << searchKindName(kind) << keyValues;
+        where << QStringLiteral("f.检索 MATCH ?") << QStringLiteral("f.rowid >= ?") << QStringLiteral("f.rowid < ?") << keyConditions;
+        params << match << trigramRowids(kind).from << trigramRowids(kind).to << keyValues;
     } else if (viaPieces) {
         from = QStringLiteral("(SELECT k.编号 FROM 检索简拼表 k WHERE %1 ORDER BY k.编号 OFFSET 0) k ").arg(keyConditions.join(and_)) + rows;
         params << keyValues;
@@ -792,7 +898,8 @@ ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString 
     }
     where << rowConditions;
     params << rowValues;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
+    // A list shows its first screen and the clerk types on: planned for that (PostgreSQL's cursor).
+    QString sql = kPlanForFirstRows + QStringLiteral("SELECT %1 FROM %2").arg(columns, from);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(and_);
     sql += QStringLiteral(" ORDER BY k.编号");
@@ -810,6 +917,15 @@ void rebuildSearchTrigrams(Db &db)
     db.execWrite(QStringLiteral("DELETE FROM 检索三元组"));
     insertTrigramRows(db, tables, {}, {});
     tx.commit();
+}
+
+void remakeSearchTrigrams(Db &db)
+{
+    if (!db.isSqlite())
+        return;
+    for (const QString &table : {kSearchLaterTrigramTerms, kSearchLaterTrigrams, kSearchTrigramTerms, kSearchTrigrams})
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+    addSearchTrigrams(db);
 }
 
 void addSearchTrigrams(Db &db)
@@ -838,7 +954,7 @@ void addSearchTrigrams(Db &db)
         if (!here.whole)
             rebuildSearchTrigrams(db);
         else if (!here.later)
-            insertLaterTrigramRows(db, 0);
+            insertLaterTrigramRows(db);
         return;
     }
     addShortPieces(db);
@@ -892,6 +1008,14 @@ qint64 searchTrigramMismatches(Db &db)
     };
     qint64 wrong = bothWays(QStringLiteral("SELECT 种类, 编号, 检索 || ?, 种类 || '|' || 编号 FROM 检索简拼表"),
                             QStringLiteral("SELECT 种类, 编号, 检索, 键 FROM 检索三元组"), {kSearchTrigramTextEnd});
+    // Each row in its kind's range of rowids.
+    QString inItsRange = QStringLiteral("CASE 种类");
+    QVariantList ranges;
+    for (SearchKind kind : kSearchKinds) {
+        inItsRange += QStringLiteral(" WHEN ? THEN rowid >= ? AND rowid < ?");
+        ranges << searchKindName(kind) << trigramRowids(kind).from << trigramRowids(kind).to;
+    }
+    wrong += db.scalar(QStringLiteral("SELECT COUNT(*) FROM 检索三元组 WHERE NOT (%1 ELSE 0 END)").arg(inItsRange), ranges).toLongLong();
     if (tables.later)
         wrong += bothWays(QStringLiteral("SELECT rowid, 种类, 编号, substr(检索, 2) FROM 检索三元组"),
                           QStringLiteral("SELECT rowid, 种类, 编号, 检索 FROM %1").arg(kSearchLaterTrigrams), {});

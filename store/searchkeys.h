@@ -74,10 +74,14 @@ int remakeSearchKeysHolding(Db &db, const QString &characters);
 void addSearchTrigrams(Db &db);
 // The trigram rows made again from the keys (after the keys were emptied or bulk-written).
 void rebuildSearchTrigrams(Db &db);
+// SQLite: the FTS5 tables dropped and made anew from the keys (rows an older program wrote
+// have their rowids out of their kinds' ranges); nothing on PostgreSQL.
+void remakeSearchTrigrams(Db &db);
 // Whether the index is there: the FTS5 table on SQLite, the GIN index on PostgreSQL.
 bool hasSearchTrigrams(Db &db);
-// SQLite: the rows of the FTS5 tables that are not their keys' (missing, left over or
-// different), counted; 0 on PostgreSQL, whose indexes the server keeps.
+// SQLite: the rows of the FTS5 tables that are not their keys' (missing, left over,
+// different, or with a rowid outside their kind's range), counted; 0 on PostgreSQL, whose
+// indexes the server keeps.
 qint64 searchTrigramMismatches(Db &db);
 // The names of the FTS5 table and of the tables SQLite keeps it in (a backup's check).
 QStringList searchTrigramTables();
@@ -93,9 +97,12 @@ QString foldedSearchText(const QString &text);
 // Search as you type: the rows of the kind's table (as "t") whose search text contains the
 // typed text, in code order; `columns` of t (e.g. "t.*"), and a further condition on t
 // with its values (a warehouse's stock rows: 物品库存表 "t.仓库 = ?"). A blank text finds
-// every row. Typed '%' and '_' are characters. A text of three characters or more is looked
-// up through the trigram index where there is one; the rows are the same either way.
+// every row. Typed '%' and '_' are characters. A text found seldom is looked up through the
+// trigram index where there is one; the rows are the same either way. `firstRows`: how many
+// rows the caller reads first (a list's first screen, the search box's few), which decides
+// how seldom is seldom enough.
 ListQuery typedList(Db &db, SearchKind kind, const QString &text, const QString &columns,
-                    const QString &table = {}, const QString &condition = {}, const QVariantList &values = {});
+                    const QString &table = {}, const QString &condition = {}, const QVariantList &values = {},
+                    int firstRows = kListFirstPage);
 
 } // namespace store

@@ -181,7 +181,11 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {21, "检索简拼表 后片三元组 (SQLite)", [](Db &db) {
              addSearchTrigrams(db);
          }},
-        {22, "(空步骤)", [](Db &) {}},
+        // SQLite: the FTS5 tables made again with each kind's rows in a rowid range of their own,
+        // so that a kind's rows holding a text are counted without reading the other kinds'.
+        {22, "检索简拼表 三元组按种类分段 (SQLite)", [](Db &db) {
+             remakeSearchTrigrams(db);
+         }},
         // PostgreSQL: the short pieces' function gets its quicker body (the same pieces, so
         // the indexes made with the older one stay as they are).
         {23, "检索短片 函数 (PostgreSQL)", [](Db &db) {

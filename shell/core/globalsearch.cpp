@@ -108,7 +108,7 @@ FoundGroup foundNotes(store::Db &db, const NoteSource &s, const QString &typed, 
 FoundGroup foundTyped(store::Db &db, store::SearchKind kind, const QString &text, const QString &columns, int perKind,
                      const std::function<FoundItem(const QSqlQuery &)> &item)
 {
-    store::ListQuery l = store::typedList(db, kind, text, columns);
+    store::ListQuery l = store::typedList(db, kind, text, columns, {}, {}, {}, perKind);
     l.sql += QStringLiteral(" LIMIT ?");
     l.params << perKind;
     FoundGroup g{store::searchKindName(kind), {}};

@@ -165,7 +165,7 @@ private slots:
                                                  QStringLiteral("检索简拼表 后片索引 (PostgreSQL)"),
                                                  QStringLiteral("业务流水年末累计 表"),
                                                  QStringLiteral("检索简拼表 后片三元组 (SQLite)"),
-                                                 QStringLiteral("(空步骤)"), QStringLiteral("检索短片 函数 (PostgreSQL)")}));
+                                                 QStringLiteral("检索简拼表 三元组按种类分段 (SQLite)"), QStringLiteral("检索短片 函数 (PostgreSQL)")}));
         QVERIFY(store::checkSchema(db).isEmpty());
         QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM 现金帐表日累计")).toInt() > 30);
         QCOMPARE(store::cashDaySumsMismatches(db), qint64(0));

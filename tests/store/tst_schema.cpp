@@ -151,20 +151,20 @@ private slots:
         const QString laterPieces = QStringLiteral("检索简拼表 后片索引 (PostgreSQL)");
         const QString yearTotals = QStringLiteral("业务流水年末累计 表");
         const QString laterTrigrams = QStringLiteral("检索简拼表 后片三元组 (SQLite)");
-        const QString placeholder = QStringLiteral("(空步骤)");
+        const QString kindRowids = QStringLiteral("检索简拼表 三元组按种类分段 (SQLite)");
         const QString piecesFunction = QStringLiteral("检索短片 函数 (PostgreSQL)");
         QTest::newRow("today page") << QStringLiteral("今日营业") << 7
                                     << QStringList{QStringLiteral("权限: 今日营业"), board, lowStock, searchKeys, cashDaySums,
                                                    trigrams, importRight, shortTexts, reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals, laterTrigrams,
-                                                       placeholder, piecesFunction};
+                                                       kindRowids, piecesFunction};
         QTest::newRow("workshop board") << QStringLiteral("在修车辆看板") << 8
                                         << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
                                                        reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals, laterTrigrams,
-                                                       placeholder, piecesFunction};
+                                                       kindRowids, piecesFunction};
         QTest::newRow("customer import") << QStringLiteral("客户资料导入") << 8
                                          << QStringList{board, lowStock, searchKeys, cashDaySums, trigrams, importRight, shortTexts,
                                                         reminderDays, commonReadings, ledgerKinds, laterPieces, yearTotals, laterTrigrams,
-                                                       placeholder, piecesFunction};
+                                                       kindRowids, piecesFunction};
     }
 
     void aNewRightIsGrantedToTheSuperUserOnce()

@@ -1,6 +1,7 @@
 // Pinyin initials and the search keys kept beside the named rows.
 #include "store/listquery.h"
 #include "store/pinyin.h"
+#include "store/querymodel.h"
 #include "store/rowinsert.h"
 #include "store/schema.h"
 #include "store/searchkeys.h"
@@ -158,7 +159,7 @@ private slots:
                                                  QStringLiteral("检索简拼表 后片索引 (PostgreSQL)"),
                                                  QStringLiteral("业务流水年末累计 表"),
                                                  QStringLiteral("检索简拼表 后片三元组 (SQLite)"),
-                                                 QStringLiteral("(空步骤)"), QStringLiteral("检索短片 函数 (PostgreSQL)")}));
+                                                 QStringLiteral("检索简拼表 三元组按种类分段 (SQLite)"), QStringLiteral("检索短片 函数 (PostgreSQL)")}));
         QVERIFY(checkSchema(db).isEmpty());
         QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
         QCOMPARE(db.scalar(QStringLiteral("SELECT 简拼 FROM 检索简拼表 WHERE 种类 = ? AND 编号 = ?"),
@@ -205,6 +206,57 @@ private slots:
         testsupport::dropSearchTrigrams(db);
         QVERIFY(!hasSearchTrigrams(db));
         QCOMPARE(platesFound(db, text), with);
+    }
+
+    // The trigram table holds every kind's texts: each kind finds its own rows through it,
+    // however many keys of other kinds hold the text, the plain statement's rows; also after
+    // the upgrade from the version whose table numbered its rows with every kind in one run.
+    void everyKindFindsItsOwnRows_data()
+    {
+        QTest::addColumn<int>("olderVersion");
+        QTest::newRow("this version") << 0;
+        QTest::newRow("upgraded from the rows numbered in one run") << 21;
+    }
+
+    void everyKindFindsItsOwnRows()
+    {
+        QFETCH(int, olderVersion);
+        testsupport::TestDatabase t;
+        Db &db = t.db();
+        QList<QVariantList> customers, goods;
+        for (int i = 0; i < 60; ++i)
+            customers.append({QStringLiteral("湘B7%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("李明"),
+                              i % 3 ? QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0')) : QString()});
+        insertRows(db, QStringLiteral("客户信息表"), {QStringLiteral("车牌号码"), QStringLiteral("客户姓名"), QStringLiteral("手机号码")}, customers);
+        for (int i = 0; i < 40; ++i)
+            goods.append({QStringLiteral("101%1").arg(i, 4, 10, QLatin1Char('0')), i % 4 ? QStringLiteral("机油") : QStringLiteral("湘B7专用滤芯"),
+                          QStringLiteral("69%1").arg(i % 2 ? 100000 + i : 500000 + i)});
+        insertRows(db, QStringLiteral("物品信息表"), {QStringLiteral("物品编号"), QStringLiteral("物品名称"), QStringLiteral("条形码")}, goods);
+        insertRows(db, QStringLiteral("供销商信息表"), {QStringLiteral("供销商编号"), QStringLiteral("供销商名称"), QStringLiteral("联系电话")},
+                   {{QStringLiteral("100001"), QStringLiteral("湘B7车行"), QStringLiteral("0731-0001000")},
+                    {QStringLiteral("100002"), QStringLiteral("长沙汽配城"), QStringLiteral("0731-5678")}});
+        insertRows(db, QStringLiteral("服务项目信息表"), {QStringLiteral("服务项目类别"), QStringLiteral("服务项目名称")},
+                   {{QStringLiteral("保养"), QStringLiteral("湘B7年检代办")}, {QStringLiteral("快修"), QStringLiteral("换机油")}});
+        syncAllSearchKeys(db);
+        if (olderVersion > 0) {
+            testsupport::makeOlderSchema(db, olderVersion);
+            // (PostgreSQL keeps no such table: nothing to number.)
+            QCOMPARE(testsupport::searchKeyFaults(db).isEmpty(), !db.isSqlite());
+            upgradeSchema(db);
+        }
+        QCOMPARE(testsupport::searchKeyFaults(db), QStringList());
+        const QString plain = QStringLiteral("SELECT k.编号 FROM 检索简拼表 k WHERE k.种类 = ? AND %1 > 0 ORDER BY k.编号")
+                                  .arg(db.isSqlite() ? QStringLiteral("instr(k.检索, ?)") : QStringLiteral("strpos(k.检索, ?)"));
+        QStringList differing;
+        for (SearchKind kind : kSearchKinds)
+            for (const char *typed : {"湘b7", "b70", "000", "0001", "690", "机油", "李明", "明", "7", "zqxj", "湘"}) {
+                const QString text = QString::fromUtf8(typed);
+                const QStringList expected = testsupport::listColumn(db, {plain, {searchKindName(kind), text}}, QStringLiteral("编号"));
+                const QStringList found = testsupport::listColumn(db, typedList(db, kind, text, QStringLiteral("k.编号")), QStringLiteral("编号"));
+                if (found != expected)
+                    differing << QStringLiteral("%1 %2: %3 rows, the plain statement %4").arg(searchKindName(kind), text).arg(found.size()).arg(expected.size());
+            }
+        QCOMPARE(differing, QStringList());
     }
 
     // A frequent text whose matches all come after many keys that do not hold it (plates
@@ -254,6 +306,17 @@ private slots:
             return QString();
         };
         QCOMPARE(sameAsPlain(), QString());
+        // Read as a list reads it (PostgreSQL: a cursor planned for its first rows), past its first page.
+        for (const char *typed : {"湘b0", "b0", "李明", "湘"}) {
+            const ListQuery q = typedList(db, SearchKind::Customer, QString::fromUtf8(typed), QStringLiteral("t.车牌号码"));
+            QueryModel list(db);
+            list.run(q.sql, q.params);
+            list.fetchAll();
+            QStringList listed;
+            for (int r = 0; r < list.rowCount(); ++r)
+                listed << list.data(list.index(r, 0)).toString();
+            QCOMPARE(listed, platesFound(db, QString::fromUtf8(typed)));
+        }
         QCOMPARE(platesFound(db, QStringLiteral("湘b0")).size(), 2101 + (elsewhere.isEmpty() ? 0 : 1) + namesBefore);
         // Read from the first of them, not along the 1,200 keys before.
         const auto fromFirstOfThem = [&db](const char *typed, const char *least) {
@@ -330,7 +393,7 @@ private slots:
         };
         QCOMPARE(pieces(), expected);
         // The older program's function gave the same pieces, so its indexes stay valid.
-        testsupport::makeOlderSchema(db, 23);
+        testsupport::makeOlderSchema(db, 22);
         QCOMPARE(pieces(), expected);
     }
 

@@ -45,6 +45,25 @@ void makeOlderTrigrams(store::Db &db)
 }
 } // namespace
 
+namespace {
+// SQLite's FTS5 rows numbered as the older program wrote them: one after another, every kind
+// in one run of rowids.
+void makeUnrangedTrigrams(store::Db &db)
+{
+    if (!db.isSqlite() || !db.one(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), {store::kSearchTrigrams}))
+        return;
+    db.exec(QStringLiteral("CREATE TEMP TABLE older_trigrams AS SELECT 检索, 种类, 编号, 键 FROM 检索三元组"));
+    db.exec(QStringLiteral("DELETE FROM 检索三元组"));
+    db.exec(QStringLiteral("INSERT INTO 检索三元组 (检索, 种类, 编号, 键) SELECT 检索, 种类, 编号, 键 FROM older_trigrams ORDER BY 编号"));
+    db.exec(QStringLiteral("DROP TABLE older_trigrams"));
+    if (db.one(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), {store::kSearchLaterTrigrams})) {
+        db.exec(QStringLiteral("DELETE FROM %1").arg(store::kSearchLaterTrigrams));
+        db.exec(QStringLiteral("INSERT INTO %1 (rowid, 检索, 种类, 编号) SELECT rowid, substr(检索, 2), 种类, 编号 FROM 检索三元组")
+                    .arg(store::kSearchLaterTrigrams));
+    }
+}
+} // namespace
+
 void dropSearchTrigrams(store::Db &db)
 {
     if (db.isSqlite()) {
@@ -60,6 +79,8 @@ void dropSearchTrigrams(store::Db &db)
 void makeOlderSchema(store::Db &db, int version)
 {
     store::Transaction tx(db);
+    if (version < 22)
+        makeUnrangedTrigrams(db);
     // The short pieces' function as the older program made it (the same pieces, by two
     // regular expressions); its indexes were made with it.
     if (version < 23 && version >= 15 && !db.isSqlite())

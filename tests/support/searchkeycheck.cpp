@@ -61,6 +61,9 @@ QStringList searchKeyFaults(store::Db &db)
             keys = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 检索简拼表")).toInt();
             rows != keys)
             faults << QStringLiteral("三元组 %1 行, 检索键 %2 行").arg(rows).arg(keys);
+        // The store's own count as well, which also finds a row out of its kind's rowids.
+        if (const qint64 wrong = store::searchTrigramMismatches(db))
+            faults << QStringLiteral("三元组不符 %1 处").arg(wrong);
         // The texts less their first character: row for row, by rowid.
         if (db.one(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), {store::kSearchLaterTrigrams})) {
             const QString whole = QStringLiteral("SELECT rowid, 种类, 编号, substr(检索, 2) FROM 检索三元组");

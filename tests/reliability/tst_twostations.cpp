@@ -187,7 +187,9 @@ private slots:
             QElapsedTimer clock;
             clock.start();
             int refusedInARow = 0;
-            for (int n = 0; refusedInARow < 3 && clock.elapsed() < 3000; ++n) {
+            // B is never bought in, so both stations end on refusals once it runs out; the
+            // time bound only stops a broken run (a loaded machine needs more than 3 s to sell it).
+            for (int n = 0; refusedInARow < 3 && clock.elapsed() < 30000; ++n) {
                 if (i == 0 && n % 4 == 3) {
                     stock::StockInHeader h = stockintest::header(QString());
                     if (attempt(st, {}, [&] { stock::enterStockInNote(db, h, {restock}, kOperator); }))
